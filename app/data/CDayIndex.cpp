@@ -6,7 +6,7 @@ CDayIndex::CDayIndex(int nBlockSize, UINT nHashSize) : CBase(nBlockSize) { CBase
 
 CDayIndex::~CDayIndex() { DeleteAllValues(); }
 
-void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey)
+void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId)
 {
     CDayList* pList = NULL;
     if (!CBase::Lookup(nDay, pList) || pList == NULL) {
@@ -14,6 +14,7 @@ void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey)
         CBase::SetAt(nDay, pList);
     }
     pList->Add(pKey);
+    rDaysOfId.push_back(nDay);
 }
 
 int CDayIndex::Add(long nDay, CItemVersion* pKey)
@@ -21,7 +22,7 @@ int CDayIndex::Add(long nDay, CItemVersion* pKey)
     CSingleLock lock(GetLock(), TRUE);
     if (pKey == NULL || pKey->IsRetired())
         return 0;
-    AddLocked((DWORD)nDay, pKey);
+    AddLocked((DWORD)nDay, pKey, m_daysOfId[pKey->GetRecordId()]);
     return 1;
 }
 
@@ -30,9 +31,10 @@ int CDayIndex::AddDays(const CList<DWORD, DWORD>& days, POSITION& rPosition, int
     CSingleLock lock(GetLock(), TRUE);
     if (pKey == NULL || pKey->IsRetired())
         return 0;
+    std::vector<DWORD>& daysOfId = m_daysOfId[pKey->GetRecordId()];
     int nAdded = 0;
     for (; rPosition != NULL && nAdded < nMaxDays; ++nAdded)
-        AddLocked(days.GetNext(rPosition), pKey);
+        AddLocked(days.GetNext(rPosition), pKey, daysOfId);
     return nAdded;
 }
 
@@ -40,14 +42,33 @@ int CDayIndex::Remove(CItemVersion* pKey)
 {
     CSingleLock lock(GetLock(), TRUE);
     pKey->Retire();
+    const auto found = m_daysOfId.find(pKey->GetRecordId());
+    if (found == m_daysOfId.end())
+        return 0;
+    std::vector<DWORD> days;
+    days.swap(found->second);
+    std::sort(days.begin(), days.end());
     int nResult = 0;
-    DWORD nDay;
-    CDayList* pList;
-    for (POSITION pos = CBase::GetStartPosition(); pos != NULL;) {
-        CBase::GetNextAssoc(pos, nDay, pList);
-        if (pList != NULL && pList->GetCount() > 0 && pList->RemoveItem(pKey))
+    // The days where another key of the id stays (once per key left there). Only a day the id was
+    // added on more than once can keep one.
+    std::vector<DWORD> kept;
+    for (size_t i = 0; i < days.size();) {
+        const DWORD nDay = days[i];
+        size_t nAdds = 0;
+        for (; i < days.size() && days[i] == nDay; ++i)
+            ++nAdds;
+        CDayList* pList = NULL;
+        if (!CBase::Lookup(nDay, pList) || pList == NULL || pList->GetCount() == 0)
+            continue;
+        if (pList->RemoveItem(pKey))
             nResult = 1;
+        if (nAdds > 1)
+            kept.insert(kept.end(), pList->CountId(pKey->GetRecordId()), nDay);
     }
+    if (kept.empty())
+        m_daysOfId.erase(found);
+    else
+        found->second.swap(kept);
     return nResult;
 }
 
@@ -55,10 +76,12 @@ void CDayIndex::DeleteAllValues()
 {
     CArray<DWORD, DWORD> days;
     CArray<CDayList*, CDayList*> lists;
+    std::unordered_map<long, std::vector<DWORD>> daysOfId;
     {
         CSingleLock lock(GetLock(), TRUE);
         GetSnapshot(days, lists);
         CBase::RemoveAll();
+        daysOfId.swap(m_daysOfId);
     }
     for (int i = 0; i < lists.GetSize(); ++i)
         delete lists[i];
