@@ -1,0 +1,7 @@
+// The program's entry: the class library's WinMain runs the application object theApp.
+#include <afxwin.h>
+
+extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+{
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}
