@@ -1,6 +1,8 @@
 #include "CTkDockContext.h"
 
 #include "CTkControlBar.h"
+#include "CTkDockBar.h"
+#include "CTkDockWindow.h"
 #include "CTkGlobalData.h"
 #include "CTkMiniDockFrameWnd.h"
 
@@ -18,6 +20,21 @@ void RunDelayedLayout(CFrameWnd* pFrame)
         pFrame->m_nIdleFlags &= ~CFrameWnd::idleLayout;
         pFrame->RecalcLayout(FALSE);
     }
+}
+
+CTkDockWindow* AsDockWindow(CControlBar* pBar)
+{
+    return pBar != NULL && pBar->IsKindOf(RUNTIME_CLASS(CTkDockWindow)) ? (CTkDockWindow*)pBar : NULL;
+}
+
+// Docks through the toolkit dock bar's own procedure when it is one (it marks a docking window as
+// just docked, so that its row sizing starts from it).
+void DockInto(CDockBar* pDockBar, CControlBar* pBar, LPCRECT lpRect)
+{
+    if (pDockBar->IsKindOf(RUNTIME_CLASS(CTkDockBar)))
+        ((CTkDockBar*)pDockBar)->DockControlBar(pBar, lpRect);
+    else
+        pDockBar->DockControlBar(pBar, lpRect);
 }
 
 } // namespace
@@ -235,7 +252,7 @@ void CTkDockContext::StartDrag(CPoint pt)
             EndDrag();
         } else if (pOldDockBar != NULL && pOldDockBar->m_hWnd != NULL) {
             CRect rect = IsVert(pOldDockBar->m_dwStyle) ? rectVert : rectHorz;
-            pOldDockBar->DockControlBar(m_pBar, &rect);
+            DockInto(pOldDockBar, m_pBar, &rect);
         }
         m_uMRUDockID = uMRUDockID;
         m_rectMRUDockPos = rectMRUDockPos;
@@ -253,10 +270,40 @@ void CTkDockContext::Move(CPoint pt)
     CDockContext::Move(pt);
 }
 
+CRect CTkDockContext::CalcDockWindowOutline(const CRect& rectOutline, const CRect& rectDockBar, BOOL bHorz)
+{
+    if (rectDockBar.PtInRect(rectOutline.CenterPoint()))
+        return rectOutline;
+    CRect rect = rectOutline;
+    if (bHorz) {
+        rect.left = rectDockBar.left;
+        rect.right = rectDockBar.right;
+    } else {
+        rect.top = rectDockBar.top;
+        rect.bottom = rectDockBar.bottom;
+    }
+    return rect;
+}
+
 void CTkDockContext::DrawFocusRect(BOOL bRemoveRect)
 {
     if (!m_bFullWindowDrag) {
-        CDockContext::DrawFocusRect(bRemoveRect);
+        CDockBar* pDockBar = NULL;
+        if (!bRemoveRect && AsDockWindow(m_pBar) != NULL && (m_dwOverDockStyle & CBRS_ORIENT_ANY) != 0)
+            pDockBar = GetDockBar(m_dwOverDockStyle);
+        if (pDockBar == NULL) {
+            CDockContext::DrawFocusRect(bRemoveRect);
+            return;
+        }
+        // a docking window shows the whole side it will take when it is not yet over the dock bar
+        BOOL bHorz = IsHorz(m_dwOverDockStyle);
+        CRect& rectDrag = bHorz ? m_rectDragHorz : m_rectDragVert;
+        CRect rectKept = rectDrag;
+        CRect rectDockBar;
+        pDockBar->GetWindowRect(&rectDockBar);
+        rectDrag = CalcDockWindowOutline(rectKept, rectDockBar, bHorz);
+        CDockContext::DrawFocusRect(FALSE);
+        rectDrag = rectKept;
         return;
     }
     // the bar itself is where the outline would be
@@ -414,22 +461,30 @@ CFrameWnd* CTkDockContext::FindDockFrame()
 
 void CTkDockContext::EndDrag()
 {
+    CTkDockWindow* pWindow = AsDockWindow(m_pBar);
     if (m_dwOverDockStyle != 0) {
         CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
         if (pDockBar == NULL)
             return;
+        // an expanded docking window that leaves its row gives the row its lengths back
+        if (pWindow != NULL && pDockBar != m_pBar->m_pDockBar)
+            pWindow->LeaveExpandedState();
         CRect rect = IsVert(m_dwOverDockStyle) ? m_rectDragVert : m_rectDragHorz;
         m_uMRUDockID = pDockBar->GetDlgCtrlID();
         m_rectMRUDockPos = rect;
         pDockBar->ScreenToClient(&m_rectMRUDockPos);
-        pDockBar->DockControlBar(m_pBar, &rect);
+        DockInto(pDockBar, m_pBar, &rect);
         m_pDockSite->RecalcLayout(FALSE);
         return;
     }
     DWORD dwStyle = (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) || (IsHorz(m_dwStyle) && !m_bFlip) || (IsVert(m_dwStyle) && m_bFlip)
                         ? CBRS_ALIGN_TOP
                         : CBRS_ALIGN_LEFT;
+    if (pWindow != NULL)
+        pWindow->LeaveExpandedState();
     Float(dwStyle | (m_dwDockStyle & CBRS_FLOAT_MULTI));
+    if (pWindow != NULL)
+        pWindow->OnFloated();
 }
 
 void CTkDockContext::Float(DWORD dwStyle)
@@ -492,6 +547,7 @@ void CTkDockContext::ToggleDocking()
 {
     if (m_pDockSite == NULL || m_pBar->m_hWnd == NULL)
         return;
+    CTkDockWindow* pWindow = AsDockWindow(m_pBar);
     if (!m_pBar->IsFloating()) {
         // at the last floating place, else where it is docked
         CPoint pt = m_ptMRUFloatPos;
@@ -507,7 +563,11 @@ void CTkDockContext::ToggleDocking()
             }
         }
         m_rectFrameDragHorz.OffsetRect(pt.x - m_rectFrameDragHorz.left, pt.y - m_rectFrameDragHorz.top);
+        if (pWindow != NULL)
+            pWindow->LeaveExpandedState();
         Float(CBRS_ALIGN_TOP | (m_dwDockStyle & CBRS_FLOAT_MULTI));
+        if (pWindow != NULL)
+            pWindow->OnFloated();
         return;
     }
     if (!(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY))
@@ -517,7 +577,9 @@ void CTkDockContext::ToggleDocking()
         CDockBar* pDockBar = (CDockBar*)m_pDockSite->GetControlBar(m_uMRUDockID);
         if (pDockBar != NULL && pDockBar->IsDockBar()) {
             pDockBar->ClientToScreen(&rect);
-            pDockBar->DockControlBar(m_pBar, &rect);
+            if (pWindow != NULL)
+                pWindow->ModifyTkBarStyle(0, TKCBRS_JUST_DOCKED, FALSE);
+            DockInto(pDockBar, m_pBar, &rect);
             m_pDockSite->RecalcLayout(TRUE);
             return;
         }

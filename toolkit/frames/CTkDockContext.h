@@ -65,6 +65,10 @@ public:
     // rectOutline.
     static BOOL HitsDockBar(CRect rectBar, BOOL bEmpty, BOOL bHorz, const CRect& rectClip, CPoint ptCursor,
                             BOOL bHaveCursor, const CRect& rectOutline);
+    // The docking outline of a docking window over a dock bar (window rectangle rectDockBar): the
+    // outline rectOutline as it is when its middle lies on the dock bar, else stretched along the
+    // dock bar's whole length (bHorz: its width).
+    static CRect CalcDockWindowOutline(const CRect& rectOutline, const CRect& rectDockBar, BOOL bHorz);
 
     BYTE m_bFullWindowDrag; // this loop moves the bar itself
     BYTE m_bInLoop;         // a drag or resize loop runs

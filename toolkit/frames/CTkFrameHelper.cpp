@@ -8,6 +8,8 @@
 #include "CTkCustomizeManager.h"
 #include "CTkDockBar.h"
 #include "CTkDockState.h"
+#include "CTkDockWindow.h"
+#include "CTkRegistryHelper.h"
 #include "CTkGlobalData.h"
 #include "CTkMiniDockFrameWnd.h"
 #include "CTkToolsManager.h"
@@ -118,6 +120,17 @@ void CTkFrameHelper::LoadBarState(LPCTSTR lpszProfileName, CFrameWnd* pFrame)
             delete pInfo;
         }
     }
+    // Docking windows take their sizes and state from their sections before the bars are put in
+    // place. A window without a section (one the program did not have when it saved) keeps what
+    // it has; the others and the arrangement are restored all the same.
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* pBar = (CControlBar*)pFrame->m_listControlBars.GetNext(pos);
+        if (!pBar->IsKindOf(RUNTIME_CLASS(CTkDockWindow)) || pBar->m_hWnd == NULL)
+            continue;
+        CString strSection;
+        if (FindBarSection(lpszProfileName, pBar->GetDlgCtrlID(), strSection))
+            ((CTkDockWindow*)pBar)->LoadBarPosition(strSection);
+    }
     SetDockState(state, pFrame);
 }
 
@@ -127,6 +140,34 @@ void CTkFrameHelper::SaveBarState(LPCTSTR lpszProfileName, CFrameWnd* pFrame)
     CTkDockState state;
     GetDockState(state, pFrame);
     state.SaveState(lpszProfileName);
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* pBar = (CControlBar*)pFrame->m_listControlBars.GetNext(pos);
+        if (!pBar->IsKindOf(RUNTIME_CLASS(CTkDockWindow)) || pBar->m_hWnd == NULL)
+            continue;
+        CString strSection;
+        if (FindBarSection(lpszProfileName, pBar->GetDlgCtrlID(), strSection))
+            ((CTkDockWindow*)pBar)->SaveBarPosition(strSection);
+    }
+}
+
+BOOL CTkFrameHelper::FindBarSection(LPCTSTR lpszProfileName, UINT nBarID, CString& strSection)
+{
+    // Only the sections the summary counts belong to the last save: a longer save before it may
+    // have left more behind, with values of bars that are no longer there.
+    CTkRegistryHelper reg(HKEY_CURRENT_USER);
+    CString strSummary;
+    strSummary.Format("%s-Summary", lpszProfileName);
+    int nBars = (int)reg.GetProfileInt(strSummary, "Bars", 0);
+    for (int n = 0; n < nBars; n++) {
+        strSection.Format("%s-Bar%d", lpszProfileName, n);
+        int nID = (int)reg.GetProfileInt(strSection, "BarID", -1);
+        if (nID == -1)
+            break;
+        if ((UINT)(nID & 0xFFFF) == (nBarID & 0xFFFF))
+            return TRUE;
+    }
+    strSection.Empty();
+    return FALSE;
 }
 
 void CTkFrameHelper::SetDockState(const CDockState& state, CFrameWnd* pFrame) { pFrame->CFrameWnd::SetDockState(state); }

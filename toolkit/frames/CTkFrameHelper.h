@@ -24,6 +24,9 @@ public:
     void DockControlBarLeftOf(CControlBar* pBar, CControlBar* pLeftOf, CFrameWnd* pFrame);
     void LoadBarState(LPCTSTR lpszProfileName, CFrameWnd* pFrame);
     void SaveBarState(LPCTSTR lpszProfileName, CFrameWnd* pFrame);
+    // The section "<profile>-Bar<n>" of the last save whose "BarID" is nBarID (16 bits); FALSE
+    // when the walk meets a section without "BarID" or the summary's count first.
+    static BOOL FindBarSection(LPCTSTR lpszProfileName, UINT nBarID, CString& strSection);
     void SetDockState(const CDockState& state, CFrameWnd* pFrame);
     void GetDockState(CDockState& state, CFrameWnd* pFrame);
     // The frame's first control bar 59480 that is a menu bar, or NULL.

@@ -2,6 +2,7 @@
 
 #include "CTkControlBar.h"
 #include "CTkCustomizeManager.h"
+#include "CTkDockWindow.h"
 #include "CTkGlobalData.h"
 #include "CTkMemDC.h"
 #include "CTkMenuBar.h"
@@ -88,8 +89,7 @@ bool CTkMiniDockFrameWnd::IsTkToolBar(CControlBar* pBar) { return IsValidBar(pBa
 
 bool CTkMiniDockFrameWnd::IsTkMenuBar(CControlBar* pBar) { return IsValidBar(pBar) && pBar->IsKindOf(RUNTIME_CLASS(CTkMenuBar)); }
 
-// There are no docking windows yet: no bar is one.
-bool CTkMiniDockFrameWnd::IsTkDockWindow(CControlBar*) { return false; }
+bool CTkMiniDockFrameWnd::IsTkDockWindow(CControlBar* pBar) { return IsValidBar(pBar) && pBar->IsKindOf(RUNTIME_CLASS(CTkDockWindow)); }
 
 CDockBar* CTkMiniDockFrameWnd::GetDockBar() { return &m_wndDockBar; }
 
@@ -439,11 +439,14 @@ void CTkMiniDockFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point)
 void CTkMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
 {
     CTkControlBar* pBar = GetContainedBar();
-    if (pBar == NULL || IsTkDockWindow(pBar)) {
-        CMiniDockFrameWnd::OnNcLButtonDown(nHitTest, point);
+    // a docking window is sized through its docking context
+    if (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT && pBar != NULL && IsTkDockWindow(pBar)) {
+        ActivateTopParentOf(this);
+        if (pBar->m_pDockContext != NULL)
+            pBar->m_pDockContext->StartResize((int)nHitTest, point);
         return;
     }
-    if (nHitTest != HTCAPTION) {
+    if (pBar == NULL || IsTkDockWindow(pBar) || nHitTest != HTCAPTION) {
         CMiniDockFrameWnd::OnNcLButtonDown(nHitTest, point);
         return;
     }

@@ -120,8 +120,9 @@ UINT CTkRegistryHelper::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, in
     DWORD dwValue = 0, dwType, dwCount = sizeof(dwValue);
     LONG lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
     ::RegCloseKey(hSecKey);
-    // a value longer than 4 bytes fails the query; a shorter one fills only part of the integer
-    if (lResult != ERROR_SUCCESS || dwCount != sizeof(dwValue))
+    // a value longer than 4 bytes fails the query; a shorter one fills only part of the integer;
+    // text or a block of 4 bytes is no number either
+    if (lResult != ERROR_SUCCESS || dwCount != sizeof(dwValue) || dwType != REG_DWORD)
         return nDefault;
     return (UINT)dwValue;
 }

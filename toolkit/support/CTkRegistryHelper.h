@@ -22,6 +22,7 @@ public:
     BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
     // A NULL entry deletes the section, a NULL value the value.
     BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+    // nDefault unless the value is a REG_DWORD (in a file: the number the text starts with).
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     // *ppData (freed by the caller with delete[]) and *pBytes; NULL and 0 on failure.
     BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** ppData, UINT* pBytes);

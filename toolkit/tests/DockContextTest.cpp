@@ -6,7 +6,9 @@
 #include <afxext.h>
 #include <afxpriv.h>
 
+#include "CTkDockBar.h"
 #include "CTkDockContext.h"
+#include "CTkDockWindow.h"
 #include "CTkFrameWnd.h"
 #include "CTkGlobalData.h"
 #include "CTkMiniDockFrameWnd.h"
@@ -616,4 +618,286 @@ TEST_F(DockContextTest, CtrlKeepsTheDraggedBarFloating)
     EXPECT_EQ("", RunScript(script));
     EXPECT_TRUE(bFloatingOverTop);
     EXPECT_TRUE(m_bar.IsFloating());
+}
+
+// ---- docking windows --------------------------------------------------------------------------
+
+TEST(DockWindowOutlineTest, OutlineTakesTheWholeSideUntilItIsOverTheDockBar)
+{
+    const CRect rectBottom(0, 700, 1000, 708); // an empty bottom dock bar, 4 px each side
+    const CRect rectLeft(0, 60, 8, 700);       // an empty left one
+    struct Case {
+        const char* pszName;
+        CRect rectOutline, rectDockBar;
+        BOOL bHorz;
+        CRect rectExpected;
+    } cases[] = {
+        {"middle above the bottom bar: whole width", CRect(300, 600, 600, 720), rectBottom, TRUE, CRect(0, 600, 1000, 720)},
+        {"middle on the bottom bar: as it is", CRect(300, 650, 600, 758), rectBottom, TRUE, CRect(300, 650, 600, 758)},
+        {"middle right of the left bar: whole height", CRect(4, 200, 204, 500), rectLeft, FALSE, CRect(4, 60, 204, 700)},
+        {"middle on a full top bar: as it is", CRect(100, 0, 400, 40), CRect(0, 0, 1000, 60), TRUE, CRect(100, 0, 400, 40)},
+    };
+    for (const Case& c : cases) {
+        CRect rect = CTkDockContext::CalcDockWindowOutline(c.rectOutline, c.rectDockBar, c.bHorz);
+        EXPECT_TRUE(rect == c.rectExpected) << c.pszName << ": " << rect.left << "," << rect.top << "," << rect.right << ","
+                                            << rect.bottom;
+    }
+}
+
+namespace {
+
+const UINT kTasksID = 0xE901;
+const UINT kNotesID = 0xE902;
+
+// Two docking windows side by side in one row of the top dock bar, below the toolbar.
+struct DockWindows {
+    CTkDockWindow tasks, notes;
+    void Make(CTkFrameWnd* pFrame, DWORD dwTkStyle = TKCBRS_DEFAULT)
+    {
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC;
+        ASSERT_TRUE(tasks.Create(pFrame, "Aufgaben", dwStyle, kTasksID, CSize(300, 120)));
+        ASSERT_TRUE(notes.Create(pFrame, "Notizen", dwStyle, kNotesID, CSize(300, 120)));
+        for (CTkDockWindow* pWnd : {&tasks, &notes}) {
+            pWnd->EnableDocking(CBRS_ALIGN_ANY);
+            pWnd->SetTkBarStyle(dwTkStyle);
+            pWnd->m_nMinLength = 50;
+        }
+        pFrame->DockControlBar(&tasks, AFX_IDW_DOCKBAR_TOP, NULL);
+        pFrame->DockControlBarLeftOf(&notes, &tasks);
+        pFrame->RecalcLayout();
+        tktest::RunToIdle();
+    }
+};
+
+CTkDockContext* ContextOf(CControlBar* pBar) { return (CTkDockContext*)pBar->m_pDockContext; }
+
+int Length(CControlBar* pBar)
+{
+    CRect rect;
+    pBar->GetWindowRect(&rect);
+    return rect.Width();
+}
+
+} // namespace
+
+TEST_F(DockContextTest, DockWindowDraggedToTheBottomEdgeShowsTheWholeSide)
+{
+    DockWindows windows;
+    ASSERT_NO_FATAL_FAILURE(windows.Make(m_pFrame));
+    CTkDockWindow& tasks = windows.tasks;
+    ASSERT_FALSE(tasks.IsFloating());
+    CRect rectClient;
+    m_pFrame->GetClientRect(&rectClient);
+    m_pFrame->ClientToScreen(&rectClient);
+    CRect rectBottom = ScreenRect(DockBar(AFX_IDW_DOCKBAR_BOTTOM));
+    CPoint ptFrom(ScreenRect(&tasks).left + 4, ScreenRect(&tasks).CenterPoint().y);
+    CPoint ptEdge(400, rectClient.bottom - 2);
+    CRect rectOutline;
+    bool bDockedWhileHeld = false;
+    Script script;
+    script.steps = {
+        {"at the gripper", [] { return true; }, [ptFrom] { SendMouse(ptFrom, 0); }},
+        {"pressed", [] { return true; }, [ptFrom] { SendMouse(ptFrom, MOUSEEVENTF_LEFTDOWN); }},
+        {"loop running", [&] { return ContextOf(&tasks)->m_bInLoop != 0; }, [] { SendMouse(CPoint(450, 500), 0); }},
+        {"half way", [&] { return ContextOf(&tasks)->m_ptLast == CPoint(450, 500); }, [ptEdge] { SendMouse(ptEdge, 0); }},
+        {"at the edge", [&] { return ContextOf(&tasks)->m_ptLast == ptEdge; },
+         [&] {
+             rectOutline = ContextOf(&tasks)->m_rectLast;
+             bDockedWhileHeld = tasks.m_pDockBar->GetDlgCtrlID() == AFX_IDW_DOCKBAR_TOP;
+             HDC hdc = ::GetDC(NULL);
+             CRect rect = ScreenRect(m_pFrame);
+             oxtest::SaveShot(hdc, rect.left, rect.top, rect.Width(), rect.Height(), "docking", "dock-window-outline");
+             ::ReleaseDC(NULL, hdc);
+         }},
+        {"released", [] { return true; }, [ptEdge] { SendMouse(ptEdge, MOUSEEVENTF_LEFTUP); }},
+        {"loop over", [&] { return ContextOf(&tasks)->m_bInLoop == 0; }, [] {}},
+    };
+    EXPECT_EQ("", RunScript(script));
+    // the window stays where it is while held (an outline moves) and the outline, one pixel in,
+    // runs along the whole bottom dock bar
+    EXPECT_TRUE(bDockedWhileHeld);
+    EXPECT_EQ(rectBottom.left + 1, rectOutline.left);
+    EXPECT_EQ(rectBottom.right - 1, rectOutline.right);
+    m_pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    ASSERT_FALSE(tasks.IsFloating());
+    EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, tasks.m_pDockBar->GetDlgCtrlID());
+    EXPECT_EQ((UINT)AFX_IDW_DOCKBAR_BOTTOM, ContextOf(&tasks)->m_uMRUDockID);
+    // alone in its row it takes the whole width
+    EXPECT_EQ(rectClient.Width(), Length(&tasks));
+    SaveScreenShot(m_pFrame, "dock-window-docked-bottom");
+}
+
+TEST_F(DockContextTest, ExpandedDockWindowGivesItsRowBackWhenItFloatsAndDocksBackIntoIt)
+{
+    DockWindows windows;
+    ASSERT_NO_FATAL_FAILURE(windows.Make(m_pFrame));
+    CTkDockWindow& tasks = windows.tasks;
+    CTkDockBar* pTop = (CTkDockBar*)DockBar(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_TRUE(pTop->IsKindOf(RUNTIME_CLASS(CTkDockBar)));
+    int nTasksBefore = tasks.GetDockedSize(TRUE).cx;
+    int nNotesBefore = windows.notes.GetDockedSize(TRUE).cx;
+    // (expanded just before the double click: no layout in between)
+    pTop->ExpandDockWindow(&tasks, FALSE);
+    ASSERT_TRUE(tasks.IsExpanded());
+    ASSERT_NE(nTasksBefore, tasks.GetDockedSize(TRUE).cx);
+    std::vector<DWORD> rows = Entries(pTop);
+
+    // where a drag into the row would have left its remembered place
+    CRect rectInRow = ScreenRect(&tasks);
+    pTop->ScreenToClient(&rectInRow);
+    ContextOf(&tasks)->m_uMRUDockID = AFX_IDW_DOCKBAR_TOP;
+    ContextOf(&tasks)->m_rectMRUDockPos = rectInRow;
+
+    // a double click floats it: the expanded state goes, the row keeps the lengths of before
+    ContextOf(&tasks)->ToggleDocking();
+    tktest::RunToIdle();
+    ASSERT_TRUE(tasks.IsFloating());
+    EXPECT_FALSE(tasks.IsExpanded());
+    EXPECT_EQ(nTasksBefore, tasks.GetDockedSize(TRUE).cx);
+    EXPECT_EQ(nNotesBefore, windows.notes.GetDockedSize(TRUE).cx);
+    CMiniDockFrameWnd* pFloat = (CMiniDockFrameWnd*)tasks.m_pDockBar->GetParentFrame();
+    ASSERT_TRUE(pFloat->IsKindOf(RUNTIME_CLASS(CTkMiniDockFrameWnd)));
+    // the system's caption stays: no buttons of the toolkit, the close box of the hide button
+    EXPECT_TRUE(((CTkMiniDockFrameWnd*)pFloat)->IsTkDockWindow(&tasks));
+    EXPECT_EQ(0, ((CTkMiniDockFrameWnd*)pFloat)->m_listButtons.GetCount());
+    EXPECT_TRUE(pFloat->GetStyle() & WS_SYSMENU);
+    tktest::SaveWindowShot(pFloat->m_hWnd, "dock-window-floating", "docking");
+    CPoint ptFloat = ScreenRect(pFloat).TopLeft();
+
+    // and docks back into its row; just docked, it keeps its length and its neighbour (which had
+    // the row to itself) gives the room back
+    ContextOf(&tasks)->ToggleDocking();
+    m_pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    ASSERT_FALSE(tasks.IsFloating());
+    EXPECT_EQ(AFX_IDW_DOCKBAR_TOP, tasks.m_pDockBar->GetDlgCtrlID());
+    EXPECT_EQ(rows, Entries(pTop));
+    EXPECT_FALSE(tasks.GetTkBarStyle() & TKCBRS_JUST_DOCKED);
+    EXPECT_EQ(nTasksBefore, tasks.GetDockedSize(TRUE).cx);
+    EXPECT_EQ(nNotesBefore, windows.notes.GetDockedSize(TRUE).cx);
+
+    // the next double click floats it where it floated before
+    ContextOf(&tasks)->ToggleDocking();
+    tktest::RunToIdle();
+    ASSERT_TRUE(tasks.IsFloating());
+    EXPECT_EQ(ptFloat, ScreenRect(tasks.m_pDockBar->GetParentFrame()).TopLeft());
+}
+
+TEST_F(DockContextTest, FloatingFrameOfADockWindowHasACloseBoxOnlyForTheHideButton)
+{
+    struct Case {
+        DWORD dwTkStyle;
+        bool bCloseBox;
+    } cases[] = {
+        {TKCBRS_CAPTION_BUTTONS | TKCBRS_HIDE_BUTTON | TKCBRS_EXPAND_BUTTON, true},
+        {TKCBRS_CAPTION_BUTTONS | TKCBRS_EXPAND_BUTTON, false},
+        {TKCBRS_HIDE_BUTTON, false},
+    };
+    for (const Case& c : cases) {
+        DockWindows windows;
+        ASSERT_NO_FATAL_FAILURE(windows.Make(m_pFrame, c.dwTkStyle));
+        ContextOf(&windows.tasks)->ToggleDocking();
+        tktest::RunToIdle();
+        ASSERT_TRUE(windows.tasks.IsFloating());
+        CWnd* pFloat = windows.tasks.m_pDockBar->GetParentFrame();
+        EXPECT_EQ(c.bCloseBox, (pFloat->GetStyle() & WS_SYSMENU) != 0) << std::hex << c.dwTkStyle;
+        windows.tasks.DestroyWindow();
+        windows.notes.DestroyWindow();
+        m_pFrame->RecalcLayout();
+        tktest::RunToIdle();
+    }
+}
+
+TEST_F(DockContextTest, FloatingDockWindowIsSizedThroughItsContext)
+{
+    DockWindows windows;
+    ASSERT_NO_FATAL_FAILURE(windows.Make(m_pFrame));
+    CTkDockWindow& tasks = windows.tasks;
+    tasks.m_sizeFloating = CSize(240, 160);
+    m_pFrame->FloatControlBar(&tasks, CPoint(500, 300), CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
+    tktest::RunToIdle();
+    ASSERT_TRUE(tasks.IsFloating());
+    CWnd* pFloat = tasks.m_pDockBar->GetParentFrame();
+    CRect rectBefore = ScreenRect(pFloat);
+    CPoint ptBorder(rectBefore.CenterPoint().x, rectBefore.bottom - 2);
+    ASSERT_EQ(HTBOTTOM, pFloat->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptBorder.x, ptBorder.y)));
+    CPoint ptTo(ptBorder.x, ptBorder.y + 60);
+    Script script;
+    script.steps = {
+        {"on the border", [] { return true; }, [ptBorder] { SendMouse(ptBorder, 0); }},
+        {"pressed", [] { return true; }, [ptBorder] { SendMouse(ptBorder, MOUSEEVENTF_LEFTDOWN); }},
+        {"loop running", [&] { return ContextOf(&tasks)->m_bInLoop != 0; }, [ptTo] { SendMouse(ptTo, 0); }},
+        {"moved", [&] { return ContextOf(&tasks)->m_ptLast == ptTo; }, [ptTo] { SendMouse(ptTo, MOUSEEVENTF_LEFTUP); }},
+        {"loop over", [&] { return ContextOf(&tasks)->m_bInLoop == 0; }, [] {}},
+    };
+    EXPECT_EQ("", RunScript(script));
+    tktest::RunToIdle();
+    ASSERT_TRUE(tasks.IsFloating());
+    EXPECT_EQ(CSize(240, 220), tasks.m_sizeFloating);
+    CRect rectAfter = ScreenRect(tasks.m_pDockBar->GetParentFrame());
+    EXPECT_EQ(rectBefore.TopLeft(), rectAfter.TopLeft());
+    EXPECT_EQ(rectBefore.Height() + 60, rectAfter.Height());
+}
+
+TEST_F(DockContextTest, FindDockFrameTakesAnotherFrameOnlyWhenTheBarAllowsIt)
+{
+    // the walk starts at the application's main window
+    tktest::CTestApp app;
+    app.m_pMainWnd = m_pFrame;
+    CTkFrameWnd* pOther = new CTkFrameWnd;
+    ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)));
+    pOther->EnableDocking(CBRS_ALIGN_ANY);
+    pOther->ShowWindow(SW_SHOWNA);
+    pOther->RecalcLayout();
+    tktest::RunToIdle();
+    CRect rectOther = ScreenRect(pOther);
+    CRect rectOtherClient;
+    pOther->GetClientRect(&rectOtherClient);
+    pOther->ClientToScreen(&rectOtherClient);
+    CTkDockContext* pContext = Context();
+
+    struct Case {
+        const char* pszName;
+        CPoint pt;
+        BYTE bAllow;
+        CFrameWnd* pExpected;
+    } cases[] = {
+        {"over the other frame, not allowed", rectOther.CenterPoint(), 0, NULL},
+        {"over the other frame, allowed", rectOther.CenterPoint(), 1, pOther},
+        {"over the dock site", ScreenRect(m_pFrame).CenterPoint(), 1, NULL},
+    };
+    for (const Case& c : cases) {
+        ::SetCursorPos(c.pt.x, c.pt.y);
+        m_bar.m_bDockToFrame = c.bAllow;
+        EXPECT_EQ(c.pExpected, pContext->FindDockFrame()) << c.pszName;
+    }
+
+    // the pointer on the other frame's empty top dock bar: the bar would dock there, and both
+    // frames lay out after the message
+    CPoint pt(rectOtherClient.CenterPoint().x, rectOtherClient.top + 2);
+    ::SetCursorPos(pt.x, pt.y);
+    pContext->m_dwDockStyle = CBRS_ALIGN_ANY;
+    pContext->m_dwStyle = CBRS_ALIGN_TOP;
+    pContext->m_bFlip = FALSE;
+    pContext->m_rectDragHorz = CRect(pt, CSize(200, 26));
+    pContext->m_rectDragVert = CRect(pt, CSize(26, 200));
+    CFrameWnd* pSite = pContext->m_pDockSite;
+    m_bar.m_bDockToFrame = 0;
+    EXPECT_EQ(0u, pContext->CanDockAt(pt, TRUE));
+    EXPECT_EQ(pSite, pContext->m_pDockSite);
+    m_bar.m_bDockToFrame = 1;
+    EXPECT_EQ((DWORD)CBRS_ALIGN_TOP, pContext->CanDockAt(pt, TRUE) & CBRS_ALIGN_ANY);
+    EXPECT_EQ(pOther, pContext->m_pDockSite);
+    ASSERT_EQ(2, pContext->m_arrTouchedFrames.GetSize());
+    EXPECT_EQ(pSite, pContext->m_arrTouchedFrames[0]);
+    EXPECT_EQ(pOther, pContext->m_arrTouchedFrames[1]);
+    EXPECT_EQ(pOther->GetControlBar(AFX_IDW_DOCKBAR_TOP), pContext->GetDockBar(CBRS_ALIGN_TOP));
+
+    pContext->m_pDockSite = pSite;
+    pContext->m_arrTouchedFrames.RemoveAll();
+    m_bar.m_bDockToFrame = 0;
+    app.m_pMainWnd = NULL;
+    pOther->DestroyWindow();
+    tktest::RunToIdle();
 }
