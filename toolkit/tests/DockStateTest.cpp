@@ -6,7 +6,9 @@
 #include <afxext.h>
 #include <afxpriv.h>
 
+#include "CTkDockBar.h"
 #include "CTkDockState.h"
+#include "CTkDockWindow.h"
 #include "CTkFrameWnd.h"
 #include "CTkMiniDockFrameWnd.h"
 #include "CTkRegistryHelper.h"
@@ -565,4 +567,156 @@ TEST_F(DockStateTest, WindowPositionRecord)
     CTkWindowPosition none;
     EXPECT_FALSE(none.SaveWindowPos(NULL, "WndPosTodo"));
     EXPECT_FALSE(none.Apply(NULL));
+}
+
+// ---- docking windows --------------------------------------------------------------------------
+
+namespace {
+
+const UINT kTasksID = 0xE901;
+const UINT kNotesID = 0xE902;
+
+// The program-like frame with docking windows docked at the bottom; bNotesFirst puts a window
+// "Notizen" into the frame's bar list before "Aufgaben" (one that a newer program added).
+struct DockWindowFrame : ProgramFrame {
+    CTkDockWindow notes, tasks;
+    void Create(CSize sizeTasks, bool bNotesFirst)
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramFrame::Create());
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_SIZE_DYNAMIC;
+        if (bNotesFirst) {
+            ASSERT_TRUE(notes.Create(pFrame, "Notizen", dwStyle, kNotesID, CSize(200, 80)));
+            notes.EnableDocking(CBRS_ALIGN_ANY);
+        }
+        ASSERT_TRUE(tasks.Create(pFrame, "Aufgaben", dwStyle, kTasksID, sizeTasks));
+        tasks.EnableDocking(CBRS_ALIGN_ANY);
+        pFrame->DockControlBar(&tasks, AFX_IDW_DOCKBAR_BOTTOM, NULL);
+        if (bNotesFirst)
+            pFrame->DockControlBar(&notes, AFX_IDW_DOCKBAR_BOTTOM, NULL);
+        pFrame->RecalcLayout();
+        tktest::RunToIdle();
+    }
+    ~DockWindowFrame() { Destroy(); }
+};
+
+TK_BAR_POSITION RecordOf(const RegValue& value)
+{
+    TK_BAR_POSITION record = {};
+    for (size_t i = 0; i < sizeof(record) && i * 2 + 1 < value.data.size(); i++)
+        ((BYTE*)&record)[i] = (BYTE)std::stoul(value.data.substr(i * 2, 2), nullptr, 16);
+    return record;
+}
+
+} // namespace
+
+TEST_F(DockStateTest, DockWindowKeepsItsSizesBesideTheBarState)
+{
+    TK_BAR_POSITION saved;
+    {
+        DockWindowFrame frame;
+        ASSERT_NO_FATAL_FAILURE(frame.Create(CSize(400, 150), false));
+        frame.tasks.m_sizeFloating = CSize(260, 210);
+        frame.tasks.SetDockedSize(FALSE, CSize(300, 170)); // at a side: 170 wide, 300 long
+        ((CTkDockBar*)frame.DockBar(AFX_IDW_DOCKBAR_BOTTOM))->ExpandDockWindow(&frame.tasks, FALSE);
+        ASSERT_TRUE(frame.tasks.IsExpanded());
+        CRect rect;
+        frame.tasks.GetWindowRect(&rect);
+        frame.pFrame->SaveBarState(kProfile);
+
+        int nBars = (int)Int(Query(std::string(kProfile) + "-Summary"), "Bars");
+        int nSection = SectionOf(kTasksID, nBars);
+        ASSERT_GE(nSection, 0);
+        RegSection section = Query(Section(nSection));
+        ASSERT_EQ(1u, section.count("Bar Position"));
+        EXPECT_EQ("REG_BINARY", section["Bar Position"].type);
+        ASSERT_EQ(88u, section["Bar Position"].data.size()) << section["Bar Position"].data;
+        saved = RecordOf(section["Bar Position"]);
+        EXPECT_EQ(1u, saved.nValue1); // alone in its row
+        EXPECT_EQ(1u, saved.nValue2); // expanded
+        EXPECT_EQ((uint32_t)rect.Width(), saved.sizes[0][0]);
+        EXPECT_EQ(150u, saved.sizes[0][1]);
+        EXPECT_EQ(170u, saved.sizes[1][0]);
+        EXPECT_EQ(300u, saved.sizes[1][1]);
+        EXPECT_EQ(260u, saved.sizes[2][0]);
+        EXPECT_EQ(210u, saved.sizes[2][1]);
+        EXPECT_EQ(frame.tasks.GetTkBarStyle(), saved.dwTkStyle);
+        // the bar values of the section stay numbers
+        for (auto& v : section)
+            if (v.first != "Bar Position")
+                EXPECT_EQ("REG_DWORD", v.second.type) << v.first;
+    }
+
+    // a fresh frame whose window starts thinner takes the sizes and the state back
+    DockWindowFrame frame;
+    ASSERT_NO_FATAL_FAILURE(frame.Create(CSize(300, 90), false));
+    frame.pFrame->LoadBarState(kProfile);
+    EXPECT_TRUE(frame.tasks.IsExpanded());
+    EXPECT_EQ(CSize(260, 210), frame.tasks.m_sizeFloating);
+    EXPECT_EQ(CSize(300, 170), frame.tasks.GetDockedSize(FALSE));
+    frame.pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    CRect rect;
+    frame.tasks.GetWindowRect(&rect);
+    EXPECT_EQ(150, rect.Height());
+    EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, frame.tasks.m_pDockBar->GetDlgCtrlID());
+}
+
+TEST_F(DockStateTest, DockWindowWithoutASectionLeavesTheRestLoading)
+{
+    int nBars = 0;
+    {
+        DockWindowFrame frame;
+        ASSERT_NO_FATAL_FAILURE(frame.Create(CSize(400, 150), false));
+        frame.tasks.m_sizeFloating = CSize(260, 210);
+        frame.pFrame->DockControlBar(&frame.toolBar, AFX_IDW_DOCKBAR_BOTTOM, NULL);
+        frame.pFrame->RecalcLayout();
+        tktest::RunToIdle();
+        frame.pFrame->SaveBarState(kProfile);
+        nBars = (int)Int(Query(std::string(kProfile) + "-Summary"), "Bars");
+    }
+    // a section left behind by an earlier, longer save names the new window: it is not the
+    // window's, the summary does not count it
+    std::string stale = Section(nBars);
+    ASSERT_NO_FATAL_FAILURE(Add(stale, "BarID", "REG_DWORD", std::to_string(kNotesID)));
+    ASSERT_NO_FATAL_FAILURE(Add(stale, "Bar Position", "REG_BINARY",
+                                "00000000000000006400000064000000640000006400000064000000640000000000000000000000"
+                                "03300000"));
+
+    // "Notizen" comes first in the new program's bar list and has no section of its own
+    DockWindowFrame frame;
+    ASSERT_NO_FATAL_FAILURE(frame.Create(CSize(300, 90), true));
+    frame.pFrame->LoadBarState(kProfile);
+    frame.pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    EXPECT_EQ(CSize(260, 210), frame.tasks.m_sizeFloating);
+    EXPECT_EQ(CSize(200, 200), frame.notes.m_sizeFloating);
+    EXPECT_EQ(80, frame.notes.GetDockedSize(TRUE).cy);
+    // the arrangement came back all the same
+    EXPECT_FALSE(frame.toolBar.IsFloating());
+    EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, frame.toolBar.m_pDockBar->GetDlgCtrlID());
+
+    // damaged records of the window are not taken; everything else still loads
+    int nSection = SectionOf(kTasksID, nBars);
+    ASSERT_GE(nSection, 0);
+    struct Case {
+        const char* pszName;
+        std::string data;
+    } cases[] = {
+        {"20 bytes", std::string(40, '1')},
+        {"a width beyond any screen",
+         "0000000000000000FFFFFFFF64000000640000006400000064000000640000000000000000000000" "03300000"},
+        {"an expanded flag of 7",
+         "0000000007000000640000006400000064000000640000006400000064000000000000000000000003300000"},
+    };
+    for (const Case& c : cases) {
+        frame.tasks.m_sizeFloating = CSize(111, 111);
+        frame.pFrame->DockControlBar(&frame.toolBar, AFX_IDW_DOCKBAR_TOP, NULL);
+        ASSERT_NO_FATAL_FAILURE(Add(Section(nSection), "Bar Position", "REG_BINARY", c.data));
+        frame.pFrame->LoadBarState(kProfile);
+        frame.pFrame->RecalcLayout();
+        tktest::RunToIdle();
+        EXPECT_EQ(CSize(111, 111), frame.tasks.m_sizeFloating) << c.pszName;
+        EXPECT_FALSE(frame.tasks.IsExpanded()) << c.pszName;
+        EXPECT_EQ(AFX_IDW_DOCKBAR_BOTTOM, frame.toolBar.m_pDockBar->GetDlgCtrlID()) << c.pszName;
+    }
 }

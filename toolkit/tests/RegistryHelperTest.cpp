@@ -116,6 +116,25 @@ TEST_F(RegistryHelperTest, ValuesOfTheWrongSizeOrWithoutTerminator)
 
     EXPECT_EQ(42u, reg.GetProfileInt("Bars", "Short", 42));
     EXPECT_EQ(42u, reg.GetProfileInt("Bars", "Long", 42));
+
+    // four bytes of another type are no number: text "123" with its terminator, a block, a
+    // big-endian number
+    struct Case {
+        const char* pszName;
+        DWORD dwType;
+        BYTE data[4];
+    } cases[] = {
+        {"Text4", REG_SZ, {'1', '2', '3', 0}},
+        {"Block4", REG_BINARY, {0x19, 0xE8, 0, 0}},
+        {"BigEndian", REG_DWORD_BIG_ENDIAN, {0, 0, 0xE8, 0x19}},
+    };
+    hKey = OpenSection();
+    ASSERT_NE(nullptr, hKey);
+    for (const Case& c : cases)
+        ::RegSetValueExA(hKey, c.pszName, 0, c.dwType, c.data, sizeof(c.data));
+    ::RegCloseKey(hKey);
+    for (const Case& c : cases)
+        EXPECT_EQ(7u, reg.GetProfileInt("Bars", c.pszName, 7)) << c.pszName;
     CString strText = reg.GetProfileString("Bars", "Text");
     EXPECT_STREQ("ohne Ende", strText);
     EXPECT_EQ(9, strText.GetLength());
