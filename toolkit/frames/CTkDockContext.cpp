@@ -138,9 +138,16 @@ BOOL CTkDockContext::Track()
     CPoint ptLastMove(-32768, -32768);
     while (!bEnd && ::GetCapture() == hWndBar) {
         MSG msg;
-        while (::PeekMessageA(&msg, NULL, WM_PAINT, WM_PAINT, PM_REMOVE))
-            ::DispatchMessageA(&msg);
-        if (!::GetMessageA(&msg, NULL, 0, 0)) {
+        // (a peek for paint messages hands out WM_QUIT too, whatever the filter)
+        BOOL bQuit = FALSE;
+        while (!bQuit && ::PeekMessageA(&msg, NULL, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                bQuit = TRUE;
+            else
+                ::DispatchMessageA(&msg);
+        }
+        if (bQuit || !::GetMessageA(&msg, NULL, 0, 0)) {
+            // the program ends: the quit message stays for its own loop
             AfxPostQuitMessage((int)msg.wParam);
             break;
         }
@@ -530,8 +537,10 @@ void CTkDockContext::StartResize(int nHitTest, CPoint pt)
     CalcResizeRects(nHitTest, pt);
     m_dwOverDockStyle = 0;
     Stretch(pt);
+    // the bar followed the mouse: the size it had at the release is the one it keeps (a stretch to
+    // the press point would take the resize back)
     if (Track() && m_bFullWindowDrag)
-        Stretch(pt);
+        Stretch(m_ptLast);
 }
 
 void CTkDockContext::EndResize()

@@ -170,7 +170,7 @@ protected:
     CPoint GripperPoint() { return CPoint(ScreenRect(&m_bar).left + 4, ScreenRect(&m_bar).CenterPoint().y); }
     CFrameWnd* FloatingFrame() { return m_bar.IsFloating() ? m_bar.m_pDockBar->GetParentFrame() : NULL; }
     // A drag of the bar's gripper (or of a floating frame's caption) to pt with the button held;
-    // check runs while it is held; then the release or the key.
+    // check runs while it is held; then the release, the key vkEnd or (VK_RBUTTON) a right click.
     std::string Drag(CPoint ptFrom, CPoint pt, std::function<void()> check, WORD vkEnd = 0)
     {
         Script script;
@@ -184,13 +184,17 @@ protected:
             {"moves seen", [] { return true; }, check},
             {"released", [] { return true; },
              [pt, vkEnd] {
-                 if (vkEnd != 0)
+                 if (vkEnd == VK_RBUTTON)
+                     SendMouse(pt, MOUSEEVENTF_RIGHTDOWN);
+                 else if (vkEnd != 0)
                      SendKey(vkEnd);
                  else
                      SendMouse(pt, MOUSEEVENTF_LEFTUP);
              }},
             {"loop over", [this] { return Context()->m_bInLoop == 0; },
              [vkEnd, pt] {
+                 if (vkEnd == VK_RBUTTON)
+                     SendMouse(pt, MOUSEEVENTF_RIGHTUP);
                  if (vkEnd != 0)
                      SendMouse(pt, MOUSEEVENTF_LEFTUP);
              }},
@@ -363,23 +367,101 @@ TEST_F(DockContextTest, EscapePutsTheBarBack)
 {
     std::vector<DWORD> top = Entries(DockBar(AFX_IDW_DOCKBAR_TOP));
     CRect rectDocked = ScreenRect(&m_bar);
-    bool bMoved = false;
-    std::string stuck = Drag(GripperPoint(), CPoint(500, 400), [&] { bMoved = m_bar.IsFloating() != 0; }, VK_ESCAPE);
-    EXPECT_EQ("", stuck);
-    EXPECT_TRUE(bMoved);
-    EXPECT_FALSE(m_bar.IsFloating());
-    EXPECT_EQ(top, Entries(DockBar(AFX_IDW_DOCKBAR_TOP)));
-    EXPECT_EQ(rectDocked, ScreenRect(&m_bar));
+    // Escape, and a right click, end the drag without a change
+    for (WORD vkEnd : {(WORD)VK_ESCAPE, (WORD)VK_RBUTTON}) {
+        bool bMoved = false;
+        // (the second press away from the first, or the two make a double click)
+        CPoint ptFrom = GripperPoint() + CPoint(0, vkEnd == VK_RBUTTON ? -8 : 0);
+        std::string stuck = Drag(ptFrom, CPoint(500, 400), [&] { bMoved = m_bar.IsFloating() != 0; }, vkEnd);
+        EXPECT_EQ("", stuck) << vkEnd;
+        EXPECT_TRUE(bMoved) << vkEnd;
+        EXPECT_FALSE(m_bar.IsFloating()) << vkEnd;
+        EXPECT_EQ(top, Entries(DockBar(AFX_IDW_DOCKBAR_TOP))) << vkEnd;
+        EXPECT_EQ(rectDocked, ScreenRect(&m_bar)) << vkEnd;
+    }
 
     // floating: back to where the frame was
     m_pFrame->FloatControlBar(&m_bar, CPoint(400, 300), CBRS_ALIGN_TOP);
     tktest::RunToIdle();
     ASSERT_TRUE(m_bar.IsFloating());
     CRect rectFloat = ScreenRect(FloatingFrame());
-    stuck = Drag(CPoint(rectFloat.left + 20, rectFloat.top + 8), CPoint(700, 500), [] {}, VK_ESCAPE);
+    std::string stuck = Drag(CPoint(rectFloat.left + 20, rectFloat.top + 8), CPoint(700, 500), [] {}, VK_ESCAPE);
     EXPECT_EQ("", stuck);
     ASSERT_TRUE(m_bar.IsFloating());
     EXPECT_EQ(rectFloat.TopLeft(), ScreenRect(FloatingFrame()).TopLeft());
+}
+
+namespace {
+
+// Takes the quit message that the loop left behind for the program's own loop.
+void TakeQuit(void* pData, CTkDockContext* pContext)
+{
+    MSG msg;
+    if (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+        *(WPARAM*)pData = msg.wParam;
+}
+
+} // namespace
+
+TEST_F(DockContextTest, QuitDuringADragEndsItAndIsPassedOn)
+{
+    CRect rectDocked = ScreenRect(&m_bar);
+    CPoint ptFrom = GripperPoint();
+    WPARAM nQuitCode = 0;
+    Script script;
+    script.steps = {
+        {"at the gripper", [] { return true; }, [ptFrom] { SendMouse(ptFrom, 0); }},
+        {"pressed", [] { return true; }, [ptFrom] { SendMouse(ptFrom, MOUSEEVENTF_LEFTDOWN); }},
+        {"loop running", [this] { return Context()->m_bInLoop != 0; }, [] { SendMouse(CPoint(500, 400), 0); }},
+        {"floating", [this] { return m_bar.IsFloating() != 0; },
+         [this, &nQuitCode] {
+             // the end of the loop is seen by a listener, before anything else takes the message
+             Context()->AddDragListener(&nQuitCode, TakeQuit);
+             ::PostQuitMessage(7);
+         }},
+        {"loop over", [this] { return Context()->m_bInLoop == 0; }, [] { SendMouse(CPoint(500, 400), MOUSEEVENTF_LEFTUP); }},
+    };
+    EXPECT_EQ("", RunScript(script));
+    Context()->RemoveDragListener(&nQuitCode);
+    EXPECT_EQ(7u, nQuitCode);
+    m_pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    EXPECT_FALSE(m_bar.IsFloating());
+    EXPECT_EQ(rectDocked, ScreenRect(&m_bar));
+}
+
+TEST_F(DockContextTest, FloatingToolbarResizedFollowsTheMouse)
+{
+    m_pFrame->FloatControlBar(&m_bar, CPoint(300, 200), CBRS_ALIGN_TOP);
+    tktest::RunToIdle();
+    ASSERT_TRUE(m_bar.IsFloating());
+    CRect rectBefore = ScreenRect(FloatingFrame());
+    CPoint ptBorder(rectBefore.right - 2, rectBefore.CenterPoint().y);
+    ASSERT_EQ(HTRIGHT, FloatingFrame()->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptBorder.x, ptBorder.y)));
+    CPoint ptTo(rectBefore.left + rectBefore.Width() / 2, ptBorder.y);
+    CRect rectWhileHeld;
+    Script script;
+    script.steps = {
+        {"on the border", [] { return true; }, [ptBorder] { SendMouse(ptBorder, 0); }},
+        {"pressed", [] { return true; }, [ptBorder] { SendMouse(ptBorder, MOUSEEVENTF_LEFTDOWN); }},
+        {"loop running", [this] { return Context()->m_bInLoop != 0; }, [ptTo] { SendMouse(ptTo, 0); }},
+        {"moved", [this, ptTo] { return Context()->m_ptLast == ptTo; },
+         [&] {
+             rectWhileHeld = ScreenRect(FloatingFrame());
+             SendMouse(ptTo, MOUSEEVENTF_LEFTUP);
+         }},
+        {"loop over", [this] { return Context()->m_bInLoop == 0; }, [] {}},
+    };
+    EXPECT_EQ("", RunScript(script));
+    tktest::RunToIdle();
+    ASSERT_TRUE(m_bar.IsFloating());
+    // with the whole window dragged the frame is narrower (and higher: the buttons wrap) while
+    // the button is held, and stays so
+    CRect rectAfter = ScreenRect(FloatingFrame());
+    EXPECT_LT(rectWhileHeld.Width(), rectBefore.Width());
+    EXPECT_GT(rectWhileHeld.Height(), rectBefore.Height());
+    EXPECT_EQ(rectWhileHeld.Size(), rectAfter.Size());
+    EXPECT_EQ(rectBefore.TopLeft(), rectAfter.TopLeft());
 }
 
 TEST_F(DockContextTest, DoubleClickOnABarThatNeverFloated)
