@@ -6,12 +6,14 @@
 #include <afxext.h>
 #include <afxpriv.h>
 
+#include "CTkDialogBar.h"
 #include "CTkDockBar.h"
 #include "CTkDockState.h"
 #include "CTkDockWindow.h"
 #include "CTkFrameWnd.h"
 #include "CTkMiniDockFrameWnd.h"
 #include "CTkRegistryHelper.h"
+#include "CTkStatusBar.h"
 #include "CTkToolBar.h"
 #include "CTkWindowPosition.h"
 #include "TestKit.h"
@@ -31,16 +33,18 @@ namespace {
 
 const DWORD kMenuBarStyle = 0x50402834;
 const DWORD kToolBarStyle = 0x52402834;
+const DWORD kDialogBarStyle = 0x402834;   // the filter bar (made visible by its creation)
+const DWORD kStatusBarStyle = 0x52008200; // the status bar
 const UINT kFilterBarID = 59397;
 const char kProfile[] = "BarStates3";
 
-// A frame built as the program builds its main frame: menu bar, toolbar, filter bar (a toolbar
-// with the dialog bar's id stands in for it) docked at the top in three rows, and a status bar.
+// A frame built as the program builds its main frame: menu bar, toolbar, filter bar docked at the
+// top in three rows, and a status bar.
 struct ProgramFrame {
     CTkFrameWnd* pFrame = NULL;
     CTkToolBar toolBar;
-    CTkToolBar filterBar;
-    CStatusBar statusBar;
+    CTkDialogBar filterBar;
+    CTkStatusBar statusBar;
 
     void Create(bool bWithFilterBar = true)
     {
@@ -52,12 +56,10 @@ struct ProgramFrame {
         ASSERT_TRUE(menuBar.LoadMenuBar(IDR_MAINFRAME));
         ASSERT_TRUE(toolBar.CreateEx(pFrame, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
         ASSERT_TRUE(toolBar.LoadToolBar(IDR_MAINFRAME));
-        if (bWithFilterBar) {
-            ASSERT_TRUE(filterBar.CreateEx(pFrame, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), kFilterBarID));
-            ASSERT_TRUE(filterBar.LoadToolBar(IDR_MAINFRAME));
-        }
+        if (bWithFilterBar)
+            ASSERT_TRUE(filterBar.Create(pFrame, IDR_MAINFRAME, kDialogBarStyle, kFilterBarID));
         static const UINT indicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
-        ASSERT_TRUE(statusBar.Create(pFrame));
+        ASSERT_TRUE(statusBar.CreateEx(pFrame, 0, kStatusBarStyle, AFX_IDW_STATUS_BAR));
         statusBar.SetIndicators(indicators, 3);
         menuBar.EnableDocking(0xA000, 0x306B);
         toolBar.EnableDocking(CBRS_ALIGN_ANY);
