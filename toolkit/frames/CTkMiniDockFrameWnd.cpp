@@ -128,6 +128,9 @@ LRESULT CTkMiniDockFrameWnd::OnDeferredInit(WPARAM, LPARAM)
                 m_listButtons.AddTail(new TK_CAPTIONBUTTON{0, 0, 0, 0, 1, this, pBar});
         }
         ModifyStyle(WS_SYSMENU, 0);
+    } else {
+        // however it came to float (a drag, the frame, a restored layout)
+        ((CTkDockWindow*)pBar)->OnFloated();
     }
     RecalcLayout(TRUE);
     if (IsWindowVisible()) {

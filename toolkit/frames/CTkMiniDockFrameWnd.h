@@ -3,7 +3,8 @@
 // the toolkit looks, carries the bar's title in bold (or "Symbolleiste") and a close button, and
 // for a customizable toolbar an expand button; the buttons show tips. Drags, sizing and double
 // clicks on the caption go to the bar's docking context. Bars that are no toolkit bars keep the
-// library's caption.
+// library's caption, and so do docking windows (a close box only when they ask for a hide
+// button); their frames are sized through their docking context.
 #pragma once
 
 #include <afxcmn.h>

@@ -879,11 +879,15 @@ TEST_F(DockContextTest, FloatingFrameOfADockWindowHasACloseBoxOnlyForTheHideButt
     for (const Case& c : cases) {
         DockWindows windows;
         ASSERT_NO_FATAL_FAILURE(windows.Make(m_pFrame, c.dwTkStyle));
+        // floated by a double click, and by the frame (as a restored layout does)
         ContextOf(&windows.tasks)->ToggleDocking();
+        m_pFrame->FloatControlBar(&windows.notes, CPoint(600, 400), CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
         tktest::RunToIdle();
-        ASSERT_TRUE(windows.tasks.IsFloating());
-        CWnd* pFloat = windows.tasks.m_pDockBar->GetParentFrame();
-        EXPECT_EQ(c.bCloseBox, (pFloat->GetStyle() & WS_SYSMENU) != 0) << std::hex << c.dwTkStyle;
+        for (CTkDockWindow* pWnd : {&windows.tasks, &windows.notes}) {
+            ASSERT_TRUE(pWnd->IsFloating());
+            CWnd* pFloat = pWnd->m_pDockBar->GetParentFrame();
+            EXPECT_EQ(c.bCloseBox, (pFloat->GetStyle() & WS_SYSMENU) != 0) << std::hex << c.dwTkStyle << " " << pWnd->GetDlgCtrlID();
+        }
         windows.tasks.DestroyWindow();
         windows.notes.DestroyWindow();
         m_pFrame->RecalcLayout();
