@@ -776,6 +776,7 @@ TEST_F(DockContextTest, DockWindowDraggedToTheBottomEdgeShowsTheWholeSide)
     CPoint ptEdge(400, rectClient.bottom - 2);
     CRect rectOutline;
     bool bDockedWhileHeld = false;
+
     Script script;
     script.steps = {
         {"at the gripper", [] { return true; }, [ptFrom] { SendMouse(ptFrom, 0); }},
@@ -864,6 +865,29 @@ TEST_F(DockContextTest, ExpandedDockWindowGivesItsRowBackWhenItFloatsAndDocksBac
     tktest::RunToIdle();
     ASSERT_TRUE(tasks.IsFloating());
     EXPECT_EQ(ptFloat, ScreenRect(tasks.m_pDockBar->GetParentFrame()).TopLeft());
+
+    // dragged out of its row while expanded, it leaves the state too
+    ContextOf(&tasks)->ToggleDocking();
+    m_pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    ASSERT_FALSE(tasks.IsFloating());
+    nTasksBefore = tasks.GetDockedSize(TRUE).cx;
+    pTop->ExpandDockWindow(&tasks, FALSE);
+    ASSERT_TRUE(tasks.IsExpanded());
+    CPoint ptFrom(ScreenRect(&tasks).left + 4, ScreenRect(&tasks).CenterPoint().y);
+    CPoint ptTo(500, 450);
+    Script script;
+    script.steps = {
+        {"at the gripper", [] { return true; }, [ptFrom] { SendMouse(ptFrom, 0); }},
+        {"pressed", [] { return true; }, [ptFrom] { SendMouse(ptFrom, MOUSEEVENTF_LEFTDOWN); }},
+        {"loop running", [&] { return ContextOf(&tasks)->m_bInLoop != 0; }, [ptTo] { SendMouse(ptTo, 0); }},
+        {"moved", [&] { return ContextOf(&tasks)->m_ptLast == ptTo; }, [ptTo] { SendMouse(ptTo, MOUSEEVENTF_LEFTUP); }},
+        {"loop over", [&] { return ContextOf(&tasks)->m_bInLoop == 0; }, [] {}},
+    };
+    EXPECT_EQ("", RunScript(script));
+    ASSERT_TRUE(tasks.IsFloating());
+    EXPECT_FALSE(tasks.IsExpanded());
+    EXPECT_EQ(nTasksBefore, tasks.GetDockedSize(TRUE).cx);
 }
 
 TEST_F(DockContextTest, FloatingFrameOfADockWindowHasACloseBoxOnlyForTheHideButton)
