@@ -1,6 +1,7 @@
 // Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
-// series (goals: usable maps under 1 s, day index complete under 3 s), the memory the loaded
-// entries take per 10,000, and the day-index build of one ten-year daily series; the controller
+// series and three users (goals at 50,000 rows: usable maps under 1 s, day index complete under
+// 3 s), the memory the loaded entries take per 10,000, the incremental pass on that table, and the
+// day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
 // incremental pass over the unchanged rows (goal under 20 ms) and with 100 changed rows, and
@@ -71,18 +72,18 @@ std::string DbfDate(long nDay)
     return szText;
 }
 
-// The field values of one row: singles of this user and three others spread over 2020-2030 (half
-// of this user's with a reminder), and series of every kind, most ending after ten years, a few
-// without end.
+// The field values of one row: singles of this user and two others (a third of the rows each, or
+// all of this user) spread over 2020-2030 (half with a reminder), and series of every kind, most
+// ending after ten years, a few without end.
 std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, bool bAllMine)
 {
     std::map<std::string, std::string> v;
-    const char* users[] = {kUser, kUser, kUser, bAllMine ? kUser : "HUBER"};
+    const char* users[] = {kUser, bAllMine ? kUser : "HUBER", bAllMine ? kUser : "SCHULZ"};
     char szText[64];
     snprintf(szText, sizeof szText, "%10ld", 1000000 + n * 7);
     v["RECORDID"] = szText;
     v["FOOTPRINT"] = "   0";
-    v["USER"] = users[n % 4];
+    v["USER"] = users[n % 3];
     snprintf(szText, sizeof szText, "Termin %ld", n);
     v["BETREFF"] = szText;
 
@@ -380,6 +381,33 @@ void ChangeRows(CDataController& controller, int nCount)
     }
 }
 
+// The update thread's incremental pass on the start's table (three users, the pass reads this
+// user's part): over the unchanged rows (the file stamp reset, so the rows are walked) and with
+// one row changed by another station.
+void StartTablePasses(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings;
+    timings.dwUpdateInterval = INFINITE;
+    CDataController controller(dir.c_str(), kUser, &silent, &timings);
+    controller.WaitForOccurrences(INFINITE);
+    std::vector<double> unchanged, oneChanged;
+    for (int run = 0; run < 5; ++run) {
+        controller.ResetFileTime(FALSE);
+        double t = BenchNow();
+        controller.ReloadAppointments();
+        unchanged.push_back((BenchNow() - t) * 1000.0);
+        ChangeRows(controller, 1);
+        t = BenchNow();
+        controller.ReloadAppointments();
+        oneChanged.push_back((BenchNow() - t) * 1000.0);
+        controller.WaitForOccurrences(INFINITE);
+    }
+    printf("  incremental pass over the %d listed rows of %ld: unchanged median %.1f ms (goal < 20 ms at 10,000 "
+           "rows); one row changed by another station median %.1f ms\n",
+           controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
+}
+
 // The table's visible rows from the top through the engine's bulk read, 256 a call: ms.
 double BulkRead(CTerminTable& table)
 {
@@ -672,6 +700,7 @@ int main(int argc, char** argv)
         printf("the same without the timer library's work:\n");
         CSilentTimers silent;
         FullStart(dir, &silent);
+        StartTablePasses(dir);
         TenYearDailySeries(dir);
         DayIndexBuild();
     }
