@@ -14,6 +14,9 @@
 //                                                           part of start)
 //   bench_controller calls=walk|bulk|none [rows=<n>]        one walk over the filtered rows, for
 //                                                           strace -c (the table is made once)
+//   bench_controller calls=bulk3|part|none3 [rows=<n>]      the same on a table of three users:
+//                                                           the whole order with the user's clause,
+//                                                           or the user's part of it alone
 #include <afx.h>
 #include <psapi.h>
 
@@ -635,7 +638,32 @@ void CallsWalk(const std::string& dir, const char* pszHow)
             if (table.Skip(1) == 0)
                 break;
         }
-    } else if (strcmp(pszHow, "bulk") == 0) {
+    } else if (strcmp(pszHow, "part") == 0) {
+        // The passes' way on a table of several users: the user's part of the key order alone,
+        // the filter without the user's clause, ended at the first row of another user.
+        table.BuildFilter(NULL, "A", NULL, NULL, NULL, NULL, 0, none, none, none, none, NULL, FALSE, NULL, NULL, NULL,
+                          FALSE, NULL, NULL, NULL);
+        unsigned nUserAt = 0, nUserLength = 0;
+        table.GetStoredField("USER", nUserAt, nUserLength);
+        const CString strKey = table.UserKeyPart(kUser);
+        std::vector<long> recnos;
+        std::vector<char> rows;
+        table.SeekUserPart(strKey);
+        for (bool bEnded = false; !bEnded;) {
+            const long nRead = table.ReadRows(256, recnos, rows);
+            for (long i = 0; i < nRead && !bEnded; ++i) {
+                const char* pRecord = rows.data() + (size_t)i * table.GetStoredRecordSize();
+                if (_strnicmp(pRecord + nUserAt, strKey, CTerminTable::kUserKeyWidth) != 0)
+                    bEnded = true;
+                else {
+                    row.TakeStoredRow(recnos[(size_t)i], pRecord, kDbFieldMaskVersion);
+                    ++nRows;
+                }
+            }
+            if (nRead < 256)
+                bEnded = true;
+        }
+    } else if (strcmp(pszHow, "bulk") == 0 || strcmp(pszHow, "bulk3") == 0) {
         std::vector<long> recnos;
         std::vector<char> rows;
         table.GoTo(0);
@@ -670,8 +698,11 @@ int main(int argc, char** argv)
         if (strncmp(argv[i], "calls=", 6) == 0) {
             char temp[MAX_PATH];
             GetTempPathA(sizeof temp, temp);
-            const std::string dir = std::string(temp) + "ox_bench_calls\\";
-            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES && !Prepare(dir, true)) {
+            // "part" and "bulk3" on a table of three users, the others on one of this user alone.
+            const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "bulk3") == 0 ||
+                                     strcmp(argv[i] + 6, "none3") == 0;
+            const std::string dir = std::string(temp) + (bThreeUsers ? "ox_bench_calls3\\" : "ox_bench_calls\\");
+            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES && !Prepare(dir, !bThreeUsers)) {
                 printf("cannot prepare the table in %s\n", dir.c_str());
                 return 1;
             }

@@ -351,7 +351,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 bPassedOver = TRUE;
                 continue;
             }
-            CDataAppointment record;
+            CDataAppointment record{CDataAppointment::NoDefaultUser()};
             row.GetAppointment(record);
             const BOOL bMoved = !record.m_strMovedRecordId.IsEmpty();
             // A moved row that was acknowledged is not loaded at all.
@@ -460,7 +460,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 if (row.TakeStoredRow(nRow, pRecord, kDbFieldMaskReload) == 0) {
                     if (key)
                         UnregisterEntry(side, nId);
-                    CDataAppointment record;
+                    CDataAppointment record{CDataAppointment::NoDefaultUser()};
                     row.GetAppointment(record);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
                 } else
