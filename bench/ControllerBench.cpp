@@ -702,7 +702,8 @@ int main(int argc, char** argv)
             const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "bulk3") == 0 ||
                                      strcmp(argv[i] + 6, "none3") == 0;
             const std::string dir = std::string(temp) + (bThreeUsers ? "ox_bench_calls3\\" : "ox_bench_calls\\");
-            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES && !Prepare(dir, !bThreeUsers)) {
+            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES &&
+                !Prepare(dir, !bThreeUsers)) {
                 printf("cannot prepare the table in %s\n", dir.c_str());
                 return 1;
             }
