@@ -1,6 +1,7 @@
 // Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
-// series (goals: usable maps under 1 s, day index complete under 3 s), the memory the loaded
-// entries take per 10,000, and the day-index build of one ten-year daily series; the controller
+// series and three users (goals at 50,000 rows: usable maps under 1 s, day index complete under
+// 3 s), the memory the loaded entries take per 10,000, the incremental pass on that table, and the
+// day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
 // incremental pass over the unchanged rows (goal under 20 ms) and with 100 changed rows, and
@@ -13,6 +14,9 @@
 //                                                           part of start)
 //   bench_controller calls=walk|bulk|none [rows=<n>]        one walk over the filtered rows, for
 //                                                           strace -c (the table is made once)
+//   bench_controller calls=bulk3|part|none3 [rows=<n>]      the same on a table of three users:
+//                                                           the whole order with the user's clause,
+//                                                           or the user's part of it alone
 #include <afx.h>
 #include <psapi.h>
 
@@ -71,18 +75,18 @@ std::string DbfDate(long nDay)
     return szText;
 }
 
-// The field values of one row: singles of this user and three others spread over 2020-2030 (half
-// of this user's with a reminder), and series of every kind, most ending after ten years, a few
-// without end.
+// The field values of one row: singles of this user and two others (a third of the rows each, or
+// all of this user) spread over 2020-2030 (half with a reminder), and series of every kind, most
+// ending after ten years, a few without end.
 std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, bool bAllMine)
 {
     std::map<std::string, std::string> v;
-    const char* users[] = {kUser, kUser, kUser, bAllMine ? kUser : "HUBER"};
+    const char* users[] = {kUser, bAllMine ? kUser : "HUBER", bAllMine ? kUser : "SCHULZ"};
     char szText[64];
     snprintf(szText, sizeof szText, "%10ld", 1000000 + n * 7);
     v["RECORDID"] = szText;
     v["FOOTPRINT"] = "   0";
-    v["USER"] = users[n % 4];
+    v["USER"] = users[n % 3];
     snprintf(szText, sizeof szText, "Termin %ld", n);
     v["BETREFF"] = szText;
 
@@ -380,6 +384,33 @@ void ChangeRows(CDataController& controller, int nCount)
     }
 }
 
+// The update thread's incremental pass on the start's table (three users, the pass reads this
+// user's part): over the unchanged rows (the file stamp reset, so the rows are walked) and with
+// one row changed by another station.
+void StartTablePasses(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings;
+    timings.dwUpdateInterval = INFINITE;
+    CDataController controller(dir.c_str(), kUser, &silent, &timings);
+    controller.WaitForOccurrences(INFINITE);
+    std::vector<double> unchanged, oneChanged;
+    for (int run = 0; run < 5; ++run) {
+        controller.ResetFileTime(FALSE);
+        double t = BenchNow();
+        controller.ReloadAppointments();
+        unchanged.push_back((BenchNow() - t) * 1000.0);
+        ChangeRows(controller, 1);
+        t = BenchNow();
+        controller.ReloadAppointments();
+        oneChanged.push_back((BenchNow() - t) * 1000.0);
+        controller.WaitForOccurrences(INFINITE);
+    }
+    printf("  incremental pass over the %d listed rows of %ld: unchanged median %.1f ms (goal < 20 ms at 10,000 "
+           "rows); one row changed by another station median %.1f ms\n",
+           controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
+}
+
 // The table's visible rows from the top through the engine's bulk read, 256 a call: ms.
 double BulkRead(CTerminTable& table)
 {
@@ -607,7 +638,32 @@ void CallsWalk(const std::string& dir, const char* pszHow)
             if (table.Skip(1) == 0)
                 break;
         }
-    } else if (strcmp(pszHow, "bulk") == 0) {
+    } else if (strcmp(pszHow, "part") == 0) {
+        // The passes' way on a table of several users: the user's part of the key order alone,
+        // the filter without the user's clause, ended at the first row of another user.
+        table.BuildFilter(NULL, "A", NULL, NULL, NULL, NULL, 0, none, none, none, none, NULL, FALSE, NULL, NULL, NULL,
+                          FALSE, NULL, NULL, NULL);
+        unsigned nUserAt = 0, nUserLength = 0;
+        table.GetStoredField("USER", nUserAt, nUserLength);
+        const CString strKey = table.UserKeyPart(kUser);
+        std::vector<long> recnos;
+        std::vector<char> rows;
+        table.SeekUserPart(strKey);
+        for (bool bEnded = false; !bEnded;) {
+            const long nRead = table.ReadRows(256, recnos, rows);
+            for (long i = 0; i < nRead && !bEnded; ++i) {
+                const char* pRecord = rows.data() + (size_t)i * table.GetStoredRecordSize();
+                if (_strnicmp(pRecord + nUserAt, strKey, CTerminTable::kUserKeyWidth) != 0)
+                    bEnded = true;
+                else {
+                    row.TakeStoredRow(recnos[(size_t)i], pRecord, kDbFieldMaskVersion);
+                    ++nRows;
+                }
+            }
+            if (nRead < 256)
+                bEnded = true;
+        }
+    } else if (strcmp(pszHow, "bulk") == 0 || strcmp(pszHow, "bulk3") == 0) {
         std::vector<long> recnos;
         std::vector<char> rows;
         table.GoTo(0);
@@ -642,8 +698,12 @@ int main(int argc, char** argv)
         if (strncmp(argv[i], "calls=", 6) == 0) {
             char temp[MAX_PATH];
             GetTempPathA(sizeof temp, temp);
-            const std::string dir = std::string(temp) + "ox_bench_calls\\";
-            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES && !Prepare(dir, true)) {
+            // "part" and "bulk3" on a table of three users, the others on one of this user alone.
+            const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "bulk3") == 0 ||
+                                     strcmp(argv[i] + 6, "none3") == 0;
+            const std::string dir = std::string(temp) + (bThreeUsers ? "ox_bench_calls3\\" : "ox_bench_calls\\");
+            if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES &&
+                !Prepare(dir, !bThreeUsers)) {
                 printf("cannot prepare the table in %s\n", dir.c_str());
                 return 1;
             }
@@ -672,6 +732,7 @@ int main(int argc, char** argv)
         printf("the same without the timer library's work:\n");
         CSilentTimers silent;
         FullStart(dir, &silent);
+        StartTablePasses(dir);
         TenYearDailySeries(dir);
         DayIndexBuild();
     }

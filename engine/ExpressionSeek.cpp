@@ -96,6 +96,7 @@ extern "C" BOOL DB_CALL db_seek_expression(const char* expr)
     clsIndexLock lock(*area, slot);
     if (!area->exclusive && !lock.Lock(TRUE, TRUE))
         return f(FALSE);
+    area->bufferValid = 0;
     const int result = _ntx_position(*area, index, key);
     area->found = result == 0 || (result == 1 && !job->exact);
     if (!area->found && area->recno != DB_EOF_RECNO)

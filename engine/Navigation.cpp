@@ -616,9 +616,16 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     while (n < max && area->recno != DB_EOF_RECNO && !area->eof) {
         if (!_db_read_record(*area, area->recno))
             return f(-1);
-        // A record beyond the count (a damaged index) ends the run at the end of the table.
-        if (area->recno == DB_EOF_RECNO)
+        if (area->recno == DB_EOF_RECNO) {
+            // The index stood on a record beyond the count (the header's count dropped under
+            // it): a damaged table, not the end of the rows; a caller that took it for the end
+            // would take the rows it did not reach for gone.
+            if (slot >= 0) {
+                _db_raise_error(DBE_INDEX_READ);
+                return f(-1);
+            }
             break;
+        }
         recnos[n] = area->recno;
         std::memcpy(rows + (size_t)n * rowSize, area->record.get(), (size_t)area->recordLength);
         ++n;

@@ -108,6 +108,9 @@ bool _db_seek(s_Area& area, const char* text, bool soft)
     clsIndexLock lock(area, slot);
     if (!area.exclusive && !lock.Lock(TRUE, TRUE))
         return false;
+    // A seek is a positioning: the row it lands on is read again, also when it is the one the
+    // area stood on (another station may have changed it).
+    area.bufferValid = 0;
     const int result = _ntx_position(area, index, key.text);
     bool found = result == 0 || (result == 1 && !area.job->exact);
     if ((found || soft) && result >= 0 && result != 3) {

@@ -40,6 +40,13 @@ CDataAppointment::CDataAppointment()
 {
 }
 
+CDataAppointment::CDataAppointment(NoDefaultUser)
+    : m_nVersion(1), m_bPrivate(FALSE), m_bRemind(FALSE), m_nRemindSpan(0), m_bSeries(FALSE), m_nDbRecId(0),
+      m_bTodo(FALSE), m_nPercentDone(0), m_dtCreated(NullDate()), m_dtChanged(NullDate()),
+      m_dtNextOccurrence(NullDate())
+{
+}
+
 CDataAppointment::CDataAppointment(const CDataAppointment& other)
     : CDataImage(), m_nVersion(other.m_nVersion), m_pattern(other.m_pattern), m_action(other.m_action)
 {

@@ -30,6 +30,10 @@ public:
     // "MarkFilterUser" on, the data controller's filter user, when that is empty (or the setting
     // off) the current user; empty without a data controller.
     CDataAppointment();
+    // For a record a stored row fills at once (the reload passes): every member at its default,
+    // the user empty, without the look-up of the default user.
+    struct NoDefaultUser {};
+    explicit CDataAppointment(NoDefaultUser);
     // Copies every member, the schema version included.
     CDataAppointment(const CDataAppointment& other);
     // Copies every member but the schema version.

@@ -493,7 +493,9 @@ private:
     void Reload(EntrySide& side, BOOL bIgnoreBusy);
     void ReloadFull(EntrySide& side, BOOL bIgnoreBusy);
     void ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy);
-    BOOL SetPassFilter(const EntrySide& side);
+    // The pass's filter, with the user's clause when lpszUser is given (NULL: the pass keeps to
+    // the user's part of the order by itself).
+    BOOL SetPassFilter(const EntrySide& side, LPCTSTR lpszUser);
     // The side's id list becomes the ids, in one locked step.
     void ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids);
     // The busy counter stops a pass (unless the pass ignores it).

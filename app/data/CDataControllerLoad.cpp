@@ -88,6 +88,51 @@ private:
     unsigned m_nOffset = 0, m_nLength = 0;
 };
 
+// The filter user's part of the key order (CTerminTable::SeekUserPart): a pass with a filter user
+// begins at the part and ends at the first row of another user, instead of weighing every key of
+// the order against the filter. Without a filter user, or on a table whose USER field is not the
+// key's first part, the part is not used and the pass walks the whole order with the user in the
+// filter.
+class UserPart {
+public:
+    UserPart(CTerminTable& table, const CString& strUser)
+    {
+        unsigned nLength = 0;
+        m_bUsed = !strUser.IsEmpty() && table.GetStoredField("USER", m_nOffset, nLength) &&
+                  nLength == (unsigned)CTerminTable::kUserKeyWidth;
+        if (!m_bUsed)
+            return;
+        m_strKey = table.UserKeyPart(strUser);
+        table.GetUpperCase(m_upper);
+    }
+    BOOL IsUsed() const { return m_bUsed; }
+    const CString& Key() const { return m_strKey; }
+    // The stored record belongs to the part: its USER in the table's upper case is the key's.
+    BOOL Contains(const char* pRecord) const
+    {
+        if (!m_bUsed)
+            return TRUE;
+        const unsigned char* pUser = (const unsigned char*)pRecord + m_nOffset;
+        for (int i = 0; i < CTerminTable::kUserKeyWidth; ++i)
+            if (m_upper[pUser[i]] != (unsigned char)m_strKey[i])
+                return FALSE;
+        return TRUE;
+    }
+
+private:
+    BOOL m_bUsed = FALSE;
+    unsigned m_nOffset = 0;
+    CString m_strKey;
+    unsigned char m_upper[256] = {};
+};
+
+// A pass's walk begins at the filter user's part, or at the top of the order.
+void BeginPassWalk(CTerminTable& table, const UserPart& part)
+{
+    if (!part.IsUsed() || !table.SeekUserPart(part.Key()))
+        table.GoTo(0);
+}
+
 // The start days of the single appointments a full pass registered, added to the day index a
 // batch at a time: one hold of the index's lock for a batch instead of one for each entry, which
 // the occurrence thread's work on the index would otherwise make wait each time. Whatever is
@@ -202,16 +247,15 @@ void CDataController::Reload(EntrySide& side, BOOL bIgnoreBusy)
         ReloadIncremental(side, bIgnoreBusy);
 }
 
-BOOL CDataController::SetPassFilter(const EntrySide& side)
+BOOL CDataController::SetPassFilter(const EntrySide& side, LPCTSTR lpszUser)
 {
-    const CString strUser = GetFilterUser();
     if (!side.bTodo)
-        return side.pTable->BuildFilter(strUser, kAppointmentType, NULL, NULL, m_strAppointmentAppId,
+        return side.pTable->BuildFilter(lpszUser, kAppointmentType, NULL, NULL, m_strAppointmentAppId,
                                         m_strAppointmentLinkPath, m_nAppointmentLinkRecord, m_dtFirstFrom, m_dtFirstTo,
                                         NullDate(), NullDate(), NULL, FALSE, m_strAppointmentPrivate, m_strStatus,
                                         m_strSeries, m_bNotStatus, m_appointmentSubject.GetCondition(),
                                         m_appointmentPartner.GetCondition(), m_strAppointmentRemind);
-    return side.pTable->BuildFilter(strUser, kTodoType, m_strPrioFrom, m_strPrioTo, m_strTodoAppId, m_strTodoLinkPath,
+    return side.pTable->BuildFilter(lpszUser, kTodoType, m_strPrioFrom, m_strPrioTo, m_strTodoAppId, m_strTodoLinkPath,
                                     m_nTodoLinkRecord, NullDate(), NullDate(), m_dtLastFrom, m_dtLastTo,
                                     m_strTodoState, m_bNotTodoState, m_strTodoPrivate, NULL, NULL, FALSE,
                                     m_todoSubject.GetCondition(), m_todoPartner.GetCondition(), m_strTodoRemind);
@@ -261,7 +305,9 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     LONG nGeneration;
     StampChanged(side, stamp, nGeneration);
     CPositionKeeper position(pTable);
-    if (!SetPassFilter(side))
+    const CString strUser = GetFilterUser();
+    const UserPart part(*pTable, strUser);
+    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser))
         return;
 
     CTerminRecordBuffer row(pTable);
@@ -278,13 +324,14 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     // pass).
     BOOL bPassedOver = FALSE;
     BOOL bFailed = FALSE;
-    pTable->GoTo(0);
+    BeginPassWalk(*pTable, part);
     std::vector<long> recnos;
     std::vector<char> rows;
     const size_t nRowSize = pTable->GetStoredRecordSize();
     PendingDays days(m_dayIndex);
     BOOL bStopped = FALSE;
-    while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
+    BOOL bPartEnded = FALSE;
+    while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         days.Flush();
         const long nRead = pTable->ReadRows(kPassRows, recnos, rows);
         if (nRead < 0) {
@@ -296,11 +343,15 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 bStopped = TRUE;
                 break;
             }
+            if (!part.Contains(rows.data() + (size_t)i * nRowSize)) {
+                bPartEnded = TRUE;
+                break;
+            }
             if (!ReadPassRow(row, recnos[(size_t)i], rows.data() + (size_t)i * nRowSize, kDbFieldMaskReload)) {
                 bPassedOver = TRUE;
                 continue;
             }
-            CDataAppointment record;
+            CDataAppointment record{CDataAppointment::NoDefaultUser()};
             row.GetAppointment(record);
             const BOOL bMoved = !record.m_strMovedRecordId.IsEmpty();
             // A moved row that was acknowledged is not loaded at all.
@@ -325,7 +376,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     days.Flush();
     // The list as far as the pass came (the entries registered so far are listed).
     ReplaceList(side, listed);
-    if (bFailed || bStopped || IsPassStopped(bIgnoreBusy) || pTable->GetRecNo() != (unsigned)DB_EOF)
+    if (bFailed || bStopped || IsPassStopped(bIgnoreBusy) || (!bPartEnded && pTable->GetRecNo() != (unsigned)DB_EOF))
         return;
     *side.pMoved = nMoved;
     if (!bPassedOver)
@@ -349,7 +400,9 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     if (!StampChanged(side, stamp, nGeneration) || IsPassStopped(bIgnoreBusy))
         return;
     CPositionKeeper position(pTable);
-    if (!SetPassFilter(side))
+    const CString strUser = GetFilterUser();
+    const UserPart part(*pTable, strUser);
+    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser))
         return;
 
     CTerminRecordBuffer row(pTable);
@@ -363,12 +416,13 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     // goes on; the pass then drops no key it did not see and does not remember the stamp, so the
     // next wake-up tries the row again.
     BOOL bPassedOver = FALSE;
-    pTable->GoTo(0);
+    BeginPassWalk(*pTable, part);
     std::vector<long> recnos;
     std::vector<char> rows;
     const size_t nRowSize = pTable->GetStoredRecordSize();
     const StoredNumber recordId(*pTable, "RECORDID"), footprint(*pTable, "FOOTPRINT"), movedId(*pTable, "MOVERECID");
     BOOL bStopped = FALSE;
+    BOOL bPartEnded = FALSE;
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         const long nRead = pTable->ReadRows(kPassRows, recnos, rows);
         if (nRead < 0)
@@ -380,6 +434,10 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             }
             const long nRow = recnos[(size_t)i];
             const char* pRecord = rows.data() + (size_t)i * nRowSize;
+            if (!part.Contains(pRecord)) {
+                bPartEnded = TRUE;
+                break;
+            }
             // The record id, footprint and moved id straight from the stored record; the whole
             // row only when it is new or changed.
             if (m_passReadHook && !m_passReadHook(nRow)) {
@@ -402,12 +460,16 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 if (row.TakeStoredRow(nRow, pRecord, kDbFieldMaskReload) == 0) {
                     if (key)
                         UnregisterEntry(side, nId);
-                    CDataAppointment record;
+                    CDataAppointment record{CDataAppointment::NoDefaultUser()};
                     row.GetAppointment(record);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
                 } else
                     bPassedOver = TRUE;
             }
+        }
+        if (bPartEnded) {
+            bComplete = !bStopped;
+            break;
         }
         if (nRead < kPassRows) {
             bComplete = !bStopped && pTable->GetRecNo() == (unsigned)DB_EOF;

@@ -24,7 +24,7 @@ const int kIdRetries = 100;
 const int kFootprintModulus = 9999;
 
 // Key part widths of the filter clauses.
-const int kUserWidth = 20;
+const int kUserWidth = CTerminTable::kUserKeyWidth;
 const int kAppIdWidth = 8;
 const int kTextWidth = 30;
 const int kPathWidth = 100;
@@ -264,6 +264,48 @@ long CTerminTable::FindRecordById(LPCTSTR lpszRecordId)
     DbChecked(db_set_order_no_adjust((int)nOrder));
     DbChecked(db_goto((long)nRecNo));
     return nFound;
+}
+
+// ---- the user's part of the key order ----------------------------------------------------------------
+
+CString CTerminTable::UserKeyPart(LPCTSTR lpszUser)
+{
+    CString strKey;
+    strKey.Format("%-*.*s", kUserWidth, kUserWidth, lpszUser != NULL ? lpszUser : "");
+    strKey.AnsiToOem();
+    if (!IsOpen())
+        return strKey;
+    CDbAreaLock lock(m_nArea);
+    DbChecked(db_upper(strKey.GetBuffer(0)));
+    strKey.ReleaseBuffer();
+    return strKey;
+}
+
+BOOL CTerminTable::SeekUserPart(const CString& strUserKey)
+{
+    if (!IsOpen())
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    SetPositionMoved();
+    if (DbChecked(db_indexord()) != (unsigned)kOrderKey && !DbChecked(db_set_order(kOrderKey)))
+        return FALSE;
+    // Found or not: the soft seek stands on the first visible row from the key on.
+    DbChecked(db_softseek(strUserKey));
+    return TRUE;
+}
+
+void CTerminTable::GetUpperCase(unsigned char upper[256])
+{
+    for (int i = 0; i < 256; ++i)
+        upper[i] = (unsigned char)i;
+    if (!IsOpen())
+        return;
+    CDbAreaLock lock(m_nArea);
+    for (int i = 1; i < 256; ++i) {
+        char szChar[2] = {(char)i, '\0'};
+        DbChecked(db_upper(szChar));
+        upper[i] = (unsigned char)szChar[0];
+    }
 }
 
 // ---- filters ---------------------------------------------------------------------------------------

@@ -80,6 +80,18 @@ public:
                                     BOOL bNotTodoState, LPCTSTR lpszPrivate, LPCTSTR lpszStatus, LPCTSTR lpszSeries,
                                     BOOL bNotStatus, LPCTSTR lpszSubject, LPCTSTR lpszWith, LPCTSTR lpszRemind);
 
+    // The rows of one user stand together in order 2 (the composite key begins with the user in
+    // upper case), so a walk over one user's rows can begin at the user's part and end after it.
+    // UserKeyPart: the user as the key holds it (OEM text in the table's upper case, padded or cut
+    // to the part's width of kUserKeyWidth). SeekUserPart: order 2 controlling, positioned on the
+    // first row the filter admits from that part on (end of file when there is none); FALSE when
+    // the table is not open or the seek fails. GetUpperCase: the table's upper case of each byte,
+    // for comparing stored texts with the key part without the engine.
+    static constexpr int kUserKeyWidth = 20;
+    CString UserKeyPart(LPCTSTR lpszUser);
+    BOOL SeekUserPart(const CString& strUserKey);
+    void GetUpperCase(unsigned char upper[256]);
+
     // Test seam: record ids are drawn from nFirst..nLast (1..2,147,483,647 normally), so that
     // tests can make stations meet on the same ids.
     static void SetRecordIdRange(long nFirst, long nLast);

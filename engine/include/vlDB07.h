@@ -168,7 +168,8 @@ long DB_CALL db_goto(long recno);
  * as repeated db_skip(1) reaches them; each record's stored bytes (db_recsize of them) go to
  * rows, rowSize bytes apart, and its number to recnos. The area is left on the record after the
  * last one read (the end of the file after the last record). The number of records read, -1
- * on error (a record or index that cannot be read, rowSize below the record size). */
+ * on error (a record or index that cannot be read, an index entry beyond the table's count,
+ * rowSize below the record size). */
 long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigned rowSize);
 
 BOOL DB_CALL db_get_contents(const char* field, char* buffer, unsigned size);

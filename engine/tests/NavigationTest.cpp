@@ -443,4 +443,30 @@ TEST_F(Navigation, ReadRowsEndsWithAnErrorOnWhatCannotBeRead)
     m_error = 0;
     EXPECT_EQ(-1, db_read_rows(4, recnos, rows, db_recsize()));
     EXPECT_EQ((unsigned)DBE_INDEX_READ, m_error);
+    g_EngineHooks = m_savedHooks;
+    db_close(3);
+
+    // A shared table whose header count drops below the record the index stood on, between two
+    // calls (another program damaged it): an error, not an end of the table, or a pass would take
+    // the rows it did not reach for gone.
+    const intptr_t wasExclusive = db_set_exclusive(0);
+    ASSERT_TRUE(db_use(File("ten.dbf").c_str(), 0x00, nullptr, 0));
+    db_set_exclusive((int)wasExclusive);
+    PlugFakeIndex(*g_Job->currentArea);
+    StartAt(8);
+    // The row is not read yet when the next call comes (as after a skip that needed no record;
+    // here a lock marks it unread).
+    ASSERT_TRUE(db_fake_rlock());
+    HANDLE file = CreateFileA(File("ten.dbf").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    const DWORD count = 5;
+    OVERLAPPED at = {};
+    at.Offset = 4;
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, &count, sizeof count, &written, &at));
+    CloseHandle(file);
+    m_error = 0;
+    EXPECT_EQ(-1, db_read_rows(4, recnos, rows, db_recsize()));
+    EXPECT_EQ((unsigned)DBE_INDEX_READ, m_error);
 }

@@ -17,6 +17,9 @@
 //                                                the row's lock: "ok", or "locked" when another
 //                                                station holds the row
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
+//   passes                                       runs incremental passes over the appointments one
+//                                                after another on a thread of its own until the
+//                                                program ends: "ok" once the first one has ended
 //   quit                                         ends the program
 //
 // Subjects and texts are single words. Message boxes go to the controls library's log (the
@@ -26,10 +29,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "CDataAppointment.h"
 #include "CDataController.h"
@@ -56,6 +61,13 @@ public:
         timings.dwReloadNowPoll = 10;
         timings.dwSavePause = timings.dwSeriesPause = timings.dwNoticePause = timings.dwDeletePause = 0;
         m_controller = std::make_unique<CDataController>(pszDirectory, pszUser, &m_timers, &timings);
+    }
+
+    ~CProbe()
+    {
+        m_bStopPasses = true;
+        if (m_passes.joinable())
+            m_passes.join();
     }
 
     bool IsOpen() const { return m_controller->IsOpen() != FALSE; }
@@ -128,6 +140,24 @@ public:
             m_held.reset();
             return "ok";
         }
+        if (command == "passes") {
+            if (!m_passes.joinable())
+                m_passes = std::thread([this] {
+                    while (!m_bStopPasses) {
+                        // The stamp forgotten: every pass walks the rows.
+                        m_controller->ResetFileTime(FALSE);
+                        try {
+                            m_controller->ReloadAppointments();
+                        } catch (CException* e) {
+                            e->Delete();
+                        }
+                        ++m_nPasses;
+                    }
+                });
+            while (m_nPasses == 0)
+                Sleep(1);
+            return "ok";
+        }
         if (command == "filetime")
             return "ok " + std::to_string(m_controller->GetAppointmentTable()->GetFileTime());
         return "unknown";
@@ -138,6 +168,9 @@ private:
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
     std::unique_ptr<CTerminRecordBuffer> m_held;
+    std::thread m_passes;
+    std::atomic<bool> m_bStopPasses{false};
+    std::atomic<long> m_nPasses{0};
 };
 
 } // namespace

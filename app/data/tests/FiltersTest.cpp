@@ -5,6 +5,7 @@
 // user before them; a changed entry's timer is deleted before the reload registers it again.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -318,4 +319,80 @@ TEST_F(FiltersTest, ReloadDeletesTheOldTimerFirst)
     EXPECT_EQ((std::vector<std::string>{"Delete 7 " + std::to_string(nId),
                                         "AddFixed 7 2005-03-01 10:00 " + std::to_string(nId) + " 15"}),
               calls);
+}
+
+// The filter user's rows and no others, whatever stands beside them in the key order (the passes
+// read only the user's part of it): the same name in other case, umlauts included; names that
+// begin with the user's or that the user's begins with; users before and after; a user without
+// rows. The full load at the change, then an incremental pass after a row of the user and one of
+// the users beside it came.
+TEST_F(FiltersTest, FilterUserLoadsExactlyTheUsersRows)
+{
+    std::vector<Entry> more;
+    auto add = [&more](const char* subject, const char* user, bool todo) {
+        Entry e{subject};
+        e.user = user;
+        e.todo = todo;
+        more.push_back(e);
+    };
+    add("Gross", "ANNA", false);
+    add("Klein", "anna", true);
+    add("Lang", "Annabel", false);
+    add("Kurz", "Ann", false);
+    add("Vorher", "Aaron", false);
+    add("Danach", "Zoe", true);
+    add("Mueller", "M\xFCller", false);
+    add("MUELLER", "M\xDCLLER", true);
+    add("Muellerin", "M\xFCllerin", false);
+    Write(more);
+    CDataController& c = Start();
+
+    struct Case {
+        const char* user;
+        std::set<std::string> appointments, todos;
+    };
+    std::set<std::string> annasAppointments = kOwnAppointments;
+    annasAppointments.insert("Gross");
+    std::set<std::string> annasTodos = kOwnTodos;
+    annasTodos.insert("Klein");
+    const Case cases[] = {
+        {"aNNa", annasAppointments, annasTodos},
+        {"m\xFCLLER", {"Mueller"}, {"MUELLER"}},
+        {"Ann", {"Kurz"}, {}},
+        {"Annabel", {"Lang"}, {}},
+        {"Zoe", {}, {"Danach"}},
+        {"Aaron", {"Vorher"}, {}},
+        {"Niemand", {}, {}},
+    };
+    // The rows the cases add, by their user in upper case (ANSI; the only letter beyond ASCII
+    // here is the u umlaut).
+    auto upper = [](std::string text) {
+        for (char& ch : text)
+            ch = ch == '\xFC' ? '\xDC' : (char)toupper((unsigned char)ch);
+        return text;
+    };
+    std::map<std::string, std::set<std::string>> added;
+    int n = 0;
+    for (const Case& k : cases) {
+        ASSERT_EQ(1, c.SetFilterUser(k.user)) << k.user;
+        std::set<std::string> expected = k.appointments;
+        expected.insert(added[upper(k.user)].begin(), added[upper(k.user)].end());
+        EXPECT_EQ(expected, Appointments()) << k.user;
+        EXPECT_EQ(k.todos, Todos()) << k.user;
+
+        // A new row of the user, and rows of users right before and after the user's part.
+        const std::string user = k.user;
+        std::vector<Entry> rows = {Entry{"Neu " + std::to_string(++n)}, Entry{"Davor " + std::to_string(n)},
+                                   Entry{"Dahinter " + std::to_string(n)}};
+        rows[0].user = user;
+        rows[1].user = user.substr(0, user.size() - 1);
+        rows[2].user = user + "x";
+        Write(rows);
+        for (const Entry& e : rows)
+            added[upper(e.user)].insert(e.subject);
+        c.ReloadNow();
+        expected.insert(rows[0].subject);
+        EXPECT_EQ(expected, Appointments()) << k.user;
+        EXPECT_EQ(k.todos, Todos()) << k.user;
+    }
 }

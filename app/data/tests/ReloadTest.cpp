@@ -363,3 +363,63 @@ TEST_F(ReloadTest, SwitchOfTheDataDirectory)
     EXPECT_EQ((std::set<std::string>{"Neu", "Dazu"}), MapSubjects(c.GetAppointmentMap()));
     m_controller.reset();
 }
+
+// A table damaged under a running pass, through its header's record count (written by the hook
+// between two of the pass's reads): a count beyond the rows the file holds, and a count below the
+// records the index names. The pass ends (no hang), drops no entry, shows no box; once the header
+// is mended, the next pass shows the change it was to find.
+TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
+{
+    const int kRows = 300; // more than one bulk read of the pass
+    std::vector<Entry> entries;
+    for (int i = 0; i < kRows; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    CDataController& c = Start();
+    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    const std::string table = m_strPath + "OX4.DBE";
+    auto writeCount = [&table](DWORD nCount) {
+        HANDLE file = CreateFileA(table.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  NULL, OPEN_EXISTING, 0, NULL);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        OVERLAPPED at = {};
+        at.Offset = 4;
+        DWORD nWritten = 0;
+        const bool bWritten = WriteFile(file, &nCount, sizeof nCount, &nWritten, &at) && nWritten == sizeof nCount;
+        CloseHandle(file);
+        return bWritten;
+    };
+
+    struct Case {
+        const char* what;
+        DWORD nCount;
+    };
+    const Case cases[] = {{"count beyond the file", 100000}, {"index entries beyond the count", 5}};
+    int nChange = 0;
+    for (const Case& k : cases) {
+        const std::string subject = "Eintrag" + std::to_string(kRows - 1 - nChange);
+        Change(subject, [&](CDataAppointment& r) { r.m_strPlace.Format("Raum %d", ++nChange); });
+        std::atomic<bool> bDamaged{false};
+        c.SetPassReadHook([&](long) {
+            if (!bDamaged.exchange(true))
+                writeCount(k.nCount);
+            return TRUE;
+        });
+        ASSERT_TRUE(RunUpdatePass()) << k.what;
+        c.SetPassReadHook(nullptr);
+        EXPECT_TRUE(bDamaged) << k.what;
+        EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what << ": no entry is dropped";
+        EXPECT_TRUE(Boxes().empty()) << k.what;
+
+        ASSERT_TRUE(writeCount(kRows)) << k.what;
+        ASSERT_TRUE(RunUpdatePass()) << k.what;
+        std::string footprint;
+        CDataAppointment stored;
+        ASSERT_TRUE(StoredRow(Id(subject), stored, &footprint));
+        const CItemVersionRef key = c.GetAppointmentMap().Find(Id(subject));
+        ASSERT_TRUE(key) << k.what;
+        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << k.what << ": the next pass finds the change";
+        EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what;
+    }
+}

@@ -310,3 +310,52 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
         EXPECT_TRUE(c.GetAppointmentMap().Find(nId)) << nId;
     EXPECT_TRUE(BoxTexts().empty());
 }
+
+// Another station killed while it runs passes (in the middle of one, most likely inside the
+// engine's read of a batch of rows under the index lock): it leaves no lock behind, so this
+// station's saves of a changed and a new entry go through at once without a box, nothing hangs,
+// and this station's next pass shows both.
+TEST_F(StationsTest, AStationKilledDuringItsPassesLeavesNoLockBehind)
+{
+    const int kRows = 2000;
+    std::vector<Entry> entries;
+    for (int i = 0; i < kRows; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    CDataController& c = Start();
+    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    for (int round = 0; round < 3; ++round) {
+        auto peer = Peer();
+        ASSERT_EQ("ok", peer->Run("passes")) << round;
+        // Passes follow one another without a pause: wherever the kill lands, it is most likely
+        // inside one.
+        Sleep((DWORD)(2 + 7 * round));
+        peer->Kill();
+
+        const long nId = Id("Eintrag" + std::to_string(round * 97));
+        CDataAppointment record;
+        CTerminRecordBuffer buffer(c.GetAppointmentTable());
+        ASSERT_TRUE(c.ReadAppointment(IdText(nId).c_str(), record, buffer)) << round;
+        record.m_strSubject.Format("Geaendert%d", round);
+        CString strId = IdText(nId).c_str();
+        EXPECT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE)) << round;
+        CDataAppointment fresh;
+        fresh.m_strUser = kUser;
+        fresh.m_strSubject.Format("Neu%d", round);
+        fresh.m_pattern.m_nPatternStart = fresh.m_pattern.m_nPatternEnd = Day("2005-03-02");
+        CString strNew;
+        EXPECT_TRUE(c.SaveAppointment(fresh, strNew, TRUE, FALSE)) << round;
+
+        c.ReloadNow();
+        CDataAppointment stored;
+        std::string footprint;
+        ASSERT_TRUE(StoredRow(nId, stored, &footprint)) << round;
+        EXPECT_EQ("Geaendert" + std::to_string(round), std::string(stored.m_strSubject)) << round;
+        const CItemVersionRef key = c.GetAppointmentMap().Find(nId);
+        ASSERT_TRUE(key) << round;
+        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << round;
+        EXPECT_TRUE(c.GetAppointmentMap().Find(CItemVersion::ParseNumber(strNew))) << round;
+        EXPECT_EQ(kRows + round + 1, c.GetAppointmentMap().GetCount()) << round;
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
