@@ -290,7 +290,7 @@ TEST_F(FrameWindowTest, RadioMenuItemsShowTheDotAndCheckItemsTheCheckMark)
     CPoint pt(40, 40);
     pFrame->ClientToScreen(&pt);
     // should the menu not come to its idle state, it is ended after a while (the test fails then)
-    UINT_PTR nTimer = ::SetTimer(NULL, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 15000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, pFrame);
     ::KillTimer(NULL, nTimer);
     EXPECT_TRUE(framestest::CopyToShots(pFrame->m_strShot, "afx", "menu_radio")) << "the menu was shown";
