@@ -29,6 +29,10 @@
 //   ox_shell_probe bars                 which bars the main window shows and which toolbar
 //                                       buttons are enabled: "<id>=<0|1> ..." (see kBarIds and
 //                                       kButtonIds)
+//   ox_shell_probe statusborder         the status bar's border rows above its panes on the
+//                                       screen: "rows=<count> black=<black pixels>"
+//   ox_shell_probe children             the main window's own child windows, one a line: "<id>
+//                                       <class> <visible> <left>,<top>,<right>,<bottom>"
 //   ox_shell_probe resources <file>     a few resources of the program file (no window needed):
 //                                       "6054=<text> 149=<0|1> 152=<0|1>"
 #include <windows.h>
@@ -199,6 +203,21 @@ int WaitEnd(HWND hWnd, int nWaitMs)
     return r == WAIT_OBJECT_0;
 }
 
+BOOL CALLBACK PrintChild(HWND hWnd, LPARAM lParam)
+{
+    HWND hMain = (HWND)lParam;
+    if (::GetParent(hWnd) != hMain)
+        return TRUE;
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    ::MapWindowPoints(NULL, hMain, (POINT*)&rect, 2);
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    printf("%d %s %d %ld,%ld,%ld,%ld\n", ::GetDlgCtrlID(hWnd), szClass, ::IsWindowVisible(hWnd) ? 1 : 0, rect.left,
+           rect.top, rect.right, rect.bottom);
+    return TRUE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -359,6 +378,28 @@ int main(int argc, char** argv)
         return 0;
     } else if (strcmp(what, "pane") == 0 && argc > 2) {
         PrintPane(hWnd, atoi(argv[2]));
+        return 0;
+    } else if (strcmp(what, "statusborder") == 0) {
+        // the two pixel rows above the panes, as the screen shows them
+        HWND hBar = ::FindWindowExA(hWnd, NULL, "msctls_statusbar32", NULL);
+        RECT rect = {0, 0, 0, 0};
+        if (hBar != NULL)
+            ::GetWindowRect(hBar, &rect);
+        RECT client = {0, 0, 0, 0};
+        if (hBar != NULL)
+            ::GetClientRect(hBar, &client);
+        ::MapWindowPoints(hBar, NULL, (POINT*)&client, 2);
+        HDC hdc = ::GetDC(NULL);
+        int nBlack = 0;
+        for (int y = rect.top; y < client.top; y++) {
+            for (int x = rect.left; x < rect.right; x++)
+                nBlack += ::GetPixel(hdc, x, y) == RGB(0, 0, 0);
+        }
+        ::ReleaseDC(NULL, hdc);
+        printf("rows=%ld black=%d\n", client.top - rect.top, nBlack);
+        return 0;
+    } else if (strcmp(what, "children") == 0) {
+        ::EnumChildWindows(hWnd, PrintChild, (LPARAM)hWnd);
         return 0;
     } else if (strcmp(what, "bars") == 0) {
         PrintBars(hWnd);

@@ -1,0 +1,153 @@
+// The filter bar of the main frame: its three lists, what a choice in them makes the data
+// controller filter, the reset of all filters and the list of resources.
+#include "CMainFrame.h"
+
+#include "CDataController.h"
+#include "CFilterBarChoices.h"
+#include "CMfxString.h"
+#include "COrvexApp.h"
+#include "DataStrings.h"
+#include "ShellResource.h"
+
+namespace {
+
+CString AllUsersText() { return CMfxString((UINT)IDS_ALL_USERS); }
+
+// Fills the user list: all users and the linked applications' users when the current user may
+// see others' entries, else the current user alone; then the resources.
+void FillUserList(CComboBox& combo, CDataController& controller)
+{
+    combo.ResetContent();
+    const CString strCurrent = controller.GetCurrentUser();
+    if ((controller.GetRights() & CDataController::kRightFilterOthers) != 0) {
+        combo.AddString(AllUsersText());
+        CStringList names;
+        CFilterBarChoices::CollectUserNames(controller.GetLinkedApplications(), names);
+        for (POSITION pos = names.GetHeadPosition(); pos != NULL;)
+            combo.AddString(names.GetNext(pos));
+        int nIndex = strCurrent.IsEmpty() ? CB_ERR : combo.FindString(-1, strCurrent);
+        combo.SetCurSel(nIndex == CB_ERR ? 0 : nIndex);
+    } else {
+        combo.SetCurSel(combo.AddString(strCurrent));
+    }
+    CStringList resources;
+    controller.GetResourceNames(resources);
+    for (POSITION pos = resources.GetHeadPosition(); pos != NULL;)
+        combo.AddString(CFilterBarChoices::ResourceText(resources.GetNext(pos)));
+}
+
+void FillFromStrings(CComboBox* pCombo, UINT nFirst, int nCount)
+{
+    if (pCombo == NULL)
+        return;
+    pCombo->ResetContent();
+    for (int i = 0; i < nCount; i++)
+        pCombo->AddString(CMfxString((UINT)(nFirst + i)));
+    pCombo->SetCurSel(0);
+}
+
+} // namespace
+
+void CMainFrame::InitFilterBar()
+{
+    CComboBox* pUsers = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_USER);
+    CDataController* pController = theApp.GetDataController();
+    if (pUsers != NULL && pController != NULL)
+        FillUserList(*pUsers, *pController);
+    FillFromStrings((CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS), IDS_APPOINTMENT_FILTER_FIRST,
+                    CFilterBarChoices::kAppointmentEntries);
+    FillFromStrings((CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS), IDS_TASK_FILTER_FIRST,
+                    CFilterBarChoices::kTaskEntries);
+}
+
+void CMainFrame::RefillUserFilter()
+{
+    CComboBox* pUsers = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_USER);
+    CDataController* pController = theApp.GetDataController();
+    if (pUsers == NULL || pController == NULL)
+        return;
+    CString strChosen;
+    if (pUsers->GetCurSel() != CB_ERR)
+        pUsers->GetLBText(pUsers->GetCurSel(), strChosen);
+    FillUserList(*pUsers, *pController);
+    if (!strChosen.IsEmpty())
+        pUsers->SelectString(-1, strChosen);
+}
+
+void CMainFrame::SelectFilterUser()
+{
+    CComboBox* pUsers = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_USER);
+    CDataController* pController = theApp.GetDataController();
+    if (pUsers == NULL || pController == NULL)
+        return;
+    const CString strUser = pController->GetFilterUser();
+    pUsers->SelectString(-1, strUser.IsEmpty() ? AllUsersText() : strUser);
+}
+
+void CMainFrame::OnUserFilterChosen()
+{
+    CComboBox* pUsers = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_USER);
+    CDataController* pController = theApp.GetDataController();
+    if (pUsers == NULL || pController == NULL || pUsers->GetCurSel() == CB_ERR)
+        return;
+    CString strText;
+    pUsers->GetLBText(pUsers->GetCurSel(), strText);
+    pController->SetFilterUser(CFilterBarChoices::FilterUserOfText(strText, AllUsersText()));
+}
+
+void CMainFrame::OnAppointmentFilterChosen()
+{
+    CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS);
+    CDataController* pController = theApp.GetDataController();
+    if (pCombo == NULL || pController == NULL)
+        return;
+    int nEntry = pCombo->GetCurSel();
+    if (nEntry == CB_ERR)
+        return;
+    if (nEntry == CFilterBarChoices::kAppointmentAdvanced) {
+        pController->EditAppointmentFilter();
+        SelectFilterUser();
+        return;
+    }
+    CFilterBarChoices::AppointmentArgs args;
+    if (CFilterBarChoices::GetAppointmentArgs(nEntry, COleDateTime::GetCurrentTime(), args))
+        pController->SetAppointmentFilter(args.strStatus, args.strPrivate, args.strSeries, args.dtFrom, args.dtTo,
+                                          args.bNotStatus);
+}
+
+void CMainFrame::OnTaskFilterChosen()
+{
+    CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS);
+    CDataController* pController = theApp.GetDataController();
+    if (pCombo == NULL || pController == NULL)
+        return;
+    int nEntry = pCombo->GetCurSel();
+    if (nEntry == CB_ERR)
+        return;
+    if (nEntry == CFilterBarChoices::kTaskAdvanced) {
+        pController->EditTaskFilter();
+        SelectFilterUser();
+        return;
+    }
+    CFilterBarChoices::TaskArgs args;
+    if (CFilterBarChoices::GetTaskArgs(nEntry, COleDateTime::GetCurrentTime(), args))
+        pController->SetTaskFilter(args.strPrioFrom, args.strPrioTo, args.strState, args.dtFrom, args.dtDueUntil,
+                                   args.bNotState);
+}
+
+void CMainFrame::OnResetFilters()
+{
+    if (CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS))
+        pCombo->SetCurSel(0);
+    if (CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS))
+        pCombo->SetCurSel(0);
+    if (CDataController* pController = theApp.GetDataController())
+        pController->ResetFilters();
+    SelectFilterUser();
+}
+
+void CMainFrame::OnUpdateResetFilters(CCmdUI* pCmdUI)
+{
+    CDataController* pController = theApp.GetDataController();
+    pCmdUI->Enable(pController != NULL && pController->IsFilterSet());
+}
