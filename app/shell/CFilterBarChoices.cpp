@@ -126,3 +126,30 @@ void CFilterBarChoices::CollectUserNames(CLinkedApplicationList& applications, C
         }
     }
 }
+
+void CFilterBarChoices::BuildUserList(BOOL bSeeOthers, const CString& strCurrent, CLinkedApplicationList& applications,
+                                      const CStringList& resources, const CString& strAllUsers, CStringList& entries,
+                                      int& nSelect)
+{
+    entries.RemoveAll();
+    nSelect = 0;
+    if (bSeeOthers) {
+        entries.AddTail(strAllUsers);
+        CStringList names;
+        CollectUserNames(applications, names);
+        entries.AddTail(&names);
+        int nIndex = 0;
+        for (POSITION pos = entries.GetHeadPosition(); pos != NULL; nIndex++) {
+            const CString& strEntry = entries.GetNext(pos);
+            if (!strCurrent.IsEmpty() && strEntry.GetLength() >= strCurrent.GetLength() &&
+                strEntry.Left(strCurrent.GetLength()).CompareNoCase(strCurrent) == 0) {
+                nSelect = nIndex;
+                break;
+            }
+        }
+    } else {
+        entries.AddTail(strCurrent);
+    }
+    for (POSITION pos = resources.GetHeadPosition(); pos != NULL;)
+        entries.AddTail(ResourceText(resources.GetNext(pos)));
+}

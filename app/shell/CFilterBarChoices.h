@@ -42,5 +42,11 @@ public:
     static CString ResourceText(const CString& strName);
     // The user names of the linked applications in their order, each name once.
     static void CollectUserNames(CLinkedApplicationList& applications, CStringList& names);
+    // The entries of the user list and the one to select: with bSeeOthers the entry of all users
+    // and the linked applications' users, selecting the first that begins with the current user
+    // (letter case aside), else entry 0; without it the current user alone. The resources follow.
+    static void BuildUserList(BOOL bSeeOthers, const CString& strCurrent, CLinkedApplicationList& applications,
+                              const CStringList& resources, const CString& strAllUsers, CStringList& entries,
+                              int& nSelect);
     static COleDateTime NullDate();
 };

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CMainFrameLayout.h"
 #include "CAppSettings.h"
 #include "CControllerBusyGuard.h"
 #include "CDataController.h"
@@ -186,39 +187,6 @@ UINT CMainFrame::GetTaskbarCreatedMessage()
     return nMessage;
 }
 
-int CMainFrame::ViewBarWidth(int nStored, int cxClient)
-{
-    if (nStored > 0 && nStored <= cxClient - kMinInnerWidth)
-        return nStored;
-    return cxClient / 8;
-}
-
-CRect CMainFrame::PlacementOfStoredRect(const RECT& stored, const RECT& workArea)
-{
-    CRect rect(stored);
-    CRect work(workArea);
-    if (rect.IsRectNull() || rect.right <= rect.left || rect.bottom <= rect.top)
-        return CRect(0, 0, 0, 0);
-    CRect overlap;
-    if (!overlap.IntersectRect(&rect, &work))
-        return CRect(0, 0, 0, 0);
-    if (rect.Width() > work.Width())
-        rect.right = rect.left + work.Width();
-    if (rect.Height() > work.Height())
-        rect.bottom = rect.top + work.Height();
-    if (rect.right > work.right)
-        rect.OffsetRect(work.right - rect.right, 0);
-    if (rect.bottom > work.bottom)
-        rect.OffsetRect(0, work.bottom - rect.bottom);
-    if (rect.left < work.left)
-        rect.OffsetRect(work.left - rect.left, 0);
-    if (rect.top < work.top)
-        rect.OffsetRect(0, work.top - rect.top);
-    return rect;
-}
-
-UINT CMainFrame::UpdateInterval(int nMinutes) { return (UINT)(nMinutes < 1 ? 1 : nMinutes) * 60000u; }
-
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!CTkFrameWnd::PreCreateWindow(cs))
@@ -243,7 +211,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         CRect work;
         if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
             work.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-        CRect rect = PlacementOfStoredRect(pSettings->m_rectMain, work);
+        CRect rect = CMainFrameLayout::PlacementOfStoredRect(pSettings->m_rectMain, work);
         if (!rect.IsRectNull()) {
             cs.x = rect.left;
             cs.y = rect.top;
@@ -294,7 +262,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     CRect rectClient;
     GetClientRect(&rectClient);
     CAppSettings* pSettings = theApp.GetSettings();
-    int cxViewBar = ViewBarWidth(pSettings != NULL ? pSettings->m_nWidthViewBar : 0, rectClient.Width());
+    int cxViewBar = CMainFrameLayout::ViewBarWidth(pSettings != NULL ? pSettings->m_nWidthViewBar : 0, rectClient.Width());
     m_wndSplitter.SetColumnInfo(0, cxViewBar, 0);
     m_wndSplitter.SetColumnInfo(1, rectClient.Width() - cxViewBar, 0);
     m_wndSplitter.RecalcLayout();
@@ -562,7 +530,7 @@ void CMainFrame::StartUpdateTimer()
 {
     CAppSettings* pSettings = theApp.GetSettings();
     if (pSettings != NULL && pSettings->m_bAutoUpdate)
-        SetTimer(kUpdateTimer, TestInterval("OX_TEST_UPDATE_INTERVAL", UpdateInterval(pSettings->m_nUpdateViewTimer)),
+        SetTimer(kUpdateTimer, TestInterval("OX_TEST_UPDATE_INTERVAL", CMainFrameLayout::UpdateInterval(pSettings->m_nUpdateViewTimer)),
                  NULL);
 }
 

@@ -33,8 +33,6 @@ public:
         kMarkerInterval = 120000,
         kMinTrackWidth = 540,
         kMinTrackHeight = 400,
-        // what column 1 keeps at least when a stored view-bar width would take the client
-        kMinInnerWidth = 100,
     };
 
     CMainFrame();
@@ -66,16 +64,6 @@ public:
     void InitFilterBar();
     void RefillUserFilter();
     void SelectFilterUser();
-
-    // The width of the view bar for a client width: the stored width when it is set and leaves
-    // column 1 room, else one eighth of the client.
-    static int ViewBarWidth(int nStored, int cxClient);
-    // The stored main rectangle as the window opens with it: the null rectangle (the default
-    // placement) when it is null, inverted or lies wholly outside the work area; otherwise at most
-    // the work area's size, moved into it.
-    static CRect PlacementOfStoredRect(const RECT& stored, const RECT& workArea);
-    // The periodic refresh's interval in milliseconds for "UpdateViewTimer" (minutes, at least 1).
-    static UINT UpdateInterval(int nMinutes);
 
     static UINT GetUpdateViewsMessage();
     static UINT GetTaskbarCreatedMessage();

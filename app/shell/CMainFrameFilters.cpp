@@ -13,27 +13,18 @@ namespace {
 
 CString AllUsersText() { return CMfxString((UINT)IDS_ALL_USERS); }
 
-// Fills the user list: all users and the linked applications' users when the current user may
-// see others' entries, else the current user alone; then the resources.
 void FillUserList(CComboBox& combo, CDataController& controller)
 {
-    combo.ResetContent();
-    const CString strCurrent = controller.GetCurrentUser();
-    if ((controller.GetRights() & CDataController::kRightFilterOthers) != 0) {
-        combo.AddString(AllUsersText());
-        CStringList names;
-        CFilterBarChoices::CollectUserNames(controller.GetLinkedApplications(), names);
-        for (POSITION pos = names.GetHeadPosition(); pos != NULL;)
-            combo.AddString(names.GetNext(pos));
-        int nIndex = strCurrent.IsEmpty() ? CB_ERR : combo.FindString(-1, strCurrent);
-        combo.SetCurSel(nIndex == CB_ERR ? 0 : nIndex);
-    } else {
-        combo.SetCurSel(combo.AddString(strCurrent));
-    }
-    CStringList resources;
+    CStringList resources, entries;
     controller.GetResourceNames(resources);
-    for (POSITION pos = resources.GetHeadPosition(); pos != NULL;)
-        combo.AddString(CFilterBarChoices::ResourceText(resources.GetNext(pos)));
+    int nSelect = 0;
+    CFilterBarChoices::BuildUserList((controller.GetRights() & CDataController::kRightFilterOthers) != 0,
+                                     controller.GetCurrentUser(), controller.GetLinkedApplications(), resources,
+                                     AllUsersText(), entries, nSelect);
+    combo.ResetContent();
+    for (POSITION pos = entries.GetHeadPosition(); pos != NULL;)
+        combo.AddString(entries.GetNext(pos));
+    combo.SetCurSel(nSelect);
 }
 
 void FillFromStrings(CComboBox* pCombo, UINT nFirst, int nCount)
