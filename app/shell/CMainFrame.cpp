@@ -389,7 +389,8 @@ void CMainFrame::SetTaskCountText(int nCount)
         m_wndStatusBar.SetPaneText(3, strText);
 }
 
-// The counts are those of the controller's maps less the moved rows they keep.
+// The counts are those of the controller's maps less the moved rows they keep. They follow the
+// frame's own filter and refresh commands at once, and changes made elsewhere when idle.
 void CMainFrame::UpdateCountPanes()
 {
     int nAppointments = 0, nTasks = 0;
@@ -544,6 +545,7 @@ void CMainFrame::OnRefresh()
     pController->WaitIdleEnterBusy();
     CControllerBusyGuard busy(*pController);
     UpdateAllViews(107);
+    UpdateCountPanes();
 }
 
 void CMainFrame::OnNewAppointment()

@@ -84,6 +84,7 @@ void CMainFrame::OnUserFilterChosen()
     CString strText;
     pUsers->GetLBText(pUsers->GetCurSel(), strText);
     pController->SetFilterUser(CFilterBarChoices::FilterUserOfText(strText, AllUsersText()));
+    UpdateCountPanes();
 }
 
 void CMainFrame::OnAppointmentFilterChosen()
@@ -98,12 +99,14 @@ void CMainFrame::OnAppointmentFilterChosen()
     if (nEntry == CFilterBarChoices::kAppointmentAdvanced) {
         pController->EditAppointmentFilter();
         SelectFilterUser();
+        UpdateCountPanes();
         return;
     }
     CFilterBarChoices::AppointmentArgs args;
     if (CFilterBarChoices::GetAppointmentArgs(nEntry, COleDateTime::GetCurrentTime(), args))
         pController->SetAppointmentFilter(args.strStatus, args.strPrivate, args.strSeries, args.dtFrom, args.dtTo,
                                           args.bNotStatus);
+    UpdateCountPanes();
 }
 
 void CMainFrame::OnTaskFilterChosen()
@@ -118,12 +121,14 @@ void CMainFrame::OnTaskFilterChosen()
     if (nEntry == CFilterBarChoices::kTaskAdvanced) {
         pController->EditTaskFilter();
         SelectFilterUser();
+        UpdateCountPanes();
         return;
     }
     CFilterBarChoices::TaskArgs args;
     if (CFilterBarChoices::GetTaskArgs(nEntry, COleDateTime::GetCurrentTime(), args))
         pController->SetTaskFilter(args.strPrioFrom, args.strPrioTo, args.strState, args.dtFrom, args.dtDueUntil,
                                    args.bNotState);
+    UpdateCountPanes();
 }
 
 void CMainFrame::OnResetFilters()
@@ -135,6 +140,7 @@ void CMainFrame::OnResetFilters()
     if (CDataController* pController = theApp.GetDataController())
         pController->ResetFilters();
     SelectFilterUser();
+    UpdateCountPanes();
 }
 
 void CMainFrame::OnUpdateResetFilters(CCmdUI* pCmdUI)

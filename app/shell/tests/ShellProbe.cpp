@@ -31,6 +31,9 @@
 //   ox_shell_probe viewstate            prints the view state
 //   ox_shell_probe viewbarclick <k>     clicks view-bar item k; prints the view state
 //   ox_shell_probe viewbar              "visible=<0|1> width=<view bar> client=<frame client width>"
+//   ox_shell_probe choose <id> <n>      chooses entry n of filter-bar list id (CBN_SELENDOK);
+//                                       prints "sel=<selected entry>"
+//   ox_shell_probe selection <id>       "sel=<selected entry> count=<entries>" of a filter-bar list
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
 //   ox_shell_probe command <id>         sends the command; prints "done"
 //   ox_shell_probe barrect <id>         "top=<> bottom=<> client=<client height>" of a bar, in the
@@ -624,6 +627,25 @@ int main(int argc, char** argv)
         ::GetClientRect(hWnd, &client);
         printf("visible=%d width=%ld client=%ld\n", hBar != NULL && ::IsWindowVisible(hBar), rect.right - rect.left,
                client.right);
+        return 0;
+    } else if (strcmp(what, "choose") == 0 && argc > 3) {
+        // a choice in a filter-bar list, confirmed as the list confirms it
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        int nID = atoi(argv[2]);
+        HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, nID) : NULL;
+        if (hCombo != NULL) {
+            ::SendMessageA(hCombo, CB_SETCURSEL, atoi(argv[3]), 0);
+            ::SendMessageA(hFilterBar, WM_COMMAND, MAKEWPARAM(nID, CBN_SELENDOK), (LPARAM)hCombo);
+        }
+        Settle(hWnd);
+        printf("sel=%d\n", hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) : -2);
+        return 0;
+    } else if (strcmp(what, "selection") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        printf("sel=%d count=%d\n", hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) : -2,
+               hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : -2);
         return 0;
     } else if (strcmp(what, "windowrect") == 0) {
         RECT rect;

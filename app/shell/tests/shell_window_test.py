@@ -125,7 +125,7 @@ def main():
             f.write(FIXTURE)
         out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "fixture.js"], cwd=folder,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout.decode("cp1252")
-        oxtest.check("fixture stored", True, "saved=3" in out)
+        oxtest.check("fixture stored", "saved=3", out.strip().splitlines()[0] if out.strip() else out)
         oxtest.check("the fixture's OX ended", "nowindow", probe("gone"))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
 
@@ -137,6 +137,25 @@ def main():
         oxtest.check("appointments pane", "pane=Termine: 3", probe("pane", 2))
         oxtest.check("to-dos pane", "pane=Aufgaben: 0", probe("pane", 3))
         oxtest.check("starts in the day view", "view=0 1004=1 1005=1", probe("viewstate"))
+
+        # The lists of the filter bar: the user alone (no right to see others), seven appointment
+        # and nine to-do filters. Today's appointments: none of the fixture's; the reset brings
+        # them back and the first entries.
+        oxtest.check("user list", "sel=0 count=1", probe("selection", 1003))
+        oxtest.check("appointment filters", "sel=0 count=7", probe("selection", 1004))
+        oxtest.check("to-do filters", "sel=0 count=9", probe("selection", 1005))
+        oxtest.check("today's appointments chosen", "sel=1", probe("choose", 1004, 1))
+        oxtest.check("no appointment today", "pane=Termine: 0", probe("pane", 2))
+        oxtest.check("to-dos due this week chosen", "sel=3", probe("choose", 1005, 3))
+        oxtest.check("filters reset", "done", probe("command", 32816))
+        oxtest.check("appointments back", "pane=Termine: 3", probe("pane", 2))
+        oxtest.check("appointment filter back to its first entry", "sel=0 count=7", probe("selection", 1004))
+        oxtest.check("to-do filter back to its first entry", "sel=0 count=9", probe("selection", 1005))
+
+        # Commands whose dialogs are not there yet, and going to today, leave a usable window.
+        for command in (32775, 32776, 32781, 32782, 32813, 32784):
+            oxtest.check("command %d" % command, "done", probe("command", command))
+        oxtest.check("window alive after the commands", "view=0 1004=1 1005=1", probe("viewstate"))
 
         # The view commands and the view bar's items set the mode and the filters it allows.
         for command, state in VIEWS:
