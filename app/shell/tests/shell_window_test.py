@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import oxtest
 
@@ -52,6 +53,45 @@ for (var i = 0; i < subjects.length; i++) {
 WScript.Echo("saved=" + saved);
 WScript.Echo("END");
 """
+
+
+REMOVED = r"""
+var o = new ActiveXObject("Orvex.Application");
+o.CurrentUser = "MEIER";
+var a = o.Appointments.Add();
+a.Subject = "Verworfen";
+a.Start = 47000;
+WScript.Echo("saved=" + a.Save());
+WScript.Echo("removed=" + a.Remove());
+WScript.Echo("END");
+"""
+
+# An automation client that keeps its (hidden) OX for 4 s, past the reorganisation's 2 s.
+CLIENT = r"""
+var o = new ActiveXObject("Orvex.Application");
+var begin = new Date().getTime();
+while (new Date().getTime() - begin < 4000) {}
+WScript.Echo("user=" + o.CurrentUser);
+WScript.Echo("END");
+"""
+
+
+def run_script(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(text)
+    return subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=120).stdout.decode("cp1252").split()
+
+
+def wait_smaller(path, size, seconds):
+    """Polls the file's size (the reorganisation runs on a timer of the program)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.getsize(path) < size:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def reg(*args):
@@ -220,6 +260,21 @@ def main():
                          " ".join(probe("bars").split()[:4]))
             end_ox(p, what)
             reg("delete", SETTINGS, "/v", name, "/f")
+
+        # Reorganising after the start: a removed appointment leaves a deleted row in the table.
+        # An automation start never packs it; a normal start packs it about 2 s after the start.
+        oxtest.check("removed appointment", ["saved=true", "removed=true", "END"], run_script(folder, "removed.js", REMOVED))
+        oxtest.check("the script's OX ended", "nowindow", probe("gone"))
+        table = os.path.join(data, "OX4.DBE")
+        size = os.path.getsize(table)
+        set_setting("PackOnStart", "REG_DWORD", 1)
+        oxtest.check("automation client", ["user=MEIER", "END"], run_script(folder, "client.js", CLIENT))
+        oxtest.check("the client's OX ended", "nowindow", probe("gone"))
+        oxtest.check("no reorganisation after an automation start", size, os.path.getsize(table))
+        p = start_ox(folder)
+        oxtest.check("reorganised after a normal start", True, wait_smaller(table, size, 15))
+        oxtest.check("appointments after the reorganisation", "pane=Termine: 3", probe("pane", 2))
+        end_ox(p, "reorganising start")
     finally:
         clear_settings()
     return oxtest.report()
