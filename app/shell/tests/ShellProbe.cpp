@@ -142,8 +142,8 @@ HRESULT Property(IDispatch* pDispatch, LPCWSTR lpszName, LPCWSTR lpszValue, char
 
 // the menu bar, the toolbar, the filter bar and the status bar
 const int kBarIds[] = {59480, 0xE800, 59397, 0xE801};
-// toolbar buttons: new appointment, edit (no handler yet), day view, refresh
-const int kButtonIds[] = {32775, 32812, 32780, 32784};
+// toolbar buttons: new appointment, edit (the views handle it; none yet), day view, refresh, help
+const int kButtonIds[] = {32775, 32812, 32780, 32784, 57667};
 
 struct FindChild {
     int nID;

@@ -204,7 +204,7 @@ def main():
         oxtest.check("status bar border painted", "rows=2 black=0", probe("statusborder"))
         # The four bars show; the toolbar greys what has no handler (edit, which the views handle) and
         # enables the rest.
-        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=1 32812=0 32780=1 32784=1",
+        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=1 32812=0 32780=1 32784=1 57667=1",
                      probe("bars"))
         oxtest.check("pane of the appointments", "pane=Termine: 0", probe("pane", 2))
         oxtest.check("pane of the to-dos", "pane=Aufgaben: 0", probe("pane", 3))
