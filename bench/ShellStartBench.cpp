@@ -3,6 +3,9 @@
 // controller's share is the same controller made in this process on the same directory; the rest
 // is the program's own start (OLE, registration, document, frame). Goal: under 2 s at 50,000.
 // Then, with OX running, 1,000 gets of "CurrentUser" by an automation client out of process.
+// The main window's creation: from the moment its window exists (hidden, while the frame makes
+// its bars and client area) to its showing; and 100 switches between the five views, each a view
+// command sent to the running window and handled before the next.
 // OX.exe is taken from this program's folder; the setting "MainPath" is changed while it runs.
 #include <afx.h>
 
@@ -65,31 +68,38 @@ void SetMainPath(const std::string& dir)
     }
 }
 
-HWND FindVisibleMain(DWORD pid)
+HWND FindMain(DWORD pid, bool bVisible)
 {
     // the main window's own class: message boxes share its title
     for (HWND hWnd = FindWindowA("OrvexMainFrame", "velmar chronivo"); hWnd != NULL;
          hWnd = FindWindowExA(NULL, hWnd, "OrvexMainFrame", "velmar chronivo")) {
         DWORD owner = 0;
         GetWindowThreadProcessId(hWnd, &owner);
-        if (owner == pid && IsWindowVisible(hWnd))
+        if (owner == pid && (!bVisible || IsWindowVisible(hWnd)))
             return hWnd;
     }
     return NULL;
 }
 
-// Milliseconds to the visible main window; the window is left running in *pInfo (or -1).
-double StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd)
+// Milliseconds to the visible main window; the window is left running in *pInfo (or -1). The
+// milliseconds from the window's existence to its showing go to *pCreation.
+double StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, double* pCreation)
 {
     std::string command = "\"" + program + "\"";
     STARTUPINFOA si = {sizeof(si)};
     const double start = BenchNow();
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
         return -1;
+    double created = -1;
     for (;;) {
-        if ((*phWnd = FindVisibleMain(pInfo->dwProcessId)) != NULL)
-            return (BenchNow() - start) * 1000.0;
-        if (WaitForSingleObject(pInfo->hProcess, 2) == WAIT_OBJECT_0 || BenchNow() - start > 60)
+        if (created < 0 && FindMain(pInfo->dwProcessId, false) != NULL)
+            created = BenchNow();
+        if ((*phWnd = FindMain(pInfo->dwProcessId, true)) != NULL) {
+            const double now = BenchNow();
+            *pCreation = created < 0 ? 0 : (now - created) * 1000.0;
+            return (now - start) * 1000.0;
+        }
+        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
             return -1;
     }
 }
@@ -107,6 +117,24 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// 100 view switches, each handled before the next; then the windows painted once.
+void ViewSwitches(HWND hWnd)
+{
+    const UINT commands[] = {32780, 32779, 32778, 32790, 32777};
+    const double start = BenchNow();
+    int nFailed = 0;
+    for (int i = 0; i < 100; ++i) {
+        DWORD_PTR dwResult = 0;
+        if (!SendMessageTimeoutA(hWnd, WM_COMMAND, commands[i % 5], 0, SMTO_NORMAL, 10000, &dwResult))
+            nFailed++;
+    }
+    RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DWORD_PTR dwResult = 0;
+    SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &dwResult);
+    const double ms = (BenchNow() - start) * 1000.0;
+    printf("100 view switches: %.0f ms (%.2f ms each), %d failed\n", ms, ms / 100, nFailed);
 }
 
 void PropertyGets()
@@ -157,7 +185,7 @@ int main()
     printf("OX.exe start to the visible main window (median of %d); goal: < 2000 ms at 50,000\n", kRuns);
     for (long rows : {0L, 10000L, 50000L}) {
         const std::string dir = std::string(temp) + "ox_bench_shell_" + std::to_string(rows) + "\\";
-        std::vector<double> total, controller;
+        std::vector<double> total, controller, creation;
         for (int run = 0; run < kRuns; ++run) {
             if (!FillDirectory(dir, rows)) { // the empty directory is made empty again each run
                 printf("cannot fill %s\n", dir.c_str());
@@ -166,12 +194,16 @@ int main()
             SetMainPath(dir);
             PROCESS_INFORMATION info;
             HWND hWnd = NULL;
-            const double ms = StartOx(program, &info, &hWnd);
+            double msCreation = 0;
+            const double ms = StartOx(program, &info, &hWnd, &msCreation);
             if (ms < 0) {
                 printf("OX did not show its window\n");
                 break;
             }
             total.push_back(ms);
+            creation.push_back(msCreation);
+            if (rows == 0 && run == kRuns - 1)
+                ViewSwitches(hWnd);
             if (rows == 50000 && run == kRuns - 1)
                 PropertyGets();
             EndOx(info, hWnd);
@@ -186,8 +218,9 @@ int main()
         if (total.empty() || controller.size() != total.size())
             break;
         const double t = Median(total), c = Median(controller);
-        printf("  %6ld appointments: %.0f ms; controller %.0f ms (%.0f %%), the rest of the start %.0f ms\n", rows, t,
-               c, 100.0 * c / t, t - c);
+        printf("  %6ld appointments: %.0f ms; controller %.0f ms (%.0f %%), the rest of the start %.0f ms; main "
+               "window from its creation to its showing %.0f ms\n",
+               rows, t, c, 100.0 * c / t, t - c, Median(creation));
     }
     if (!strUsersPath.empty())
         SetMainPath(strUsersPath);

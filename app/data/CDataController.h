@@ -358,6 +358,8 @@ public:
     // Every filter back to its start; the filter user becomes the one before the last link filter
     // (with rights bit 1) or the current user.
     int ResetFilters();
+    // TRUE while any condition besides the filter user is set (what ResetFilters would clear).
+    BOOL IsFilterSet() const;
     CString GetPreviousFilterUser() const { return m_strPreviousFilterUser; }
 
     // ---- reminder windows, resources, time conflicts (user-interface thread;

@@ -301,6 +301,25 @@ void CDataController::ClearFilterValues()
     m_bNotTodoState = FALSE;
 }
 
+BOOL CDataController::IsFilterSet() const
+{
+    const CFilterValue* values[] = {&m_appointmentSubject, &m_appointmentPartner, &m_todoSubject, &m_todoPartner};
+    for (const CFilterValue* pValue : values) {
+        if (!pValue->m_bAll)
+            return TRUE;
+    }
+    const COleDateTime* dates[] = {&m_dtFirstFrom, &m_dtFirstTo, &m_dtLastFrom, &m_dtLastTo};
+    for (const COleDateTime* pDate : dates) {
+        if (pDate->GetStatus() != COleDateTime::null)
+            return TRUE;
+    }
+    return !m_strAppointmentAppId.IsEmpty() || !m_strTodoAppId.IsEmpty() || !m_strAppointmentLinkPath.IsEmpty() ||
+           !m_strTodoLinkPath.IsEmpty() || m_nAppointmentLinkRecord != 0 || m_nTodoLinkRecord != 0 ||
+           !m_strAppointmentPrivate.IsEmpty() || !m_strTodoPrivate.IsEmpty() || !m_strAppointmentRemind.IsEmpty() ||
+           !m_strTodoRemind.IsEmpty() || !m_strStatus.IsEmpty() || m_bNotStatus || !m_strSeries.IsEmpty() ||
+           !m_strPrioFrom.IsEmpty() || !m_strPrioTo.IsEmpty() || !m_strTodoState.IsEmpty() || m_bNotTodoState;
+}
+
 int CDataController::ResetFilters()
 {
     const CString strUser = (m_nRights & kRightFilterOthers) != 0 ? m_strPreviousFilterUser : m_strCurrentUser;

@@ -1,20 +1,43 @@
 #include "CMainFrame.h"
 
+#include "CMainFrameLayout.h"
 #include "CAppSettings.h"
+#include "CControllerBusyGuard.h"
 #include "CDataController.h"
+#include "CFrameBusyGuard.h"
+#include "CMfxString.h"
+#include "CMfxWaitCursor.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "CReminderDialog.h"
+#include "CStatusProgress.h"
 #include "CTkGlobalData.h"
+#include "CTkPopupMenu.h"
+#include "CViewDays.h"
+#include "MfxMessageBox.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
+#include "vlCT11.h"
+
+#include <shellapi.h>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CTkFrameWnd)
 
 namespace {
 
 // The view commands of the modes 0-4.
-const UINT kViewCommands[] = {32780, 32779, 32778, 32790, 32777};
+const UINT kViewCommands[] = {ID_VIEW_DAY, ID_VIEW_WEEK, ID_VIEW_MONTH, ID_VIEW_APPOINTMENTS, ID_VIEW_TASKS};
+
+// The view bar's items in their order: text, picture and view mode.
+struct ViewBarItem {
+    UINT nText;
+    int nImage;
+    int nMode;
+};
+const ViewBarItem kViewBarItems[] = {
+    {IDS_VIEWBAR_DAY, 0, 0},          {IDS_VIEWBAR_WEEK, 2, 1},  {IDS_VIEWBAR_MONTH, 1, 2},
+    {IDS_VIEWBAR_APPOINTMENTS, 4, 3}, {IDS_VIEWBAR_TASKS, 3, 4},
+};
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
 
@@ -30,19 +53,36 @@ const DWORD kDockTopBottom = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
 // the menu bar's extra toolkit bar style
 const DWORD kMenuBarTkStyle = 0x306B;
 const UINT kMenuBarId = 59480;
+// the view bar: large icons, the selected item framed
+const DWORD kViewBarFlags = 0x0202;
+// the view bar's picture mask colours
+const COLORREF kViewBarMask = 0x7800F0;
+const COLORREF kViewBarMask8 = 0xFF00FF;
 const char kBarStatesSection[] = "BarStates3";
 const char kMainFrameClass[] = "OrvexMainFrame";
+const char kSoundsCommand[] = "rundll32 shell32.dll,Control_RunDLL mmsys.cpl,@1";
 
-// Tests shorten the marker check (OX_TEST_MARKER_INTERVAL, milliseconds).
-UINT MarkerInterval()
+struct WebPage {
+    UINT nID;
+    const char* lpszAddress;
+};
+const WebPage kWebPages[] = {
+    {ID_WEB_HOMEPAGE, "http://www.velmar.de/"},
+    {ID_SUPPORT_KNOWLEDGEBASE, "http://www.velmar.de/support/knowledgebase/"},
+    {ID_SUPPORT_NEWSGROUPS, "http://www.velmar.de/support/newsgroups/"},
+    {ID_SUPPORT_AREA, "http://www.velmar.de/support/"},
+};
+
+// Tests shorten the timers (OX_TEST_MARKER_INTERVAL, OX_TEST_UPDATE_INTERVAL, milliseconds).
+UINT TestInterval(LPCSTR lpszName, UINT nDefault)
 {
     char szValue[16];
-    if (::GetEnvironmentVariableA("OX_TEST_MARKER_INTERVAL", szValue, sizeof(szValue)) != 0) {
+    if (::GetEnvironmentVariableA(lpszName, szValue, sizeof(szValue)) != 0) {
         int n = atoi(szValue);
         if (n > 0)
             return (UINT)n;
     }
-    return CMainFrame::kMarkerInterval;
+    return nDefault;
 }
 
 BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam)
@@ -68,7 +108,9 @@ ON_WM_SYSCOMMAND()
 ON_WM_TIMER()
 ON_WM_ENDSESSION()
 ON_WM_GETMINMAXINFO()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+ON_MESSAGE(TKWM_OUTBAR_NOTIFY, OnViewBarNotify)
 ON_REGISTERED_MESSAGE(s_nUpdateViewsMessage, OnUpdateViewsMessage)
 ON_REGISTERED_MESSAGE(s_nTaskbarCreatedMessage, OnTaskbarCreated)
 ON_COMMAND_EX(ID_VIEW_DAY, OnViewCommand)
@@ -76,14 +118,58 @@ ON_COMMAND_EX(ID_VIEW_WEEK, OnViewCommand)
 ON_COMMAND_EX(ID_VIEW_MONTH, OnViewCommand)
 ON_COMMAND_EX(ID_VIEW_APPOINTMENTS, OnViewCommand)
 ON_COMMAND_EX(ID_VIEW_TASKS, OnViewCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TASKS, ID_VIEW_DAY, OnUpdateViewCommand)
+ON_UPDATE_COMMAND_UI(ID_VIEW_APPOINTMENTS, OnUpdateViewCommand)
+ON_COMMAND(ID_VIEW_VIEWBAR, OnToggleViewBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_VIEWBAR, OnUpdateToggleViewBar)
 ON_COMMAND(CMainFrame::kRefreshCommand, OnRefresh)
+ON_UPDATE_COMMAND_UI(CMainFrame::kRefreshCommand, OnUpdateAlwaysOn)
+ON_COMMAND(ID_NEW_APPOINTMENT, OnNewAppointment)
+ON_COMMAND(ID_TRAY_NEW_APPOINTMENT, OnNewAppointment)
+ON_COMMAND(ID_NEW_TASK, OnNewTask)
+ON_COMMAND(ID_TRAY_NEW_TASK, OnNewTask)
+ON_UPDATE_COMMAND_UI(ID_NEW_APPOINTMENT, OnUpdateNeedsController)
+ON_UPDATE_COMMAND_UI(ID_TRAY_NEW_APPOINTMENT, OnUpdateNeedsController)
+ON_UPDATE_COMMAND_UI(ID_NEW_TASK, OnUpdateNeedsController)
+ON_UPDATE_COMMAND_UI(ID_TRAY_NEW_TASK, OnUpdateNeedsController)
+ON_COMMAND(ID_GOTO_TODAY, OnGotoToday)
+ON_UPDATE_COMMAND_UI(ID_GOTO_TODAY, OnUpdateNeedsDocument)
+ON_COMMAND(ID_REPAIR_REORGANIZE, OnReorganize)
+ON_UPDATE_COMMAND_UI(ID_REPAIR_REORGANIZE, OnUpdateNeedsController)
+ON_COMMAND(ID_POSTPONE_REMINDERS, OnPostponeReminders)
+ON_COMMAND(ID_TRAY_POSTPONE_REMINDERS, OnPostponeReminders)
+ON_UPDATE_COMMAND_UI(ID_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
+ON_UPDATE_COMMAND_UI(ID_TRAY_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
+ON_COMMAND(ID_OPTIONS_SOUNDS, OnSounds)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS_SOUNDS, OnUpdateNeedsController)
+ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
+ON_COMMAND(ID_HELP_FINDER, CMainFrame::OnHelpFinder)
+ON_COMMAND(ID_HELP, CMainFrame::OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, CMainFrame::OnContextHelp)
+ON_COMMAND(ID_DEFAULT_HELP, CMainFrame::OnHelpFinder)
+ON_COMMAND_EX(ID_WEB_HOMEPAGE, OnWebPage)
+ON_COMMAND_EX(ID_SUPPORT_KNOWLEDGEBASE, OnWebPage)
+ON_COMMAND_EX(ID_SUPPORT_NEWSGROUPS, OnWebPage)
+ON_COMMAND_EX(ID_SUPPORT_AREA, OnWebPage)
+ON_COMMAND(ID_TRAY_SHOW, OnTrayShow)
+ON_COMMAND_EX(ID_TRAY_VIEW_DAY, OnTrayView)
+ON_COMMAND_EX(ID_TRAY_VIEW_WEEK, OnTrayView)
+ON_COMMAND_EX(ID_TRAY_VIEW_TASKS, OnTrayView)
+ON_COMMAND(ID_TRAY_EXIT, OnTrayExit)
+ON_CBN_SELENDOK(IDC_FILTER_USER, OnUserFilterChosen)
+ON_CBN_SELENDOK(IDC_FILTER_APPOINTMENTS, OnAppointmentFilterChosen)
+ON_CBN_SELENDOK(IDC_FILTER_TASKS, OnTaskFilterChosen)
+ON_COMMAND(ID_RESET_FILTERS, OnResetFilters)
+ON_UPDATE_COMMAND_UI(ID_RESET_FILTERS, OnUpdateResetFilters)
 ON_MESSAGE(CDataMainFrame::msgDue, OnReminderDue)
 ON_MESSAGE(WM_REMINDER_RESULT, OnReminderResult)
 ON_MESSAGE(CDataMainFrame::msgFinished, OnReminderFinished)
 ON_MESSAGE(CDataMainFrame::msgNextScheduled, OnReminderRescheduled)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() : m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_nMarkerCloses(0)
+CMainFrame::CMainFrame()
+    : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
+      m_bCreationDone(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1)
 {
     tkAfxData.bFlatLook = TRUE;
     tkAfxData.bMenuShadows = TRUE;
@@ -120,13 +206,71 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.style |= WS_CLIPCHILDREN;
     cs.style &= ~FWS_ADDTOTITLE; // the title is the program's name alone
     CAppSettings* pSettings = theApp.GetSettings();
-    if (pSettings != NULL && !CRect(pSettings->m_rectMain).IsRectNull()) {
-        CRect rect(pSettings->m_rectMain);
-        cs.x = rect.left;
-        cs.y = rect.top;
-        cs.cx = rect.Width();
-        cs.cy = rect.Height();
+    if (pSettings != NULL) {
+        // A damaged rectangle (inverted, off the screen) leaves the default placement.
+        CRect work;
+        if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+            work.SetRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+        CRect rect = CMainFrameLayout::PlacementOfStoredRect(pSettings->m_rectMain, work);
+        if (!rect.IsRectNull()) {
+            cs.x = rect.left;
+            cs.y = rect.top;
+            cs.cx = rect.Width();
+            cs.cy = rect.Height();
+        }
     }
+    return TRUE;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    // Column 1: the inner frame that shows the view of the mode.
+    if (!m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewDays), CSize(0, 0), pContext))
+        return FALSE;
+    m_pInnerFrame = (CView*)m_wndSplitter.GetPane(0, 1);
+
+    // Column 0: the view bar; its owner is this frame, which gets its notifications.
+    if (!m_wndViewBar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndSplitter, m_wndSplitter.IdFromRowCol(0, 0),
+                             kViewBarFlags))
+        return FALSE;
+    m_wndViewBar.SetOwner(this);
+    HDC hScreen = ::GetDC(NULL);
+    int nBits = ::GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(NULL, hScreen);
+    if (IsOlderThanWindows2000() && nBits < 24) {
+        m_largeImages.Create(IDB_VIEWBAR_LARGE_8, 32, 1, kViewBarMask8);
+        m_smallImages.Create(IDB_VIEWBAR_SMALL_8, 16, 1, kViewBarMask8);
+    } else {
+        m_largeImages.Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 1);
+        m_smallImages.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 1);
+        CBitmap large, small;
+        if (large.LoadBitmap(IDB_VIEWBAR_LARGE))
+            m_largeImages.Add(&large, kViewBarMask);
+        if (small.LoadBitmap(IDB_VIEWBAR_SMALL))
+            m_smallImages.Add(&small, kViewBarMask);
+    }
+    m_wndViewBar.SetImageList(&m_largeImages, 2); // the large icons
+    m_wndViewBar.SetImageList(&m_smallImages, TKOB_SMALLICONS);
+    m_wndViewBar.AddFolder(CMfxString((UINT)IDS_VIEWBAR_FOLDER), 0);
+    for (int i = 0; i < (int)(sizeof(kViewBarItems) / sizeof(kViewBarItems[0])); i++)
+        m_wndViewBar.InsertItem(0, i, CMfxString(kViewBarItems[i].nText), kViewBarItems[i].nImage,
+                                (DWORD)kViewBarItems[i].nMode);
+    m_wndViewBar.SetSelFolder(0);
+
+    CRect rectClient;
+    GetClientRect(&rectClient);
+    CAppSettings* pSettings = theApp.GetSettings();
+    int cxViewBar = CMainFrameLayout::ViewBarWidth(pSettings != NULL ? pSettings->m_nWidthViewBar : 0, rectClient.Width());
+    m_wndSplitter.SetColumnInfo(0, cxViewBar, 0);
+    m_wndSplitter.SetColumnInfo(1, rectClient.Width() - cxViewBar, 0);
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter.SetSplitterStyle(TK_SPLIT_NOFULLDRAG);
+    m_wndSplitter.EnableFlatLook(TRUE);
+
+    StartUpdateTimer();
+    SetTimer(kMarkerTimer, TestInterval("OX_TEST_MARKER_INTERVAL", kMarkerInterval), NULL);
     return TRUE;
 }
 
@@ -165,30 +309,60 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     DockControlBar(&m_wndFilterBar, 0, NULL);
     InstallCoolMenus(IDR_MAINFRAME);
     LoadBarState(kBarStatesSection);
-    m_nViewMode = 0;
+    m_bCreationDone = TRUE;
+    CStatusProgress::AttachSink(&m_wndStatusBar);
 
-    CDataController* pController = theApp.GetDataController();
-    if (pController != NULL) {
-        SetUserPane(pController->GetCurrentUser());
-        SetAppointmentCountText(0);
-        SetTaskCountText(0);
+    // The program always starts in the day view.
+    OnViewCommand(ID_VIEW_DAY);
+    CAppSettings* pSettings = theApp.GetSettings();
+    m_bViewBarVisible = pSettings == NULL || pSettings->m_bShowViewBar;
+    if (!m_bViewBarVisible) {
+        m_wndSplitter.HideColumn(0);
+        SetActiveView(NULL);
     }
+
+    COrvexDoc* pDocument = theApp.GetOrvexDocument();
+    if (pDocument == NULL || pDocument->IsVisibleInTray())
+        theApp.SetTrayIcon(0, this);
+    CDataController* pController = theApp.GetDataController();
+    if (pController != NULL)
+        SetUserPane(pController->GetCurrentUser());
+    UpdateCountPanes();
+    if (pSettings != NULL)
+        pSettings->LoadUserColors();
+
     // The user list draws each user with its colour, as high as the appointment filter's items.
     if (m_userCombo.SubclassDlgItem(IDC_FILTER_USER, &m_wndFilterBar)) {
         CComboBox* pAppointments = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS);
         if (pAppointments != NULL)
             m_userCombo.SetItemHeight(0, pAppointments->GetItemHeight(0));
     }
-    COrvexDoc* pDocument = theApp.GetOrvexDocument();
-    if (pDocument == NULL || pDocument->IsVisibleInTray())
-        theApp.SetTrayIcon(0, this);
-    SetTimer(kMarkerTimer, MarkerInterval(), NULL);
+    InitFilterBar();
+    PostMessage(WM_COMMAND, ID_GOTO_TODAY);
+    SetTimer(kPackTimer, kPackDelay, NULL);
+    CtlAddCtlSupportA(m_hWnd, -2, NULL);
     return 0;
 }
 
 void CMainFrame::OnDestroy()
 {
+    CStatusProgress::AttachSink(NULL);
+    KillTimer(kUpdateTimer);
+    KillTimer(kPackTimer);
     KillTimer(kMarkerTimer);
+    if (CAppSettings* pSettings = theApp.GetSettings()) {
+        if (m_wndSplitter.GetSafeHwnd() != NULL && m_wndSplitter.GetColumnCount() == 2) {
+            int cxCurrent = 0, cxMin = 0;
+            m_wndSplitter.GetColumnInfo(0, cxCurrent, cxMin);
+            pSettings->m_nWidthViewBar = cxCurrent;
+        }
+        WINDOWPLACEMENT placement = {sizeof(placement)};
+        if (GetWindowPlacement(&placement)) {
+            pSettings->m_rectMain = placement.rcNormalPosition;
+            pSettings->m_bMaximized = placement.showCmd == SW_SHOWMAXIMIZED;
+        }
+    }
+    m_pInnerFrame = NULL;
     theApp.SetTrayIcon(2, this);
     CTkFrameWnd::OnDestroy();
 }
@@ -202,7 +376,7 @@ void CMainFrame::SetUserPane(LPCTSTR lpszUser)
 void CMainFrame::SetAppointmentCountText(int nCount)
 {
     CString strText;
-    strText.Format("Termine: %d", nCount < 0 ? 0 : nCount);
+    strText.Format(CMfxString((UINT)IDS_PANE_APPOINTMENT_COUNT), nCount < 0 ? 0 : nCount);
     if (m_wndStatusBar.GetSafeHwnd() != NULL)
         m_wndStatusBar.SetPaneText(2, strText);
 }
@@ -210,37 +384,250 @@ void CMainFrame::SetAppointmentCountText(int nCount)
 void CMainFrame::SetTaskCountText(int nCount)
 {
     CString strText;
-    strText.Format("Aufgaben: %d", nCount < 0 ? 0 : nCount);
+    strText.Format(CMfxString((UINT)IDS_PANE_TASK_COUNT), nCount < 0 ? 0 : nCount);
     if (m_wndStatusBar.GetSafeHwnd() != NULL)
         m_wndStatusBar.SetPaneText(3, strText);
+}
+
+// The counts are those of the controller's maps less the moved rows they keep. They follow the
+// frame's own filter and refresh commands at once, and changes made elsewhere when idle.
+void CMainFrame::UpdateCountPanes()
+{
+    int nAppointments = 0, nTasks = 0;
+    if (CDataController* pController = theApp.GetDataController()) {
+        nAppointments = (int)pController->GetAppointmentMap().GetCount() - (int)pController->GetMovedAppointmentCount();
+        nTasks = (int)pController->GetTaskMap().GetCount() - (int)pController->GetMovedTaskCount();
+    }
+    nAppointments = nAppointments < 0 ? 0 : nAppointments;
+    nTasks = nTasks < 0 ? 0 : nTasks;
+    if (nAppointments != m_nShownAppointments) {
+        m_nShownAppointments = nAppointments;
+        SetAppointmentCountText(nAppointments);
+    }
+    if (nTasks != m_nShownTasks) {
+        m_nShownTasks = nTasks;
+        SetTaskCountText(nTasks);
+    }
+}
+
+LRESULT CMainFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = CTkFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    if (m_bCreationDone)
+        UpdateCountPanes();
+    return lResult;
+}
+
+void CMainFrame::UpdateAllViews(LPARAM lHint)
+{
+    if (COrvexDoc* pDocument = theApp.GetOrvexDocument())
+        pDocument->UpdateAllViews(NULL, lHint);
 }
 
 void CMainFrame::SelectViewMode(int nMode)
 {
     if (nMode >= 0 && nMode <= 4)
         PostMessage(WM_COMMAND, kViewCommands[nMode]);
-    Invalidate(FALSE);
+    if (m_wndViewBar.GetSafeHwnd() != NULL)
+        m_wndViewBar.Invalidate(FALSE);
+}
+
+void CMainFrame::ApplyViewMode(int nMode)
+{
+    // The inner frame switches its main view to the mode's; the placeholder view in column 1
+    // shows no view of its own yet.
+    if (m_pInnerFrame == NULL)
+        return;
+    (void)nMode;
+}
+
+LRESULT CMainFrame::OnViewBarNotify(WPARAM wParam, LPARAM lParam)
+{
+    TK_OUTBARNOTIFY* pNotify = (TK_OUTBARNOTIFY*)lParam;
+    if (pNotify == NULL)
+        return 0;
+    if (wParam != OBN_ITEMCLICK)
+        return 1;
+    int nMode = pNotify->nIndex;
+    if (m_wndViewBar.GetSafeHwnd() != NULL && m_wndViewBar.IsValidItem(pNotify->nIndex))
+        nMode = (int)m_wndViewBar.GetItemData(pNotify->nIndex);
+    if (nMode < 0 || nMode > 4)
+        return 1;
+    m_nPreviousViewMode = m_nViewMode;
+    m_nViewMode = nMode;
+    if (CAppSettings* pSettings = theApp.GetSettings())
+        pSettings->m_nLastActiveView = nMode;
+    ApplyViewMode(nMode);
+    // The appointment filter means nothing in the to-do list, the to-do filter nothing in the
+    // month view and the appointment list.
+    if (CWnd* pAppointments = m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS))
+        pAppointments->EnableWindow(nMode != 4);
+    if (CWnd* pTasks = m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS))
+        pTasks->EnableWindow(nMode != 2 && nMode != 3);
+    return 1;
 }
 
 BOOL CMainFrame::OnViewCommand(UINT nID)
 {
     for (int nMode = 0; nMode < 5; nMode++) {
         if (kViewCommands[nMode] == nID) {
-            m_nPreviousViewMode = m_nViewMode;
-            m_nViewMode = nMode;
-            if (CAppSettings* pSettings = theApp.GetSettings())
-                pSettings->m_nLastActiveView = nMode;
             Invalidate(FALSE);
+            if (m_wndViewBar.GetSafeHwnd() != NULL && m_wndViewBar.GetFolderCount() > 0 &&
+                m_wndViewBar.GetItemCount() > nMode)
+                m_wndViewBar.SelectItem(0, nMode);
+            TK_OUTBARNOTIFY notify = {nMode, -1, -1, false, NULL};
+            OnViewBarNotify(OBN_ITEMCLICK, (LPARAM)&notify);
         }
     }
     return TRUE;
 }
 
+void CMainFrame::OnUpdateViewCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetRadio(m_nViewMode >= 0 && kViewCommands[m_nViewMode] == pCmdUI->m_nID);
+}
+
+void CMainFrame::OnToggleViewBar()
+{
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (m_bViewBarVisible) {
+        int cxCurrent = 0, cxMin = 0;
+        m_wndSplitter.GetColumnInfo(0, cxCurrent, cxMin);
+        if (pSettings != NULL)
+            pSettings->m_nWidthViewBar = cxCurrent;
+        m_wndSplitter.HideColumn(0);
+    } else {
+        m_wndSplitter.ShowColumn();
+    }
+    SetActiveView(NULL);
+    m_bViewBarVisible = !m_bViewBarVisible;
+    if (pSettings != NULL)
+        pSettings->m_bShowViewBar = m_bViewBarVisible;
+}
+
+void CMainFrame::OnUpdateToggleViewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bViewBarVisible ? 1 : 0); }
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The inner frame and its views see every command first.
+    if (m_pInnerFrame != NULL && ::IsWindow(m_pInnerFrame->m_hWnd) &&
+        m_pInnerFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CTkFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMainFrame::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    DWORD_PTR nId = LOWORD(dwData);
+    if (nId == IDR_MAINFRAME || nId > 20000) {
+        AfxGetApp()->WinHelp(0, HELP_FINDER);
+        return;
+    }
+    CTkFrameWnd::WinHelp(dwData, nCmd);
+}
+
+void CMainFrame::StartUpdateTimer()
+{
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (pSettings != NULL && pSettings->m_bAutoUpdate)
+        SetTimer(kUpdateTimer, TestInterval("OX_TEST_UPDATE_INTERVAL", CMainFrameLayout::UpdateInterval(pSettings->m_nUpdateViewTimer)),
+                 NULL);
+}
+
 void CMainFrame::OnRefresh()
 {
-    if (CDataController* pController = theApp.GetDataController())
-        pController->ReloadAll();
+    CMfxWaitCursor wait;
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return;
+    pController->ReloadNow();
+    pController->WaitIdleEnterBusy();
+    CControllerBusyGuard busy(*pController);
+    UpdateAllViews(107);
+    UpdateCountPanes();
 }
+
+void CMainFrame::OnNewAppointment()
+{
+    if (CDataController* pController = theApp.GetDataController())
+        pController->NewAppointmentOnDocumentDate();
+}
+
+void CMainFrame::OnNewTask()
+{
+    if (CDataController* pController = theApp.GetDataController())
+        pController->NewTask();
+}
+
+void CMainFrame::OnGotoToday()
+{
+    COrvexDoc* pDocument = theApp.GetOrvexDocument();
+    if (pDocument == NULL)
+        return;
+    COleDateTime today = COleDateTime::GetCurrentTime();
+    pDocument->SetViewDay(today.GetYear(), today.GetMonth(), today.GetDay());
+    UpdateAllViews(108);
+    if (m_nViewMode == 3 || m_nViewMode == 4)
+        SelectViewMode(0);
+}
+
+void CMainFrame::OnReorganize()
+{
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return;
+    CFrameBusyGuard busy(this);
+    pController->Reorganize(FALSE, TRUE);
+}
+
+void CMainFrame::OnPostponeReminders()
+{
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return;
+    // the caption is the active window's title
+    if (MfxMessageBoxId(IDS_ASK_POSTPONE_ALL, -2, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        pController->PostponeReminders();
+}
+
+void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
+{
+    CDataController* pController = theApp.GetDataController();
+    CAppSettings* pSettings = theApp.GetSettings();
+    pCmdUI->Enable(pController != NULL && pController->GetReminderWindows().GetCount() > 0 && pSettings != NULL &&
+                   !pSettings->m_bMultiReminderDlg);
+}
+
+void CMainFrame::OnSounds() { ::WinExec(kSoundsCommand, SW_SHOWNORMAL); }
+
+void CMainFrame::OnHelpTopics() { WinHelp(IDR_MAINFRAME, HELP_CONTEXT); }
+
+BOOL CMainFrame::OnWebPage(UINT nID)
+{
+    for (const WebPage& page : kWebPages) {
+        if (page.nID == nID)
+            ::ShellExecuteA(m_hWnd, "open", page.lpszAddress, NULL, ".", SW_SHOWNORMAL);
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnTrayShow() { ShowMainWindow(TRUE); }
+
+BOOL CMainFrame::OnTrayView(UINT nID)
+{
+    SelectViewMode(nID == ID_TRAY_VIEW_DAY ? 0 : nID == ID_TRAY_VIEW_WEEK ? 1 : 4);
+    ShowMainWindow(TRUE);
+    return TRUE;
+}
+
+void CMainFrame::OnTrayExit() { PostMessage(WM_COMMAND, ID_APP_EXIT); }
+
+void CMainFrame::OnUpdateNeedsController(CCmdUI* pCmdUI) { pCmdUI->Enable(theApp.GetDataController() != NULL); }
+
+void CMainFrame::OnUpdateNeedsDocument(CCmdUI* pCmdUI) { pCmdUI->Enable(theApp.GetOrvexDocument() != NULL); }
+
+void CMainFrame::OnUpdateAlwaysOn(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 void CMainFrame::ShowMainWindow(BOOL bShow)
 {
@@ -274,6 +661,7 @@ void CMainFrame::OnClose()
         return;
     }
     SaveBarState(kBarStatesSection);
+    SetActiveView(NULL);
     CTkFrameWnd::OnClose();
 }
 
@@ -288,10 +676,22 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kMarkerTimer) {
+    if (nIDEvent == kUpdateTimer) {
+        KillTimer(kUpdateTimer);
+        if (m_nBusy == 0)
+            UpdateAllViews(106);
+        StartUpdateTimer();
+    } else if (nIDEvent == kPackTimer) {
+        KillTimer(kPackTimer);
+        CAppSettings* pSettings = theApp.GetSettings();
+        CDataController* pController = theApp.GetDataController();
+        if (pSettings != NULL && pSettings->m_bPackOnStart && !theApp.IsStartedForAutomation() && pController != NULL) {
+            CFrameBusyGuard busy(this);
+            pController->Reorganize(TRUE, FALSE);
+        }
+    } else if (nIDEvent == kMarkerTimer) {
         if (AdminShutdownMarkerExists())
             PostMessage(WM_CLOSE);
-        return;
     }
     CTkFrameWnd::OnTimer(nIDEvent);
 }
@@ -311,15 +711,30 @@ void CMainFrame::OnEndSession(BOOL bEnding)
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
-    lpMMI->ptMinTrackSize.x = 540;
-    lpMMI->ptMinTrackSize.y = 400;
+    lpMMI->ptMinTrackSize.x = kMinTrackWidth;
+    lpMMI->ptMinTrackSize.y = kMinTrackHeight;
 }
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
 {
     UINT nMouse = LOWORD(lParam);
-    if (nMouse == WM_LBUTTONDOWN || nMouse == WM_LBUTTONDBLCLK)
+    if (nMouse == WM_LBUTTONDOWN || nMouse == WM_LBUTTONDBLCLK) {
         ShowMainWindow(TRUE);
+    } else if (nMouse == WM_RBUTTONDOWN) {
+        SetForegroundWindow();
+        CTkPopupMenu menu;
+        if (menu.LoadMenu(IDR_TRAY_MENU)) {
+            CTkPopupMenu* pPopup = menu.GetSubMenu(0);
+            if (pPopup != NULL) {
+                ::SetMenuDefaultItem(pPopup->m_hMenu, ID_TRAY_SHOW, FALSE);
+                CPoint point;
+                ::GetCursorPos(&point);
+                pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+            }
+        }
+        // the menu closes when the user clicks elsewhere
+        PostMessage(WM_NULL);
+    }
     return 0;
 }
 

@@ -5,6 +5,11 @@
 #define IDI_TRAY_XP 130             // tray icon (16 x 16) on newer systems
 #define IDI_ABOUT 138               // About box icon on older systems
 #define IDI_TRAY_OLD 182            // tray icon on older systems
+#define IDB_VIEWBAR_LARGE 130       // the view bar's pictures (32 x 32 and 16 x 16)
+#define IDB_VIEWBAR_SMALL 131
+#define IDB_VIEWBAR_LARGE_8 238     // the same for screens of few colours on older systems
+#define IDB_VIEWBAR_SMALL_8 239
+#define IDR_TRAY_MENU 161
 #define IDD_ABOUTBOX 100
 #define IDD_TEST_DIALOG 169
 
@@ -28,6 +33,8 @@
 #define ID_VIEW_VIEWBAR 32773
 #define ID_NEW_APPOINTMENT 32775
 #define ID_NEW_TASK 32776
+#define ID_TRAY_NEW_APPOINTMENT 32781
+#define ID_TRAY_NEW_TASK 32782
 #define ID_VIEW_TASKS 32777
 #define ID_VIEW_MONTH 32778
 #define ID_VIEW_WEEK 32779
@@ -36,12 +43,19 @@
 #define ID_DELETE_ENTRY 32787
 #define ID_OPTIONS_GENERAL 32788
 #define ID_VIEW_APPOINTMENTS 32790
+#define ID_TRAY_CONFIGURE 32804
+#define ID_TRAY_VIEW_DAY 32805
+#define ID_TRAY_VIEW_WEEK 32806
+#define ID_TRAY_VIEW_TASKS 32807
+#define ID_TRAY_EXIT 32808
+#define ID_TRAY_SHOW 32809
 #define ID_REPAIR_REINDEX 32811
 #define ID_EDIT_ENTRY 32812
 #define ID_GOTO_TODAY 32813
 #define ID_REPAIR_REORGANIZE 32815
 #define ID_RESET_FILTERS 32816
 #define ID_GOTO_RECORD 32818
+#define ID_TRAY_POSTPONE_REMINDERS 32819
 #define ID_POSTPONE_REMINDERS 32820
 #define ID_DELEGATE_ENTRY 32821
 #define ID_OPTIONS_SOUNDS 32825
@@ -49,6 +63,8 @@
 #define ID_SUPPORT_NEWSGROUPS 32828
 #define ID_SUPPORT_AREA 32829
 #define ID_OPTIONS_RESOURCES 32857
+#define ID_HELP_TOPICS 40042
+#define ID_WEB_HOMEPAGE 40047
 #define ID_VIEW_FILTERBAR 59397     // the filter bar's id, toggled by the framework
 
 // the filter bar (dialog template 128)
@@ -58,6 +74,17 @@
 
 #define IDS_TOOLBAR_TITLE 7216      // "Symbolleiste"
 #define IDS_FILTERBAR_TITLE 7217    // "Filterleiste"
+#define IDS_PANE_APPOINTMENT_COUNT 6354 // "Termine: %d"
+#define IDS_PANE_TASK_COUNT 6355    // "Aufgaben: %d"
+#define IDS_VIEWBAR_FOLDER 6356     // "Ansichten"
+#define IDS_VIEWBAR_DAY 6357
+#define IDS_VIEWBAR_WEEK 6358
+#define IDS_VIEWBAR_MONTH 6359
+#define IDS_VIEWBAR_TASKS 6360
+#define IDS_VIEWBAR_APPOINTMENTS 6361
+#define IDS_TASK_FILTER_FIRST 6500  // the to-do filters 6500-6508
+#define IDS_APPOINTMENT_FILTER_FIRST 6520 // the appointment filters 6520-6526
+#define IDS_ASK_POSTPONE_ALL 41005  // "Wollen Sie wirklich alle aktiven Erinnerungen verschieben ?"
 
 #define IDS_PANE_USER 59200         // status-bar pane indicators
 #define IDS_PANE_APPOINTMENTS 59201

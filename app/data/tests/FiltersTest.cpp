@@ -5,6 +5,7 @@
 // user before them; a changed entry's timer is deleted before the reload registers it again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -283,6 +284,36 @@ TEST_F(FiltersTest, LinkFiltersAndReset)
     EXPECT_EQ((std::set<std::string>{"Aufgabe 1", "Aufgabe 3", "Fremde Aufgabe"}), Todos());
     EXPECT_EQ(0, *c.GetBusyCounter());
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
+// Whether a filter is set (the main frame's reset command follows it): each kind of condition sets
+// it, the filter user alone does not, and the reset clears it.
+TEST_F(FiltersTest, FilterSetUntilTheReset)
+{
+    CDataController& c = Start();
+    EXPECT_FALSE(c.IsFilterSet());
+    c.SetRights("00000T");
+    ASSERT_EQ(1, c.SetFilterUser(""));
+    EXPECT_FALSE(c.IsFilterSet()) << "the filter user is no condition";
+    const struct {
+        const char* name;
+        std::function<void()> set;
+    } cases[] = {
+        {"status", [&] { c.SetAppointmentFilter("N", "", "", Null(), Null(), TRUE); }},
+        {"private", [&] { c.SetAppointmentFilter("", "1", "", Null(), Null(), FALSE); }},
+        {"first day", [&] { c.SetAppointmentFilter("", "", "", COleDateTime(2005, 3, 2, 0, 0, 0), Null(), FALSE); }},
+        {"priority", [&] { c.SetTaskFilter("3", "5", "", Null(), Null(), FALSE); }},
+        {"due", [&] { c.SetTaskFilter("", "", "E", Null(), COleDateTime(2005, 3, 6, 0, 0, 0), TRUE); }},
+        {"link record",
+         [&] { c.SetAppointmentLinkFilter(CDataController::kLinkRecord, "C:\\ADRION\\KUNDEN", "42", kUser); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.set();
+        EXPECT_TRUE(c.IsFilterSet());
+        EXPECT_EQ(1, c.ResetFilters());
+        EXPECT_FALSE(c.IsFilterSet());
+    }
 }
 
 // Another station moves an entry to another time; a filter change reloads before the update

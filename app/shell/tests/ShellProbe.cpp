@@ -24,11 +24,35 @@
 //                                       started by COM); prints "foreground=<kept 0|1>
 //                                       hidden=<1 when its window exists and is hidden>"
 //   ox_shell_probe pane <n>             the text of status-bar pane n: "pane=<text>"
-//   ox_shell_probe shot <png file>      shows the main window at 1024 x 768 in the foreground and
-//                                       writes it to the PNG file; prints "shot <0|1>"
+//   ox_shell_probe shot <png> [cx cy]   shows the main window at 1024 x 768 (or the size) in the
+//                                       foreground and writes it to the PNG file; "shot <0|1>"
+//   ox_shell_probe viewcmd <id>         sends the view command; prints the view state:
+//                                       "view=<ActiveView> 1004=<enabled> 1005=<enabled>"
+//   ox_shell_probe viewstate            prints the view state
+//   ox_shell_probe viewbarclick <k>     clicks view-bar item k; prints the view state
+//   ox_shell_probe viewbar              "visible=<0|1> width=<view bar> client=<frame client width>"
+//   ox_shell_probe choose <id> <n>      chooses entry n of filter-bar list id (CBN_SELENDOK);
+//                                       prints "sel=<selected entry>"
+//   ox_shell_probe selection <id>       "sel=<selected entry> count=<entries>" of a filter-bar list
+//   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
+//   ox_shell_probe command <id>         sends the command; prints "done"
+//   ox_shell_probe barrect <id>         "top=<> bottom=<> client=<client height>" of a bar, in the
+//                                       frame's client coordinates
+//   ox_shell_probe dragbar <id>         drags the bar by its gripper (real mouse input) to just
+//                                       above the status bar; prints "dragged <0|1>"
+//   ox_shell_probe menushot <png> <x>   opens the menu-bar popup at x and writes the window with
+//                                       the menu to the PNG; "shot <0|1> items=<count>"
+//   ox_shell_probe traymenu <png>       a right click on the tray icon: the menu to the PNG;
+//                                       "shot <0|1> default=<id> <text>"
 //   ox_shell_probe bars                 which bars the main window shows and which toolbar
 //                                       buttons are enabled: "<id>=<0|1> ..." (see kBarIds and
 //                                       kButtonIds)
+//   ox_shell_probe statusborder         the status bar's border rows above its panes on the
+//                                       screen: "rows=<count> black=<black pixels>"
+//   ox_shell_probe children             the main window's own child windows, one a line: "<id>
+//                                       <class> <visible> <left>,<top>,<right>,<bottom>"
+//   ox_shell_probe menu <file> <id> [n] the items of popup n (0) of a menu of the program file,
+//                                       one a line: "<id>:<text>", "+<popup text>" or "-"
 //   ox_shell_probe resources <file>     a few resources of the program file (no window needed):
 //                                       "6054=<text> 149=<0|1> 152=<0|1>"
 #include <windows.h>
@@ -118,8 +142,8 @@ HRESULT Property(IDispatch* pDispatch, LPCWSTR lpszName, LPCWSTR lpszValue, char
 
 // the menu bar, the toolbar, the filter bar and the status bar
 const int kBarIds[] = {59480, 0xE800, 59397, 0xE801};
-// toolbar buttons: new appointment, edit (no handler yet), day view, refresh
-const int kButtonIds[] = {32775, 32812, 32780, 32784};
+// toolbar buttons: new appointment, edit (the views handle it; none yet), day view, refresh, help
+const int kButtonIds[] = {32775, 32812, 32780, 32784, 57667};
 
 struct FindChild {
     int nID;
@@ -199,6 +223,165 @@ int WaitEnd(HWND hWnd, int nWaitMs)
     return r == WAIT_OBJECT_0;
 }
 
+// The running program's root object from the running-object table; NULL when there is none.
+IDispatch* RunningRoot()
+{
+    CLSID clsid;
+    IUnknown* pUnknown = NULL;
+    IDispatch* pDispatch = NULL;
+    if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) &&
+        SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown))) {
+        pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+        pUnknown->Release();
+    }
+    return pDispatch;
+}
+
+// The view mode as the root object's ActiveView tells it; -1 when it cannot be read.
+long ActiveView()
+{
+    ::CoInitialize(NULL);
+    IDispatch* pDispatch = RunningRoot();
+    long nView = -1;
+    if (pDispatch != NULL) {
+        DISPID dispid = 0;
+        LPOLESTR name = (LPOLESTR)L"ActiveView";
+        VARIANT value;
+        ::VariantInit(&value);
+        DISPPARAMS params = {NULL, NULL, 0, 0};
+        if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid)) &&
+            SUCCEEDED(pDispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params, &value,
+                                        NULL, NULL)) &&
+            SUCCEEDED(::VariantChangeType(&value, &value, 0, VT_I4)))
+            nView = value.lVal;
+        ::VariantClear(&value);
+        pDispatch->Release();
+    }
+    return nView;
+}
+
+// Lets the program handle what was posted to it.
+void Settle(HWND hWnd)
+{
+    DWORD_PTR dwResult = 0;
+    for (int i = 0; i < 3; i++)
+        ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
+}
+
+// The view mode and whether the appointment (1004) and to-do (1005) filters are enabled.
+void PrintViewState(HWND hMain)
+{
+    Settle(hMain);
+    HWND hFilterBar = FindVisibleChild(hMain, 59397);
+    HWND h1004 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1004) : NULL;
+    HWND h1005 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1005) : NULL;
+    printf("view=%ld 1004=%d 1005=%d\n", ActiveView(), h1004 != NULL && ::IsWindowEnabled(h1004),
+           h1005 != NULL && ::IsWindowEnabled(h1005));
+}
+
+// The view bar: the splitter's (the frame's pane 0xE900) child of a registered "Afx:" class, the
+// views having the framework's own class.
+HWND FindViewBar(HWND hMain)
+{
+    HWND hSplitter = ::GetDlgItem(hMain, 0xE900);
+    for (HWND hChild = hSplitter != NULL ? ::GetWindow(hSplitter, GW_CHILD) : NULL; hChild != NULL;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        char szClass[64] = "";
+        ::GetClassNameA(hChild, szClass, sizeof(szClass));
+        if (strncmp(szClass, "Afx:", 4) == 0)
+            return hChild;
+    }
+    return NULL;
+}
+
+// A window's rectangle in the main window's client coordinates.
+RECT ClientRectOf(HWND hMain, HWND hWnd)
+{
+    RECT rect = {0, 0, 0, 0};
+    if (hWnd != NULL) {
+        ::GetWindowRect(hWnd, &rect);
+        ::MapWindowPoints(NULL, hMain, (POINT*)&rect, 2);
+    }
+    return rect;
+}
+
+// Real mouse input at screen coordinates.
+void MouseAt(int x, int y, DWORD dwFlags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (LONG)(((double)x * 65535.0) / (::GetSystemMetrics(SM_CXSCREEN) - 1) + 0.5);
+    input.mi.dy = (LONG)(((double)y * 65535.0) / (::GetSystemMetrics(SM_CYSCREEN) - 1) + 0.5);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwFlags;
+    ::SendInput(1, &input, sizeof(input));
+    ::Sleep(30); // the X server delivers the input asynchronously
+}
+
+// The popup menu window shown by the program (class "#32768"), waiting up to nWaitMs.
+HWND WaitPopupMenu(int nWaitMs)
+{
+    for (int waited = 0;; waited += 50) {
+        HWND hMenu = ::FindWindowA("#32768", NULL);
+        if ((hMenu != NULL && ::IsWindowVisible(hMenu)) || waited >= nWaitMs)
+            return hMenu != NULL && ::IsWindowVisible(hMenu) ? hMenu : NULL;
+        ::Sleep(50);
+    }
+}
+
+// The menu a popup menu window shows.
+HMENU MenuOfWindow(HWND hMenuWnd)
+{
+    if (hMenuWnd == NULL)
+        return NULL;
+    HMENU hMenu = (HMENU)::SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0);
+    if (hMenu == NULL || !::IsMenu(hMenu))
+        hMenu = (HMENU)::GetWindowLongPtrA(hMenuWnd, 0);
+    return hMenu != NULL && ::IsMenu(hMenu) ? hMenu : NULL;
+}
+
+// A PNG of the union of the main window and the popup menu.
+bool ShotWithMenu(HWND hMain, HWND hMenu, const char* lpszFile)
+{
+    RECT rect, menu;
+    ::GetWindowRect(hMain, &rect);
+    if (hMenu != NULL && ::GetWindowRect(hMenu, &menu))
+        ::UnionRect(&rect, &rect, &menu);
+    HDC hdc = ::GetDC(NULL);
+    bool bDone = oxtest::WriteDcPng(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, lpszFile);
+    ::ReleaseDC(NULL, hdc);
+    return bDone;
+}
+
+void ShowAt(HWND hWnd, int cx, int cy)
+{
+    ::ShowWindow(hWnd, SW_RESTORE);
+    ::SetWindowPos(hWnd, HWND_TOP, 0, 0, cx, cy, SWP_SHOWWINDOW);
+    ::SetForegroundWindow(hWnd);
+    // A round trip through the window's queue lets the new layout settle (the frame lays out
+    // its bars again when it is idle); then everything is painted anew.
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
+    ::PostMessageA(hWnd, WM_NULL, 0, 0);
+    ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
+}
+
+BOOL CALLBACK PrintChild(HWND hWnd, LPARAM lParam)
+{
+    HWND hMain = (HWND)lParam;
+    if (::GetParent(hWnd) != hMain)
+        return TRUE;
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    ::MapWindowPoints(NULL, hMain, (POINT*)&rect, 2);
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    printf("%d %s %d %ld,%ld,%ld,%ld\n", ::GetDlgCtrlID(hWnd), szClass, ::IsWindowVisible(hWnd) ? 1 : 0, rect.left,
+           rect.top, rect.right, rect.bottom);
+    return TRUE;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,6 +430,28 @@ int main(int argc, char** argv)
         ::CloseHandle(pi.hProcess);
         ::CloseHandle(hSlot);
         return 0;
+    }
+    if (strcmp(what, "menu") == 0 && argc > 3) {
+        // the items of the first popup of a menu of the program file, "<id>:<text>" each, a
+        // popup as "+<text>" and a separator as "-"
+        HMODULE hProgram = ::LoadLibraryExA(argv[2], NULL, LOAD_LIBRARY_AS_DATAFILE);
+        HMENU hMenu = hProgram != NULL ? ::LoadMenuA(hProgram, MAKEINTRESOURCEA(atoi(argv[3]))) : NULL;
+        HMENU hPopup = hMenu != NULL ? ::GetSubMenu(hMenu, argc > 4 ? atoi(argv[4]) : 0) : NULL;
+        for (int i = 0; hPopup != NULL && i < ::GetMenuItemCount(hPopup); i++) {
+            char szText[128] = "";
+            MENUITEMINFOA info = {sizeof(info)};
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+            info.dwTypeData = szText;
+            info.cch = sizeof(szText);
+            ::GetMenuItemInfoA(hPopup, i, TRUE, &info);
+            if (info.fType & MFT_SEPARATOR)
+                printf("-\n");
+            else if (info.hSubMenu != NULL)
+                printf("+%s\n", szText);
+            else
+                printf("%u:%s\n", info.wID, szText);
+        }
+        return hPopup != NULL ? 0 : 1;
     }
     if (strcmp(what, "resources") == 0 && argc > 2) {
         HMODULE hProgram = ::LoadLibraryExA(argv[2], NULL, LOAD_LIBRARY_AS_DATAFILE);
@@ -360,27 +565,178 @@ int main(int argc, char** argv)
     } else if (strcmp(what, "pane") == 0 && argc > 2) {
         PrintPane(hWnd, atoi(argv[2]));
         return 0;
+    } else if (strcmp(what, "statusborder") == 0) {
+        // the two pixel rows above the panes, as the screen shows them
+        HWND hBar = ::FindWindowExA(hWnd, NULL, "msctls_statusbar32", NULL);
+        RECT rect = {0, 0, 0, 0};
+        if (hBar != NULL)
+            ::GetWindowRect(hBar, &rect);
+        RECT client = {0, 0, 0, 0};
+        if (hBar != NULL)
+            ::GetClientRect(hBar, &client);
+        ::MapWindowPoints(hBar, NULL, (POINT*)&client, 2);
+        HDC hdc = ::GetDC(NULL);
+        int nBlack = 0;
+        for (int y = rect.top; y < client.top; y++) {
+            for (int x = rect.left; x < rect.right; x++)
+                nBlack += ::GetPixel(hdc, x, y) == RGB(0, 0, 0);
+        }
+        ::ReleaseDC(NULL, hdc);
+        printf("rows=%ld black=%d\n", client.top - rect.top, nBlack);
+        return 0;
+    } else if (strcmp(what, "children") == 0) {
+        ::EnumChildWindows(hWnd, PrintChild, (LPARAM)hWnd);
+        return 0;
     } else if (strcmp(what, "bars") == 0) {
         PrintBars(hWnd);
         return 0;
     } else if (strcmp(what, "shot") == 0 && argc > 2) {
-        ::ShowWindow(hWnd, SW_RESTORE);
-        ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 1024, 768, SWP_SHOWWINDOW);
-        ::SetForegroundWindow(hWnd);
-        // A round trip through the window's queue lets the new layout settle (the frame lays out
-        // its bars again when it is idle); then everything is painted anew.
-        DWORD_PTR dwResult = 0;
-        ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
-        ::PostMessageA(hWnd, WM_NULL, 0, 0);
-        ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
-        ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &dwResult);
+        ShowAt(hWnd, argc > 4 ? atoi(argv[3]) : 1024, argc > 4 ? atoi(argv[4]) : 768);
         RECT rect;
         ::GetWindowRect(hWnd, &rect);
         HDC hdc = ::GetDC(NULL);
         bool bDone = oxtest::WriteDcPng(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, argv[2]);
         ::ReleaseDC(NULL, hdc);
         printf("shot %d\n", bDone ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "viewcmd") == 0 && argc > 2) {
+        ::SendMessageA(hWnd, WM_COMMAND, atoi(argv[2]), 0);
+        PrintViewState(hWnd);
+        return 0;
+    } else if (strcmp(what, "viewstate") == 0) {
+        PrintViewState(hWnd);
+        return 0;
+    } else if (strcmp(what, "viewbarclick") == 0 && argc > 2) {
+        // item k of the large icons: 64 pixels apart below the folder's header
+        HWND hBar = FindViewBar(hWnd);
+        RECT rect = {0, 0, 0, 0};
+        if (hBar != NULL)
+            ::GetClientRect(hBar, &rect);
+        LPARAM lPoint = MAKELPARAM(rect.right / 2, 40 + 64 * atoi(argv[2]));
+        if (hBar != NULL) {
+            ::PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+            ::PostMessageA(hBar, WM_LBUTTONUP, 0, lPoint);
+        }
+        PrintViewState(hWnd);
+        return 0;
+    } else if (strcmp(what, "viewbar") == 0) {
+        Settle(hWnd);
+        HWND hBar = FindViewBar(hWnd);
+        RECT rect = ClientRectOf(hWnd, hBar);
+        RECT client;
+        ::GetClientRect(hWnd, &client);
+        printf("visible=%d width=%ld client=%ld\n", hBar != NULL && ::IsWindowVisible(hBar), rect.right - rect.left,
+               client.right);
+        return 0;
+    } else if (strcmp(what, "choose") == 0 && argc > 3) {
+        // a choice in a filter-bar list, confirmed as the list confirms it
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        int nID = atoi(argv[2]);
+        HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, nID) : NULL;
+        if (hCombo != NULL) {
+            ::SendMessageA(hCombo, CB_SETCURSEL, atoi(argv[3]), 0);
+            ::SendMessageA(hFilterBar, WM_COMMAND, MAKEWPARAM(nID, CBN_SELENDOK), (LPARAM)hCombo);
+        }
+        Settle(hWnd);
+        printf("sel=%d\n", hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) : -2);
+        return 0;
+    } else if (strcmp(what, "selection") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        printf("sel=%d count=%d\n", hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) : -2,
+               hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : -2);
+        return 0;
+    } else if (strcmp(what, "windowrect") == 0) {
+        RECT rect;
+        ::GetWindowRect(hWnd, &rect);
+        printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        return 0;
+    } else if (strcmp(what, "command") == 0 && argc > 2) {
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeoutA(hWnd, WM_COMMAND, atoi(argv[2]), 0, SMTO_NORMAL, 20000, &dwResult);
+        Settle(hWnd);
+        printf("done\n");
+        return 0;
+    } else if (strcmp(what, "barrect") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hBar = FindVisibleChild(hWnd, atoi(argv[2]));
+        RECT rect = ClientRectOf(hWnd, hBar);
+        RECT client;
+        ::GetClientRect(hWnd, &client);
+        printf("top=%ld bottom=%ld client=%ld\n", rect.top, rect.bottom, client.bottom);
+        return 0;
+    } else if (strcmp(what, "dragbar") == 0 && argc > 2) {
+        // the bar's gripper dragged with the mouse to just above the status bar
+        ShowAt(hWnd, 1024, 768);
+        HWND hBar = FindVisibleChild(hWnd, atoi(argv[2]));
+        HWND hStatus = FindVisibleChild(hWnd, 0xE801);
+        RECT bar = {0, 0, 0, 0}, status = {0, 0, 0, 0};
+        if (hBar == NULL || hStatus == NULL) {
+            printf("dragged 0\n");
+            return 0;
+        }
+        ::GetWindowRect(hBar, &bar);
+        ::GetWindowRect(hStatus, &status);
+        int x = bar.left + 4, y = (bar.top + bar.bottom) / 2;
+        MouseAt(x, y, 0);
+        MouseAt(x, y, MOUSEEVENTF_LEFTDOWN);
+        int yTarget = status.top - 2; // within the empty bottom dock bar's reach
+        for (int step = 1; step <= 10; step++)
+            MouseAt(x + 40, y + (yTarget - y) * step / 10, 0);
+        MouseAt(x + 40, yTarget, MOUSEEVENTF_LEFTUP);
+        Settle(hWnd);
+        printf("dragged 1\n");
+        return 0;
+    } else if (strcmp(what, "menushot") == 0 && argc > 3) {
+        // opens the menu-bar popup whose title is at x (client coordinates of the menu bar)
+        ShowAt(hWnd, 1024, 768);
+        HWND hMenuBar = FindVisibleChild(hWnd, 59480);
+        RECT rect = {0, 0, 0, 0};
+        if (hMenuBar != NULL)
+            ::GetClientRect(hMenuBar, &rect);
+        LPARAM lPoint = MAKELPARAM(atoi(argv[3]), rect.bottom / 2);
+        if (hMenuBar != NULL) {
+            ::PostMessageA(hMenuBar, WM_MOUSEMOVE, 0, lPoint);
+            ::PostMessageA(hMenuBar, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+            ::PostMessageA(hMenuBar, WM_LBUTTONUP, 0, lPoint);
+        }
+        HWND hMenu = WaitPopupMenu(5000);
+        ::Sleep(300); // the menu paints itself (and its shadow) after it shows
+        bool bDone = hMenu != NULL && ShotWithMenu(hWnd, hMenu, argv[2]);
+        HMENU hPopup = MenuOfWindow(hMenu);
+        int nItems = hPopup != NULL ? ::GetMenuItemCount(hPopup) : -1;
+        if (hMenu != NULL)
+            ::PostMessageA(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::SendMessageA(hWnd, WM_CANCELMODE, 0, 0);
+        // the menu's handle belongs to the program: known only when the system hands it out
+        if (nItems >= 0)
+            printf("shot %d items=%d\n", bDone ? 1 : 0, nItems);
+        else
+            printf("shot %d\n", bDone ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "traymenu") == 0 && argc > 2) {
+        // a right click on the tray icon with the pointer over the main window
+        ShowAt(hWnd, 1024, 768);
+        RECT rect;
+        ::GetWindowRect(hWnd, &rect);
+        ::SetCursorPos(rect.left + 300, rect.top + 200);
+        ::PostMessageA(hWnd, WM_USER + 0x65, 1, WM_RBUTTONDOWN);
+        HWND hMenu = WaitPopupMenu(5000);
+        ::Sleep(300);
+        bool bDone = hMenu != NULL && ShotWithMenu(hWnd, hMenu, argv[2]);
+        HMENU hPopup = MenuOfWindow(hMenu);
+        UINT nDefault = hPopup != NULL ? ::GetMenuDefaultItem(hPopup, FALSE, 0) : (UINT)-1;
+        char szDefault[64] = "";
+        if (hPopup != NULL && nDefault != (UINT)-1)
+            ::GetMenuStringA(hPopup, nDefault, szDefault, sizeof(szDefault), MF_BYCOMMAND);
+        if (hMenu != NULL)
+            ::PostMessageA(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::SendMessageA(hWnd, WM_CANCELMODE, 0, 0);
+        if (hPopup != NULL)
+            printf("shot %d default=%d %s\n", bDone ? 1 : 0, (int)nDefault, szDefault);
+        else
+            printf("shot %d\n", bDone ? 1 : 0);
         return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);

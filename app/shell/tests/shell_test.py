@@ -199,8 +199,12 @@ def main():
         os.makedirs(shots, exist_ok=True)
         shot = os.path.join(os.path.abspath(shots), "main-window-1024x768.png")
         oxtest.check("screenshot of the main window", "shot 1", probe("shot", oxtest.winpath(shot)))
-        # The four bars show; the toolbar greys what has no handler yet (edit) and enables the rest.
-        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=0 32812=0 32780=1 32784=1",
+        # The border strip above the status panes is painted (it stayed black, left to an erase
+        # the status bar skips).
+        oxtest.check("status bar border painted", "rows=2 black=0", probe("statusborder"))
+        # The four bars show; the toolbar greys what has no handler (edit, which the views handle) and
+        # enables the rest.
+        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=1 32812=0 32780=1 32784=1 57667=1",
                      probe("bars"))
         oxtest.check("pane of the appointments", "pane=Termine: 0", probe("pane", 2))
         oxtest.check("pane of the to-dos", "pane=Aufgaben: 0", probe("pane", 3))

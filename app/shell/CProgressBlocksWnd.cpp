@@ -1,0 +1,67 @@
+#include "CProgressBlocksWnd.h"
+
+#include "vlCT11.h"
+
+BEGIN_MESSAGE_MAP(CProgressBlocksWnd, CWnd)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CProgressBlocksWnd::SetPos(int nPos)
+{
+    m_nPos = nPos > 100 ? 100 : nPos;
+    if (m_hWnd != NULL) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
+}
+
+void CProgressBlocksWnd::CalcBlocks(int cxClient, int& nBlocks, int& cxBlock, int& xFirst)
+{
+    nBlocks = (cxClient - 38) / 20 <= 6 ? 10 : 20;
+    cxBlock = (cxClient - 2 * nBlocks + 2) / nBlocks;
+    xFirst = cxClient - nBlocks * (cxBlock + 2);
+}
+
+void CProgressBlocksWnd::Draw(CDC* pDC, int cxClient, int cyClient, int nPos)
+{
+    int nBlocks, cxBlock, xFirst;
+    CalcBlocks(cxClient, nBlocks, cxBlock, xFirst);
+    pDC->FillSolidRect(0, 0, cxClient, cyClient, CtlTools_rgbBkgnd());
+
+    // the sunken frame around the blocks
+    HGDIOBJ hOldPen = ::SelectObject(pDC->m_hDC, CtlTools_hpenDkGray());
+    pDC->MoveTo(xFirst - 2, cyClient - 1);
+    pDC->LineTo(xFirst - 2, 0);
+    pDC->LineTo(cxClient, 0);
+    ::SelectObject(pDC->m_hDC, CtlTools_hpenLtGray());
+    pDC->MoveTo(cxClient - 1, 1);
+    pDC->LineTo(cxClient - 1, cyClient - 1);
+    pDC->LineTo(xFirst - 2, cyClient - 1);
+    ::SelectObject(pDC->m_hDC, hOldPen);
+
+    int nFilled = (nPos < 0 ? 0 : nPos) * nBlocks / 100;
+    for (int k = 0; k < nFilled; k++) {
+        int x = xFirst + k * (cxBlock + 2);
+        pDC->FillSolidRect(x, 2, cxBlock, cyClient - 5, RGB(0, 0, 127));
+    }
+}
+
+void CProgressBlocksWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rect;
+    GetClientRect(&rect);
+    // drawn off screen and copied in one block, so that nothing flickers
+    CDC memDC;
+    CBitmap bitmap;
+    if (rect.IsRectEmpty() || !memDC.CreateCompatibleDC(&dc) ||
+        !bitmap.CreateCompatibleBitmap(&dc, rect.Width(), rect.Height()))
+        return;
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    Draw(&memDC, rect.Width(), rect.Height(), m_nPos);
+    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOld);
+}
+
+BOOL CProgressBlocksWnd::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -1,0 +1,30 @@
+// The block progress display in the right half of the status bar's first pane: a sunken frame
+// with 20 blocks (10 when the window is narrow), filled from the left in dark blue up to the
+// position (0-100).
+#pragma once
+
+#include <afxwin.h>
+
+class CProgressBlocksWnd : public CWnd {
+public:
+    enum { kControlId = 101 };
+
+    CProgressBlocksWnd() : m_nPos(0) {}
+
+    // At most 100; the window is painted again at once.
+    void SetPos(int nPos);
+    int GetPos() const { return m_nPos; }
+
+    // The layout for a client width: the number of blocks, the width of one and where the first
+    // begins (the blocks are aligned to the right, two pixels apart).
+    static void CalcBlocks(int cxClient, int& nBlocks, int& cxBlock, int& xFirst);
+    // Paints the display for a client size and a position.
+    static void Draw(CDC* pDC, int cxClient, int cyClient, int nPos);
+
+protected:
+    int m_nPos;
+
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,412 @@
+// The main window's parts that work without the program around them: the filter bar's choices
+// and its user list, the layout settings as the frame reads them (damaged ones included), and the
+// status bar's block progress display, painted into a memory DC and driven on a hidden frame.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+
+#include <string>
+#include <vector>
+
+#include "CFilterBarChoices.h"
+#include "CLinkedApplication.h"
+#include "CLinkedApplicationList.h"
+#include "CMainFrameLayout.h"
+#include "CProgressBlocksWnd.h"
+#include "CProgressStatusBar.h"
+#include "CStatusProgress.h"
+
+namespace {
+
+CWinApp s_app("ox_shell_units");
+
+const char kAllUsers[] = " < Alle Benutzer >";
+
+std::string Date(const COleDateTime& date)
+{
+    if (date.GetStatus() == COleDateTime::null)
+        return "null";
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%04d-%02d-%02d %02d:%02d", date.GetYear(), date.GetMonth(), date.GetDay(),
+             date.GetHour(), date.GetMinute());
+    return sz;
+}
+
+std::vector<std::string> Entries(const CStringList& list)
+{
+    std::vector<std::string> out;
+    for (POSITION pos = list.GetHeadPosition(); pos != NULL;)
+        out.push_back((LPCTSTR)list.GetNext(pos));
+    return out;
+}
+
+// ---- the filter choices ------------------------------------------------------------------------
+
+struct AppointmentCase {
+    int nEntry;
+    const char *status, *priv, *series, *from, *to;
+    BOOL bNot;
+};
+
+TEST(FilterBarChoices, AppointmentEntriesPassTheirArguments)
+{
+    // Friday, 5 April 2024, 14:30
+    const COleDateTime now(2024, 4, 5, 14, 30, 0);
+    const AppointmentCase cases[] = {
+        {0, "", "", "", "null", "null", FALSE},
+        {1, "", "", "", "2024-04-05 14:30", "2024-04-05 14:30", FALSE},
+        {2, "", "", "", "2024-04-06 14:30", "2024-04-06 14:30", FALSE},
+        {3, "N", "", "", "null", "null", TRUE},
+        {4, "", "1", "", "null", "null", FALSE},
+        {5, "", "", "1", "null", "null", FALSE},
+    };
+    for (const AppointmentCase& c : cases) {
+        SCOPED_TRACE(c.nEntry);
+        CFilterBarChoices::AppointmentArgs args;
+        ASSERT_TRUE(CFilterBarChoices::GetAppointmentArgs(c.nEntry, now, args));
+        EXPECT_STREQ(c.status, args.strStatus);
+        EXPECT_STREQ(c.priv, args.strPrivate);
+        EXPECT_STREQ(c.series, args.strSeries);
+        EXPECT_EQ(c.from, Date(args.dtFrom));
+        EXPECT_EQ(c.to, Date(args.dtTo));
+        EXPECT_EQ(c.bNot, args.bNotStatus);
+    }
+    // the advanced entry opens the dialog instead; no entry and entries past the list do nothing
+    CFilterBarChoices::AppointmentArgs args;
+    EXPECT_FALSE(CFilterBarChoices::GetAppointmentArgs(CFilterBarChoices::kAppointmentAdvanced, now, args));
+    EXPECT_FALSE(CFilterBarChoices::GetAppointmentArgs(-1, now, args));
+    EXPECT_FALSE(CFilterBarChoices::GetAppointmentArgs(7, now, args));
+}
+
+struct TaskCase {
+    int nEntry;
+    COleDateTime now;
+    const char *prioFrom, *prioTo, *state, *dueUntil;
+    BOOL bNot;
+};
+
+TEST(FilterBarChoices, TaskEntriesPassTheirArguments)
+{
+    const COleDateTime friday(2024, 4, 5, 9, 15, 0);
+    const COleDateTime sunday(2024, 3, 3, 9, 15, 0);
+    const COleDateTime monday(2024, 3, 4, 9, 15, 0);
+    const COleDateTime leapFebruary(2024, 2, 10, 9, 15, 0);
+    const COleDateTime december(2023, 12, 31, 9, 15, 0);
+    const TaskCase cases[] = {
+        {0, friday, "", "", "", "null", FALSE},
+        {1, friday, "", "", "E", "null", TRUE},
+        {2, friday, "", "", "E", "2024-04-05 09:15", TRUE},
+        // this week: a Sunday is its own end, a Monday runs to the next Sunday
+        {3, sunday, "", "", "E", "2024-03-03 09:15", TRUE},
+        {3, monday, "", "", "E", "2024-03-10 09:15", TRUE},
+        {3, friday, "", "", "E", "2024-04-07 09:15", TRUE},
+        // this month: its last day, a leap February's 29th, December's 31st
+        {4, leapFebruary, "", "", "E", "2024-02-29 09:15", TRUE},
+        {4, december, "", "", "E", "2023-12-31 09:15", TRUE},
+        {4, friday, "", "", "E", "2024-04-30 09:15", TRUE},
+        {5, friday, "1", "1", "", "null", FALSE},
+        {6, friday, "2", "2", "", "null", FALSE},
+        {7, friday, "3", "5", "", "null", FALSE},
+    };
+    for (const TaskCase& c : cases) {
+        SCOPED_TRACE(c.nEntry);
+        SCOPED_TRACE(Date(c.now));
+        CFilterBarChoices::TaskArgs args;
+        ASSERT_TRUE(CFilterBarChoices::GetTaskArgs(c.nEntry, c.now, args));
+        EXPECT_STREQ(c.prioFrom, args.strPrioFrom);
+        EXPECT_STREQ(c.prioTo, args.strPrioTo);
+        EXPECT_STREQ(c.state, args.strState);
+        EXPECT_EQ("null", Date(args.dtFrom));
+        EXPECT_EQ(c.dueUntil, Date(args.dtDueUntil));
+        EXPECT_EQ(c.bNot, args.bNotState);
+    }
+    CFilterBarChoices::TaskArgs args;
+    EXPECT_FALSE(CFilterBarChoices::GetTaskArgs(CFilterBarChoices::kTaskAdvanced, friday, args));
+    EXPECT_FALSE(CFilterBarChoices::GetTaskArgs(-1, friday, args));
+}
+
+TEST(FilterBarChoices, UserEntryBecomesTheFilterUser)
+{
+    const struct {
+        const char* text;
+        const char* user;
+    } cases[] = {
+        {"MEIER", "MEIER"},
+        {"[\xAERaum 1]", "Raum 1"},
+        {kAllUsers, ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.user, CFilterBarChoices::FilterUserOfText(c.text, kAllUsers)) << c.text;
+    EXPECT_STREQ("[\xAERaum 1]", CFilterBarChoices::ResourceText("Raum 1"));
+}
+
+// Two linked applications that share a user, plus an empty name.
+class UserListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CLinkedApplication* pFirst = new CLinkedApplication("AKTEN");
+        pFirst->m_users.AddTail("Meier");
+        pFirst->m_users.AddTail("Schulz");
+        CLinkedApplication* pSecond = new CLinkedApplication("BUERO");
+        pSecond->m_users.AddTail("");
+        pSecond->m_users.AddTail("Schulz");
+        pSecond->m_users.AddTail("Albers");
+        m_applications.AddTail(pFirst);
+        m_applications.AddTail(pSecond);
+        m_resources.AddTail("Raum 1");
+        m_resources.AddTail("Beamer");
+    }
+    void TearDown() override
+    {
+        for (POSITION pos = m_applications.GetHeadPosition(); pos != NULL;)
+            delete m_applications.GetNext(pos);
+        m_applications.RemoveAll();
+    }
+
+    CLinkedApplicationList m_applications;
+    CStringList m_resources;
+};
+
+TEST_F(UserListTest, OthersVisibleListsEveryUserOnceThenTheResources)
+{
+    CStringList entries;
+    int nSelect = -1;
+    CFilterBarChoices::BuildUserList(TRUE, "schulz", m_applications, m_resources, kAllUsers, entries, nSelect);
+    EXPECT_EQ((std::vector<std::string>{kAllUsers, "Meier", "Schulz", "Albers", "[\xAERaum 1]", "[\xAE" "Beamer]"}),
+              Entries(entries));
+    EXPECT_EQ(2, nSelect); // the first entry that begins with the current user, letter case aside
+
+    CFilterBarChoices::BuildUserList(TRUE, "Niemand", m_applications, m_resources, kAllUsers, entries, nSelect);
+    EXPECT_EQ(0, nSelect);
+    CFilterBarChoices::BuildUserList(TRUE, "", m_applications, m_resources, kAllUsers, entries, nSelect);
+    EXPECT_EQ(0, nSelect);
+}
+
+TEST_F(UserListTest, WithoutTheRightOnlyTheUserAndTheResources)
+{
+    CStringList entries;
+    int nSelect = -1;
+    CFilterBarChoices::BuildUserList(FALSE, "Meier", m_applications, m_resources, kAllUsers, entries, nSelect);
+    EXPECT_EQ((std::vector<std::string>{"Meier", "[\xAERaum 1]", "[\xAE" "Beamer]"}), Entries(entries));
+    EXPECT_EQ(0, nSelect);
+}
+
+// ---- the layout settings -----------------------------------------------------------------------
+
+TEST(MainFrameLayout, ViewBarWidthLeavesTheViewsRoom)
+{
+    const struct {
+        int nStored, cxClient, cxExpected;
+    } cases[] = {
+        {0, 1000, 125},   // not stored: an eighth
+        {180, 1000, 180}, // stored
+        {-40, 1000, 125}, // damaged
+        {900, 1000, 900}, // the views keep 100 pixels
+        {901, 1000, 125}, // wider than the client leaves: an eighth
+        {5000, 1000, 125},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cxExpected, CMainFrameLayout::ViewBarWidth(c.nStored, c.cxClient)) << c.nStored;
+}
+
+TEST(MainFrameLayout, DamagedRectanglesOpenOnTheWorkArea)
+{
+    const CRect work(0, 0, 1024, 738);
+    const struct {
+        const char* name;
+        CRect stored, expected;
+    } cases[] = {
+        {"not stored", CRect(0, 0, 0, 0), CRect(0, 0, 0, 0)},
+        {"inside", CRect(100, 50, 900, 650), CRect(100, 50, 900, 650)},
+        {"inverted", CRect(900, 650, 100, 50), CRect(0, 0, 0, 0)},
+        {"empty", CRect(100, 100, 100, 400), CRect(0, 0, 0, 0)},
+        {"far off the screen", CRect(5000, 5000, 5800, 5600), CRect(0, 0, 0, 0)},
+        {"partly off to the right", CRect(600, 100, 1400, 700), CRect(224, 100, 1024, 700)},
+        {"partly above", CRect(100, -300, 900, 400), CRect(100, 0, 900, 700)},
+        {"larger than the work area", CRect(-10, -10, 3000, 2000), CRect(0, 0, 1024, 738)},
+    };
+    for (const auto& c : cases) {
+        CRect rect = CMainFrameLayout::PlacementOfStoredRect(c.stored, work);
+        EXPECT_EQ(c.expected, rect) << c.name;
+    }
+}
+
+TEST(MainFrameLayout, UpdateIntervalIsAtLeastOneMinute)
+{
+    EXPECT_EQ(60000u, CMainFrameLayout::UpdateInterval(1));
+    EXPECT_EQ(120000u, CMainFrameLayout::UpdateInterval(2));
+    EXPECT_EQ(60000u, CMainFrameLayout::UpdateInterval(0));
+    EXPECT_EQ(60000u, CMainFrameLayout::UpdateInterval(-5));
+}
+
+// ---- the block progress display ----------------------------------------------------------------
+
+// The filled blocks along the middle row: their count and widths.
+struct Blocks {
+    int nFilled;
+    std::vector<int> widths;
+};
+
+Blocks PaintBlocks(int cx, int cy, int nPos)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(NULL);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(dc.m_hDC, hBitmap);
+    CProgressBlocksWnd::Draw(&dc, cx, cy, nPos);
+    ::GdiFlush();
+    Blocks blocks = {0, {}};
+    const DWORD* pRow = (const DWORD*)pBits + (cy / 2) * cx;
+    int nRun = 0;
+    for (int x = 0; x <= cx; x++) {
+        bool bBlue = x < cx && pRow[x] == 0x00007F; // 0x00RRGGBB: red 0, green 0, blue 127
+        if (bBlue) {
+            nRun++;
+        } else if (nRun > 0) {
+            blocks.widths.push_back(nRun);
+            nRun = 0;
+        }
+    }
+    blocks.nFilled = (int)blocks.widths.size();
+    // nothing is filled above row 2 or below row cy - 3
+    EXPECT_NE(0x00007Fu, ((const DWORD*)pBits)[1 * cx + cx - 3]);
+    EXPECT_NE(0x00007Fu, ((const DWORD*)pBits)[(cy - 2) * cx + cx - 3]);
+    ::SelectObject(dc.m_hDC, hOld);
+    ::DeleteObject(hBitmap);
+    return blocks;
+}
+
+TEST(ProgressBlocks, BlockCountAndWidthFollowThePaneHalf)
+{
+    const struct {
+        int cx, nPos, nFilled, cxBlock, nBlocks;
+    } cases[] = {
+        {300, 100, 20, 13, 20},
+        {150, 100, 10, 13, 10}, // (150 - 38) / 20 = 5: ten blocks
+        {300, 55, 11, 13, 20},
+        {150, 55, 5, 13, 10},
+        {300, 0, 0, 13, 20},
+        {300, 4, 0, 13, 20},
+        {300, 250, 20, 13, 20}, // above 100 draws as 100
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cx);
+        SCOPED_TRACE(c.nPos);
+        int nBlocks = 0, cxBlock = 0, xFirst = 0;
+        CProgressBlocksWnd::CalcBlocks(c.cx, nBlocks, cxBlock, xFirst);
+        EXPECT_EQ(c.nBlocks, nBlocks);
+        EXPECT_EQ(c.cxBlock, cxBlock);
+        EXPECT_EQ(c.cx - nBlocks * (cxBlock + 2), xFirst); // aligned to the right
+        Blocks blocks = PaintBlocks(c.cx, 18, c.nPos > 100 ? 100 : c.nPos);
+        EXPECT_EQ(c.nFilled, blocks.nFilled);
+        for (int w : blocks.widths)
+            EXPECT_EQ(c.cxBlock, w);
+    }
+}
+
+// A hidden frame with the progress status bar, the application's main window while it lives.
+class ProgressBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pFrame = new CFrameWnd;
+        ASSERT_TRUE(m_pFrame->Create(NULL, "Fortschritt", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 200)));
+        static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+        ASSERT_TRUE(m_bar.Create(m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM));
+        ASSERT_TRUE(m_bar.SetIndicators(indicators, 2));
+        m_bar.SetPaneInfo(0, ID_SEPARATOR, SBPS_NOBORDERS | SBPS_STRETCH, 0);
+        m_bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 80);
+        m_pFrame->RecalcLayout();
+        s_app.m_pMainWnd = m_pFrame;
+        CStatusProgress::AttachSink(&m_bar);
+    }
+    void TearDown() override
+    {
+        CStatusProgress::AttachSink(NULL);
+        s_app.m_pMainWnd = NULL;
+        m_bar.StopProgress();
+        m_bar.DestroyWindow();
+        m_pFrame->DestroyWindow(); // deletes itself
+    }
+    CString PaneText()
+    {
+        CString text;
+        m_bar.GetPaneText(0, text);
+        return text;
+    }
+
+    CFrameWnd* m_pFrame = NULL;
+    CProgressStatusBar m_bar;
+};
+
+TEST_F(ProgressBarTest, DisplayTakesTheRightHalfOfPaneZero)
+{
+    ASSERT_TRUE(m_bar.StartProgress());
+    CProgressBlocksWnd* pDisplay = m_bar.GetProgressWnd();
+    ASSERT_NE(nullptr, pDisplay);
+    EXPECT_EQ(CProgressBlocksWnd::kControlId, pDisplay->GetDlgCtrlID());
+    CRect pane, display;
+    m_bar.GetItemRect(0, &pane);
+    pDisplay->GetWindowRect(&display);
+    m_bar.ScreenToClient(&display);
+    EXPECT_EQ(pane.left + pane.Width() / 2, display.left);
+    EXPECT_EQ(pane.right, display.right);
+    // a second start only resets the position
+    m_bar.SetProgress(40);
+    ASSERT_TRUE(m_bar.StartProgress());
+    EXPECT_EQ(pDisplay, m_bar.GetProgressWnd());
+    EXPECT_EQ(0, m_bar.GetProgressPos());
+    m_bar.StopProgress();
+    EXPECT_EQ(nullptr, m_bar.GetProgressWnd());
+    EXPECT_EQ(-1, m_bar.GetProgressPos());
+    EXPECT_FALSE(m_bar.IsProgressActive());
+}
+
+TEST_F(ProgressBarTest, StepsWrapRoundAndPositionsStopAtHundred)
+{
+    ASSERT_TRUE(m_bar.StartProgress());
+    for (int i = 0; i < 10; i++)
+        m_bar.StepProgress(15);
+    EXPECT_EQ(50, m_bar.GetProgressPos()); // 150 mod 100
+    m_bar.SetProgress(180);
+    EXPECT_EQ(100, m_bar.GetProgressPos());
+    m_bar.StepProgress(0);
+    EXPECT_EQ(0, m_bar.GetProgressPos()); // stepping never shows 100
+    // without a running display positions and steps are ignored
+    m_bar.StopProgress();
+    m_bar.SetProgress(30);
+    m_bar.StepProgress(10);
+    EXPECT_EQ(-1, m_bar.GetProgressPos());
+}
+
+TEST_F(ProgressBarTest, StatusProgressEndsWithItsText)
+{
+    CStatusProgress progress;
+    EXPECT_TRUE(progress.Begin("Termine werden geladen"));
+    EXPECT_STREQ("Termine werden geladen", PaneText());
+    progress.SetPos(100);
+    progress.End();
+    EXPECT_STREQ("Moment bitte...", PaneText());
+    EXPECT_EQ(nullptr, m_bar.GetProgressWnd());
+
+    EXPECT_TRUE(progress.Begin("Aufgaben werden geladen"));
+    progress.End(); // no position shown
+    EXPECT_STREQ("Fertig!", PaneText());
+
+    // before the frame attaches its bar nothing happens and Begin answers TRUE
+    CStatusProgress::AttachSink(NULL);
+    EXPECT_TRUE(progress.Begin("Nichts"));
+    EXPECT_STREQ("Fertig!", PaneText());
+    EXPECT_EQ(nullptr, m_bar.GetProgressWnd());
+}
+
+} // namespace
