@@ -13,6 +13,7 @@
 #include "ClassObjectHook.h"
 #include "CMainFrame.h"
 #include "COrvexDoc.h"
+#include "CProgramDialogs.h"
 #include "CViewDays.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
@@ -276,6 +277,12 @@ int COrvexApp::ExitInstance()
     delete m_pSettings;
     m_pSettings = NULL;
     return CWinApp::ExitInstance();
+}
+
+CDataDialogs* COrvexApp::GetDialogs()
+{
+    static CProgramDialogs s_dialogs;
+    return &s_dialogs;
 }
 
 CDataEntryObjects* COrvexApp::GetEntryObjects()

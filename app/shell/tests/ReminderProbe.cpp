@@ -7,6 +7,14 @@
 //                                                (with "all": every window of the caption)
 //   ox_reminder_probe click <caption> <id>       the button's click (BN_CLICKED), as the dialog
 //                                                manager sends it; prints "clicked"
+//   ox_reminder_probe edit <caption> <id> <dialog caption> <seconds>  posts the button's click
+//                                                (as a mouse click on it arrives: through the
+//                                                queue, so a modal dialog it opens does not hold
+//                                                the probe) and waits for a visible window of the
+//                                                dialog caption; prints "dialog <x> <y> <reminder
+//                                                window gone when it appeared: 0|1>" or "none"
+//   ox_reminder_probe texts <caption> <id>       prints "text <the item's text>" for every
+//                                                window of the caption
 //   ox_reminder_probe gone <caption> <seconds>   prints "gone <0|1>"
 //   ox_reminder_probe list <caption> <n> <seconds>  waits for n windows; prints "at <x> <y>" for
 //                                                each, sorted by position
@@ -205,6 +213,14 @@ int main(int argc, char** argv)
         printf("count %d\n", (int)Find(pszCaption).size());
         return 0;
     }
+    if (command == "texts" && argc >= 4) {
+        for (HWND h : Find(pszCaption)) {
+            char szText[4096] = "";
+            ::SendMessageA(::GetDlgItem(h, atoi(argv[3])), WM_GETTEXT, sizeof szText, (LPARAM)szText);
+            printf("text %s\n", szText);
+        }
+        return 0;
+    }
     if (command == "gone" && argc >= 4) {
         for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
             if (Find(pszCaption).empty()) {
@@ -278,6 +294,21 @@ int main(int argc, char** argv)
         const int nId = atoi(argv[3]);
         ::SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, nId));
         printf("clicked\n");
+    } else if (command == "edit" && argc >= 6) {
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
+        for (int waited = 0; waited <= atoi(argv[5]) * 50; waited++) {
+            std::vector<HWND> dialogs = Find(argv[4]);
+            if (!dialogs.empty()) {
+                // looked at right after the dialog was seen: the reminder window must be gone
+                const BOOL bGone = !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+                RECT r;
+                ::GetWindowRect(dialogs.front(), &r);
+                printf("dialog %ld %ld %d\n", r.left, r.top, bGone ? 1 : 0);
+                return 0;
+            }
+            ::Sleep(20);
+        }
+        printf("none\n");
     } else if (command == "select" && argc >= 5) {
         ::SendDlgItemMessageA(hWnd, atoi(argv[3]), CB_SETCURSEL, (WPARAM)atoi(argv[4]), 0);
         printf("set\n");

@@ -10,10 +10,14 @@ import sys
 import tempfile
 import time
 
+import dbfread
+
 import oxtest
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 CAPTION = "Erinnerung - Termin"
+SUBJECTS = ["Erster", "Zweiter", "Dritter", "Vierter"]
+EDITED_SUBJECT = "Rückruf Müller"
 
 
 def reg(*args):
@@ -57,8 +61,28 @@ def run_script(folder, name, text):
     return answers_of(out)
 
 
+def table_rows(folder):
+    """The appointment table's live rows as dbfread reads them (code page 850)."""
+    path = [os.path.join(folder, n) for n in os.listdir(folder) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+
+
 def probe(*args):
     return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+
+
+def probe_utf8(*args):
+    """The probe with arguments beyond ASCII: Wine reads the command line in the Unix locale's
+    character set, so it must be one that holds them."""
+    before = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = "C.UTF-8"
+    try:
+        return probe(*args)
+    finally:
+        if before is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = before
 
 
 PROLOGUE = r"""
@@ -307,19 +331,42 @@ def main():
             oxtest.check("count two", "set", probe("settext", CAPTION, "1039", "2"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))
             oxtest.check("postponed window gone", "count 3", probe("count", CAPTION))
-            # edit: the window goes before the editor is asked (the program has none yet)
-            oxtest.check("edit clicked", "clicked", probe("click", CAPTION, "1067"))
-            oxtest.check("edited window gone", "count 2", probe("count", CAPTION))
+            # edit: the window goes before the appointment dialog opens with the entry; the
+            # other windows stay; OK stores the change
+            edit = probe("edit", CAPTION, "1067", "Termin", "30").split()
+            oxtest.check("edit opens the appointment dialog", "dialog", edit[0] if edit else "")
+            oxtest.check("the reminder window went before the dialog came", "1", edit[-1] if edit else "")
+            oxtest.check("edited window gone, the others stay", "count 2", probe("count", CAPTION))
+            edited = probe("text", "Termin", "1039")
+            oxtest.check("the dialog holds the entry", True, edited in ("text " + s for s in SUBJECTS))
+            oxtest.check("subject typed", "set", probe_utf8("settext", "Termin", "1039", EDITED_SUBJECT))
+            oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
+            oxtest.check("OK clicked", "clicked", probe("click", "Termin", "1"))
+            oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
+            oxtest.check("the other windows stay after OK", "count 2", probe("count", CAPTION))
+            # the table as another program reads it, at once
+            rows = table_rows(data)
+            edited_subject = edited[len("text "):]
+            oxtest.check("edited row stored", 1, len([r for r in rows if r["BETREFF"].rstrip() == EDITED_SUBJECT]))
+            oxtest.check("edited row no longer under its old subject", 0,
+                         len([r for r in rows if r["BETREFF"].rstrip() == edited_subject]))
+            # still due and not acknowledged: its reminder comes back, under the new subject
+            oxtest.check("the edited entry falls due again", 3,
+                         len(probe("list", CAPTION, "3", "30").splitlines()))
+            oxtest.check("its window shows the new subject", True,
+                         any(EDITED_SUBJECT in line for line in probe("texts", CAPTION, "1005").splitlines()))
             # moved by 2 days: the window goes (the entry falls due again only then)
             oxtest.check("unit days", "set", probe("select", CAPTION, "1068", "2"))
             oxtest.check("moved", "clicked", probe("click", CAPTION, "1071"))
-            oxtest.check("moved window gone", "count 1", probe("count", CAPTION))
+            oxtest.check("moved window gone", "count 2", probe("count", CAPTION))
             open(ctl_log, "w").close()
             oxtest.check("deleted", "clicked", probe("click", CAPTION, "161"))
             with open(ctl_log, encoding="cp1252", errors="replace") as f:
                 boxes = [line for line in f if line.startswith("MessageBox")]
             oxtest.check("delete asks 41003", True,
                          len(boxes) == 1 and "Wollen Sie diesen Eintrag wirklich löschen?" in boxes[0])
+            oxtest.check("deleted window gone", "count 1", probe("count", CAPTION))
+            oxtest.check("last closed", "clicked", probe("click", CAPTION, "1"))
             oxtest.check("all gone", "gone 1", probe("gone", CAPTION, "10"))
         finally:
             open(os.path.join(folder, "burst.flag"), "w").close()
