@@ -2,6 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CDataController.h"
+#include "CDataMultiReminderWindow.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "CReminderDialog.h"
@@ -45,10 +46,20 @@ UINT MarkerInterval()
     return CMainFrame::kMarkerInterval;
 }
 
+// The reminder windows are modeless and live as long as their entries: they are not ended here.
+BOOL IsReminderWindow(HWND hWnd)
+{
+    if (dynamic_cast<CDataReminderWindow*>(CWnd::FromHandlePermanent(hWnd)) != NULL)
+        return TRUE;
+    CDataController* pController = theApp.GetDataController();
+    CDataMultiReminderWindow* pCollective = pController != NULL ? pController->GetCollectiveReminder() : NULL;
+    return pCollective != NULL && pCollective->GetWindowHandle() == hWnd;
+}
+
 BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam)
 {
     char szClass[64];
-    if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
+    if (::IsWindowVisible(hWnd) && !IsReminderWindow(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
         (strcmp(szClass, "#32770") == 0 || strncmp(szClass, "VlmrDialog", 10) == 0))
         ((CArray<HWND, HWND>*)lParam)->Add(hWnd);
     return TRUE;
