@@ -305,6 +305,9 @@ def main():
         oxtest.check("due saved", "=true", answers.get("saved"))
         oxtest.check("due stamp", "=true", answers.get("stamp"))
         oxtest.check("reminder off after close", "=false", answers.get("remindafter"))
+        # as another program reads the row: acknowledged, reminder off
+        due_rows = [r for r in table_rows(data) if str(r["RECORDID"]) == record_id.lstrip("0")]
+        oxtest.check("due row acknowledged", [("N", "0")], [(r["STATUS"], r["REMIND"]) for r in due_rows])
 
         # Four reminders at once cascade from (15, 15); a span of 0 is refused with 40071 and
         # the window stays; a postponement by 2 minutes removes its window.
