@@ -15,6 +15,10 @@
 //                                                window gone when it appeared: 0|1>" or "none"
 //   ox_reminder_probe texts <caption> <id>       prints "text <the item's text>" for every
 //                                                window of the caption
+//   ox_reminder_probe type <caption> <id> <chars>  posts Home and then the characters to the
+//                                                item, as typed keys arrive; prints "typed"
+//   ox_reminder_probe post <caption> <id>        posts the button's click behind what was typed;
+//                                                prints "posted"
 //   ox_reminder_probe gone <caption> <seconds>   prints "gone <0|1>"
 //   ox_reminder_probe list <caption> <n> <seconds>  waits for n windows; prints "at <x> <y>" for
 //                                                each, sorted by position
@@ -309,6 +313,15 @@ int main(int argc, char** argv)
             ::Sleep(20);
         }
         printf("none\n");
+    } else if (command == "type" && argc >= 5) {
+        HWND hItem = ::GetDlgItem(hWnd, atoi(argv[3]));
+        ::PostMessageA(hItem, WM_KEYDOWN, VK_HOME, 0);
+        for (const char* p = argv[4]; *p != '\0'; p++)
+            ::PostMessageA(hItem, WM_CHAR, (WPARAM)(unsigned char)*p, 0);
+        printf("typed\n");
+    } else if (command == "post" && argc >= 4) {
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
+        printf("posted\n");
     } else if (command == "select" && argc >= 5) {
         ::SendDlgItemMessageA(hWnd, atoi(argv[3]), CB_SETCURSEL, (WPARAM)atoi(argv[4]), 0);
         printf("set\n");

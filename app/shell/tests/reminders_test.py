@@ -227,6 +227,64 @@ WScript.Echo(out.join("\n"));
 WScript.Echo("END");
 """
 
+DISPLAY = PROLOGUE + r"""
+var a = o.Appointments.Add();
+a.Subject = "Erstes Thema";
+a.Start = ole(2030, 1, 7, 10, 0, 0);
+a.End = ole(2030, 1, 7, 11, 0, 0);
+a.ReminderMinutesBeforeStart = 15;
+a.Reminder = true;
+check("display", function () { return a.Display(); });
+check("subject", function () { return escape(a.Subject); });
+check("id", function () { return a.UniqueID; });
+} catch (e) { out.push("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+"""
+
+
+def wait_for_line(path, text, seconds):
+    """Whether a line with the text turns up in the file within the time."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            with open(path, encoding="cp1252", errors="replace") as f:
+                if any(text in line for line in f):
+                    return True
+        time.sleep(0.2)
+    return False
+
+
+def display_keeps_the_object(folder, data, ctl_log):
+    """A client's Display: the dialog refuses an end before the start (40059) and is cancelled;
+    the client's object keeps its subject and nothing is stored."""
+    write_script(folder, "display.js", DISPLAY)
+    client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "display.js"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        oxtest.check("display: dialog open", "window", probe("wait", "Termin", "40").split(" ")[0])
+        oxtest.check("display: the object's subject", "text Erstes Thema", probe("text", "Termin", "1039"))
+        oxtest.check("display: subject typed", "set", probe("settext", "Termin", "1039", "Anderes Thema"))
+        open(ctl_log, "w").close()
+        # the end typed as 08:00, before the start at 10:00, then OK behind the keys
+        oxtest.check("display: end typed", "typed", probe("type", "Termin", "1014", "0800"))
+        oxtest.check("display: OK", "posted", probe("post", "Termin", "1"))
+        oxtest.check("display: 40059", True,
+                     wait_for_line(ctl_log, "Die Endezeit des Termins muss grösser sein als die Startzeit.", 20))
+        oxtest.check("display: the dialog stays after 40059", "count 1", probe("count", "Termin"))
+        oxtest.check("display: Abbrechen", "clicked", probe("click", "Termin", "2"))
+        oxtest.check("display: dialog closed", "gone 1", probe("gone", "Termin", "10"))
+    finally:
+        out = client.communicate(timeout=120)[0].decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("display.js did not run to its end: " + out[-800:])
+    answers = answers_of(out)
+    oxtest.check("display: cancelled", "=false", answers.get("display"))
+    oxtest.check("display: the object keeps its subject", "=Erstes%20Thema", answers.get("subject"))
+    oxtest.check("display: nothing stored", "=0", answers.get("id"))
+    oxtest.check("display: no row of either subject", [],
+                 [r["BETREFF"] for r in table_rows(data) if r["BETREFF"].rstrip() in ("Erstes Thema", "Anderes Thema")])
+
 
 def main():
     folder = tempfile.mkdtemp(prefix="ox_reminders_")
@@ -378,6 +436,7 @@ def main():
         for i in range(4):
             oxtest.check("burst saved %d" % i, "=true", answers.get("saved%d" % i))
         oxtest.check("burst rows after postpone, edit, move and delete", "=3", answers.get("rows"))
+        display_keeps_the_object(folder, data, ctl_log)
     finally:
         clear_settings()
     return oxtest.report()
