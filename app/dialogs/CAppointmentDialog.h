@@ -132,6 +132,7 @@ protected:
 
     CBrush m_pageBrush;
     CSize m_pageBrushSize;
+    BOOL m_bPageBrushFlat = FALSE;
 
     // controls
     CComboBoxEx m_actionCombo;

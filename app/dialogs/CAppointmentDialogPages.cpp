@@ -2,6 +2,8 @@
 // font lists of the format bar.
 #include "CAppointmentDialog.h"
 
+#include "CTkGlobalData.h"
+
 #include "AppointmentResource.h"
 #include "BrowseForFileName.h"
 #include "CAppSettings.h"
@@ -508,16 +510,25 @@ CBrush* CAppointmentDialog::GetPageBrush()
     m_tabs.GetClientRect(rectClient);
     if (rectClient.IsRectEmpty())
         return NULL;
-    if (m_pageBrush.GetSafeHandle() != NULL && m_pageBrushSize == rectClient.Size())
+    // Drawn flat, the page is the toolkit's face colour; else the platform paints it over that.
+    const BOOL bFlat = m_tabs.IsFlat();
+    if (m_pageBrush.GetSafeHandle() != NULL && m_pageBrushSize == rectClient.Size() && m_bPageBrushFlat == bFlat)
         return &m_pageBrush;
     m_pageBrush.DeleteObject();
+    m_bPageBrushFlat = bFlat;
+    if (bFlat) {
+        if (!m_pageBrush.CreateSolidBrush(tkAfxData.clr3DFace))
+            return NULL;
+        m_pageBrushSize = rectClient.Size();
+        return &m_pageBrush;
+    }
     CClientDC screen(this);
     CDC memory;
     CBitmap bitmap;
     if (!memory.CreateCompatibleDC(&screen) || !bitmap.CreateCompatibleBitmap(&screen, rectClient.Width(), rectClient.Height()))
         return NULL;
     CBitmap* pOld = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(rectClient, ::GetSysColor(COLOR_3DFACE));
+    memory.FillSolidRect(rectClient, tkAfxData.clr3DFace);
     m_tabs.SendMessage(WM_PRINTCLIENT, (WPARAM)memory.m_hDC, PRF_CLIENT | PRF_ERASEBKGND);
     memory.SelectObject(pOld);
     if (!m_pageBrush.CreatePatternBrush(&bitmap))

@@ -28,6 +28,7 @@ COrvexApp theApp;
 
 BEGIN_MESSAGE_MAP(COrvexApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_NEW_APPOINTMENT, OnNewAppointment)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 ON_COMMAND(ID_APP_EXIT, CWinApp::OnAppExit)
@@ -277,6 +278,12 @@ int COrvexApp::ExitInstance()
     delete m_pSettings;
     m_pSettings = NULL;
     return CWinApp::ExitInstance();
+}
+
+void COrvexApp::OnNewAppointment()
+{
+    if (m_pController != NULL)
+        m_pController->NewAppointmentOnDocumentDate();
 }
 
 CDataDialogs* COrvexApp::GetDialogs()

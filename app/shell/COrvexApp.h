@@ -57,6 +57,8 @@ protected:
     CString m_strProgramDirectory;
 
     afx_msg void OnAppAbout();
+    // "Neuer Termin..." (Strg+Umschalt+T): the appointment dialog for the document's day.
+    afx_msg void OnNewAppointment();
     DECLARE_MESSAGE_MAP()
 };
 

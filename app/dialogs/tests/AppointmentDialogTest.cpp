@@ -16,6 +16,7 @@
 
 #include "AppointmentResource.h"
 #include "CAppointmentDialog.h"
+#include "CTkGlobalData.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
 #include "CHintRecorder.h"
@@ -402,13 +403,20 @@ TEST_F(AppointmentDialogTest, TheControlsOnTheTabPagesTakeThePagesBackground)
             int nId;
         } cases[] = {{0, IDC_APPT_DATE_LABEL}, {0, IDC_APPT_ALL_DAY}, {0, IDC_APPT_SERIES},
                      {0, IDC_APPT_START_LABEL}, {1, IDC_APPT_RUN_LABEL}, {1, IDC_APPT_RUN_MANUAL}};
-        for (const auto& c : cases) {
-            SelectTab(d, c.nPage);
-            d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            oxtest::PumpMessages();
-            const COLORREF page = pageColour();
-            EXPECT_EQ(page, besideText(c.nId)) << "control " << c.nId << " page " << std::hex << page;
+        // the platform's tab painting and the toolkit's flat one (the program's look)
+        const BOOL bFlatBefore = tkAfxData.bFlatLook;
+        for (BOOL bFlat : {FALSE, TRUE}) {
+            tkAfxData.bFlatLook = bFlat;
+            for (const auto& c : cases) {
+                SelectTab(d, c.nPage);
+                d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                oxtest::PumpMessages();
+                const COLORREF page = pageColour();
+                EXPECT_EQ(page, besideText(c.nId))
+                    << "control " << c.nId << (bFlat ? " flat" : "") << " page " << std::hex << page;
+            }
         }
+        tkAfxData.bFlatLook = bFlatBefore;
         d.EndDialog(IDCANCEL);
     }));
 }

@@ -19,6 +19,12 @@
 //                                                item, as typed keys arrive; prints "typed"
 //   ox_reminder_probe post <caption> <id>        posts the button's click behind what was typed;
 //                                                prints "posted"
+//   ox_reminder_probe bmclick <caption> <id>     posts BM_CLICK to the button (a check box
+//                                                toggles and tells the dialog); prints "posted"
+//   ox_reminder_probe checked <caption> <id>     prints "checked <BM_GETCHECK>"
+//   ox_reminder_probe newkey <main window title> brings OX's main window to the front and
+//                                                presses Ctrl+Shift+T on the keyboard; prints
+//                                                "pressed <0|1>" (1: the window was in front)
 //   ox_reminder_probe gone <caption> <seconds>   prints "gone <0|1>"
 //   ox_reminder_probe list <caption> <n> <seconds>  waits for n windows; prints "at <x> <y>" for
 //                                                each, sorted by position
@@ -217,6 +223,27 @@ int main(int argc, char** argv)
         printf("count %d\n", (int)Find(pszCaption).size());
         return 0;
     }
+    if (command == "newkey") {
+        HWND hMain = ::FindWindowA("OrvexMainFrame", pszCaption);
+        if (hMain == NULL) {
+            printf("pressed 0\n");
+            return 0;
+        }
+        ::SetForegroundWindow(hMain);
+        for (int waited = 0; waited < 50 && ::GetForegroundWindow() != hMain; waited++)
+            ::Sleep(100);
+        const BOOL bFront = ::GetForegroundWindow() == hMain;
+        INPUT keys[6] = {};
+        const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, 'T', 'T', VK_SHIFT, VK_CONTROL};
+        for (int i = 0; i < 6; i++) {
+            keys[i].type = INPUT_KEYBOARD;
+            keys[i].ki.wVk = sequence[i];
+            keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+        }
+        ::SendInput(6, keys, sizeof(INPUT));
+        printf("pressed %d\n", bFront ? 1 : 0);
+        return 0;
+    }
     if (command == "texts" && argc >= 4) {
         for (HWND h : Find(pszCaption)) {
             char szText[4096] = "";
@@ -319,6 +346,11 @@ int main(int argc, char** argv)
         for (const char* p = argv[4]; *p != '\0'; p++)
             ::PostMessageA(hItem, WM_CHAR, (WPARAM)(unsigned char)*p, 0);
         printf("typed\n");
+    } else if (command == "bmclick" && argc >= 4) {
+        ::PostMessageA(::GetDlgItem(hWnd, atoi(argv[3])), BM_CLICK, 0, 0);
+        printf("posted\n");
+    } else if (command == "checked" && argc >= 4) {
+        printf("checked %d\n", (int)::SendDlgItemMessageA(hWnd, atoi(argv[3]), BM_GETCHECK, 0, 0));
     } else if (command == "post" && argc >= 4) {
         ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
         printf("posted\n");

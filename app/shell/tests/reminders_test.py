@@ -4,6 +4,7 @@ host, which ends silently on an uncaught error, so every check prints a line), a
 reminder end to end: a script stores an appointment whose reminder is due now, its window
 "Erinnerung - Termin" appears at (15, 15) with the subject, ox_reminder_probe closes it, and the
 entry's reminder is off afterwards. The timer job polls every second (OX_TEST_TIMER_POLL)."""
+import datetime
 import os
 import subprocess
 import sys
@@ -16,6 +17,7 @@ import oxtest
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 CAPTION = "Erinnerung - Termin"
+MAIN_TITLE = "velmar chronivo"
 SUBJECTS = ["Erster", "Zweiter", "Dritter", "Vierter"]
 EDITED_SUBJECT = "Rückruf Müller"
 
@@ -286,6 +288,42 @@ def display_keeps_the_object(folder, data, ctl_log):
                  [r["BETREFF"] for r in table_rows(data) if r["BETREFF"].rstrip() in ("Erstes Thema", "Anderes Thema")])
 
 
+def new_appointment_by_keys(folder, data):
+    """OX started as a user would: Strg+Umschalt+T opens the appointment dialog for today; the
+    fields filled in, OK stores one row as another program reads it."""
+    ox = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        oxtest.check("new: main window", "window", probe("wait", MAIN_TITLE, "40").split(" ")[0])
+        oxtest.check("new: Strg+Umschalt+T", "pressed 1", probe("newkey", MAIN_TITLE))
+        oxtest.check("new: dialog open", "window", probe("wait", "Termin", "30").split(" ")[0])
+        oxtest.check("new: subject", "set", probe_utf8("settext", "Termin", "1039", "Zahnarzt Müller"))
+        oxtest.check("new: place", "set", probe_utf8("settext", "Termin", "1040", "Praxis Dr. Müller"))
+        oxtest.check("new: start typed", "typed", probe("type", "Termin", "1013", "1000"))
+        oxtest.check("new: end typed", "typed", probe("type", "Termin", "1014", "1115"))
+        if probe("checked", "Termin", "1070") != "checked 1":
+            oxtest.check("new: reminder on", "posted", probe("bmclick", "Termin", "1070"))
+        oxtest.check("new: lead", "set", probe("settext", "Termin", "1041", "2"))
+        oxtest.check("new: unit hours", "set", probe("select", "Termin", "1068", "1"))
+        oxtest.check("new: screenshot", "shot ok", probe("shot", "Termin", "new_by_keys"))
+        oxtest.check("new: OK", "posted", probe("post", "Termin", "1"))
+        oxtest.check("new: dialog closed", "gone 1", probe("gone", "Termin", "20"))
+        rows = [r for r in table_rows(data) if r["BETREFF"].rstrip() == "Zahnarzt Müller"]
+        oxtest.check("new: one row", 1, len(rows))
+        if rows:
+            r = rows[0]
+            today = datetime.date.today()
+            oxtest.check("new: row", ("Praxis Dr. Müller", 600, 675, 120, "1", "MEIER", "MEIER", "MEIER", today, today),
+                         (r["ORT"].rstrip(), r["T_BEGIN"], r["T_END"], r["T_REMSPAN"], r["REMIND"], r["USER"].rstrip(),
+                          r["ERF_USER"].rstrip(), r["L_USER"].rstrip(), r["D_FIRST_OC"], r["L_DAT"]))
+    finally:
+        probe("post", MAIN_TITLE, str(0xE141))
+        try:
+            ox.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            ox.kill()
+            oxtest.fail("new: OX did not end")
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="ox_reminders_")
     data = os.path.join(folder, "data")
@@ -344,7 +382,7 @@ def main():
             # two more due messages for the same id: still one window and one sound
             with open(os.path.join(folder, "id.txt")) as f:
                 record_id = f.read().strip()
-            oxtest.check("due queued twice", "queued 1", probe("due", "velmar chronivo", record_id))
+            oxtest.check("due queued twice", "queued 1", probe("due", MAIN_TITLE, record_id))
             oxtest.check("still one window", "count 1", probe("count", CAPTION))
             sounds = [line for line in open(sound_log, encoding="cp1252") if line.startswith("OX_Erinnerung")]
             oxtest.check("one reminder sound", 1, len(sounds))
@@ -437,6 +475,7 @@ def main():
             oxtest.check("burst saved %d" % i, "=true", answers.get("saved%d" % i))
         oxtest.check("burst rows after postpone, edit, move and delete", "=3", answers.get("rows"))
         display_keeps_the_object(folder, data, ctl_log)
+        new_appointment_by_keys(folder, data)
     finally:
         clear_settings()
     return oxtest.report()
