@@ -438,15 +438,21 @@ def main():
             oxtest.check("edited window gone, the others stay", "count 2", probe("count", CAPTION))
             edited = probe("text", "Termin", "1039")
             oxtest.check("the dialog holds the entry", True, edited in ("text " + s for s in SUBJECTS))
+            footprint_before = [r["FOOTPRINT"] for r in table_rows(data) if "text " + r["BETREFF"].rstrip() == edited]
             oxtest.check("subject typed", "set", probe_utf8("settext", "Termin", "1039", EDITED_SUBJECT))
+            oxtest.check("all day clicked", "posted", probe("bmclick", "Termin", "1048"))
             oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
-            oxtest.check("OK clicked", "clicked", probe("click", "Termin", "1"))
+            oxtest.check("OK clicked", "posted", probe("post", "Termin", "1"))
             oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
             oxtest.check("the other windows stay after OK", "count 2", probe("count", CAPTION))
             # the table as another program reads it, at once
             rows = table_rows(data)
             edited_subject = edited[len("text "):]
-            oxtest.check("edited row stored", 1, len([r for r in rows if r["BETREFF"].rstrip() == EDITED_SUBJECT]))
+            stored = [r for r in rows if r["BETREFF"].rstrip() == EDITED_SUBJECT]
+            oxtest.check("edited row stored", 1, len(stored))
+            oxtest.check("edited row lasts all day", [(0, 1439)], [(r["T_BEGIN"], r["T_END"]) for r in stored])
+            oxtest.check("edited row's footprint went up", True,
+                         len(stored) == 1 and len(footprint_before) == 1 and stored[0]["FOOTPRINT"] > footprint_before[0])
             oxtest.check("edited row no longer under its old subject", 0,
                          len([r for r in rows if r["BETREFF"].rstrip() == edited_subject]))
             # still due and not acknowledged: its reminder comes back, under the new subject
