@@ -185,6 +185,9 @@ for (var i = 0; i < subjects.length; i++) {
     check("saved" + i, function () { return a.Save(); });
     ids.push(a.UniqueID);
 }
+var idFile = fso.CreateTextFile("ids.txt", true);
+idFile.Write(ids.join(" "));
+idFile.Close();
 var started = new Date().getTime();
 while (!fso.FileExists("burst.flag") && new Date().getTime() - started < 90000)
     o.GetOptions(1);
@@ -409,7 +412,7 @@ def main():
         # the window stays; a postponement by 2 minutes removes its window.
         # "ReminderToFront" off: the windows open behind the others without being activated.
         set_setting("ReminderToFront", "REG_DWORD", 0)
-        os.environ["VLCT11_ANSWERS"] = "IDOK,IDYES"
+        os.environ["VLCT11_ANSWERS"] = "IDOK,IDOK,IDYES"
         write_script(folder, "burst.js", BURST)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "burst.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -427,6 +430,31 @@ def main():
             oxtest.check("40071 shown once", 1, len(boxes))
             oxtest.check("40071 text", True, bool(boxes) and "Der vorn Ihnen eingegebene Zeitraum ist fehlerhaft." in boxes[0])
             oxtest.check("window stays after 40071", "count 4", probe("count", CAPTION))
+            # another station holds every row: the postponement fails with 40062, the window stays
+            with open(os.path.join(folder, "ids.txt")) as f:
+                held = [int(i) for i in f.read().split()]
+            stations = [subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data), "SCHULZ"),
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) for _ in held]
+            try:
+                holds = []
+                for station in stations:
+                    oxtest.check("station ready", "ready", station.stdout.readline().strip())
+                for station, record in zip(stations, held):
+                    station.stdin.write("hold %d\n" % record)
+                    station.stdin.flush()
+                    holds.append(station.stdout.readline().strip())
+                oxtest.check("rows held elsewhere", ["ok"] * len(held), holds)
+                open(ctl_log, "w").close()
+                oxtest.check("count set for the held row", "set", probe("settext", CAPTION, "1039", "2"))
+                oxtest.check("postpone of a held row", "clicked", probe("click", CAPTION, "1065"))
+                with open(ctl_log, encoding="cp1252", errors="replace") as f:
+                    boxes = [line for line in f if line.startswith("MessageBox")]
+                oxtest.check("40062 shown once", 1,
+                             len([b for b in boxes if "Die Erinnerung(en) konnte nicht verschoben werden." in b]))
+                oxtest.check("window stays after 40062", "count 4", probe("count", CAPTION))
+            finally:
+                for station in stations:
+                    station.communicate("release\nquit\n", timeout=60)
             oxtest.check("count two", "set", probe("settext", CAPTION, "1039", "2"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))
             oxtest.check("postponed window gone", "count 3", probe("count", CAPTION))

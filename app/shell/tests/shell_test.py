@@ -199,8 +199,9 @@ def main():
         os.makedirs(shots, exist_ok=True)
         shot = os.path.join(os.path.abspath(shots), "main-window-1024x768.png")
         oxtest.check("screenshot of the main window", "shot 1", probe("shot", oxtest.winpath(shot)))
-        # The four bars show; the toolbar greys what has no handler yet (edit) and enables the rest.
-        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=0 32812=0 32780=1 32784=1",
+        # The four bars show; the toolbar greys what has no handler yet (edit) and enables the rest
+        # (the new appointment included).
+        oxtest.check("bars and toolbar buttons", "59480=1 59392=1 59397=1 59393=1 32775=1 32812=0 32780=1 32784=1",
                      probe("bars"))
         oxtest.check("pane of the appointments", "pane=Termine: 0", probe("pane", 2))
         oxtest.check("pane of the to-dos", "pane=Aufgaben: 0", probe("pane", 3))
