@@ -69,6 +69,7 @@ ON_BN_CLICKED(IDC_APPT_DELETE, OnDeleteEntry)
 ON_BN_CLICKED(IDC_APPT_CONFLICTS, OnConflictCheck)
 ON_CBN_SELENDOK(IDC_APPT_FONT_NAME, OnFontChosen)
 ON_CBN_SELENDOK(IDC_APPT_FONT_SIZE, OnSizeChosen)
+ON_WM_CTLCOLOR()
 ON_NOTIFY(EN_SELCHANGE, IDC_APPT_NOTES, OnNotesSelChange)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
@@ -278,7 +279,10 @@ BOOL CAppointmentDialog::OnInitDialog()
     lstrcpynA(cf.szFaceName, "Arial", LF_FACESIZE);
     cf.crTextColor = ::GetSysColor(COLOR_WINDOWTEXT);
     cf.dwEffects &= ~CFE_AUTOCOLOR;
-    cf.yHeight = -20 * lf.lfHeight;
+    // The screen font's height is in pixels: the editor takes it in whole points.
+    CClientDC screen(NULL);
+    const int nPoints = ::MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, screen.GetDeviceCaps(LOGPIXELSY));
+    cf.yHeight = (nPoints > 0 ? nPoints : 8) * 20;
     m_notes.SetDefaultCharFormat(cf);
     SetNotesRtf(m_copy.m_strNotes);
     FillFontNames();

@@ -74,6 +74,12 @@ protected:
     virtual int RunRecurrenceDialog(CDataSerienTermin& series, BOOL bAllDay);
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
+    // Labels, check boxes and radio buttons on the tab page take the page's background, not the
+    // dialog's face colour.
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pControl, UINT nCtlType);
+    // The tab control's client area as it paints itself, as a brush (rebuilt when it is resized);
+    // NULL when it cannot be made.
+    CBrush* GetPageBrush();
 
     // time rules and the fields
     int GetTimeUnit() const;
@@ -123,6 +129,10 @@ protected:
 
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
+
+    CBrush m_pageBrush;
+    CSize m_pageBrushSize;
+    BOOL m_bPageBrushFlat = FALSE;
 
     // controls
     CComboBoxEx m_actionCombo;

@@ -2,6 +2,8 @@
 // font lists of the format bar.
 #include "CAppointmentDialog.h"
 
+#include "CTkGlobalData.h"
+
 #include "AppointmentResource.h"
 #include "BrowseForFileName.h"
 #include "CAppSettings.h"
@@ -426,8 +428,18 @@ void CAppointmentDialog::UpdateFormatBar()
     m_notes.GetSelectionCharFormat(cf);
     if (m_fontCombo.m_hWnd != NULL && m_fontCombo.SelectFont(cf.szFaceName) != CB_ERR)
         FillFontSizes();
-    if (m_sizeCombo.m_hWnd != NULL)
-        m_sizeCombo.SelectTwips(cf.yHeight);
+    if (m_sizeCombo.m_hWnd != NULL) {
+        // The editor may hand a size back off by its rounding to whole pixels (half a pixel is
+        // 7.5 twips at 96 dpi): the list's size that close is the one set.
+        int nTwips = cf.yHeight;
+        for (int i = 0, n = m_sizeCombo.GetCount(); i < n; i++) {
+            if (abs(m_sizeCombo.GetTwips(i) - cf.yHeight) < 8) {
+                nTwips = m_sizeCombo.GetTwips(i);
+                break;
+            }
+        }
+        m_sizeCombo.SelectTwips(nTwips);
+    }
     if (m_colorCombo.m_hWnd != NULL)
         m_colorCombo.SelectColor(cf.crTextColor);
 }
@@ -488,4 +500,69 @@ void CAppointmentDialog::OnTimer(UINT_PTR nIDEvent)
     KillTimer(kFormatTimer);
     m_nFormatTimer = 0;
     UpdateFormatBar();
+}
+
+CBrush* CAppointmentDialog::GetPageBrush()
+{
+    if (m_tabs.m_hWnd == NULL)
+        return NULL;
+    CRect rectClient;
+    m_tabs.GetClientRect(rectClient);
+    if (rectClient.IsRectEmpty())
+        return NULL;
+    // Drawn flat, the page is the toolkit's face colour; else the platform paints it over that.
+    const BOOL bFlat = m_tabs.IsFlat();
+    if (m_pageBrush.GetSafeHandle() != NULL && m_pageBrushSize == rectClient.Size() && m_bPageBrushFlat == bFlat)
+        return &m_pageBrush;
+    m_pageBrush.DeleteObject();
+    m_bPageBrushFlat = bFlat;
+    if (bFlat) {
+        if (!m_pageBrush.CreateSolidBrush(tkAfxData.clr3DFace))
+            return NULL;
+        m_pageBrushSize = rectClient.Size();
+        return &m_pageBrush;
+    }
+    CClientDC screen(this);
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(&screen) || !bitmap.CreateCompatibleBitmap(&screen, rectClient.Width(), rectClient.Height()))
+        return NULL;
+    CBitmap* pOld = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(rectClient, tkAfxData.clr3DFace);
+    m_tabs.SendMessage(WM_PRINTCLIENT, (WPARAM)memory.m_hDC, PRF_CLIENT | PRF_ERASEBKGND);
+    memory.SelectObject(pOld);
+    if (!m_pageBrush.CreatePatternBrush(&bitmap))
+        return NULL;
+    m_pageBrushSize = rectClient.Size();
+    return &m_pageBrush;
+}
+
+HBRUSH CAppointmentDialog::OnCtlColor(CDC* pDC, CWnd* pControl, UINT nCtlType)
+{
+    if ((nCtlType != CTLCOLOR_STATIC && nCtlType != CTLCOLOR_BTN) || pControl == NULL || m_tabs.m_hWnd == NULL ||
+        pControl->m_hWnd == m_tabs.m_hWnd)
+        return CMfxSizableDialog::OnCtlColor(pDC, pControl, nCtlType);
+    // (read-only and disabled edit fields keep their own look)
+    char szClass[16] = "";
+    ::GetClassNameA(pControl->m_hWnd, szClass, sizeof szClass);
+    if (lstrcmpiA(szClass, "Edit") == 0)
+        return CMfxSizableDialog::OnCtlColor(pDC, pControl, nCtlType);
+    CRect rectPage, rectControl;
+    m_tabs.GetClientRect(rectPage);
+    m_tabs.AdjustRect(FALSE, rectPage);
+    pControl->GetWindowRect(rectControl);
+    m_tabs.ScreenToClient(rectControl);
+    CRect rectCommon;
+    if (!rectCommon.IntersectRect(rectPage, rectControl))
+        return CMfxSizableDialog::OnCtlColor(pDC, pControl, nCtlType);
+    CBrush* pBrush = GetPageBrush();
+    if (pBrush == NULL)
+        return CMfxSizableDialog::OnCtlColor(pDC, pControl, nCtlType);
+    // the brush's picture lies under the control as the tab control shows it there
+    CPoint ptOrigin(0, 0);
+    pControl->ClientToScreen(&ptOrigin);
+    m_tabs.ScreenToClient(&ptOrigin);
+    ::SetBrushOrgEx(pDC->m_hDC, -ptOrigin.x, -ptOrigin.y, NULL);
+    pDC->SetBkMode(TRANSPARENT);
+    return (HBRUSH)pBrush->GetSafeHandle();
 }

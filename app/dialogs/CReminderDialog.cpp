@@ -209,6 +209,8 @@ void CReminderDialog::OnEdit()
 
 void CReminderDialog::OnOK() { SendResult(REMINDER_CLOSE); }
 
+void CReminderDialog::OnCancel() {}
+
 void CReminderDialog::OnDelete()
 {
     if (MfxMessageBoxId(IDS_ASK_DELETE, -2, MB_YESNO | MB_ICONQUESTION, this) == IDYES)

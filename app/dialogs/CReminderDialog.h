@@ -47,6 +47,9 @@ public:
     DWORD GetItemId() const;
     // Consumes the Escape key.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Does nothing: the window has no Cancel button, and it must not hide while its entry stays
+    // in the reminder-window map.
+    void OnCancel() override;
 
     CComboBox m_cmbUnit;
     int m_nSpanCount;

@@ -4,6 +4,7 @@
 #include "CAppSettings.h"
 #include "CControllerBusyGuard.h"
 #include "CDataController.h"
+#include "CDataMultiReminderWindow.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
@@ -85,10 +86,20 @@ UINT TestInterval(LPCSTR lpszName, UINT nDefault)
     return nDefault;
 }
 
+// The reminder windows are modeless and live as long as their entries: they are not ended here.
+BOOL IsReminderWindow(HWND hWnd)
+{
+    if (dynamic_cast<CDataReminderWindow*>(CWnd::FromHandlePermanent(hWnd)) != NULL)
+        return TRUE;
+    CDataController* pController = theApp.GetDataController();
+    CDataMultiReminderWindow* pCollective = pController != NULL ? pController->GetCollectiveReminder() : NULL;
+    return pCollective != NULL && pCollective->GetWindowHandle() == hWnd;
+}
+
 BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam)
 {
     char szClass[64];
-    if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
+    if (::IsWindowVisible(hWnd) && !IsReminderWindow(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
         (strcmp(szClass, "#32770") == 0 || strncmp(szClass, "VlmrDialog", 10) == 0))
         ((CArray<HWND, HWND>*)lParam)->Add(hWnd);
     return TRUE;

@@ -82,6 +82,20 @@ BOOL RowExists(CDataController* pController, long nId)
     return pTable != NULL && pTable->FindRecordById(StoredId(nId)) > 0;
 }
 
+// The frame's own follow-up of REMINDER_EDIT, posted to itself with the record id as lParam (a
+// window sends its codes with a pointer to the id instead).
+const WPARAM kEditQueued = 0x100;
+
+// Opens the entry's dialog (the to-do dialog for ids of the to-do map).
+void EditEntryOf(CDataController* pController, long nId)
+{
+    PumpWaiting();
+    if (pController->GetTaskMap().Find(nId))
+        pController->EditTask(StoredId(nId));
+    else
+        pController->EditAppointment(StoredId(nId));
+}
+
 CLinkedApplication* FindActionApplication(CDataController* pController, const CString& strAction)
 {
     CLinkedApplicationList& apps = pController->GetLinkedApplications();
@@ -176,8 +190,16 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
 {
-    PumpWaiting();
     CDataController* pController = theApp.GetDataController();
+    if (wParam == kEditQueued) {
+        // The editor runs from the frame's own loop: not inside the click handler of the window
+        // just deleted, and without the busy counters and the wait cursor of that click for as
+        // long as the dialog stays open.
+        if (pController != NULL)
+            EditEntryOf(pController, (long)lParam);
+        return 0;
+    }
+    PumpWaiting();
     if (pController == NULL || lParam == 0)
         return -1;
     const DWORD nId = *(const DWORD*)lParam;
@@ -213,12 +235,9 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         break;
     }
     case REMINDER_EDIT:
+        // The window goes first; the editor opens once this message has been answered.
         RemoveWindowOf(pController, nId);
-        PumpWaiting();
-        if (bTodo)
-            pController->EditTask(strId);
-        else
-            pController->EditAppointment(strId);
+        PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
         break;
     case REMINDER_MOVE: {
         const COleDateTimeSpan span = pDialog->GetSpan();

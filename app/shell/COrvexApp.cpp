@@ -13,6 +13,7 @@
 #include "ClassObjectHook.h"
 #include "CMainFrame.h"
 #include "COrvexDoc.h"
+#include "CProgramDialogs.h"
 #include "CViewDays.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
@@ -27,6 +28,7 @@ COrvexApp theApp;
 
 BEGIN_MESSAGE_MAP(COrvexApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_NEW_APPOINTMENT, OnNewAppointment)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 ON_COMMAND(ID_APP_EXIT, CWinApp::OnAppExit)
@@ -276,6 +278,18 @@ int COrvexApp::ExitInstance()
     delete m_pSettings;
     m_pSettings = NULL;
     return CWinApp::ExitInstance();
+}
+
+void COrvexApp::OnNewAppointment()
+{
+    if (m_pController != NULL)
+        m_pController->NewAppointmentOnDocumentDate();
+}
+
+CDataDialogs* COrvexApp::GetDialogs()
+{
+    static CProgramDialogs s_dialogs;
+    return &s_dialogs;
 }
 
 CDataEntryObjects* COrvexApp::GetEntryObjects()

@@ -39,9 +39,8 @@ public:
     CDataUserSource* GetUserSource() override;
     CDataDocument* GetDocument() override;
     CDataMainFrame* GetMainFrame() override;
-    // The program's dialogs are not handed out yet: opened from a reminder window, the appointment
-    // dialog left every reminder window hidden (to be found before it is wired in).
-    CDataDialogs* GetDialogs() override { return NULL; }
+    // The dialogs the data controller opens (CProgramDialogs).
+    CDataDialogs* GetDialogs() override;
     // The automation objects of single entries (COleEntryObjects).
     CDataEntryObjects* GetEntryObjects() override;
 
@@ -58,6 +57,8 @@ protected:
     CString m_strProgramDirectory;
 
     afx_msg void OnAppAbout();
+    // "Neuer Termin..." (Strg+Umschalt+T): the appointment dialog for the document's day.
+    afx_msg void OnNewAppointment();
     DECLARE_MESSAGE_MAP()
 };
 

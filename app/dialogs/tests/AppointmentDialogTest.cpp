@@ -16,6 +16,7 @@
 
 #include "AppointmentResource.h"
 #include "CAppointmentDialog.h"
+#include "CTkGlobalData.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
 #include "CHintRecorder.h"
@@ -369,6 +370,55 @@ TEST_F(AppointmentDialogTest, ANewAppointmentIsStoredAndReadBackFromTheTable)
     EXPECT_EQ(now.GetYear(), a.m_dtChanged.GetYear());
     EXPECT_EQ(now.GetDayOfYear(), a.m_dtChanged.GetDayOfYear());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Labels, check boxes and radio buttons on the tab pages show the page's background around their
+// text, not boxes in the dialog's face colour.
+TEST_F(AppointmentDialogTest, TheControlsOnTheTabPagesTakeThePagesBackground)
+{
+    ASSERT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        auto screenPixel = [](CPoint pt) {
+            HDC hdc = ::GetDC(NULL);
+            const COLORREF colour = ::GetPixel(hdc, pt.x, pt.y);
+            ::ReleaseDC(NULL, hdc);
+            return colour;
+        };
+        // a spot inside the page that no control covers: its lower right corner
+        auto pageColour = [&]() {
+            CTabCtrl* pTabs = (CTabCtrl*)d.GetDlgItem(IDC_APPT_TABS);
+            CRect page;
+            pTabs->GetClientRect(page);
+            pTabs->AdjustRect(FALSE, page);
+            pTabs->ClientToScreen(page);
+            return screenPixel(CPoint(page.right - 4, page.bottom - 4));
+        };
+        // the right end of the control, beyond its text
+        auto besideText = [&](int nId) {
+            CRect r;
+            d.GetDlgItem(nId)->GetWindowRect(r);
+            return screenPixel(CPoint(r.right - 2, r.top + r.Height() / 2));
+        };
+        const struct {
+            int nPage;
+            int nId;
+        } cases[] = {{0, IDC_APPT_DATE_LABEL}, {0, IDC_APPT_ALL_DAY}, {0, IDC_APPT_SERIES},
+                     {0, IDC_APPT_START_LABEL}, {1, IDC_APPT_RUN_LABEL}, {1, IDC_APPT_RUN_MANUAL}};
+        // the platform's tab painting and the toolkit's flat one (the program's look)
+        const BOOL bFlatBefore = tkAfxData.bFlatLook;
+        for (BOOL bFlat : {FALSE, TRUE}) {
+            tkAfxData.bFlatLook = bFlat;
+            for (const auto& c : cases) {
+                SelectTab(d, c.nPage);
+                d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                oxtest::PumpMessages();
+                const COLORREF page = pageColour();
+                EXPECT_EQ(page, besideText(c.nId))
+                    << "control " << c.nId << (bFlat ? " flat" : "") << " page " << std::hex << page;
+            }
+        }
+        tkAfxData.bFlatLook = bFlatBefore;
+        d.EndDialog(IDCANCEL);
+    }));
 }
 
 TEST_F(AppointmentDialogTest, LongTextsAreHeldToTheFieldLimits)
@@ -951,6 +1001,13 @@ TEST_F(AppointmentDialogTest, TheFontListsHoldTheScreensFacesAndTheirSizes)
         const int nFace = pFonts->FindStringExact(-1, cf.szFaceName);
         EXPECT_EQ(nFace != CB_ERR ? nFace : 0, pFonts->GetCurSel()) << cf.szFaceName;
         EXPECT_EQ(15, pSizes->GetCount());
+        // The editor starts at a whole point size; the list shows it as such even when the
+        // editor hands it back rounded through whole pixels.
+        CString strSize;
+        pSizes->GetWindowText(strSize);
+        EXPECT_EQ(-1, strSize.Find(',')) << (LPCTSTR)strSize;
+        EXPECT_NE(CB_ERR, pSizes->GetCurSel()) << (LPCTSTR)strSize;
+        EXPECT_EQ((cf.yHeight + 10) / 20, atoi(strSize)) << cf.yHeight;
         d.EndDialog(IDCANCEL);
     }));
 }

@@ -296,7 +296,9 @@ TEST_F(ReminderDialog, ButtonsSendTheirCodesAndDeleteAsksFirst)
     EXPECT_EQ("0x24", boxes[0][3]);
 }
 
-TEST_F(ReminderDialog, EscapeAndEnterLeaveTheWindowAsItIs)
+// Escape, Enter and a Cancel command (as a shutdown that ends the open dialogs sends it) neither
+// hide the window nor tell the frame anything: the window lives as long as its map entry.
+TEST_F(ReminderDialog, EscapeEnterAndCancelLeaveTheWindowAsItIs)
 {
     Open(Appointment());
     m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
@@ -308,6 +310,8 @@ TEST_F(ReminderDialog, EscapeAndEnterLeaveTheWindowAsItIs)
         }
         oxtest::PumpMessages();
     }
+    m_pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    oxtest::PumpMessages();
     EXPECT_TRUE(::IsWindow(m_pDialog->m_hWnd));
     EXPECT_TRUE(m_pDialog->IsWindowVisible());
     EXPECT_TRUE(m_frame.m_results.empty());

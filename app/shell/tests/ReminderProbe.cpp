@@ -7,6 +7,24 @@
 //                                                (with "all": every window of the caption)
 //   ox_reminder_probe click <caption> <id>       the button's click (BN_CLICKED), as the dialog
 //                                                manager sends it; prints "clicked"
+//   ox_reminder_probe edit <caption> <id> <dialog caption> <seconds>  posts the button's click
+//                                                (as a mouse click on it arrives: through the
+//                                                queue, so a modal dialog it opens does not hold
+//                                                the probe) and waits for a visible window of the
+//                                                dialog caption; prints "dialog <x> <y> <reminder
+//                                                window gone when it appeared: 0|1>" or "none"
+//   ox_reminder_probe texts <caption> <id>       prints "text <the item's text>" for every
+//                                                window of the caption
+//   ox_reminder_probe type <caption> <id> <chars>  posts Home and then the characters to the
+//                                                item, as typed keys arrive; prints "typed"
+//   ox_reminder_probe post <caption> <id>        posts the button's click behind what was typed;
+//                                                prints "posted"
+//   ox_reminder_probe bmclick <caption> <id>     posts BM_CLICK to the button (a check box
+//                                                toggles and tells the dialog); prints "posted"
+//   ox_reminder_probe checked <caption> <id>     prints "checked <BM_GETCHECK>"
+//   ox_reminder_probe newkey <main window title> brings OX's main window to the front and
+//                                                presses Ctrl+Shift+T on the keyboard; prints
+//                                                "pressed <0|1>" (1: the window was in front)
 //   ox_reminder_probe gone <caption> <seconds>   prints "gone <0|1>"
 //   ox_reminder_probe list <caption> <n> <seconds>  waits for n windows; prints "at <x> <y>" for
 //                                                each, sorted by position
@@ -205,6 +223,35 @@ int main(int argc, char** argv)
         printf("count %d\n", (int)Find(pszCaption).size());
         return 0;
     }
+    if (command == "newkey") {
+        HWND hMain = ::FindWindowA("OrvexMainFrame", pszCaption);
+        if (hMain == NULL) {
+            printf("pressed 0\n");
+            return 0;
+        }
+        ::SetForegroundWindow(hMain);
+        for (int waited = 0; waited < 50 && ::GetForegroundWindow() != hMain; waited++)
+            ::Sleep(100);
+        const BOOL bFront = ::GetForegroundWindow() == hMain;
+        INPUT keys[6] = {};
+        const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, 'T', 'T', VK_SHIFT, VK_CONTROL};
+        for (int i = 0; i < 6; i++) {
+            keys[i].type = INPUT_KEYBOARD;
+            keys[i].ki.wVk = sequence[i];
+            keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+        }
+        ::SendInput(6, keys, sizeof(INPUT));
+        printf("pressed %d\n", bFront ? 1 : 0);
+        return 0;
+    }
+    if (command == "texts" && argc >= 4) {
+        for (HWND h : Find(pszCaption)) {
+            char szText[4096] = "";
+            ::SendMessageA(::GetDlgItem(h, atoi(argv[3])), WM_GETTEXT, sizeof szText, (LPARAM)szText);
+            printf("text %s\n", szText);
+        }
+        return 0;
+    }
     if (command == "gone" && argc >= 4) {
         for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
             if (Find(pszCaption).empty()) {
@@ -278,6 +325,35 @@ int main(int argc, char** argv)
         const int nId = atoi(argv[3]);
         ::SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, nId));
         printf("clicked\n");
+    } else if (command == "edit" && argc >= 6) {
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
+        for (int waited = 0; waited <= atoi(argv[5]) * 50; waited++) {
+            std::vector<HWND> dialogs = Find(argv[4]);
+            if (!dialogs.empty()) {
+                // looked at right after the dialog was seen: the reminder window must be gone
+                const BOOL bGone = !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+                RECT r;
+                ::GetWindowRect(dialogs.front(), &r);
+                printf("dialog %ld %ld %d\n", r.left, r.top, bGone ? 1 : 0);
+                return 0;
+            }
+            ::Sleep(20);
+        }
+        printf("none\n");
+    } else if (command == "type" && argc >= 5) {
+        HWND hItem = ::GetDlgItem(hWnd, atoi(argv[3]));
+        ::PostMessageA(hItem, WM_KEYDOWN, VK_HOME, 0);
+        for (const char* p = argv[4]; *p != '\0'; p++)
+            ::PostMessageA(hItem, WM_CHAR, (WPARAM)(unsigned char)*p, 0);
+        printf("typed\n");
+    } else if (command == "bmclick" && argc >= 4) {
+        ::PostMessageA(::GetDlgItem(hWnd, atoi(argv[3])), BM_CLICK, 0, 0);
+        printf("posted\n");
+    } else if (command == "checked" && argc >= 4) {
+        printf("checked %d\n", (int)::SendDlgItemMessageA(hWnd, atoi(argv[3]), BM_GETCHECK, 0, 0));
+    } else if (command == "post" && argc >= 4) {
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
+        printf("posted\n");
     } else if (command == "select" && argc >= 5) {
         ::SendDlgItemMessageA(hWnd, atoi(argv[3]), CB_SETCURSEL, (WPARAM)atoi(argv[4]), 0);
         printf("set\n");

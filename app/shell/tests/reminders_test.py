@@ -4,16 +4,22 @@ host, which ends silently on an uncaught error, so every check prints a line), a
 reminder end to end: a script stores an appointment whose reminder is due now, its window
 "Erinnerung - Termin" appears at (15, 15) with the subject, ox_reminder_probe closes it, and the
 entry's reminder is off afterwards. The timer job polls every second (OX_TEST_TIMER_POLL)."""
+import datetime
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
+import dbfread
+
 import oxtest
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 CAPTION = "Erinnerung - Termin"
+MAIN_TITLE = "velmar chronivo"
+SUBJECTS = ["Erster", "Zweiter", "Dritter", "Vierter"]
+EDITED_SUBJECT = "Rückruf Müller"
 
 
 def reg(*args):
@@ -57,8 +63,28 @@ def run_script(folder, name, text):
     return answers_of(out)
 
 
+def table_rows(folder):
+    """The appointment table's live rows as dbfread reads them (code page 850)."""
+    path = [os.path.join(folder, n) for n in os.listdir(folder) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+
+
 def probe(*args):
     return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+
+
+def probe_utf8(*args):
+    """The probe with arguments beyond ASCII: Wine reads the command line in the Unix locale's
+    character set, so it must be one that holds them."""
+    before = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = "C.UTF-8"
+    try:
+        return probe(*args)
+    finally:
+        if before is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = before
 
 
 PROLOGUE = r"""
@@ -159,6 +185,9 @@ for (var i = 0; i < subjects.length; i++) {
     check("saved" + i, function () { return a.Save(); });
     ids.push(a.UniqueID);
 }
+var idFile = fso.CreateTextFile("ids.txt", true);
+idFile.Write(ids.join(" "));
+idFile.Close();
 var started = new Date().getTime();
 while (!fso.FileExists("burst.flag") && new Date().getTime() - started < 90000)
     o.GetOptions(1);
@@ -202,6 +231,100 @@ check("remindafter", function () { return o.Appointments.ItemByUniqueID(id).Remi
 WScript.Echo(out.join("\n"));
 WScript.Echo("END");
 """
+
+DISPLAY = PROLOGUE + r"""
+var a = o.Appointments.Add();
+a.Subject = "Erstes Thema";
+a.Start = ole(2030, 1, 7, 10, 0, 0);
+a.End = ole(2030, 1, 7, 11, 0, 0);
+a.ReminderMinutesBeforeStart = 15;
+a.Reminder = true;
+check("display", function () { return a.Display(); });
+check("subject", function () { return escape(a.Subject); });
+check("id", function () { return a.UniqueID; });
+} catch (e) { out.push("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+"""
+
+
+def wait_for_line(path, text, seconds):
+    """Whether a line with the text turns up in the file within the time."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if os.path.exists(path):
+            with open(path, encoding="cp1252", errors="replace") as f:
+                if any(text in line for line in f):
+                    return True
+        time.sleep(0.2)
+    return False
+
+
+def display_keeps_the_object(folder, data, ctl_log):
+    """A client's Display: the dialog refuses an end before the start (40059) and is cancelled;
+    the client's object keeps its subject and nothing is stored."""
+    write_script(folder, "display.js", DISPLAY)
+    client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "display.js"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        oxtest.check("display: dialog open", "window", probe("wait", "Termin", "40").split(" ")[0])
+        oxtest.check("display: the object's subject", "text Erstes Thema", probe("text", "Termin", "1039"))
+        oxtest.check("display: subject typed", "set", probe("settext", "Termin", "1039", "Anderes Thema"))
+        open(ctl_log, "w").close()
+        # the end typed as 08:00, before the start at 10:00, then OK behind the keys
+        oxtest.check("display: end typed", "typed", probe("type", "Termin", "1014", "0800"))
+        oxtest.check("display: OK", "posted", probe("post", "Termin", "1"))
+        oxtest.check("display: 40059", True,
+                     wait_for_line(ctl_log, "Die Endezeit des Termins muss grösser sein als die Startzeit.", 20))
+        oxtest.check("display: the dialog stays after 40059", "count 1", probe("count", "Termin"))
+        oxtest.check("display: Abbrechen", "clicked", probe("click", "Termin", "2"))
+        oxtest.check("display: dialog closed", "gone 1", probe("gone", "Termin", "10"))
+    finally:
+        out = client.communicate(timeout=120)[0].decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("display.js did not run to its end: " + out[-800:])
+    answers = answers_of(out)
+    oxtest.check("display: cancelled", "=false", answers.get("display"))
+    oxtest.check("display: the object keeps its subject", "=Erstes%20Thema", answers.get("subject"))
+    oxtest.check("display: nothing stored", "=0", answers.get("id"))
+    oxtest.check("display: no row of either subject", [],
+                 [r["BETREFF"] for r in table_rows(data) if r["BETREFF"].rstrip() in ("Erstes Thema", "Anderes Thema")])
+
+
+def new_appointment_by_keys(folder, data):
+    """OX started as a user would: Strg+Umschalt+T opens the appointment dialog for today; the
+    fields filled in, OK stores one row as another program reads it."""
+    ox = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        oxtest.check("new: main window", "window", probe("wait", MAIN_TITLE, "40").split(" ")[0])
+        oxtest.check("new: Strg+Umschalt+T", "pressed 1", probe("newkey", MAIN_TITLE))
+        oxtest.check("new: dialog open", "window", probe("wait", "Termin", "30").split(" ")[0])
+        oxtest.check("new: subject", "set", probe_utf8("settext", "Termin", "1039", "Zahnarzt Müller"))
+        oxtest.check("new: place", "set", probe_utf8("settext", "Termin", "1040", "Praxis Dr. Müller"))
+        oxtest.check("new: start typed", "typed", probe("type", "Termin", "1013", "1000"))
+        oxtest.check("new: end typed", "typed", probe("type", "Termin", "1014", "1115"))
+        if probe("checked", "Termin", "1070") != "checked 1":
+            oxtest.check("new: reminder on", "posted", probe("bmclick", "Termin", "1070"))
+        oxtest.check("new: lead", "set", probe("settext", "Termin", "1041", "2"))
+        oxtest.check("new: unit hours", "set", probe("select", "Termin", "1068", "1"))
+        oxtest.check("new: screenshot", "shot ok", probe("shot", "Termin", "new_by_keys"))
+        oxtest.check("new: OK", "posted", probe("post", "Termin", "1"))
+        oxtest.check("new: dialog closed", "gone 1", probe("gone", "Termin", "20"))
+        rows = [r for r in table_rows(data) if r["BETREFF"].rstrip() == "Zahnarzt Müller"]
+        oxtest.check("new: one row", 1, len(rows))
+        if rows:
+            r = rows[0]
+            today = datetime.date.today()
+            oxtest.check("new: row", ("Praxis Dr. Müller", 600, 675, 120, "1", "MEIER", "MEIER", "MEIER", today, today),
+                         (r["ORT"].rstrip(), r["T_BEGIN"], r["T_END"], r["T_REMSPAN"], r["REMIND"], r["USER"].rstrip(),
+                          r["ERF_USER"].rstrip(), r["L_USER"].rstrip(), r["D_FIRST_OC"], r["L_DAT"]))
+    finally:
+        probe("post", MAIN_TITLE, str(0xE141))
+        try:
+            ox.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            ox.kill()
+            oxtest.fail("new: OX did not end")
 
 
 def main():
@@ -262,7 +385,7 @@ def main():
             # two more due messages for the same id: still one window and one sound
             with open(os.path.join(folder, "id.txt")) as f:
                 record_id = f.read().strip()
-            oxtest.check("due queued twice", "queued 1", probe("due", "velmar chronivo", record_id))
+            oxtest.check("due queued twice", "queued 1", probe("due", MAIN_TITLE, record_id))
             oxtest.check("still one window", "count 1", probe("count", CAPTION))
             sounds = [line for line in open(sound_log, encoding="cp1252") if line.startswith("OX_Erinnerung")]
             oxtest.check("one reminder sound", 1, len(sounds))
@@ -281,12 +404,15 @@ def main():
         oxtest.check("due saved", "=true", answers.get("saved"))
         oxtest.check("due stamp", "=true", answers.get("stamp"))
         oxtest.check("reminder off after close", "=false", answers.get("remindafter"))
+        # as another program reads the row: acknowledged, reminder off
+        due_rows = [r for r in table_rows(data) if str(r["RECORDID"]) == record_id.lstrip("0")]
+        oxtest.check("due row acknowledged", [("N", "0")], [(r["STATUS"], r["REMIND"]) for r in due_rows])
 
         # Four reminders at once cascade from (15, 15); a span of 0 is refused with 40071 and
         # the window stays; a postponement by 2 minutes removes its window.
         # "ReminderToFront" off: the windows open behind the others without being activated.
         set_setting("ReminderToFront", "REG_DWORD", 0)
-        os.environ["VLCT11_ANSWERS"] = "IDOK,IDYES"
+        os.environ["VLCT11_ANSWERS"] = "IDOK,IDOK,IDYES"
         write_script(folder, "burst.js", BURST)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "burst.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -304,22 +430,76 @@ def main():
             oxtest.check("40071 shown once", 1, len(boxes))
             oxtest.check("40071 text", True, bool(boxes) and "Der vorn Ihnen eingegebene Zeitraum ist fehlerhaft." in boxes[0])
             oxtest.check("window stays after 40071", "count 4", probe("count", CAPTION))
+            # another station holds every row: the postponement fails with 40062, the window stays
+            with open(os.path.join(folder, "ids.txt")) as f:
+                held = [int(i) for i in f.read().split()]
+            stations = [subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data), "SCHULZ"),
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True) for _ in held]
+            try:
+                holds = []
+                for station in stations:
+                    oxtest.check("station ready", "ready", station.stdout.readline().strip())
+                for station, record in zip(stations, held):
+                    station.stdin.write("hold %d\n" % record)
+                    station.stdin.flush()
+                    holds.append(station.stdout.readline().strip())
+                oxtest.check("rows held elsewhere", ["ok"] * len(held), holds)
+                open(ctl_log, "w").close()
+                oxtest.check("count set for the held row", "set", probe("settext", CAPTION, "1039", "2"))
+                oxtest.check("postpone of a held row", "clicked", probe("click", CAPTION, "1065"))
+                with open(ctl_log, encoding="cp1252", errors="replace") as f:
+                    boxes = [line for line in f if line.startswith("MessageBox")]
+                oxtest.check("40062 shown once", 1,
+                             len([b for b in boxes if "Die Erinnerung(en) konnte nicht verschoben werden." in b]))
+                oxtest.check("window stays after 40062", "count 4", probe("count", CAPTION))
+            finally:
+                for station in stations:
+                    station.communicate("release\nquit\n", timeout=60)
             oxtest.check("count two", "set", probe("settext", CAPTION, "1039", "2"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))
             oxtest.check("postponed window gone", "count 3", probe("count", CAPTION))
-            # edit: the window goes before the editor is asked (the program has none yet)
-            oxtest.check("edit clicked", "clicked", probe("click", CAPTION, "1067"))
-            oxtest.check("edited window gone", "count 2", probe("count", CAPTION))
+            # edit: the window goes before the appointment dialog opens with the entry; the
+            # other windows stay; OK stores the change
+            edit = probe("edit", CAPTION, "1067", "Termin", "30").split()
+            oxtest.check("edit opens the appointment dialog", "dialog", edit[0] if edit else "")
+            oxtest.check("the reminder window went before the dialog came", "1", edit[-1] if edit else "")
+            oxtest.check("edited window gone, the others stay", "count 2", probe("count", CAPTION))
+            edited = probe("text", "Termin", "1039")
+            oxtest.check("the dialog holds the entry", True, edited in ("text " + s for s in SUBJECTS))
+            footprint_before = [r["FOOTPRINT"] for r in table_rows(data) if "text " + r["BETREFF"].rstrip() == edited]
+            oxtest.check("subject typed", "set", probe_utf8("settext", "Termin", "1039", EDITED_SUBJECT))
+            oxtest.check("all day clicked", "posted", probe("bmclick", "Termin", "1048"))
+            oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
+            oxtest.check("OK clicked", "posted", probe("post", "Termin", "1"))
+            oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
+            oxtest.check("the other windows stay after OK", "count 2", probe("count", CAPTION))
+            # the table as another program reads it, at once
+            rows = table_rows(data)
+            edited_subject = edited[len("text "):]
+            stored = [r for r in rows if r["BETREFF"].rstrip() == EDITED_SUBJECT]
+            oxtest.check("edited row stored", 1, len(stored))
+            oxtest.check("edited row lasts all day", [(0, 1439)], [(r["T_BEGIN"], r["T_END"]) for r in stored])
+            oxtest.check("edited row's footprint went up", True,
+                         len(stored) == 1 and len(footprint_before) == 1 and stored[0]["FOOTPRINT"] > footprint_before[0])
+            oxtest.check("edited row no longer under its old subject", 0,
+                         len([r for r in rows if r["BETREFF"].rstrip() == edited_subject]))
+            # still due and not acknowledged: its reminder comes back, under the new subject
+            oxtest.check("the edited entry falls due again", 3,
+                         len(probe("list", CAPTION, "3", "30").splitlines()))
+            oxtest.check("its window shows the new subject", True,
+                         any(EDITED_SUBJECT in line for line in probe("texts", CAPTION, "1005").splitlines()))
             # moved by 2 days: the window goes (the entry falls due again only then)
             oxtest.check("unit days", "set", probe("select", CAPTION, "1068", "2"))
             oxtest.check("moved", "clicked", probe("click", CAPTION, "1071"))
-            oxtest.check("moved window gone", "count 1", probe("count", CAPTION))
+            oxtest.check("moved window gone", "count 2", probe("count", CAPTION))
             open(ctl_log, "w").close()
             oxtest.check("deleted", "clicked", probe("click", CAPTION, "161"))
             with open(ctl_log, encoding="cp1252", errors="replace") as f:
                 boxes = [line for line in f if line.startswith("MessageBox")]
             oxtest.check("delete asks 41003", True,
                          len(boxes) == 1 and "Wollen Sie diesen Eintrag wirklich löschen?" in boxes[0])
+            oxtest.check("deleted window gone", "count 1", probe("count", CAPTION))
+            oxtest.check("last closed", "clicked", probe("click", CAPTION, "1"))
             oxtest.check("all gone", "gone 1", probe("gone", CAPTION, "10"))
         finally:
             open(os.path.join(folder, "burst.flag"), "w").close()
@@ -328,6 +508,8 @@ def main():
         for i in range(4):
             oxtest.check("burst saved %d" % i, "=true", answers.get("saved%d" % i))
         oxtest.check("burst rows after postpone, edit, move and delete", "=3", answers.get("rows"))
+        display_keeps_the_object(folder, data, ctl_log)
+        new_appointment_by_keys(folder, data)
     finally:
         clear_settings()
     return oxtest.report()
