@@ -13,6 +13,7 @@
 #include "ClassObjectHook.h"
 #include "CMainFrame.h"
 #include "COrvexDoc.h"
+#include "CProgramDialogs.h"
 #include "CViewDays.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
@@ -48,6 +49,27 @@ CString COrvexApp::GetRegistryPath()
     CString strPath;
     strPath.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
     return strPath;
+}
+
+// ---- the collective reminder window ----
+
+namespace {
+
+// The program's dialogs as far as they are handed out: the collective reminder window. The entry
+// dialogs stay closed (IDCANCEL), as without dialogs.
+class CReminderOnlyDialogs : public CProgramDialogs {
+public:
+    int EditAppointment(CDataAppointment&, BOOL, CStringList&) override { return IDCANCEL; }
+};
+
+CReminderOnlyDialogs s_reminderDialogs;
+
+} // namespace
+
+CDataDialogs* COrvexApp::GetDialogs()
+{
+    s_reminderDialogs.SetDataController(m_pController);
+    return &s_reminderDialogs;
 }
 
 CDataUserSource* COrvexApp::GetUserSource()

@@ -40,8 +40,9 @@ public:
     CDataDocument* GetDocument() override;
     CDataMainFrame* GetMainFrame() override;
     // The program's dialogs are not handed out yet: opened from a reminder window, the appointment
-    // dialog left every reminder window hidden (to be found before it is wired in).
-    CDataDialogs* GetDialogs() override { return NULL; }
+    // dialog left every reminder window hidden (to be found before it is wired in). Only the
+    // collective reminder window is made (COrvexApp.cpp); the entry dialogs answer IDCANCEL.
+    CDataDialogs* GetDialogs() override;
     // The automation objects of single entries (COleEntryObjects).
     CDataEntryObjects* GetEntryObjects() override;
 
