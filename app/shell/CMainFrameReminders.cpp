@@ -117,6 +117,16 @@ CWnd* MessageOwner(CDataController* pController, CReminderDialog* pDialog, BOOL 
     return pCollective != NULL && pCollective->m_hWnd != NULL ? (CWnd*)pCollective : (CWnd*)pDialog;
 }
 
+// The entries posted to the collective window reach it now: it shows itself with them, before it
+// is brought to the front (or sent to the back).
+void DeliverCollectiveEntries(HWND hCollective)
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, hCollective, CDataMultiReminderWindow::msgAddEntry,
+                          CDataMultiReminderWindow::msgAddEntry, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+}
+
 } // namespace
 
 LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
@@ -186,6 +196,8 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     if (bCollective) {
         CDataMultiReminderWindow* pCollective = pController->GetCollectiveReminder();
         pShown = pCollective != NULL ? CWnd::FromHandle(pCollective->GetWindowHandle()) : NULL;
+        if (pShown != NULL)
+            DeliverCollectiveEntries(pShown->m_hWnd);
     } else
         pDialog->SetWindowPos(NULL, 10 + 5 * n, 10 + 5 * n, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (pShown != NULL && pShown->m_hWnd != NULL) {

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The collective reminder window in OX, tried as a user would: with "MultiReminderDlg" on, a
+script stores three appointments due now; one window "3 Erinnerung(en)" lists them (no window of
+their own), the first row selected and its panel filled. Ctrl+click selects a second row (the
+multi-selection panel); one row is moved by 2 hours, one opened for editing by a double click, the
+last closed, which hides the window. The script then finds the moved entry two hours later and the
+closed one's reminder off. The timer job polls every second (OX_TEST_TIMER_POLL)."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import oxtest
+
+SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+SINGLE = "Erinnerung - Termin"
+
+
+def caption(n):
+    return "%d Erinnerung(en)" % n
+
+
+def reg(*args):
+    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=60).stdout.decode("latin-1")
+
+
+def set_setting(name, kind, value):
+    reg("add", SETTINGS, "/v", name, "/t", kind, "/d", str(value), "/f")
+
+
+def clear_settings():
+    for name in ("MainPath", "CurrentUser", "ReminderToFront", "MultiReminderDlg", "DefMoveSpan", "DefMoveUnit"):
+        reg("delete", SETTINGS, "/v", name, "/f")
+
+
+def write_script(folder, name, text):
+    with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(text)
+
+
+def answers_of(out):
+    answers = {}
+    for line in out.splitlines():
+        if "=" in line:
+            key, value = line.split("=", 1)
+            answers[key.strip()] = value.strip()
+    return answers
+
+
+def probe(*args):
+    return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+
+
+def lprobe(*args):
+    return oxtest.run("ox_reminder_list_probe", *args, timeout=120).strip()
+
+
+def rows(n):
+    """(id, selected) of each row of the window with n rows."""
+    lines = lprobe("rows", caption(n)).splitlines()
+    return [(int(line.split()[2]), int(line.split()[3])) for line in lines[1:]]
+
+
+DUE = r"""
+var out = [];
+function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 86400000 + 25569; }
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+var o = new ActiveXObject("Orvex.Application");
+o.CurrentUser = "MEIER";
+var subjects = ["Angebot Weber", "Besprechung Lager", "Zahnarzt"];
+var ids = [];
+try {
+for (var i = 0; i < subjects.length; i++) {
+    var a = o.Appointments.Add();
+    a.Subject = subjects[i];
+    a.Location = "Raum " + (i + 1);
+    var n = new Date(new Date().getTime() + 120000);
+    a.Start = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), n.getHours(), n.getMinutes(), 0);
+    a.ReminderMinutesBeforeStart = 2;
+    a.Reminder = true;
+    out.push("saved" + i + "=" + a.Save());
+    ids.push(a.UniqueID);
+    out.push("id" + i + "=" + a.UniqueID);
+}
+var f = fso.CreateTextFile("ids.txt", true);
+f.Write(ids.join(" "));
+f.Close();
+var started = new Date().getTime();
+while (!fso.FileExists("done.flag") && new Date().getTime() - started < 120000)
+    o.GetOptions(1);
+for (var i = 0; i < ids.length; i++)
+    out.push("remind" + i + "=" + o.Appointments.ItemByUniqueID(ids[i]).Reminder);
+} catch (e) { out.push("fatal=" + (e.number >>> 0).toString(16) + " " + e.description); }
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+"""
+
+STARTS = r"""
+Set o = CreateObject("Orvex.Application")
+o.CurrentUser = "MEIER"
+For Each id In Split("%s", " ")
+    WScript.Echo "start" & id & "=" & CLng(CDbl(o.Appointments.ItemByUniqueID(id).Start) * 1440)
+Next
+WScript.Echo "END"
+"""
+
+
+def starts(folder, ids):
+    write_script(folder, "starts.vbs", STARTS % " ".join(str(i) for i in ids))
+    done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "starts.vbs"], cwd=folder, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=120)
+    answers = answers_of(done.stdout.decode("cp1252", "replace"))
+    return {i: int(answers.get("start%d" % i, "0")) for i in ids}
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="ox_reminder_list_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    # the collective window is a dialog of the controls library: left open for the probe
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    os.environ["OX_TEST_TIMER_POLL"] = "1"
+    try:
+        clear_settings()
+        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+        set_setting("CurrentUser", "REG_SZ", "MEIER")
+        set_setting("MultiReminderDlg", "REG_DWORD", 1)
+        set_setting("DefMoveSpan", "REG_DWORD", 15)
+        set_setting("DefMoveUnit", "REG_DWORD", 0)
+        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=60)
+        oxtest.check("registered", 0, registration.returncode)
+
+        write_script(folder, "due.js", DUE)
+        client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "due.js"], cwd=folder,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        ids = []
+        closed = [0]
+        try:
+            oxtest.check("one window for three reminders", True, probe("wait", caption(3), "60").startswith("window"))
+            with open(os.path.join(folder, "ids.txt")) as f:
+                ids = [int(x) for x in f.read().split()]
+            before = starts(folder, ids)
+            oxtest.check("brought to the front", "front 1", probe("front", caption(3)))
+            oxtest.check("no window of their own", "singles 0", lprobe("singles", SINGLE))
+            listed = rows(3)
+            oxtest.check("three rows", sorted(ids), sorted(i for i, _ in listed))
+            oxtest.check("the first row selected", [1, 0, 0], [s for _, s in listed])
+            subject = {ids[0]: "Angebot Weber", ids[1]: "Besprechung Lager", ids[2]: "Zahnarzt"}
+            panel = probe("text", caption(3), "1005")
+            oxtest.check("panel of the first row", True,
+                         "Betreff:~.f,2~.tf(Arial,8):" + subject[listed[0][0]] in panel)
+            oxtest.check("screenshot", "shot ok", lprobe("shot", caption(3), "ox_three_rows"))
+
+            oxtest.check("ctrl+click", "clicked", lprobe("click", caption(3), "1", "ctrl"))
+            oxtest.check("two selected", [1, 1, 0], [s for _, s in rows(3)])
+            oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(3), "1005"))
+            oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(3), "ox_multi_selection"))
+
+            # the last row alone, moved by 2 hours
+            oxtest.check("click", "clicked", lprobe("click", caption(3), "2"))
+            moved = rows(3)[2][0]
+            oxtest.check("count", "set", probe("settext", caption(3), "1039", "2"))
+            oxtest.check("unit hours", "set", probe("select", caption(3), "1068", "1"))
+            oxtest.check("moved", "clicked", probe("click", caption(3), "1071"))
+            left = rows(2)
+            oxtest.check("the moved row left", False, moved in [i for i, _ in left])
+
+            # a double click opens the editor after its row left (OX has none yet: nothing opens)
+            edited = left[0][0]
+            oxtest.check("double click", "clicked", lprobe("click", caption(2), "0", "double"))
+            closed = [i for i, _ in rows(1)]
+            oxtest.check("the edited row left", True, len(closed) == 1 and closed[0] != edited)
+
+            # the timer's finished signal comes with the due one; closing then acknowledges
+            time.sleep(2)
+            oxtest.check("closed", "clicked", probe("click", caption(1), "1"))
+            oxtest.check("the empty window hides", "hidden 1", lprobe("hidden", caption(0), "10"))
+            oxtest.check("no window of their own at the end", "singles 0", lprobe("singles", SINGLE))
+
+            after = starts(folder, ids)
+            oxtest.check("moved by two hours", 120, after[moved] - before[moved])
+            oxtest.check("the others stay", True, all(after[i] == before[i] for i in ids if i != moved))
+        finally:
+            open(os.path.join(folder, "done.flag"), "w").close()
+            out = client.communicate(timeout=180)[0].decode("cp1252", "replace")
+        answers = answers_of(out)
+        if "END" not in out:
+            oxtest.fail("due.js did not run to its end: " + out[-800:])
+        for i in range(3):
+            oxtest.check("saved %d" % i, "true", answers.get("saved%d" % i))
+        if ids:
+            index = {int(answers.get("id%d" % i, "0")): i for i in range(3)}
+            oxtest.check("the closed entry's reminder is off", "false", answers.get("remind%d" % index.get(closed[0], 0)))
+    finally:
+        clear_settings()
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
