@@ -2,7 +2,8 @@
 // window map holds the entries (as the main frame leaves them) and a recording window standing in
 // for the main frame: rows, caption, panel and button states, the codes sent per selected row and
 // which rows stay, sorting, the span and unit defaults, the layout and placement kept in the
-// registry, resizing. Clicks are real input. Screenshots go to build/shots/reminder-list.
+// registry, resizing, and the switch between single and collective windows. Clicks are real input.
+// Screenshots go to build/shots/reminder-list.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -663,3 +664,90 @@ TEST_F(MultiReminder, ProgramDialogsMakeTheWindowForTheController)
 }
 
 } // namespace
+
+namespace {
+
+// The program's dialogs in the test application: the data controller makes the real collective
+// window.
+class CListingApp : public CTestDataApp {
+public:
+    CDataDialogs* GetDialogs() override { return &m_program; }
+    CProgramDialogs m_program;
+};
+
+class SwitchingModes : public datatest::DataTest {
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        ASSERT_GE(CtlJobOpen(), 1);
+        // three single windows and the collective window stay open for the test
+        m_log.SetDialogAnswers("KEEP|KEEP|KEEP|KEEP|KEEP");
+        m_app.m_users.m_strCurrentUser = kUser;
+        m_app.CreateSettings();
+        m_app.m_frame.MakeWindow();
+        m_controller = std::make_unique<CDataController>((m_dir->Path() + "\\").c_str(), kUser, &m_timers, &m_timings);
+        m_app.m_program.SetDataController(m_controller.get());
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        oxtest::PumpMessages();
+        CtlJobClose();
+    }
+    HWND Collective()
+    {
+        CDataMultiReminderWindow* p = m_controller->GetCollectiveReminder();
+        return p != NULL ? p->GetWindowHandle() : NULL;
+    }
+    int CollectiveRows()
+    {
+        HWND h = Collective();
+        return h != NULL ? (int)::SendDlgItemMessageA(h, IDC_REMINDER_LIST, BRM_GETCOUNT, 0, 0) : -1;
+    }
+
+    CListingApp m_app;
+    CRecordingTimerLibrary m_timers;
+    CControllerTimings m_timings = TestTimings();
+    std::unique_ptr<CDataController> m_controller;
+};
+
+} // namespace
+
+// Three single windows open; the setting switched on lists them in the collective window (twice
+// switched: still three rows), switched off gives the three windows back. The entries stay.
+TEST_F(SwitchingModes, OpenRemindersMoveBetweenTheWindowsWithoutLoss)
+{
+    std::vector<HWND> singles;
+    for (long nId : {21, 22, 23}) {
+        auto* pDialog = new CReminderDialog(Appointment(nId, "Rundgang"), CWnd::FromHandle(m_app.m_frame.GetFrameWindow()),
+                                            CWnd::GetDesktopWindow(), m_controller.get());
+        ASSERT_TRUE(pDialog->Create());
+        pDialog->ShowWindow(SW_SHOWNA);
+        singles.push_back(pDialog->m_hWnd);
+        m_controller->GetReminderWindows().SetAt((DWORD)nId, pDialog);
+    }
+    CAppSettings* pSettings = m_app.GetSettings();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        pSettings->m_bMultiReminderDlg = TRUE;
+        EXPECT_EQ(1, m_controller->ArrangeReminderWindows());
+        oxtest::PumpMessages();
+        ASSERT_NE(nullptr, Collective());
+        EXPECT_EQ(3, CollectiveRows()) << "round " << nRound;
+        EXPECT_TRUE(::IsWindowVisible(Collective()));
+        for (HWND h : singles)
+            EXPECT_FALSE(::IsWindowVisible(h));
+        EXPECT_EQ(3, (int)m_controller->GetReminderWindows().GetCount());
+    }
+    pSettings->m_bMultiReminderDlg = FALSE;
+    EXPECT_EQ(1, m_controller->ArrangeReminderWindows());
+    oxtest::PumpMessages();
+    EXPECT_EQ(nullptr, Collective());
+    for (HWND h : singles) {
+        EXPECT_TRUE(::IsWindowVisible(h));
+        RECT r;
+        ::GetWindowRect(h, &r);
+        EXPECT_EQ(25, r.left);
+    }
+    EXPECT_EQ(3, (int)m_controller->GetReminderWindows().GetCount());
+}
