@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The collective reminder window in OX, tried as a user would: with "MultiReminderDlg" on, a
-script stores three appointments due now; one window "3 Erinnerung(en)" lists them (no window of
+script stores four appointments due now; one window "4 Erinnerung(en)" lists them (no window of
 their own), the first row selected and its panel filled. Ctrl+click selects a second row (the
-multi-selection panel); one row is moved by 2 hours, one opened for editing by a double click, the
-last closed, which hides the window. The script then finds the moved entry two hours later and the
-closed one's reminder off. The timer job polls every second (OX_TEST_TIMER_POLL)."""
+multi-selection panel). A postponement while a second station holds the entry's row fails (40062)
+and keeps the row; once the row is free it is postponed and its row goes. One row is moved by
+2 hours, one opened for editing by a double click, the last closed, which hides the window. The
+script then finds the moved entry two hours later, the others in place and the closed one's
+reminder off. The timer job polls every second (OX_TEST_TIMER_POLL)."""
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -69,7 +72,7 @@ function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 864
 var fso = new ActiveXObject("Scripting.FileSystemObject");
 var o = new ActiveXObject("Orvex.Application");
 o.CurrentUser = "MEIER";
-var subjects = ["Angebot Weber", "Besprechung Lager", "Zahnarzt"];
+var subjects = ["Angebot Weber", "Besprechung Lager", "Zahnarzt", "Telefonat Berger"];
 var ids = [];
 try {
 for (var i = 0; i < subjects.length; i++) {
@@ -115,6 +118,53 @@ def starts(folder, ids):
     return {i: int(answers.get("start%d" % i, "0")) for i in ids}
 
 
+class Station:
+    """A second station on the schedule table (engine_write_probe serve), one command a line."""
+
+    def __init__(self, table):
+        self.table = table
+        self.process = subprocess.Popen(oxtest.command("engine_write_probe", "serve"), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.run("use " + oxtest.winpath(table))
+
+    def run(self, line):
+        self.process.stdin.write((line + "\r\n").encode("cp1252"))
+        self.process.stdin.flush()
+        return self.process.stdout.readline().decode("cp1252").strip()
+
+    def recno(self, record_id):
+        """The number of the entry's row, read from the table file (0 for none)."""
+        with open(self.table, "rb") as f:
+            data = f.read()
+        header, size = struct.unpack_from("<HH", data, 8)
+        count = struct.unpack_from("<I", data, 4)[0]
+        offset, field = 1, 32
+        while data[field] != 0x0D:
+            name = data[field:field + 11].split(b"\0")[0]
+            length = data[field + 16]
+            if name == b"RECORDID":
+                wanted = b"%010d" % record_id
+                for n in range(count):
+                    start = header + n * size + offset
+                    if data[start:start + length].strip() == wanted:
+                        return n + 1
+                return 0
+            offset += length
+            field += 32
+        return 0
+
+    def lock(self, record_id):
+        """Locks the entry's row; answers the lock's result line."""
+        recno = self.recno(record_id)
+        if recno == 0 or not self.run("goto %d" % recno).startswith("1"):
+            return "no row"
+        return self.run("rlock 0")
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=60)
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="ox_reminder_list_")
     data = os.path.join(folder, "data")
@@ -122,7 +172,8 @@ def main():
     os.environ["VLCT11_UNATTENDED"] = "1"
     # the collective window is a dialog of the controls library: left open for the probe
     os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
-    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    ctl_log = os.path.join(folder, "ctl.log")
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     os.environ["OX_TEST_TIMER_POLL"] = "1"
     try:
         clear_settings()
@@ -141,25 +192,52 @@ def main():
         ids = []
         closed = [0]
         try:
-            oxtest.check("one window for three reminders", True, probe("wait", caption(3), "60").startswith("window"))
-            with open(os.path.join(folder, "ids.txt")) as f:
+            oxtest.check("one window for four reminders", True, probe("wait", caption(4), "60").startswith("window"))
+            ids_file = os.path.join(folder, "ids.txt")
+            for _ in range(600):
+                if os.path.exists(ids_file) and os.path.getsize(ids_file) > 0:
+                    break
+                time.sleep(0.1)
+            with open(ids_file) as f:
                 ids = [int(x) for x in f.read().split()]
             before = starts(folder, ids)
-            oxtest.check("brought to the front", "front 1", probe("front", caption(3)))
+            oxtest.check("brought to the front", "front 1", probe("front", caption(4)))
             oxtest.check("no window of their own", "singles 0", lprobe("singles", SINGLE))
-            listed = rows(3)
-            oxtest.check("three rows", sorted(ids), sorted(i for i, _ in listed))
-            oxtest.check("the first row selected", [1, 0, 0], [s for _, s in listed])
-            subject = {ids[0]: "Angebot Weber", ids[1]: "Besprechung Lager", ids[2]: "Zahnarzt"}
-            panel = probe("text", caption(3), "1005")
+            listed = rows(4)
+            oxtest.check("four rows", sorted(ids), sorted(i for i, _ in listed))
+            oxtest.check("the first row selected", [1, 0, 0, 0], [s for _, s in listed])
+            subject = dict(zip(ids, ["Angebot Weber", "Besprechung Lager", "Zahnarzt", "Telefonat Berger"]))
+            panel = probe("text", caption(4), "1005")
             oxtest.check("panel of the first row", True,
                          "Betreff:~.f,2~.tf(Arial,8):" + subject[listed[0][0]] in panel)
-            oxtest.check("screenshot", "shot ok", lprobe("shot", caption(3), "ox_three_rows"))
+            oxtest.check("screenshot", "shot ok", lprobe("shot", caption(4), "ox_four_rows"))
 
-            oxtest.check("ctrl+click", "clicked", lprobe("click", caption(3), "1", "ctrl"))
-            oxtest.check("two selected", [1, 1, 0], [s for _, s in rows(3)])
-            oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(3), "1005"))
-            oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(3), "ox_multi_selection"))
+            oxtest.check("ctrl+click", "clicked", lprobe("click", caption(4), "1", "ctrl"))
+            oxtest.check("two selected", [1, 1, 0, 0], [s for _, s in rows(4)])
+            oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(4), "1005"))
+            oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(4), "ox_multi_selection"))
+
+            # a postponement while another station holds the row fails: the row and its entry stay
+            oxtest.check("click first", "clicked", lprobe("click", caption(4), "0"))
+            postponed = rows(4)[0][0]
+            station = Station(os.path.join(data, "OX4.DBE"))
+            try:
+                oxtest.check("row held by a second station", "1 0", station.lock(postponed))
+                open(ctl_log, "w").close()
+                oxtest.check("count one", "set", probe("settext", caption(4), "1039", "1"))
+                oxtest.check("unit minutes", "set", probe("select", caption(4), "1068", "0"))
+                oxtest.check("postpone held row", "clicked", probe("click", caption(4), "1065"))
+                with open(ctl_log, encoding="cp1252", errors="replace") as f:
+                    boxes = [line for line in f if line.startswith("MessageBox")]
+                # (the row lock's own message comes first)
+                oxtest.check("40062 shown", True,
+                             any("Die Erinnerung(en) konnte nicht verschoben werden." in b for b in boxes))
+                oxtest.check("the row stays", True, postponed in [i for i, _ in rows(4)])
+                station.run("unlock 0")
+            finally:
+                station.close()
+            oxtest.check("postpone free row", "clicked", probe("click", caption(4), "1065"))
+            oxtest.check("the postponed row left", False, postponed in [i for i, _ in rows(3)])
 
             # the last row alone, moved by 2 hours
             oxtest.check("click", "clicked", lprobe("click", caption(3), "2"))
@@ -191,10 +269,10 @@ def main():
         answers = answers_of(out)
         if "END" not in out:
             oxtest.fail("due.js did not run to its end: " + out[-800:])
-        for i in range(3):
+        for i in range(4):
             oxtest.check("saved %d" % i, "true", answers.get("saved%d" % i))
         if ids:
-            index = {int(answers.get("id%d" % i, "0")): i for i in range(3)}
+            index = {int(answers.get("id%d" % i, "0")): i for i in range(4)}
             oxtest.check("the closed entry's reminder is off", "false", answers.get("remind%d" % index.get(closed[0], 0)))
     finally:
         clear_settings()
