@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BrowseTestSupport.h"
+#include "CBrowserCheckList.h"
 #include "CBrowserReminderList.h"
 #include "CMultiReminderDialog.h"
 #include "CProgramDialogs.h"
@@ -750,4 +752,29 @@ TEST_F(SwitchingModes, OpenRemindersMoveBetweenTheWindowsWithoutLoss)
         EXPECT_EQ(25, r.left);
     }
     EXPECT_EQ(3, (int)m_controller->GetReminderWindows().GetCount());
+}
+
+// The users' check list as the entry dialogs show it beside the reminders (a resource among the
+// users), photographed for the reminder list's pictures.
+TEST(ReminderListPictures, UserCheckListWithAResource)
+{
+    brtest::TestDialog dialog("Benutzer", 260, 200, true);
+    CBrowserCheckList check(dialog.List(), dialog.Dialog(), nullptr, TRUE);
+    const char* const users[] = {"Meier", "Müller", "Schmidt", "[®Raum 1]", "[®Raum 2]"};
+    const bool marks[] = {true, false, true, true, false};
+    for (int i = 0; i < 5; i++)
+        check.AddEntry(users[i], marks[i]);
+    check.SetCurrentRow(3);
+    CString strEntry;
+    ASSERT_TRUE(check.GetEntryText(3, strEntry));
+    EXPECT_STREQ("[®Raum 1]", strEntry);
+    EXPECT_TRUE(check.IsChecked(3));
+    EXPECT_FALSE(check.IsChecked(4));
+    RedrawWindow(dialog.Dialog(), NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    brtest::PumpIdle();
+    RECT r;
+    GetWindowRect(dialog.Dialog(), &r);
+    HDC screen = GetDC(NULL);
+    EXPECT_FALSE(oxtest::SaveShot(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, kShots, "user_check_list").empty());
+    ReleaseDC(NULL, screen);
 }

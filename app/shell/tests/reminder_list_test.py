@@ -79,6 +79,7 @@ for (var i = 0; i < subjects.length; i++) {
     var a = o.Appointments.Add();
     a.Subject = subjects[i];
     a.Location = "Raum " + (i + 1);
+    a.Private = i == 2;
     var n = new Date(new Date().getTime() + 120000);
     a.Start = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), n.getHours(), n.getMinutes(), 0);
     a.ReminderMinutesBeforeStart = 2;
