@@ -145,11 +145,12 @@ ON_BN_CLICKED(IDC_REMINDER_NOTES, OnAppendNotes)
 ON_BN_CLICKED(IDC_REMINDER_HELP, OnHelpButton)
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 CMultiReminderDialog::CMultiReminderDialog(CWnd* pNotifyWnd, CWnd* pParent, CDataController* pController)
     : CMfxSizableDialog(IDD_MULTI_REMINDER, s_anchors, kAnchorCount, pParent), m_nSpanCount(0), m_pParent(pParent),
-      m_pNotifyWnd(pNotifyWnd), m_pList(NULL), m_pController(pController),
+      m_pNotifyWnd(pNotifyWnd), m_pList(NULL), m_pController(pController), m_bFocusCountOnActivate(FALSE),
       m_hNotifyWnd(pNotifyWnd != NULL ? pNotifyWnd->GetSafeHwnd() : NULL)
 {
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
@@ -261,7 +262,10 @@ BOOL CMultiReminderDialog::OnInitDialog()
         m_wndPosition.Apply(this);
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     }
-    return TRUE;
+    // The hidden window takes no focus (which would take the activation from the window the user
+    // works in); the count gets it when the window is first activated.
+    m_bFocusCountOnActivate = TRUE;
+    return FALSE;
 }
 
 void CMultiReminderDialog::SelectDefaultUnit()
@@ -364,9 +368,23 @@ LRESULT CMultiReminderDialog::OnAddEntry(WPARAM, LPARAM lParam)
     }
     m_pList->RedrawRow(BRROW_ALL);
     ShowWindow(SW_SHOWNA);
-    if (CWnd* pCount = GetDlgItem(IDC_REMINDER_COUNT))
-        pCount->SetFocus();
+    // The focus goes to the count, but never by taking the activation from the window the user
+    // works in (the main frame's rule decides whether this window comes to the front): an
+    // inactive window gives the count the focus when it is activated.
+    if (::GetActiveWindow() == m_hWnd)
+        GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
+    else
+        m_bFocusCountOnActivate = TRUE;
     return 1;
+}
+
+void CMultiReminderDialog::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CMfxSizableDialog::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && m_bFocusCountOnActivate) {
+        m_bFocusCountOnActivate = FALSE;
+        GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
+    }
 }
 
 void CMultiReminderDialog::OnSelectionChange()

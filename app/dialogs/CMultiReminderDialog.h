@@ -85,6 +85,7 @@ protected:
     afx_msg void OnHelpButton();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -112,4 +113,6 @@ private:
 
     CDataController* m_pController;
     HWND m_hNotifyWnd;
+    // An entry came while the window was inactive: the count gets the focus at the activation.
+    BOOL m_bFocusCountOnActivate;
 };

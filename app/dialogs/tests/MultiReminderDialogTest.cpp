@@ -306,7 +306,6 @@ TEST_F(MultiReminder, EntriesBecomeRowsAndTheFirstSelectsItself)
     CDataReminderWindow* pEntry = NULL;
     ASSERT_TRUE(m_controller->GetReminderWindows().Lookup(101, pEntry));
     EXPECT_EQ(std::string(BuildReminderPanelText(pEntry->GetRecord())), Text(IDC_REMINDER_INFO));
-    EXPECT_EQ(m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->m_hWnd, ::GetFocus());
 
     CString strRow;
     List().GetTextString(0, strRow);
@@ -326,6 +325,27 @@ TEST_F(MultiReminder, EntriesBecomeRowsAndTheFirstSelectsItself)
     EXPECT_NE(0u, column.flags & BRCF_OWNERSORT);
     EXPECT_NE(nullptr, List().GetIcon(IDI_LIST_PRIVATE_MARK));
     Shot("three_rows");
+}
+
+TEST_F(MultiReminder, AnEntryTakesNoActivationFromTheUsersWindow)
+{
+    CWnd work;
+    ASSERT_TRUE(work.CreateEx(0, AfxRegisterWndClass(0), "Arbeitsfenster", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 300,
+                              200, 120, NULL, NULL));
+    ASSERT_TRUE(BringToFront(work.m_hWnd));
+    Register(Appointment(7, "Einmal"));
+    Open();
+    EXPECT_EQ(work.m_hWnd, ::GetActiveWindow()) << "the hidden window took the activation";
+    ASSERT_EQ(1, Add(7));
+    PumpFor(100);
+    EXPECT_TRUE(m_pDialog->IsWindowVisible());
+    EXPECT_EQ(work.m_hWnd, ::GetForegroundWindow()) << "the user's window stays active";
+    EXPECT_EQ(work.m_hWnd, ::GetActiveWindow());
+    // activated by the user, the window has the focus in the count
+    ASSERT_TRUE(BringToFront(m_pDialog->m_hWnd));
+    PumpFor(100);
+    EXPECT_EQ(m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->m_hWnd, ::GetFocus());
+    work.DestroyWindow();
 }
 
 TEST_F(MultiReminder, UnknownAndRepeatedEntriesAddNoRow)
