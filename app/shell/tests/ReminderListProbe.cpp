@@ -7,6 +7,7 @@
 //   ox_reminder_list_probe hidden <caption> <seconds>  prints "hidden <0|1>": the window exists and
 //                                                   is not visible
 //   ox_reminder_list_probe singles <caption>        prints "singles <n>": visible windows of the caption
+//   ox_reminder_list_probe enabled <caption> <ids...>  prints "enabled" and 0 or 1 for each control
 #include <windows.h>
 
 #include <stdio.h>
@@ -181,6 +182,11 @@ int main(int argc, char** argv)
             SendKey(modifier, true);
         Sleep(300); // the click is handled in OX's process
         printf("clicked\n");
+    } else if (command == "enabled" && argc >= 4) {
+        printf("enabled");
+        for (int i = 3; i < argc; i++)
+            printf(" %d", IsWindowEnabled(GetDlgItem(hWnd, atoi(argv[i]))) ? 1 : 0);
+        printf("\n");
     } else if (command == "shot" && argc >= 4) {
         RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         Sleep(300); // the painting happens in OX's process

@@ -80,6 +80,14 @@ for (var i = 0; i < subjects.length; i++) {
     a.Subject = subjects[i];
     a.Location = "Raum " + (i + 1);
     a.Private = i == 2;
+    if (i == 3) {
+        // linked to an outside record, with the program's own mail action run on request
+        a.ActionID = "OXMAIL";
+        a.ActionType = 1;
+        a.HostID = "ADRION";
+        a.HostDatabase = "C:\\Daten\\kunden.dbf";
+        a.HostRecordID = 17;
+    }
     var n = new Date(new Date().getTime() + 120000);
     a.Start = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), n.getHours(), n.getMinutes(), 0);
     a.ReminderMinutesBeforeStart = 2;
@@ -217,6 +225,18 @@ def main():
             oxtest.check("two selected", [1, 1, 0, 0], [s for _, s in rows(4)])
             oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(4), "1005"))
             oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(4), "ox_multi_selection"))
+
+            # the linked entry with an action: its action row and its link buttons (help, delete,
+            # edit, move, postpone, close, run, jump, append notes)
+            buttons = ["18", "161", "1067", "1071", "1065", "1", "1066", "98", "183"]
+            oxtest.check("click linked", "clicked", lprobe("click", caption(4), "3"))
+            oxtest.check("action row", "text Senden einer eMail Benachrichtigung", probe("text", caption(4), "1070"))
+            oxtest.check("buttons of the linked entry", "enabled 1 1 1 1 1 1 1 1 1",
+                         lprobe("enabled", caption(4), *buttons))
+            oxtest.check("click unlinked", "clicked", lprobe("click", caption(4), "1"))
+            oxtest.check("no action", "text < keine Aktion ausgewählt >", probe("text", caption(4), "1070"))
+            oxtest.check("buttons of an unlinked entry", "enabled 1 1 1 1 1 1 0 0 0",
+                         lprobe("enabled", caption(4), *buttons))
 
             # a postponement while another station holds the row fails: the row and its entry stay
             oxtest.check("click first", "clicked", lprobe("click", caption(4), "0"))
