@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The collective reminder window in OX on a schedule table written beforehand
 (ox_reminder_list_fixture): a daily series, an all-day appointment and a private single
-appointment fall due together. One window "3 Erinnerung(en)"; all three selected and moved by
+appointment fall due together. One window "3 Erinnerung(en)", not activated ("ReminderToFront"
+off); all three selected and moved by
 "2" "Stunde(n)": only the single appointment moves (its start two hours later in the table, its
 end at most 23:59), two rows stay; both closed: the window hides, the all-day row is marked done
 (STATUS "N") and the series row has its next occurrence (D_NEXT_OC). The table is read as it is
@@ -74,6 +75,8 @@ def main():
         set_setting("MultiReminderDlg", "REG_DWORD", 1)
         set_setting("DefMoveSpan", "REG_DWORD", 15)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
+        # this time the reminders come behind the other windows, without taking the activation
+        set_setting("ReminderToFront", "REG_DWORD", 0)
         registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL, timeout=60)
         oxtest.check("registered", 0, registration.returncode)
@@ -83,6 +86,7 @@ def main():
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
             oxtest.check("one window for the three", True, probe("wait", caption(3), "90").startswith("window"))
+            oxtest.check("not activated", "front 0", probe("front", caption(3)))
             oxtest.check("listed", sorted(ids.values()), sorted(i for i, _ in rows(3)))
             oxtest.check("screenshot", "shot ok", lprobe("shot", caption(3), "ox_series_allday_private"))
 

@@ -152,10 +152,10 @@ class Station:
             name = data[field:field + 11].split(b"\0")[0]
             length = data[field + 16]
             if name == b"RECORDID":
-                wanted = b"%010d" % record_id
                 for n in range(count):
                     start = header + n * size + offset
-                    if data[start:start + length].strip() == wanted:
+                    text = data[start:start + length].strip()
+                    if text.isdigit() and int(text) == record_id:
                         return n + 1
                 return 0
             offset += length
