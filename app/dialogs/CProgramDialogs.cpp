@@ -1,6 +1,7 @@
 #include "CProgramDialogs.h"
 
 #include "CAppointmentDialog.h"
+#include "CMultiReminderDialog.h"
 
 int CProgramDialogs::EditAppointment(CDataAppointment& record, BOOL bNew, CStringList& users)
 {
@@ -20,3 +21,12 @@ int CProgramDialogs::FilterAppointments(CAppointmentFilterChoice&) { return IDCA
 int CProgramDialogs::FilterTodos(CTodoFilterChoice&) { return IDCANCEL; }
 
 int CProgramDialogs::Delegate(CString&, BOOL&) { return IDCANCEL; }
+
+// ---- the collective reminder window ----
+
+CDataMultiReminderWindow* CProgramDialogs::MakeCollectiveReminder(HWND hNotify, HWND hParent)
+{
+    if (m_pController == NULL)
+        return NULL;
+    return new CMultiReminderDialog(CWnd::FromHandle(hNotify), CWnd::FromHandle(hParent), m_pController);
+}

@@ -8,6 +8,7 @@
 #include "CDataController.h"
 #include "CDataMultiReminderWindow.h"
 #include "CLinkedApplication.h"
+#include "CMultiReminderDialog.h"
 #include "COrvexApp.h"
 #include "CReminderDialog.h"
 #include "CTerminRecordBuffer.h"
@@ -107,6 +108,39 @@ CLinkedApplication* FindActionApplication(CDataController* pController, const CS
     return NULL;
 }
 
+// ---- collective mode ----
+
+// The collective reminder window while the controller has one.
+CMultiReminderDialog* CollectiveWindowOf(CDataController* pController)
+{
+    return dynamic_cast<CMultiReminderDialog*>(pController->GetCollectiveReminder());
+}
+
+// The span to postpone or move by: chosen in the collective window in collective mode, else in the
+// entry's own window.
+COleDateTimeSpan ChosenSpan(CDataController* pController, CReminderDialog* pDialog, BOOL bCollective)
+{
+    CMultiReminderDialog* pCollective = bCollective ? CollectiveWindowOf(pController) : NULL;
+    return pCollective != NULL ? pCollective->GetSpan() : pDialog->GetSpan();
+}
+
+// The window the result's messages belong to: the collective window in collective mode.
+CWnd* MessageOwner(CDataController* pController, CReminderDialog* pDialog, BOOL bCollective)
+{
+    CMultiReminderDialog* pCollective = bCollective ? CollectiveWindowOf(pController) : NULL;
+    return pCollective != NULL && pCollective->m_hWnd != NULL ? (CWnd*)pCollective : (CWnd*)pDialog;
+}
+
+// The entries posted to the collective window reach it now: it shows itself with them, before it
+// is brought to the front (or sent to the back).
+void DeliverCollectiveEntries(HWND hCollective)
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, hCollective, CDataMultiReminderWindow::msgAddEntry,
+                          CDataMultiReminderWindow::msgAddEntry, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+}
+
 } // namespace
 
 LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
@@ -157,11 +191,13 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
         map.SetAt((DWORD)nId, pDialog);
     }
     CAppSettings* pSettings = theApp.GetSettings();
-    const BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
+    BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bToFront = pSettings == NULL || pSettings->m_bReminderToFront;
-    if (bCollective)
-        pController->ShowInCollectiveReminder(nId);
-    else if (!pDialog->Create()) {
+    // Without a collective window to be had the reminder gets a window of its own: it is never
+    // kept without being shown.
+    if (bCollective && !pController->ShowInCollectiveReminder(nId))
+        bCollective = FALSE;
+    if (!bCollective && !pDialog->Create()) {
         RemoveWindowOf(pController, (DWORD)nId);
         return 0;
     }
@@ -174,6 +210,8 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     if (bCollective) {
         CDataMultiReminderWindow* pCollective = pController->GetCollectiveReminder();
         pShown = pCollective != NULL ? CWnd::FromHandle(pCollective->GetWindowHandle()) : NULL;
+        if (pShown != NULL)
+            DeliverCollectiveEntries(pShown->m_hWnd);
     } else
         pDialog->SetWindowPos(NULL, 10 + 5 * n, 10 + 5 * n, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (pShown != NULL && pShown->m_hWnd != NULL) {
@@ -220,16 +258,13 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         RemoveWindowOf(pController, nId);
         break;
     case REMINDER_POSTPONE: {
-        // The collective window's span comes with that window (not built here yet): the entry's
-        // own window keeps the span the user chose there in either mode.
-        (void)bCollective;
-        const COleDateTimeSpan span = pDialog->GetSpan();
+        const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
         if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId)) {
             pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
             RemoveWindowOf(pController, nId);
         } else if (!RowExists(pController, (long)nId)) {
             // (the postponement has reported 40062; the entry is gone, so its window goes)
-            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, pDialog);
+            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
             RemoveWindowOf(pController, nId);
         }
         break;
@@ -240,14 +275,14 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
         break;
     case REMINDER_MOVE: {
-        const COleDateTimeSpan span = pDialog->GetSpan();
+        const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
         if (!RowExists(pController, (long)nId)) {
-            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, pDialog);
+            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
             RemoveWindowOf(pController, nId);
         } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span))
             RemoveWindowOf(pController, nId);
         else
-            MfxMessageBoxId(IDS_MOVE_FAILED, -2, MB_ICONEXCLAMATION, pDialog);
+            MfxMessageBoxId(IDS_MOVE_FAILED, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
         break;
     }
     case REMINDER_DELETE: {

@@ -288,7 +288,10 @@ void COrvexApp::OnNewAppointment()
 
 CDataDialogs* COrvexApp::GetDialogs()
 {
+    // The dialogs object also makes the collective reminder window, for which it needs the
+    // controller.
     static CProgramDialogs s_dialogs;
+    s_dialogs.SetDataController(m_pController);
     return &s_dialogs;
 }
 

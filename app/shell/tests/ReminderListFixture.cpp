@@ -1,0 +1,88 @@
+// Writes the schedule table of the collective reminder window's second OX test into a data
+// directory before OX starts: for the user MEIER, a daily series, an all-day appointment tomorrow
+// and a private single appointment, each reminded about now (the all-day one by a lead time up to
+// its midnight). Prints "series <id>", "allday <id>", "single <id>".
+//   ox_reminder_list_fixture <data directory>
+#include <afxdisp.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "CDataAppointment.h"
+#include "CDateValue.h"
+#include "CDbSession.h"
+#include "CTerminRecordBuffer.h"
+#include "CTerminTable.h"
+
+namespace {
+
+long WriteEntry(CTerminTable& table, const CDataAppointment& entry)
+{
+    CTerminRecordBuffer row(&table);
+    if (row.AttachFields() != 0)
+        return 0;
+    CDataAppointment copy = entry;
+    row.PutAppointment(copy);
+    if (row.WriteRecord() != 0)
+        return 0;
+    const long nId = atol(table.FieldValue("RECORDID", TRUE));
+    row.UnlockRecord();
+    return nId;
+}
+
+CDataAppointment Base(const char* pszSubject, long nDay, short nStart, short nEnd, long nLead)
+{
+    CDataAppointment entry;
+    entry.m_strSubject = pszSubject;
+    entry.m_strUser = "MEIER";
+    entry.m_strCreatedBy = "MEIER";
+    entry.m_bRemind = TRUE;
+    entry.m_nRemindSpan = nLead;
+    entry.m_pattern.m_nPatternStart = entry.m_pattern.m_nPatternEnd = nDay;
+    entry.m_pattern.m_bDefaultEnd = FALSE;
+    entry.m_pattern.m_nStartTime = nStart;
+    entry.m_pattern.m_nEndTime = nEnd;
+    return entry;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    CString strPath = argv[1];
+    if (strPath.Right(1) != "\\")
+        strPath += "\\";
+    CDbSession session;
+    CTerminTable table(&session, FALSE);
+    table.SetUserName("MEIER");
+    if (table.OpenMain(strPath, 0, 0) == DB_OPEN_FAILED) {
+        printf("cannot open\n");
+        return 1;
+    }
+    // Starting two minutes from now with a lead of two: due at once.
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime start = now + COleDateTimeSpan(0, 0, 2, 0);
+    const long nDay = CDateValue(COleDateTime(start.GetYear(), start.GetMonth(), start.GetDay(), 0, 0, 0)).GetDaySerial();
+    const short nStart = (short)(start.GetHour() * 60 + start.GetMinute());
+    const short nMinuteNow = (short)(now.GetHour() * 60 + now.GetMinute());
+    const long nToday = CDateValue(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0)).GetDaySerial();
+
+    CDataAppointment series = Base("Wochenbesprechung", nDay, nStart, (short)std::min(nStart + 30, 1439), 2);
+    series.m_bSeries = TRUE;
+    series.m_pattern.m_nType = CDataSerienTermin::daily;
+    series.m_pattern.m_nDailyInterval = 1;
+    series.m_pattern.m_bNoEnd = TRUE;
+    // tomorrow all day, reminded the minutes up to its midnight before
+    CDataAppointment allDay = Base("Betriebsausflug", nToday + 1, 0, 1439, 1440 - nMinuteNow);
+    CDataAppointment single = Base("Zahnarzt", nDay, nStart, (short)std::min(nStart + 45, 1439), 2);
+    single.m_bPrivate = TRUE;
+    single.m_strPlace = "Praxis Dr. Lang";
+
+    printf("series %ld\n", WriteEntry(table, series));
+    printf("allday %ld\n", WriteEntry(table, allDay));
+    printf("single %ld\n", WriteEntry(table, single));
+    return 0;
+}
