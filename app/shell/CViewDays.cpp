@@ -299,7 +299,8 @@ void CViewDays::Reload()
                 CDataAppointment entry;
                 if (pController->GetNextDayAppointment(nDay, pos, entry, FALSE)) {
                     const short nItem = AddDayItem(entry, nDay);
-                    if (nNewSelection == 0 && !strSelectedKey.IsEmpty() && entry.m_strRecordId == strSelectedKey)
+                    if (nNewSelection == 0 && !strSelectedKey.IsEmpty() &&
+                        atol(entry.m_strRecordId) == atol(strSelectedKey))
                         nNewSelection = nItem;
                 }
                 dProgress += dStep;
@@ -346,8 +347,11 @@ short CViewDays::AddDayItem(const CDataAppointment& entry, long nDay)
 {
     const int nStart = entry.m_pattern.m_nStartTime, nEnd = entry.m_pattern.m_nEndTime;
     const BOOL bHidden = IsHidden(entry);
+    // The key is the record id's ten-digit text, however the record holds it.
+    CString strKey;
+    strKey.Format("%010ld", atol(entry.m_strRecordId));
     const short nItem = m_grid.AddItem(ClampMinute(nStart), ClampMinute(nEnd), nDay,
-                                       bHidden ? "" : (LPCTSTR)entry.m_strSubject, entry.m_strRecordId);
+                                       bHidden ? "" : (LPCTSTR)entry.m_strSubject, strKey);
     m_grid.SetItemOption188(nItem, TRUE);
     m_grid.SetItemReminder(nItem, entry.m_bRemind);
     m_grid.SetItemPrivate(nItem, entry.m_bPrivate);
