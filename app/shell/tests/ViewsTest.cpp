@@ -748,6 +748,95 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
     EXPECT_EQ("Urlaub", m_app.m_dialogs.m_calls[1].strSubject);
 }
 
+// The view's commands act on the selected item: delete asks first (41003), edit opens the dialog;
+// delegate and print stay greyed until they exist; without a selected item nothing is enabled.
+TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-08";
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(1, pView->m_grid.GetSelectedItem());
+
+    struct CProbeCmdUI : CCmdUI {
+        void Enable(BOOL bOn) override
+        {
+            m_bEnabled = bOn;
+            m_bEnableChanged = TRUE;
+        }
+        BOOL m_bEnabled = -1;
+    };
+    auto enabled = [&](UINT nId) {
+        CProbeCmdUI ui;
+        ui.m_nID = nId;
+        ui.DoUpdate(pView, FALSE);
+        return ui.m_bEnabled;
+    };
+    EXPECT_EQ(TRUE, enabled(32787));
+    EXPECT_EQ(TRUE, enabled(32812));
+    EXPECT_EQ(TRUE, enabled(32818));
+    EXPECT_EQ(FALSE, enabled(32821));
+    EXPECT_EQ(FALSE, enabled(32845));
+
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    pView->SendMessage(WM_COMMAND, 32812);
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    EXPECT_EQ("Zahnarzt", m_app.m_dialogs.m_calls[0].strSubject);
+
+    m_log.SetAnswers("IDNO");
+    m_log.Clear();
+    pView->SendMessage(WM_COMMAND, 32787);
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    CDataAppointment stored;
+    EXPECT_TRUE(StoredRow(Id("Zahnarzt"), stored)) << "No keeps it";
+    m_log.SetAnswers("IDYES");
+    pView->SendMessage(WM_COMMAND, 32787);
+    EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored)) << "Yes deletes it";
+
+    // The week is empty now: nothing to act on.
+    EXPECT_GE(0, pView->m_grid.GetSelectedItem());
+    EXPECT_EQ(FALSE, enabled(32787));
+    EXPECT_EQ(FALSE, enabled(32812));
+    pView->SendMessage(WM_COMMAND, 32812);
+    EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
+}
+
+// The Delete key deletes the selected item after the question; Return on the form is consumed and
+// opens it, Escape, Space and characters are consumed.
+TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-08";
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    MSG msg = {pView->m_grid.m_hWnd, WM_KEYDOWN, VK_RETURN, 0};
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    EXPECT_TRUE(pView->PreTranslateMessage(&msg));
+    EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    for (WPARAM key : {(WPARAM)VK_ESCAPE, (WPARAM)VK_SPACE}) {
+        msg.wParam = key;
+        EXPECT_TRUE(pView->PreTranslateMessage(&msg)) << key;
+    }
+    msg.message = WM_CHAR;
+    msg.wParam = 'a';
+    EXPECT_TRUE(pView->PreTranslateMessage(&msg));
+
+    m_log.SetAnswers("IDYES");
+    m_log.Clear();
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)});
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    CDataAppointment stored;
+    EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored));
+}
+
 // ---- data tip --------------------------------------------------------------------------------------
 
 TEST_F(ViewsTest, TheDataTipShowsTimesAndDetailsButNothingOfAHiddenEntry)
@@ -940,6 +1029,164 @@ TEST_F(FramesTest, ModesReplaceTheLeftViewAndKeepTheWidth)
     EXPECT_EQ(7, pInner->GetViewMode());
     EXPECT_EQ(pBefore, splitter.GetPane(0, 0));
     EXPECT_EQ(-1, splitter.GetHiddenColumn());
+}
+
+// Screenshots of the working area at 1024 x 768 with a realistic week: day and week view, a data
+// tip, the month view and the appointment list (build/shots/day-week).
+TEST_F(FramesTest, ScreenshotsOfAWeek)
+{
+    const char* days[] = {"2008-01-07", "2008-01-08", "2008-01-09", "2008-01-10", "2008-01-11", "2008-01-12", "2008-01-13"};
+    struct Item {
+        const char* subject;
+        int nStart, nEnd;
+        const char* place;
+        const char* user;
+        bool isPrivate;
+    };
+    const Item work[] = {
+        {"Kundentermin Fa. Berger", 600, 690, "Büro Nord", kUser, false},
+        {"Mittagessen mit Jens", 720, 780, "Kantine", kUser, false},
+        {"Angebot Stadtwerke prüfen", 840, 930, "", kUser, false},
+        {"Arzttermin", 960, 1020, "Praxis Dr. Weiß", kOther, true},
+    };
+    const Item weekend[] = {
+        {"Wochenmarkt", 540, 600, "Marktplatz", kUser, false},
+        {"Laufen am See", 600, 660, "", kUser, false},
+        {"Geburtstag Oma Hilde", 900, 1080, "Grünwald", kUser, false},
+        {"Kino mit Bert", 1200, 1320, "Filmpalast", kOther, false},
+    };
+    std::vector<Entry> entries;
+    for (int d = 0; d < 7; ++d) {
+        const Item* items = d < 5 ? work : weekend;
+        for (int i = 0; i < 4; ++i) {
+            Entry e{std::string(items[i].subject) + " " + std::to_string(d)};
+            e.start = e.end = days[d];
+            e.startTime = items[i].nStart;
+            e.endTime = items[i].nEnd;
+            e.place = items[i].place;
+            e.user = items[i].user;
+            e.isPrivate = items[i].isPrivate;
+            e.remind = i == 0;
+            entries.push_back(e);
+        }
+    }
+    Entry series{"Teambesprechung"};
+    series.series = true;
+    series.start = "2008-01-07";
+    series.end = "2008-01-11";
+    series.startTime = 510;
+    series.endTime = 570;
+    series.place = "Raum 4";
+    series.pattern = controllertest::Daily(1);
+    entries.push_back(series);
+    Entry holiday{"Urlaub Bert"};
+    holiday.user = kOther;
+    holiday.start = holiday.end = "2008-01-12";
+    holiday.startTime = 0;
+    holiday.endTime = 1439;
+    entries.push_back(holiday);
+    Entry fair{"Messe Stuttgart"};
+    fair.start = fair.end = "2008-01-13";
+    fair.startTime = 0;
+    fair.endTime = 1439;
+    entries.push_back(fair);
+    // Subjects as a user writes them: without the day number.
+    Write(entries);
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        for (const Entry& e : entries) {
+            std::string subject = e.subject;
+            const size_t n = subject.find_last_of(' ');
+            if (n == std::string::npos || !isdigit((unsigned char)subject[n + 1]))
+                continue;
+            CTerminRecordBuffer row(&table);
+            row.AttachFields();
+            ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(Id(e.subject)).c_str())));
+            row.SetFieldValue("BETREFF", subject.substr(0, n).c_str());
+            ASSERT_EQ(0, row.WriteRecord());
+            row.UnlockRecord();
+        }
+    }
+    CDataController& controller = Start();
+    controller.SetFilterUser("");
+    CAppSettings* pSettings = m_app.GetSettings();
+    pSettings->m_userColors[kUser] = RGB(0, 90, 200);
+    pSettings->m_userColors[kOther] = RGB(0, 150, 70);
+    pSettings->m_nWidthDayView = 0;
+    pSettings->m_nHeightMonthCal = 0;
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-09");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CRect rect(0, 0, 1024, 768);
+    m_pFrame->MoveWindow(&rect);
+    auto shot = [&](const char* name) {
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        oxtest::PumpMessages();
+        CRect r;
+        m_pFrame->GetWindowRect(&r);
+        HDC hdc = ::GetDC(NULL);
+        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "day-week", name);
+        ::ReleaseDC(NULL, hdc);
+        EXPECT_FALSE(path.empty()) << name;
+    };
+    m_pFrame->SetWindowText("Termine - Tagesansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeDay);
+    shot("mode0-day");
+    // The user widened the week's column.
+    m_pFrame->SetWindowText("Termine - Wochenansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    pInner->GetSplitter().SetColumnInfo(0, 700, 0);
+    pInner->GetSplitter().RecalcLayout();
+    CViewDays* pWeek = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
+    ASSERT_NE(nullptr, pWeek);
+    pWeek->m_grid.SetTopMinute(480);
+    shot("mode1-week");
+
+    // A data tip over Wednesday's customer appointment.
+    short nItem = 0;
+    for (short n = 1; n < 60 && nItem == 0; ++n)
+        if (pWeek->m_grid.GetItemKey(n) == IdText(Id("Kundentermin Fa. Berger 2")).c_str())
+            nItem = n;
+    ASSERT_GT(nItem, 0);
+    IDispatch* pDispatch = NULL;
+    pWeek->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(nItem), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    CPoint ptScreen = pt;
+    pWeek->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    Fire(pWeek, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    HWND hBalloon = NULL;
+    const DWORD dwStart = GetTickCount();
+    while ((hBalloon == NULL || !::IsWindowVisible(hBalloon)) && GetTickCount() - dwStart < 5000) {
+        oxtest::PumpMessages();
+        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    ASSERT_NE(nullptr, hBalloon);
+    // Let the balloon fade in.
+    for (int i = 0; i < 40; ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    shot("mode1-week-datatip");
+    ::DestroyWindow(hBalloon);
+    ::SetCursorPos(1200, 1000);
+
+    m_pFrame->SetWindowText("Termine - Monatsansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeMonth);
+    shot("mode2-month");
+    m_pFrame->SetWindowText("Termine - Terminliste");
+    pInner->SetViewMode(CViewSubSplitter::modeAppointments);
+    shot("mode3-appointments");
 }
 
 } // namespace
