@@ -11,6 +11,7 @@
 #include <afxwin.h>
 #include <afxdisp.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1029,6 +1030,84 @@ TEST_F(FramesTest, ModesReplaceTheLeftViewAndKeepTheWidth)
     EXPECT_EQ(7, pInner->GetViewMode());
     EXPECT_EQ(pBefore, splitter.GetPane(0, 0));
     EXPECT_EQ(-1, splitter.GetHiddenColumn());
+}
+
+// A view replaced while its data tip dispatches the waiting messages shows no balloon (and touches
+// nothing of itself afterwards).
+std::function<void()> g_whilePumped;
+
+LRESULT CALLBACK RunWhilePumped(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP && g_whilePumped) {
+        auto f = std::move(g_whilePumped);
+        g_whilePumped = nullptr;
+        f();
+        return 0;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-07";
+    e.startTime = 540;
+    e.endTime = 600;
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    pInner->SetViewMode(CViewSubSplitter::modeDay);
+    CViewDays* pView = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
+    ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetTopMinute(480);
+    IDispatch* pDispatch = NULL;
+    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    pView->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RunWhilePumped;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "ViewsTestWhilePumped";
+    RegisterClassA(&wc);
+    HWND hHelper = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ASSERT_NE(nullptr, hHelper);
+    Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    // The data tip's timer is handled while a message that replaces the view waits.
+    bool bReplaced = false;
+    g_whilePumped = [&] {
+        pInner->SetViewMode(CViewSubSplitter::modeMonth);
+        bReplaced = true;
+    };
+    MSG timer = {};
+    const DWORD dwStart = GetTickCount();
+    while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) && GetTickCount() - dwStart < 5000)
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
+    ASSERT_EQ((UINT)WM_TIMER, timer.message);
+    ASSERT_EQ((WPARAM)CViewDays::kTimerDataTip, timer.wParam);
+    ::PostMessageA(hHelper, WM_APP, 0, 0);
+    ::DispatchMessageA(&timer);
+    EXPECT_TRUE(bReplaced) << "replaced while the data tip dispatched";
+    oxtest::PumpMessages();
+    EXPECT_NE(nullptr, dynamic_cast<CViewMonth*>(pInner->GetSplitter().GetPane(0, 0)));
+    for (int i = 0; i < 10; ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_EQ(nullptr, ::FindWindowA("BalloonHelpClass", NULL));
+    ::DestroyWindow(hHelper);
+    ::SetCursorPos(1200, 1000);
 }
 
 // Screenshots of the working area at 1024 x 768 with a realistic week: day and week view, a data
