@@ -178,8 +178,9 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
     m_pColInfo[col].nIdealSize = sizeInit.cx;
     m_pRowInfo[row].nIdealSize = sizeInit.cy;
 
-    // Without a context the new pane shows the active pane's document and gets its first
-    // update here.
+    // Without a context the new pane shows the active pane's document (when no pane is active,
+    // or the active one has no document, the frame's active document) and gets its first update
+    // here.
     BOOL bSendInitialUpdate = FALSE;
     CCreateContext contextT;
     if (pContext == NULL) {
@@ -187,9 +188,12 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
         if (pOldView != NULL && pOldView->IsKindOf(RUNTIME_CLASS(CView))) {
             contextT.m_pLastView = pOldView;
             contextT.m_pCurrentDoc = pOldView->GetDocument();
-            if (contextT.m_pCurrentDoc != NULL)
-                contextT.m_pNewDocTemplate = contextT.m_pCurrentDoc->GetDocTemplate();
         }
+        if (contextT.m_pCurrentDoc == NULL)
+            if (CFrameWnd* pFrame = GetParentFrame())
+                contextT.m_pCurrentDoc = pFrame->GetActiveDocument();
+        if (contextT.m_pCurrentDoc != NULL)
+            contextT.m_pNewDocTemplate = contextT.m_pCurrentDoc->GetDocTemplate();
         pContext = &contextT;
         bSendInitialUpdate = TRUE;
     }

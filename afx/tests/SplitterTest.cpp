@@ -281,6 +281,40 @@ TEST_F(SplitterTest, PaneMadeWithoutContextShowsTheActivePanesDocument)
     EXPECT_EQ(2, nViews);
 }
 
+// A frame whose active document is its own, whatever view is active.
+class CDocumentFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return m_pDocument; }
+    CDocument* m_pDocument = nullptr;
+};
+
+TEST(SplitterFallbackTest, PaneMadeWithoutContextOrActiveDocumentTakesTheFramesDocument)
+{
+    framestest::CProbeApp app;
+    CDocument* pDoc = new CDocument;
+    pDoc->m_bAutoDelete = FALSE;
+    CDocumentFrame* pFrame = new CDocumentFrame;
+    pFrame->m_pDocument = pDoc;
+    ASSERT_TRUE(pFrame->Create(NULL, "Teiler", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 500, 420)));
+    CSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(pFrame, 1, 2));
+    // A pane made with a context that names no document has none.
+    CCreateContext noDocument;
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(CPaneView), CSize(0, 0), &noDocument));
+    EXPECT_EQ(nullptr, ((CView*)splitter.GetPane(0, 1))->GetDocument());
+    pFrame->SetActiveView((CView*)splitter.GetPane(0, 1));
+    // The active pane has no document: the new pane gets the frame's.
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(CPaneView), CSize(100, 0), NULL));
+    EXPECT_EQ(pDoc, ((CView*)splitter.GetPane(0, 0))->GetDocument());
+    // No active pane at all: the frame's document again.
+    splitter.DeleteView(0, 0);
+    pFrame->SetActiveView(NULL);
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(CPaneView), CSize(100, 0), NULL));
+    EXPECT_EQ(pDoc, ((CView*)splitter.GetPane(0, 0))->GetDocument());
+    pFrame->DestroyWindow();
+    delete pDoc;
+}
+
 TEST_F(SplitterTest, NextPaneCommandsWalkThePanes)
 {
     MakeStatic(2, 2, 100, 150);

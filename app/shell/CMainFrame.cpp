@@ -14,7 +14,7 @@
 #include "CStatusProgress.h"
 #include "CTkGlobalData.h"
 #include "CTkPopupMenu.h"
-#include "CViewDays.h"
+#include "CViewSubSplitter.h"
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
@@ -238,9 +238,9 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, AFX_IDW_PANE_FIRST))
         return FALSE;
     // Column 1: the inner frame that shows the view of the mode.
-    if (!m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewDays), CSize(0, 0), pContext))
+    if (!m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewSubSplitter), CSize(0, 0), pContext))
         return FALSE;
-    m_pInnerFrame = (CView*)m_wndSplitter.GetPane(0, 1);
+    m_pInnerFrame = (CViewSubSplitter*)m_wndSplitter.GetPane(0, 1);
 
     // Column 0: the view bar; its owner is this frame, which gets its notifications.
     if (!m_wndViewBar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndSplitter, m_wndSplitter.IdFromRowCol(0, 0),
@@ -445,11 +445,10 @@ void CMainFrame::SelectViewMode(int nMode)
 
 void CMainFrame::ApplyViewMode(int nMode)
 {
-    // The inner frame switches its main view to the mode's; the placeholder view in column 1
-    // shows no view of its own yet.
-    if (m_pInnerFrame == NULL)
+    // The inner frame puts the mode's view into its left pane.
+    if (m_pInnerFrame == NULL || !::IsWindow(m_pInnerFrame->m_hWnd))
         return;
-    (void)nMode;
+    m_pInnerFrame->SetViewMode(nMode);
 }
 
 LRESULT CMainFrame::OnViewBarNotify(WPARAM wParam, LPARAM lParam)

@@ -21,6 +21,8 @@
 
 class CDataController;
 
+class CViewSubSplitter;
+
 class CMainFrame : public CTkFrameWnd, public CDataMainFrame {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -136,7 +138,7 @@ protected:
     CImageList m_smallImages;
     CUserColorCombo m_userCombo;
     // The view in column 1 (the inner frame); NULL before it is made and after destruction.
-    CView* m_pInnerFrame;
+    CViewSubSplitter* m_pInnerFrame;
     volatile LONG m_nBusy;
     int m_nViewMode;
     int m_nPreviousViewMode;

@@ -1,0 +1,3 @@
+#include "CViewAppList.h"
+
+IMPLEMENT_DYNCREATE(CViewAppList, CPlaceholderView)

@@ -1,0 +1,3 @@
+#include "CViewMonth.h"
+
+IMPLEMENT_DYNCREATE(CViewMonth, CPlaceholderView)

@@ -1,0 +1,3 @@
+#include "CViewMonthCalendar.h"
+
+IMPLEMENT_DYNCREATE(CViewMonthCalendar, CPlaceholderView)

@@ -1,0 +1,3 @@
+#include "CViewTodoList.h"
+
+IMPLEMENT_DYNCREATE(CViewTodoList, CPlaceholderView)

@@ -1,0 +1,1271 @@
+// The day and week view and the frames of the main window's working area, on a schedule table of
+// the test's own with a data controller on it:
+// - the grid calls per entry, recorded by the recording control in place of the grid;
+// - reloads (start day, week caption, day count, selection kept by record id, progress step,
+//   stored values the grid cannot show, view dates the grid cannot show);
+// - the grid's events raised through its test member (moves saved or put back, new entries in a
+//   selected range, keys, the data tip);
+// - the inner frame and the side view: pane sizes and the view modes.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+#include <afxdisp.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CAppSettings.h"
+#include "CDataController.h"
+#include "CDateValue.h"
+#include "CScriptedDialogs.h"
+#include "CTerminRecordBuffer.h"
+#include "CTerminTable.h"
+#include "CTestDataApp.h"
+#include "CViewAppList.h"
+#include "CViewDays.h"
+#include "CViewMonth.h"
+#include "CViewMonthCalendar.h"
+#include "CViewSplitTodoMonthCal.h"
+#include "CViewSubSplitter.h"
+#include "CViewTodoList.h"
+#include "ControllerTestKit.h"
+#include "DataStrings.h"
+#include "DataTestKit.h"
+#include "DaySerials.h"
+#include "OleTestSupport.h"
+#include "QzRecorderApi.h"
+#include "TestKit.h"
+#include "qzcontrols.h"
+#include "vlCT11.h"
+
+namespace {
+
+using afxtest::Var;
+using controllertest::Entry;
+using controllertest::IdText;
+using datatest::Day;
+
+const char kUser[] = "Anna";
+const char kOther[] = "Bert";
+
+class CServedLibrary {
+public:
+    bool Serve(const char* pszDll, const CLSID& clsid)
+    {
+        m_hModule = LoadLibraryA(pszDll);
+        auto pfnGet = m_hModule != NULL
+                          ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
+                          : NULL;
+        IUnknown* pFactory = NULL;
+        if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
+            return false;
+        HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
+        pFactory->Release();
+        return SUCCEEDED(hr);
+    }
+    void Revoke()
+    {
+        if (m_dwCookie != 0)
+            CoRevokeClassObject(m_dwCookie);
+        m_dwCookie = 0;
+    }
+    HMODULE m_hModule = NULL;
+    DWORD m_dwCookie = 0;
+};
+
+// The document of the tests: its view date and the channel to the views.
+class CViewsTestDoc : public CDocument, public CDataDocument {
+public:
+    CViewsTestDoc() { m_bAutoDelete = FALSE; }
+    BOOL IsReminderOn() const override { return FALSE; }
+    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
+    {
+        nYear = m_nYear;
+        nMonth = m_nMonth;
+        nDay = m_nDay;
+    }
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
+    {
+        CDocument::UpdateAllViews(pSender, lHint, pHint);
+    }
+    void SetViewDay(const char* pszDate)
+    {
+        CDateValue date(datatest::Day(pszDate), 0);
+        m_nYear = date.GetYear();
+        m_nMonth = date.GetMonth();
+        m_nDay = date.GetDay();
+    }
+    int m_nYear = 2008, m_nMonth = 1, m_nDay = 13;
+};
+
+// The application of the tests: the data controller as the user source, the test's document.
+class CViewsTestApp : public CTestDataApp {
+public:
+    CDataUserSource* GetUserSource() override
+    {
+        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
+    }
+    CDataDocument* GetDocument() override { return m_pDocument; }
+    CDataController* m_pController = NULL;
+    CViewsTestDoc* m_pDocument = NULL;
+};
+
+class ViewsTest : public datatest::DataTest {
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        CtlJobOpen();
+        m_app.m_users.m_strCurrentUser = kUser;
+        m_app.CreateSettings();
+        m_app.m_pDocument = &m_doc;
+        m_strPath = m_dir->Path() + "\\";
+        CViewDays::s_timings.dwEditPause = CViewDays::s_timings.dwKeyEditPause = 0;
+        CViewDays::s_timings.dwMovePause = 0;
+        CViewDays::s_timings.nDataTipDelay = 30;
+        m_log.SetDialogAnswers("");
+    }
+    void TearDown() override
+    {
+        if (m_pFrame != NULL && ::IsWindow(m_hFrame))
+            m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        oxtest::PumpMessages();
+        m_app.m_pController = NULL;
+        m_controller.reset();
+        m_grid.Revoke();
+        CtlJobClose();
+    }
+
+    // Serves the grid's class id from the library (the real grid or the recording control).
+    void ServeGrid(const char* pszDll)
+    {
+        ASSERT_TRUE(m_grid.Serve(pszDll, CLSID_QzMultiDay));
+        if (std::string(pszDll) == "qzrecorder.dll") {
+            m_pfnCount = (PFN_QzRecorderCount)GetProcAddress(m_grid.m_hModule, "QzRecorderCount");
+            m_pfnLine = (PFN_QzRecorderLine)GetProcAddress(m_grid.m_hModule, "QzRecorderLine");
+            m_pfnReset = (PFN_QzRecorderReset)GetProcAddress(m_grid.m_hModule, "QzRecorderReset");
+            m_pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(m_grid.m_hModule, "QzRecorderAnswer");
+            m_pfnFail = (PFN_QzRecorderFail)GetProcAddress(m_grid.m_hModule, "QzRecorderFail");
+            ASSERT_TRUE(m_pfnCount && m_pfnLine && m_pfnReset && m_pfnAnswer && m_pfnFail);
+            m_pfnReset();
+        }
+    }
+
+    void Write(const std::vector<Entry>& entries)
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        table.SetUserName(kUser);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        for (const Entry& e : entries) {
+            CTerminRecordBuffer row(&table);
+            ASSERT_EQ(0, row.AttachFields());
+            CDataAppointment a = controllertest::Record(e);
+            row.PutAppointment(a);
+            ASSERT_EQ(0, row.WriteRecord()) << e.subject;
+            m_ids[e.subject] = atol(table.FieldValue("RECORDID", TRUE));
+            row.UnlockRecord();
+        }
+    }
+    CDataController& Start()
+    {
+        m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &m_timers, &m_timings);
+        m_app.m_pController = m_controller.get();
+        return *m_controller;
+    }
+    long Id(const std::string& subject) { return m_ids.at(subject); }
+    bool StoredRow(long nId, CDataAppointment& record)
+    {
+        CTerminTable table(m_session.get(), TRUE);
+        if (table.OpenMain(m_strPath.c_str(), 0, 0) == DB_OPEN_FAILED)
+            return false;
+        const long nRecNo = table.FindRecordById(IdText(nId).c_str());
+        if (nRecNo <= 0)
+            return false;
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        if (row.ReadRecord(nRecNo) != 0)
+            return false;
+        row.GetAppointment(record);
+        return true;
+    }
+
+    // A frame of 1024 x 768 whose only view is a day and week view in the mode, put in place as the
+    // inner frame does it.
+    CViewDays* MakeDaysView(int nMode)
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CViewDays);
+        context.m_pCurrentDoc = &m_doc;
+        m_pFrame = new CFrameWnd;
+        if (!m_pFrame->Create(NULL, "Tagesansicht", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), NULL, NULL,
+                              0, &context)) {
+            m_pFrame = NULL;
+            return NULL;
+        }
+        m_hFrame = m_pFrame->m_hWnd;
+        m_pFrame->RecalcLayout();
+        CViewDays* pView = dynamic_cast<CViewDays*>(m_pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (pView == NULL)
+            return NULL;
+        m_pFrame->SetActiveView(pView, FALSE);
+        pView->OnInitialUpdate();
+        pView->m_nMode = nMode;
+        pView->SetDayCountByMode();
+        pView->OnInitialUpdate();
+        oxtest::PumpMessages();
+        return pView;
+    }
+
+    // The recorded calls from the last reload's ClearItems on (without it), up to the selection.
+    std::vector<std::wstring> Lines()
+    {
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < m_pfnCount(); ++i)
+            lines.push_back(m_pfnLine(i));
+        return lines;
+    }
+    std::vector<std::wstring> ItemLines()
+    {
+        std::vector<std::wstring> all = Lines(), items;
+        size_t nFrom = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] == L"133 method")
+                nFrom = i + 1;
+        for (size_t i = nFrom; i < all.size() && all[i].rfind(L"57 put", 0) != 0; ++i)
+            if (all[i].rfind(L"41 get", 0) != 0)
+                items.push_back(all[i]);
+        return items;
+    }
+    void Answer(DISPID dispid, const Var& value) { m_pfnAnswer(dispid, &value.v); }
+
+    // Raises the grid's event through its test member; the sinks reached.
+    int Fire(CViewDays* pView, DISPID event, std::vector<Var> args)
+    {
+        args.insert(args.begin(), Var::I2((short)event));
+        IDispatch* pDispatch = NULL;
+        pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_TEST_FIRE, DISPATCH_METHOD, args);
+        pDispatch->Release();
+        EXPECT_EQ(S_OK, r.hr);
+        return r.result.v.vt == VT_I2 ? r.result.v.iVal : -1;
+    }
+
+    std::vector<std::string> BoxTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : m_log.Records("MessageBox"))
+            texts.push_back(box.size() > 2 ? box[2] : "");
+        return texts;
+    }
+    static std::string Text(UINT nId)
+    {
+        CString s;
+        s.LoadString(nId);
+        return (LPCTSTR)s;
+    }
+
+    CViewsTestApp m_app;
+    CViewsTestDoc m_doc;
+    CServedLibrary m_grid;
+    CRecordingTimerLibrary m_timers;
+    CControllerTimings m_timings = controllertest::TestTimings();
+    std::string m_strPath;
+    std::map<std::string, long> m_ids;
+    std::unique_ptr<CDataController> m_controller;
+    CFrameWnd* m_pFrame = NULL;
+    HWND m_hFrame = NULL;
+    PFN_QzRecorderCount m_pfnCount = NULL;
+    PFN_QzRecorderLine m_pfnLine = NULL;
+    PFN_QzRecorderReset m_pfnReset = NULL;
+    PFN_QzRecorderAnswer m_pfnAnswer = NULL;
+    PFN_QzRecorderFail m_pfnFail = NULL;
+};
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// ---- the grid calls of one entry ---------------------------------------------------------------------
+
+TEST_F(ViewsTest, EachEntryIsMappedToItsGridCallsByKind)
+{
+    const std::wstring white = std::to_wstring(::GetSysColor(COLOR_WINDOW));
+    const std::wstring black = std::to_wstring(::GetSysColor(COLOR_WINDOWTEXT));
+    struct Case {
+        const char* name;
+        Entry entry;
+        int nMode;
+        const char* rights;
+        std::vector<std::wstring> expected; // {id} stands for the record id, {day} for the day
+    };
+    auto series = [] {
+        Entry e{"Jour fixe"};
+        e.series = true;
+        e.start = "2008-01-07";
+        e.end = "2008-01-11";
+        e.startTime = 540;
+        e.endTime = 570;
+        e.pattern = controllertest::Daily(1);
+        return e;
+    };
+    auto timed = [](const char* subject, const char* user, bool isPrivate, const char* place) {
+        Entry e{subject};
+        e.user = user;
+        e.isPrivate = isPrivate;
+        e.place = place;
+        e.start = e.end = "2008-01-07";
+        e.startTime = 600;
+        e.endTime = 660;
+        e.remind = true;
+        return e;
+    };
+    Entry allDay{"Urlaub"};
+    allDay.start = allDay.end = "2008-01-07";
+    allDay.startTime = 0;
+    allDay.endTime = 1439;
+    Entry resource = timed("Besprechung", "Raum 1", false, "");
+    Entry noColour = timed("Lieferung", "Carl", false, "");
+    const std::vector<Case> cases = {
+        {"all-day, day view", allDay, 0, "",
+         {L"135 method I2=0 I2=1439 I4={day} BSTR=Urlaub BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=FALSE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=FALSE", L"196 put I2=3 BOOL=TRUE",
+          L"210 put I2=3 BOOL=TRUE", L"178 put I2=3 I4=" + black, L"177 put I2=3 I4=" + white,
+          L"189 put I2=3 BOOL=TRUE", L"182 put I2=3 I4=255"}},
+        {"another user's private entry", timed("Arzt", kOther, true, "Praxis"), 1, "",
+         {L"135 method I2=600 I2=660 I4={day} BSTR= BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=TRUE", L"183 put I2=3 BOOL=TRUE", L"196 put I2=3 BOOL=FALSE",
+          L"182 put I2=3 I4=65280", L"189 put I2=3 BOOL=TRUE", L"188 put I2=3 BOOL=TRUE", L"196 put I2=3 BOOL=TRUE"}},
+        {"another user's entry without rights bit 4", timed("Kunde", kOther, false, "Büro"), 1, "",
+         {L"135 method I2=600 I2=660 I4={day} BSTR=Kunde BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=TRUE", L"196 put I2=3 BOOL=FALSE",
+          L"187 put I2=3 BSTR=B\u00FCro", L"182 put I2=3 I4=65280", L"189 put I2=3 BOOL=TRUE",
+          L"188 put I2=3 BOOL=TRUE", L"196 put I2=3 BOOL=TRUE"}},
+        {"another user's entry with rights bit 4", timed("Kunde", kOther, false, "Büro"), 1, "FFFFFFFT",
+         {L"135 method I2=600 I2=660 I4={day} BSTR=Kunde BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=TRUE", L"196 put I2=3 BOOL=FALSE",
+          L"187 put I2=3 BSTR=B\u00FCro", L"182 put I2=3 I4=65280"}},
+        {"own private entry, week view", timed("Bank", kUser, true, ""), 1, "",
+         {L"135 method I2=600 I2=660 I4={day} BSTR=Bank BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=TRUE", L"183 put I2=3 BOOL=FALSE", L"196 put I2=3 BOOL=FALSE",
+          L"182 put I2=3 I4=255"}},
+        {"series in the week", series(), 1, "",
+         {L"135 method I2=540 I2=570 I4={day} BSTR=Jour fixe BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=FALSE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=FALSE", L"208 put I2=3 I2=1",
+          L"196 put I2=3 BOOL=TRUE", L"182 put I2=3 I4=255"}},
+        {"colour of a resource", resource, 1, "FFFFFFFT",
+         {L"135 method I2=600 I2=660 I4={day} BSTR=Besprechung BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=FALSE", L"196 put I2=3 BOOL=FALSE",
+          L"182 put I2=3 I4=16711935"}},
+        {"no colour", noColour, 1, "FFFFFFFT",
+         {L"135 method I2=600 I2=660 I4={day} BSTR=Lieferung BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
+          L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=FALSE", L"196 put I2=3 BOOL=FALSE"}},
+    };
+    ServeGrid("qzrecorder.dll");
+    m_doc.SetViewDay("2008-01-07");
+    CAppSettings* pSettings = m_app.GetSettings();
+    // One day in either mode: a series shows once.
+    pSettings->m_nWeekViewRows = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir = std::make_unique<oxtest::TempDir>("views");
+        m_strPath = m_dir->Path() + "\\";
+        Write({c.entry});
+        CDataController& controller = Start();
+        controller.SetRights(c.rights);
+        controller.SetFilterUser("");
+        pSettings->m_userColors.RemoveAll();
+        pSettings->m_userColors[kUser] = 0x0000FF;
+        pSettings->m_userColors[kOther] = 0x00FF00;
+        pSettings->m_userColors["[\xAERaum 1]"] = 0xFF00FF;
+        Answer(QZ_MDAY_ADDITEM, Var::I2(3));
+        Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+        CViewDays* pView = MakeDaysView(c.nMode);
+        ASSERT_NE(nullptr, pView);
+        m_pfnReset();
+        Answer(QZ_MDAY_ADDITEM, Var::I2(3));
+        Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+        m_doc.UpdateAllViews(NULL);
+        std::vector<std::wstring> expected;
+        for (std::wstring line : c.expected) {
+            size_t n;
+            if ((n = line.find(L"{id}")) != std::wstring::npos)
+                line.replace(n, 4, W(IdText(Id(c.entry.subject))));
+            if ((n = line.find(L"{day}")) != std::wstring::npos)
+                line.replace(n, 5, std::to_wstring(Day("2008-01-07")));
+            expected.push_back(line);
+        }
+        EXPECT_EQ(expected, ItemLines());
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        m_app.m_pController = NULL;
+        m_controller.reset();
+    }
+}
+
+// ---- reload ----------------------------------------------------------------------------------------
+
+// A week view on Sunday 13 January 2008 starts on Monday the 7th (day 39452) in week 2 and walks the
+// "WeekViewRows" days only; the progress step follows the first day's entries.
+TEST_F(ViewsTest, WeekReloadStartsOnMondayAndWalksTheConfiguredDays)
+{
+    std::vector<Entry> entries;
+    const char* days[] = {"2008-01-07", "2008-01-08", "2008-01-09", "2008-01-10", "2008-01-11", "2008-01-12"};
+    for (const char* day : days) {
+        Entry e{std::string("Termin ") + day};
+        e.start = e.end = day;
+        e.startTime = 600;
+        e.endTime = 630;
+        entries.push_back(e);
+    }
+    Entry second{"Zweiter Termin am Montag"};
+    second.start = second.end = "2008-01-07";
+    entries.push_back(second);
+    Write(entries);
+    Start();
+    m_app.GetSettings()->m_nWeekViewRows = 5;
+    ServeGrid("qzrecorder.dll");
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(39452));
+    m_doc.SetViewDay("2008-01-13");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    const std::vector<std::wstring> lines = Lines();
+    auto has = [&](const std::wstring& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(L"37 put I2=5")) << "five columns";
+    EXPECT_TRUE(has(L"59 put BSTR=KW 2"));
+    const std::vector<std::wstring> header = {L"51 put BSTR=D, N.", L"44 put I2=2008", L"43 put I2=1", L"42 put I2=7",
+                                              L"41 put I4=39452"};
+    EXPECT_NE(lines.end(), std::search(lines.begin(), lines.end(), header.begin(), header.end()));
+    std::vector<std::wstring> added = ItemLines();
+    int nAdded = 0;
+    const std::wstring saturday = L" I4=" + std::to_wstring(Day("2008-01-12")) + L" ";
+    for (const std::wstring& line : added)
+        if (line.rfind(L"135 method", 0) == 0) {
+            ++nAdded;
+            EXPECT_EQ(std::wstring::npos, line.find(saturday)) << "Saturday is the sixth day";
+        }
+    EXPECT_EQ(6, nAdded) << "Monday's two entries and one a day until Friday";
+    EXPECT_DOUBLE_EQ(100.0 / (5 * 2), pView->GetLastProgressStep());
+
+    // An empty first day: the smallest step, no division by zero.
+    m_doc.SetViewDay("2008-01-14");
+    Answer(QZ_MDAY_STARTDATE, Var::I4(39459));
+    m_doc.UpdateAllViews(NULL);
+    EXPECT_DOUBLE_EQ(0.05, pView->GetLastProgressStep());
+}
+
+// The day view sets the header after the date; a view date the grid cannot show (before 1900,
+// after 2199), as a script may set it, leaves the grid's dates as they are.
+TEST_F(ViewsTest, DayReloadSetsTheDateOnlyWhenTheGridCanShowIt)
+{
+    Start();
+    ServeGrid("qzrecorder.dll");
+    m_doc.SetViewDay("2008-01-13");
+    CViewDays* pView = MakeDaysView(0);
+    ASSERT_NE(nullptr, pView);
+    m_pfnReset();
+    m_doc.UpdateAllViews(NULL);
+    std::vector<std::wstring> lines = Lines();
+    const std::vector<std::wstring> header = {L"44 put I2=2008", L"43 put I2=1", L"42 put I2=13", L"41 put I4=39458",
+                                              L"51 put BSTR=D, N. M Y"};
+    EXPECT_NE(lines.end(), std::search(lines.begin(), lines.end(), header.begin(), header.end()));
+    for (int nYear : {1850, 1899, 2200, 9999}) {
+        SCOPED_TRACE(nYear);
+        m_doc.m_nYear = nYear;
+        m_pfnReset();
+        m_doc.UpdateAllViews(NULL);
+        for (const std::wstring& line : Lines()) {
+            EXPECT_NE(0u, line.rfind(L"41 put", 0)) << "no start day";
+            EXPECT_NE(0u, line.rfind(L"44 put", 0)) << "no start year";
+            EXPECT_NE(0u, line.rfind(L"51 put", 0)) << "no header";
+        }
+        EXPECT_NE(std::vector<std::wstring>{}, Lines()) << "the items are still reloaded";
+    }
+}
+
+// Stored times outside the day are clamped into it; a row whose pattern cannot be decoded is left
+// out; neither row is written.
+TEST_F(ViewsTest, EntriesTheGridCannotShowAsStoredAreClampedOrLeftOut)
+{
+    Entry early{"Frueh"}, late{"Spaet"}, broken{"Kaputt"};
+    early.start = early.end = late.start = late.end = broken.start = broken.end = "2008-01-07";
+    early.startTime = -3;
+    early.endTime = 600;
+    late.startTime = 1300;
+    late.endTime = 1500;
+    Write({early, late, broken});
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(Id("Kaputt")).c_str())));
+        row.SetFieldValue("TERMIN", "nicht lesbar");
+        ASSERT_EQ(0, row.WriteRecord());
+        row.UnlockRecord();
+    }
+    const std::string before = oxtest::ReadFileText(m_dir->File("OX4.DBE"));
+    Start();
+    ServeGrid("qzrecorder.dll");
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    m_doc.SetViewDay("2008-01-07");
+    ASSERT_NE(nullptr, MakeDaysView(0));
+    std::vector<std::wstring> added;
+    for (const std::wstring& line : ItemLines())
+        if (line.rfind(L"135 method", 0) == 0)
+            added.push_back(line.substr(0, line.find(L" I4=")));
+    EXPECT_EQ((std::vector<std::wstring>{L"135 method I2=0 I2=600", L"135 method I2=1300 I2=1439"}), added);
+    EXPECT_EQ(before, oxtest::ReadFileText(m_dir->File("OX4.DBE")));
+}
+
+// After a reload the selected entry stays selected by record id when a new earlier entry shifts its
+// item number; when it is gone, item 1 is selected.
+TEST_F(ViewsTest, TheSelectionFollowsTheRecordId)
+{
+    Entry a{"Montag"}, b{"Dienstag"};
+    a.start = a.end = "2008-01-07";
+    b.start = b.end = "2008-01-08";
+    Write({a, b});
+    CDataController& controller = Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(W(IdText(Id("Dienstag"))), std::wstring(W((LPCTSTR)pView->m_grid.GetItemKey(2))));
+    pView->m_grid.SetSelectedItem(2);
+
+    // A new entry on Monday comes before Tuesday's.
+    CDataAppointment earlier = controllertest::Record([] {
+        Entry e{"Neu am Montag"};
+        e.start = e.end = "2008-01-07";
+        e.startTime = 480;
+        e.endTime = 510;
+        return e;
+    }());
+    CString strNewId;
+    ASSERT_TRUE(controller.SaveAppointment(earlier, strNewId, TRUE, TRUE));
+    ASSERT_EQ(3, pView->m_grid.GetSelectedItem());
+    EXPECT_EQ(IdText(Id("Dienstag")), std::string((LPCTSTR)pView->m_grid.GetItemKey(3)));
+
+    ASSERT_NE(0, controller.DeleteAppointment(IdText(Id("Dienstag")).c_str(), FALSE));
+    EXPECT_EQ(1, pView->m_grid.GetSelectedItem());
+}
+
+// A reload stopped by the grid's error keeps what was loaded, ends the progress and leaves the
+// data controller's busy counter as it was.
+TEST_F(ViewsTest, AGridErrorStopsTheReloadInTheView)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-07";
+    Write({e});
+    CDataController& controller = Start();
+    ServeGrid("qzrecorder.dll");
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    const LONG nBusyBefore = *controller.GetBusyCounter();
+    m_pfnReset();
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    m_pfnFail(QZ_MDAY_ITEMREMINDER, E_FAIL, L"kaputt");
+    m_doc.UpdateAllViews(NULL);
+    EXPECT_EQ(nBusyBefore, (LONG)*controller.GetBusyCounter());
+    EXPECT_TRUE(::IsWindow(pView->m_hWnd));
+    const std::vector<std::wstring> lines = Lines();
+    auto starts = [&](const wchar_t* prefix) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(prefix, 0) == 0; }) !=
+               lines.end();
+    };
+    EXPECT_TRUE(starts(L"135 method")) << "the item was added";
+    EXPECT_FALSE(starts(L"184 put")) << "nothing after the failed call";
+    EXPECT_FALSE(starts(L"59 put")) << "no week caption";
+}
+
+// ---- events ----------------------------------------------------------------------------------------
+
+// A moved single entry is saved with its new day and times; a moved occurrence of a series keeps
+// the series' dates and changes only the times. Another station's change to the row stays.
+TEST_F(ViewsTest, AMovedItemIsSaved)
+{
+    Entry single{"Zahnarzt"};
+    single.start = single.end = "2008-01-08";
+    single.startTime = 540;
+    single.endTime = 570;
+    Entry series{"Jour fixe"};
+    series.series = true;
+    series.start = "2008-01-07";
+    series.end = "2008-01-11";
+    series.startTime = 480;
+    series.endTime = 510;
+    series.pattern = controllertest::Daily(1);
+    Write({single, series});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    {
+        // Another station changes the place meanwhile.
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(Id("Zahnarzt")).c_str())));
+        row.SetFieldValue("ORT", "Praxis");
+        ASSERT_EQ(0, row.WriteRecord());
+        row.UnlockRecord();
+    }
+    Fire(pView, QZ_MDAY_EV_ITEMCHANGED,
+         {Var::I2(1), Var::Ansi(IdText(Id("Zahnarzt")).c_str()), Var::I2(600), Var::I2(630), Var::I2(4)});
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(Id("Zahnarzt"), stored));
+    EXPECT_EQ(Day("2008-01-10"), stored.m_pattern.m_nPatternStart) << "Thursday";
+    EXPECT_EQ(600, stored.m_pattern.m_nStartTime);
+    EXPECT_EQ(630, stored.m_pattern.m_nEndTime);
+    EXPECT_STREQ("Praxis", stored.m_strPlace);
+
+    Fire(pView, QZ_MDAY_EV_ITEMCHANGED,
+         {Var::I2(2), Var::Ansi(IdText(Id("Jour fixe")).c_str()), Var::I2(720), Var::I2(750), Var::I2(3)});
+    ASSERT_TRUE(StoredRow(Id("Jour fixe"), stored));
+    EXPECT_EQ(Day("2008-01-07"), stored.m_pattern.m_nPatternStart);
+    EXPECT_EQ(Day("2008-01-11"), stored.m_pattern.m_nPatternEnd);
+    EXPECT_EQ(720, stored.m_pattern.m_nStartTime);
+    EXPECT_EQ(750, stored.m_pattern.m_nEndTime);
+    EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+}
+
+// A move whose row another station holds, or that another station deleted, is not saved: the item
+// goes back, the user is told in German, the row stays as it was.
+TEST_F(ViewsTest, AMoveThatCannotBeSavedPutsTheItemBack)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-08";
+    e.startTime = 540;
+    e.endTime = 570;
+    Write({e});
+    const long nId = Id("Zahnarzt");
+    Start();
+    ServeGrid("qzrecorder.dll");
+    Answer(QZ_MDAY_ADDITEM, Var::I2(4));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    Answer(QZ_MDAY_GETCOLUMNDATE, Var::I4(Day("2008-01-10")));
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    const std::string before = oxtest::ReadFileText(m_dir->File("OX4.DBE"));
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(nId).c_str())));
+        m_pfnReset();
+        m_log.Clear();
+        pView->OnGridItemChanged(4, IdText(nId).c_str(), 600, 630, 4);
+        row.UnlockRecord();
+    }
+    const std::vector<std::wstring> back = {L"180 put I2=4 I2=540", L"181 put I2=4 I2=570",
+                                            L"191 put I2=4 I4=" + std::to_wstring(Day("2008-01-08"))};
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_NE(lines.end(), std::search(lines.begin(), lines.end(), back.begin(), back.end()));
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_DB_RECORD_IN_USE)}, BoxTexts());
+    EXPECT_EQ(before, oxtest::ReadFileText(m_dir->File("OX4.DBE")));
+
+    // The row is gone: said so, and the grid shows again what can be read.
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(nId).c_str())));
+        ASSERT_TRUE(table.DeleteRecord());
+        row.UnlockRecord();
+    }
+    m_pfnReset();
+    m_log.Clear();
+    pView->OnGridItemChanged(4, IdText(nId).c_str(), 600, 630, 4);
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ENTRY_GONE)}, BoxTexts());
+    const std::vector<std::wstring> after = Lines();
+    EXPECT_NE(after.end(), std::find(after.begin(), after.end(), L"133 method")) << "reloaded";
+    CDataAppointment stored;
+    EXPECT_FALSE(StoredRow(nId, stored));
+}
+
+// Return without a selected item or range does nothing; with a selected range it makes an
+// appointment at the range's first minute on the range's day. A double click opens an all-day item.
+TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
+{
+    Entry allDay{"Urlaub"};
+    allDay.start = allDay.end = "2008-01-14";
+    allDay.startTime = 0;
+    allDay.endTime = 1439;
+    Write({allDay});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_GE(0, pView->m_grid.GetSelectedItem()) << "an empty week";
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_RETURN), Var::I2(0)});
+    EXPECT_TRUE(m_app.m_dialogs.m_calls.empty());
+
+    CScriptedDialogs::Step step{CScriptedDialogs::appointment, IDOK};
+    step.editRecord = [](CDataAppointment& r) { r.m_strSubject = "Zahnarzt"; };
+    step.users = {kUser};
+    m_app.m_dialogs.Expect(step);
+    Fire(pView, QZ_MDAY_EV_RANGESELECTED, {Var::I2(600), Var::I2(630), Var::I2(2)});
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_RETURN), Var::I2(0)});
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    EXPECT_TRUE(m_app.m_dialogs.m_calls[0].bNew);
+    long nNew = 0;
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        table.SetOrder(0);
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        for (table.GoTo(0); !table.IsEof(); table.Skip(1))
+            if (row.ReadRecord((long)table.GetRecNo()) == 0 && CString(row.FieldValue("BETREFF")) == "Zahnarzt")
+                nNew = atol(row.FieldValue("RECORDID"));
+    }
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(nNew, stored));
+    EXPECT_EQ(Day("2008-01-08"), stored.m_pattern.m_nPatternStart) << "Tuesday, the range's column";
+    EXPECT_EQ(600, stored.m_pattern.m_nStartTime);
+    EXPECT_EQ(-1, pView->m_nRangeStart) << "the reload forgot the range";
+
+    // The all-day entry of the next week opens on a double click.
+    m_doc.SetViewDay("2008-01-14");
+    m_doc.UpdateAllViews(NULL);
+    ASSERT_EQ(1, pView->m_grid.GetSelectedItem());
+    ASSERT_TRUE(pView->m_grid.IsItemAllDay(1));
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    Fire(pView, QZ_EV_DBLCLICK, {});
+    ASSERT_EQ(2u, m_app.m_dialogs.m_calls.size());
+    EXPECT_FALSE(m_app.m_dialogs.m_calls[1].bNew);
+    EXPECT_EQ("Urlaub", m_app.m_dialogs.m_calls[1].strSubject);
+}
+
+// The view's commands act on the selected item: delete asks first (41003), edit opens the dialog;
+// delegate and print stay greyed until they exist; without a selected item nothing is enabled.
+TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-08";
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(1, pView->m_grid.GetSelectedItem());
+
+    struct CProbeCmdUI : CCmdUI {
+        void Enable(BOOL bOn) override
+        {
+            m_bEnabled = bOn;
+            m_bEnableChanged = TRUE;
+        }
+        BOOL m_bEnabled = -1;
+    };
+    auto enabled = [&](UINT nId) {
+        CProbeCmdUI ui;
+        ui.m_nID = nId;
+        ui.DoUpdate(pView, FALSE);
+        return ui.m_bEnabled;
+    };
+    EXPECT_EQ(TRUE, enabled(32787));
+    EXPECT_EQ(TRUE, enabled(32812));
+    EXPECT_EQ(TRUE, enabled(32818));
+    EXPECT_EQ(FALSE, enabled(32821));
+    EXPECT_EQ(FALSE, enabled(32845));
+
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    pView->SendMessage(WM_COMMAND, 32812);
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    EXPECT_EQ("Zahnarzt", m_app.m_dialogs.m_calls[0].strSubject);
+
+    m_log.SetAnswers("IDNO");
+    m_log.Clear();
+    pView->SendMessage(WM_COMMAND, 32787);
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    CDataAppointment stored;
+    EXPECT_TRUE(StoredRow(Id("Zahnarzt"), stored)) << "No keeps it";
+    m_log.SetAnswers("IDYES");
+    pView->SendMessage(WM_COMMAND, 32787);
+    EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored)) << "Yes deletes it";
+
+    // The week is empty now: nothing to act on.
+    EXPECT_GE(0, pView->m_grid.GetSelectedItem());
+    EXPECT_EQ(FALSE, enabled(32787));
+    EXPECT_EQ(FALSE, enabled(32812));
+    pView->SendMessage(WM_COMMAND, 32812);
+    EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
+}
+
+// The Delete key deletes the selected item after the question; Return on the form is consumed and
+// opens it, Escape, Space and characters are consumed.
+TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-08";
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    MSG msg = {pView->m_grid.m_hWnd, WM_KEYDOWN, VK_RETURN, 0};
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    EXPECT_TRUE(pView->PreTranslateMessage(&msg));
+    EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    for (WPARAM key : {(WPARAM)VK_ESCAPE, (WPARAM)VK_SPACE}) {
+        msg.wParam = key;
+        EXPECT_TRUE(pView->PreTranslateMessage(&msg)) << key;
+    }
+    msg.message = WM_CHAR;
+    msg.wParam = 'a';
+    EXPECT_TRUE(pView->PreTranslateMessage(&msg));
+
+    m_log.SetAnswers("IDYES");
+    m_log.Clear();
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)});
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    CDataAppointment stored;
+    EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored));
+}
+
+// ---- data tip --------------------------------------------------------------------------------------
+
+TEST_F(ViewsTest, TheDataTipShowsTimesAndDetailsButNothingOfAHiddenEntry)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    CViewDays* pView = MakeDaysView(0);
+    ASSERT_NE(nullptr, pView);
+    struct Case {
+        const char* name;
+        const char* user;
+        bool isPrivate;
+        const char* subject;
+        const char* partner;
+        const char* place;
+        int nStart, nEnd;
+        const char* title;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"everything", kUser, false, "Zahnarzt", "Dr. Müller", "Praxis", 540, 600, "09:00 - 10:00",
+         "Zahnarzt\n\nMit: Dr. Müller\nOrt: Praxis\n"},
+        {"subject only", kUser, false, "Zahnarzt", "", "", 0, 1439, "00:00 - 23:59", "Zahnarzt\n"},
+        {"nothing", kUser, false, "", "", "", 600, 630, "10:00 - 10:30", ""},
+        {"own private", kUser, true, "Bank", "", "Filiale", 600, 630, "10:00 - 10:30", "Bank\n\nOrt: Filiale\n"},
+        {"another user's private", kOther, true, "Arzt", "Dr. Ohr", "Praxis", 600, 630, "10:00 - 10:30", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataAppointment a;
+        a.m_strUser = c.user;
+        a.m_bPrivate = c.isPrivate;
+        a.m_strSubject = c.subject;
+        a.m_strParticipants = c.partner;
+        a.m_strPlace = c.place;
+        a.m_pattern.m_nStartTime = (short)c.nStart;
+        a.m_pattern.m_nEndTime = (short)c.nEnd;
+        CString strTitle, strBody;
+        pView->GetDataTipTexts(a, strTitle, strBody);
+        EXPECT_STREQ(c.title, strTitle);
+        EXPECT_STREQ(c.body, strBody);
+    }
+}
+
+// The mouse at rest on an item brings the balloon with the entry's times.
+TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-07";
+    e.startTime = 540;
+    e.endTime = 600;
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(0);
+    ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetTopMinute(480);
+    IDispatch* pDispatch = NULL;
+    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    ASSERT_GE(edges[0], 0) << "the item is visible";
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    CPoint ptScreen = pt;
+    pView->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    EXPECT_EQ(1, pView->m_nHoverItem);
+    HWND hBalloon = NULL;
+    const DWORD dwStart = GetTickCount();
+    while (hBalloon == NULL && GetTickCount() - dwStart < 5000) {
+        oxtest::PumpMessages();
+        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+        if (hBalloon == NULL)
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    ASSERT_NE(nullptr, hBalloon);
+    char szTitle[64] = "";
+    ::GetWindowTextA(hBalloon, szTitle, sizeof szTitle);
+    EXPECT_STREQ("09:00 - 10:00", szTitle);
+    ::DestroyWindow(hBalloon);
+}
+
+// ---- frames ----------------------------------------------------------------------------------------
+
+class FramesTest : public ViewsTest {
+protected:
+    // A top-level frame whose client (800 x 600) is the inner frame, as the main frame's pane.
+    CViewSubSplitter* MakeInnerFrame()
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);
+        context.m_pCurrentDoc = &m_doc;
+        m_pFrame = new CFrameWnd;
+        CRect rect(0, 0, 800, 600);
+        ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+        rect.OffsetRect(-rect.left, -rect.top);
+        if (!m_pFrame->Create(NULL, "Rahmen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, NULL, NULL, 0, &context)) {
+            m_pFrame = NULL;
+            return NULL;
+        }
+        m_hFrame = m_pFrame->m_hWnd;
+        m_pFrame->InitialUpdateFrame(&m_doc, TRUE);
+        m_pFrame->RecalcLayout();
+        oxtest::PumpMessages();
+        return dynamic_cast<CViewSubSplitter*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST)));
+    }
+    static int ColumnWidth(CSplitterWnd& s, int col)
+    {
+        int cx = 0, cxMin = 0;
+        s.GetColumnInfo(col, cx, cxMin);
+        return cx;
+    }
+    static int RowHeight(CSplitterWnd& s, int row)
+    {
+        int cy = 0, cyMin = 0;
+        s.GetRowInfo(row, cy, cyMin);
+        return cy;
+    }
+};
+
+// First start: the left column takes half the width, the navigator a third of the side view.
+TEST_F(FramesTest, OnFirstStartTheColumnsShareTheWidthAndTheNavigatorTakesAThird)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_app.GetSettings()->m_nWidthDayView = 0;
+    m_app.GetSettings()->m_nHeightMonthCal = 0;
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CRect rectInner;
+    pInner->GetClientRect(&rectInner);
+    EXPECT_EQ(rectInner.Width() / 2, ColumnWidth(pInner->GetSplitter(), 0));
+    CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(pInner->GetSplitter().GetPane(0, 1));
+    ASSERT_NE(nullptr, pSide);
+    CRect rectSide;
+    pSide->GetClientRect(&rectSide);
+    EXPECT_NEAR(rectSide.Height() / 3, RowHeight(pSide->GetSplitter(), 0), 3);
+    EXPECT_NE(nullptr, dynamic_cast<CViewMonthCalendar*>(pSide->GetSplitter().GetPane(0, 0)));
+    EXPECT_NE(nullptr, dynamic_cast<CViewTodoList*>(pSide->GetSplitter().GetPane(1, 0)));
+    EXPECT_NE(nullptr, dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0)));
+}
+
+// Week to month stores the week view's width and hides the side column; back to the week view
+// restores both, and the new view shows the document's view date.
+TEST_F(FramesTest, ModesReplaceTheLeftViewAndKeepTheWidth)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-13");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CInnerSplitterWnd& splitter = pInner->GetSplitter();
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    splitter.SetColumnInfo(0, 530, 0);
+    splitter.RecalcLayout();
+    oxtest::PumpMessages();
+    ASSERT_EQ(530, ColumnWidth(splitter, 0));
+
+    pInner->SetViewMode(CViewSubSplitter::modeMonth);
+    EXPECT_EQ(530, m_app.GetSettings()->m_nWidthDayView);
+    EXPECT_EQ(1, splitter.GetHiddenColumn());
+    EXPECT_NE(nullptr, dynamic_cast<CViewMonth*>(splitter.GetPane(0, 0)));
+
+    for (int nMode : {CViewSubSplitter::modeAppointments, CViewSubSplitter::modeTodos}) {
+        pInner->SetViewMode(nMode);
+        EXPECT_EQ(1, splitter.GetHiddenColumn()) << nMode;
+    }
+    EXPECT_NE(nullptr, dynamic_cast<CViewTodoList*>(splitter.GetPane(0, 0)));
+    EXPECT_TRUE(splitter.GetPane(0, 0)->GetStyle() & WS_CLIPCHILDREN);
+
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    EXPECT_EQ(-1, splitter.GetHiddenColumn());
+    EXPECT_EQ(530, ColumnWidth(splitter, 0));
+    CViewDays* pDays = dynamic_cast<CViewDays*>(splitter.GetPane(0, 0));
+    ASSERT_NE(nullptr, pDays);
+    EXPECT_EQ(1, pDays->m_nMode);
+    EXPECT_EQ(&m_doc, pDays->GetDocument());
+    EXPECT_EQ(39452, pDays->m_grid.GetStartDate()) << "the Monday of the document's view date";
+
+    // A mode number above 4 changes the stored mode only.
+    CWnd* pBefore = splitter.GetPane(0, 0);
+    pInner->SetViewMode(7);
+    EXPECT_EQ(7, pInner->GetViewMode());
+    EXPECT_EQ(pBefore, splitter.GetPane(0, 0));
+    EXPECT_EQ(-1, splitter.GetHiddenColumn());
+}
+
+// A view replaced while its data tip dispatches the waiting messages shows no balloon (and touches
+// nothing of itself afterwards).
+std::function<void()> g_whilePumped;
+
+LRESULT CALLBACK RunWhilePumped(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP && g_whilePumped) {
+        auto f = std::move(g_whilePumped);
+        g_whilePumped = nullptr;
+        f();
+        return 0;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-07";
+    e.startTime = 540;
+    e.endTime = 600;
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    pInner->SetViewMode(CViewSubSplitter::modeDay);
+    CViewDays* pView = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
+    ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetTopMinute(480);
+    IDispatch* pDispatch = NULL;
+    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    pView->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RunWhilePumped;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "ViewsTestWhilePumped";
+    RegisterClassA(&wc);
+    HWND hHelper = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ASSERT_NE(nullptr, hHelper);
+    Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    // The data tip's timer is handled while a message that replaces the view waits.
+    bool bReplaced = false;
+    g_whilePumped = [&] {
+        pInner->SetViewMode(CViewSubSplitter::modeMonth);
+        bReplaced = true;
+    };
+    MSG timer = {};
+    const DWORD dwStart = GetTickCount();
+    while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) && GetTickCount() - dwStart < 5000)
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
+    ASSERT_EQ((UINT)WM_TIMER, timer.message);
+    ASSERT_EQ((WPARAM)CViewDays::kTimerDataTip, timer.wParam);
+    ::PostMessageA(hHelper, WM_APP, 0, 0);
+    ::DispatchMessageA(&timer);
+    EXPECT_TRUE(bReplaced) << "replaced while the data tip dispatched";
+    oxtest::PumpMessages();
+    EXPECT_NE(nullptr, dynamic_cast<CViewMonth*>(pInner->GetSplitter().GetPane(0, 0)));
+    for (int i = 0; i < 10; ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_EQ(nullptr, ::FindWindowA("BalloonHelpClass", NULL));
+    ::DestroyWindow(hHelper);
+    ::SetCursorPos(1200, 1000);
+}
+
+// Screenshots of the working area at 1024 x 768 with a realistic week: day and week view, a data
+// tip, the month view and the appointment list (build/shots/day-week).
+TEST_F(FramesTest, ScreenshotsOfAWeek)
+{
+    const char* days[] = {"2008-01-07", "2008-01-08", "2008-01-09", "2008-01-10", "2008-01-11", "2008-01-12", "2008-01-13"};
+    struct Item {
+        const char* subject;
+        int nStart, nEnd;
+        const char* place;
+        const char* user;
+        bool isPrivate;
+    };
+    const Item work[] = {
+        {"Kundentermin Fa. Berger", 600, 690, "Büro Nord", kUser, false},
+        {"Mittagessen mit Jens", 720, 780, "Kantine", kUser, false},
+        {"Angebot Stadtwerke prüfen", 840, 930, "", kUser, false},
+        {"Arzttermin", 960, 1020, "Praxis Dr. Weiß", kOther, true},
+    };
+    const Item weekend[] = {
+        {"Wochenmarkt", 540, 600, "Marktplatz", kUser, false},
+        {"Laufen am See", 600, 660, "", kUser, false},
+        {"Geburtstag Oma Hilde", 900, 1080, "Grünwald", kUser, false},
+        {"Kino mit Bert", 1200, 1320, "Filmpalast", kOther, false},
+    };
+    std::vector<Entry> entries;
+    for (int d = 0; d < 7; ++d) {
+        const Item* items = d < 5 ? work : weekend;
+        for (int i = 0; i < 4; ++i) {
+            Entry e{std::string(items[i].subject) + " " + std::to_string(d)};
+            e.start = e.end = days[d];
+            e.startTime = items[i].nStart;
+            e.endTime = items[i].nEnd;
+            e.place = items[i].place;
+            e.user = items[i].user;
+            e.isPrivate = items[i].isPrivate;
+            e.remind = i == 0;
+            entries.push_back(e);
+        }
+    }
+    Entry series{"Teambesprechung"};
+    series.series = true;
+    series.start = "2008-01-07";
+    series.end = "2008-01-11";
+    series.startTime = 510;
+    series.endTime = 570;
+    series.place = "Raum 4";
+    series.pattern = controllertest::Daily(1);
+    entries.push_back(series);
+    Entry holiday{"Urlaub Bert"};
+    holiday.user = kOther;
+    holiday.start = holiday.end = "2008-01-12";
+    holiday.startTime = 0;
+    holiday.endTime = 1439;
+    entries.push_back(holiday);
+    Entry fair{"Messe Stuttgart"};
+    fair.start = fair.end = "2008-01-13";
+    fair.startTime = 0;
+    fair.endTime = 1439;
+    entries.push_back(fair);
+    // Subjects as a user writes them: without the day number.
+    Write(entries);
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        for (const Entry& e : entries) {
+            std::string subject = e.subject;
+            const size_t n = subject.find_last_of(' ');
+            if (n == std::string::npos || !isdigit((unsigned char)subject[n + 1]))
+                continue;
+            CTerminRecordBuffer row(&table);
+            row.AttachFields();
+            ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(Id(e.subject)).c_str())));
+            row.SetFieldValue("BETREFF", subject.substr(0, n).c_str());
+            ASSERT_EQ(0, row.WriteRecord());
+            row.UnlockRecord();
+        }
+    }
+    CDataController& controller = Start();
+    controller.SetFilterUser("");
+    CAppSettings* pSettings = m_app.GetSettings();
+    pSettings->m_userColors[kUser] = RGB(0, 90, 200);
+    pSettings->m_userColors[kOther] = RGB(0, 150, 70);
+    pSettings->m_nWidthDayView = 0;
+    pSettings->m_nHeightMonthCal = 0;
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-09");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CRect rect(0, 0, 1024, 768);
+    m_pFrame->MoveWindow(&rect);
+    auto shot = [&](const char* name) {
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        oxtest::PumpMessages();
+        CRect r;
+        m_pFrame->GetWindowRect(&r);
+        HDC hdc = ::GetDC(NULL);
+        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "day-week", name);
+        ::ReleaseDC(NULL, hdc);
+        EXPECT_FALSE(path.empty()) << name;
+    };
+    m_pFrame->SetWindowText("Termine - Tagesansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeDay);
+    shot("mode0-day");
+    // The user widened the week's column.
+    m_pFrame->SetWindowText("Termine - Wochenansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    pInner->GetSplitter().SetColumnInfo(0, 700, 0);
+    pInner->GetSplitter().RecalcLayout();
+    CViewDays* pWeek = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
+    ASSERT_NE(nullptr, pWeek);
+    pWeek->m_grid.SetTopMinute(480);
+    shot("mode1-week");
+
+    // A data tip over Wednesday's customer appointment.
+    short nItem = 0;
+    for (short n = 1; n < 60 && nItem == 0; ++n)
+        if (pWeek->m_grid.GetItemKey(n) == IdText(Id("Kundentermin Fa. Berger 2")).c_str())
+            nItem = n;
+    ASSERT_GT(nItem, 0);
+    IDispatch* pDispatch = NULL;
+    pWeek->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(nItem), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    CPoint ptScreen = pt;
+    pWeek->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    Fire(pWeek, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    HWND hBalloon = NULL;
+    const DWORD dwStart = GetTickCount();
+    while ((hBalloon == NULL || !::IsWindowVisible(hBalloon)) && GetTickCount() - dwStart < 5000) {
+        oxtest::PumpMessages();
+        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    ASSERT_NE(nullptr, hBalloon);
+    // Let the balloon fade in.
+    for (int i = 0; i < 40; ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    shot("mode1-week-datatip");
+    ::DestroyWindow(hBalloon);
+    ::SetCursorPos(1200, 1000);
+
+    m_pFrame->SetWindowText("Termine - Monatsansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeMonth);
+    shot("mode2-month");
+    m_pFrame->SetWindowText("Termine - Terminliste");
+    pInner->SetViewMode(CViewSubSplitter::modeAppointments);
+    shot("mode3-appointments");
+}
+
+} // namespace
