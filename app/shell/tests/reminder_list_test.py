@@ -180,7 +180,7 @@ def main():
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"
     # the collective window is a dialog of the controls library: left open for the probe
-    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 8)
     ctl_log = os.path.join(folder, "ctl.log")
     os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     os.environ["OX_TEST_TIMER_POLL"] = "1"
@@ -269,11 +269,14 @@ def main():
             left = rows(2)
             oxtest.check("the moved row left", False, moved in [i for i, _ in left])
 
-            # a double click opens the editor after its row left (OX has none yet: nothing opens)
+            # a double click opens the editor after its row left; cancelled, the entry stays as it was
             edited = left[0][0]
             oxtest.check("double click", "clicked", lprobe("click", caption(2), "0", "double"))
             closed = [i for i, _ in rows(1)]
             oxtest.check("the edited row left", True, len(closed) == 1 and closed[0] != edited)
+            oxtest.check("the editor opens", "window", probe("wait", "Termin", "40").split(" ")[0])
+            oxtest.check("the editor cancelled", "clicked", probe("click", "Termin", "2"))
+            oxtest.check("the editor closed", "gone 1", probe("gone", "Termin", "10"))
 
             # the timer's finished signal comes with the due one; closing then acknowledges
             time.sleep(2)
