@@ -5,7 +5,6 @@
 
 BEGIN_MESSAGE_MAP(CProgressStatusBar, CTkStatusBar)
 ON_WM_ERASEBKGND()
-ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 CProgressStatusBar::CProgressStatusBar() : m_bProgressActive(FALSE), m_pProgressWnd(NULL) {}
@@ -20,24 +19,6 @@ BOOL CProgressStatusBar::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 BOOL CProgressStatusBar::OnEraseBkgnd(CDC*) { return TRUE; }
-
-// The class library leaves the border area around the panes to WM_ERASEBKGND, which this bar
-// does not erase (it paints its client area in one piece): the border is filled here, else the
-// strip above the panes keeps whatever the screen showed there before.
-void CProgressStatusBar::OnNcPaint()
-{
-    CWindowDC dc(this);
-    CRect rectClient;
-    GetClientRect(&rectClient);
-    CRect rectWindow;
-    GetWindowRect(&rectWindow);
-    ScreenToClient(&rectWindow);
-    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
-    dc.ExcludeClipRect(&rectClient);
-    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
-    dc.FillSolidRect(&rectWindow, tkAfxData.clr3DFace);
-    DrawBorders(&dc, rectWindow);
-}
 
 BOOL CProgressStatusBar::StartProgress()
 {

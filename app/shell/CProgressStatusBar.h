@@ -35,6 +35,5 @@ protected:
     CProgressBlocksWnd* m_pProgressWnd;
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg void OnNcPaint();
     DECLARE_MESSAGE_MAP()
 };

@@ -12,6 +12,7 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
+ON_WM_NCPAINT()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
@@ -117,6 +118,24 @@ void CTkStatusBar::OnPaint()
 }
 
 BOOL CTkStatusBar::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// The class library leaves the border area around the panes to WM_ERASEBKGND, which this bar
+// does not erase (it paints its client area in one piece): the border is filled here, else the
+// strip above the panes keeps whatever the screen showed there before.
+void CTkStatusBar::OnNcPaint()
+{
+    CWindowDC dc(this);
+    CRect rectClient;
+    GetClientRect(&rectClient);
+    CRect rectWindow;
+    GetWindowRect(&rectWindow);
+    ScreenToClient(&rectWindow);
+    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
+    dc.ExcludeClipRect(&rectClient);
+    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
+    dc.FillSolidRect(&rectWindow, tkAfxData.clr3DFace);
+    DrawBorders(&dc, rectWindow);
+}
 
 LRESULT CTkStatusBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {

@@ -110,6 +110,7 @@ def main():
 
         # The end of the session ends OX past an open dialog.
         p = start()
+        oxtest.check("session end: window", "window 1", probe("wait"))
         oxtest.check("session end: test dialog open", "dialog 1", probe("testdialog"))
         oxtest.check("session end past the dialog", "ended 1", probe("endsession"))
         wait_exit(p)
