@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the program on the local data directory
-# ./data (or $OX_DATA_DIR): the program's setting "MainPath" is set to it. With DISPLAY set the
+# ./data (or $OX_DATA_DIR): the program's setting "MainPath" is set to it, "CurrentUser" to
+# $OX_USER ("Benutzer") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
 # exist yet, it lists what was built.
 set -euo pipefail
@@ -36,5 +37,12 @@ if [ -z "${OX_KEEP_DISPLAY:-}" ]; then
 fi
 LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar\chronivo\Settings' /v MainPath /t REG_SZ \
   /d "$(winepath_of "$data")" /f >/dev/null
+# Entries belong to the current user: without one the program cannot make any. A first start
+# gets $OX_USER (default "Benutzer"); a name set before is kept.
+if ! LC_ALL=de_DE.UTF-8 "$WINE64" reg query 'HKCU\Software\velmar\chronivo\Settings' /v CurrentUser 2>/dev/null |
+    grep -q 'REG_SZ[[:space:]]*[^[:space:]]'; then
+  LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar\chronivo\Settings' /v CurrentUser /t REG_SZ \
+    /d "${OX_USER:-Benutzer}" /f >/dev/null
+fi
 cd "$data"
 LC_ALL=de_DE.UTF-8 "$WINE64" "$build/bin/OX.exe" "$@"

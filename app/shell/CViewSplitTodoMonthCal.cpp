@@ -18,6 +18,10 @@ END_MESSAGE_MAP()
 namespace {
 
 const UINT kSplitterId = 0xE900;
+// While the main window builds its bars and splitters, the side view passes through heights of a
+// few pixels; a third of such a height would leave the navigator as a sliver (and be stored as
+// its height at the end). The row heights wait for a height the two panes can share.
+const int kMinLayoutHeight = 100;
 
 CAppSettings* Settings()
 {
@@ -43,7 +47,7 @@ int CViewSplitTodoMonthCal::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_splitter.CreateView(1, 0, RUNTIME_CLASS(CViewTodoList), CSize(0, 0), pContext);
         CRect rect;
         GetClientRect(&rect);
-        if (rect.Height() > 0)
+        if (rect.Height() >= kMinLayoutHeight)
             ApplyRowHeights(rect.Height());
         if (m_splitter.GetPane(0, 0) != NULL)
             m_splitter.SetActivePane(0, 0);
@@ -83,7 +87,7 @@ void CViewSplitTodoMonthCal::OnDraw(CDC*) {}
 
 void CViewSplitTodoMonthCal::OnSize(UINT nType, int cx, int cy)
 {
-    if (!m_bHeightsSet && m_splitter.m_hWnd != NULL && cy > 0) {
+    if (!m_bHeightsSet && m_splitter.m_hWnd != NULL && cy >= kMinLayoutHeight) {
         ApplyRowHeights(cy);
         m_splitter.RecalcLayout();
     }
@@ -94,7 +98,8 @@ void CViewSplitTodoMonthCal::OnSize(UINT nType, int cx, int cy)
 
 void CViewSplitTodoMonthCal::OnDestroy()
 {
-    if (m_splitter.m_hWnd != NULL) {
+    // A layout never applied keeps the stored height.
+    if (m_splitter.m_hWnd != NULL && m_bHeightsSet) {
         int cyCurrent = 0, cyMin = 0;
         m_splitter.GetRowInfo(0, cyCurrent, cyMin);
         if (CAppSettings* pSettings = Settings())
