@@ -203,6 +203,8 @@ void CAppointmentDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CAppointmentDialog::OnInitDialog()
 {
     SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
+    // Three tabs always fit: no scroll arrows and no close button at the end of the tab row.
+    m_tabs.SetNavButtons(0);
     CMfxSizableDialog::OnInitDialog();
 
     CountDialogOpened();

@@ -204,8 +204,10 @@ int CTkFlatTabPainter::DrawTabsTop(CDC* pDC, CRect c, CRect s)
     Line(pDC, &m_penFace, s.left + 1, b, s.right, b);
     int nSel = m_pTabCtrl->GetCurSel();
     DrawTabLabels(pDC, FALSE, nSel);
+    // A separator between two tabs where neither is the selected one; none after the last tab,
+    // where it would open an empty tab at the row's end (the same on the other three sides).
     int nCount = m_pTabCtrl->GetItemCount();
-    for (int i = 0; i < nCount; i++) {
+    for (int i = 0; i + 1 < nCount; i++) {
         CRect rect;
         if (i == nSel || i + 1 == nSel || !m_pTabCtrl->GetItemRect(i, &rect))
             continue;
@@ -229,7 +231,7 @@ int CTkFlatTabPainter::DrawTabsBottom(CDC* pDC, CRect c, CRect s)
     int nSel = m_pTabCtrl->GetCurSel();
     DrawTabLabels(pDC, FALSE, nSel);
     int nCount = m_pTabCtrl->GetItemCount();
-    for (int i = 0; i < nCount; i++) {
+    for (int i = 0; i + 1 < nCount; i++) {
         CRect rect;
         if (i == nSel || i + 1 == nSel || !m_pTabCtrl->GetItemRect(i, &rect))
             continue;
@@ -251,7 +253,7 @@ int CTkFlatTabPainter::DrawTabsLeft(CDC* pDC, CRect c, CRect s)
     int nSel = m_pTabCtrl->GetCurSel();
     DrawTabLabels(pDC, TRUE, nSel);
     int nCount = m_pTabCtrl->GetItemCount();
-    for (int i = 0; i < nCount; i++) {
+    for (int i = 0; i + 1 < nCount; i++) {
         CRect rect;
         if (i == nSel || i + 1 == nSel || !m_pTabCtrl->GetItemRect(i, &rect))
             continue;
@@ -273,7 +275,7 @@ int CTkFlatTabPainter::DrawTabsRight(CDC* pDC, CRect c, CRect s)
     int nSel = m_pTabCtrl->GetCurSel();
     DrawTabLabels(pDC, TRUE, nSel);
     int nCount = m_pTabCtrl->GetItemCount();
-    for (int i = 0; i < nCount; i++) {
+    for (int i = 0; i + 1 < nCount; i++) {
         CRect rect;
         if (i == nSel || i + 1 == nSel || !m_pTabCtrl->GetItemRect(i, &rect))
             continue;

@@ -382,6 +382,65 @@ TEST(TkTabGeometryTest, PageAreaForEachSideAndRowCount)
     EXPECT_EQ(52, CTkTabNavButtons::WidthFor(TK_TABNAV_ARROWS | TK_TABNAV_CLOSE));
 }
 
+// A tab control whose flat painting can be asked for into any device context.
+class CPaintableTabCtrl : public CTkTabCtrl {
+public:
+    using CTkFlatTabPainter::PaintTabs;
+};
+
+// Three tabs, the first selected, on every side: the separator after the middle tab is drawn, none
+// after the last tab (that one made the row look as if an empty fourth tab followed).
+TEST(TkFlatTabSeparatorTest, SeparatorsOnlyBetweenTabsOnEverySide)
+{
+    tktest::CTestApp app;
+    tkAfxData.bFlatLook = TRUE;
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, "Registerkarten", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 700, 600)));
+    panestest::SetClientSize(pFrame, 640, 480);
+    struct Case {
+        DWORD dwStyle;
+        bool bVertical;
+    } const cases[] = {{0, false},
+                       {TCS_BOTTOM, false},
+                       {TCS_VERTICAL | TCS_MULTILINE, true},
+                       {TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE, true}};
+    int nId = 100;
+    for (const Case& c : cases) {
+        CPaintableTabCtrl tab;
+        ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE | c.dwStyle, CRect(6, 6, 314, 234), pFrame, nId++));
+        tab.SetNavButtons(0);
+        tktest::RunToIdle();
+        for (const char* pszLabel : kLabels)
+            ASSERT_TRUE(tab.AddViewByClass(pszLabel, RUNTIME_CLASS(CLabelView)));
+        tab.SetActiveView(0);
+        tktest::RunToIdle();
+        ASSERT_EQ(3, tab.GetItemCount());
+        ASSERT_EQ(0, tab.GetCurSel());
+
+        CRect rectClient;
+        tab.GetClientRect(&rectClient);
+        CClientDC dcClient(&tab);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&dcClient));
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dcClient, rectClient.Width(), rectClient.Height()));
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        tab.PaintTabs(&dc);
+        // the middle of the separator line that follows tab i
+        auto separator = [&](int i) {
+            CRect r;
+            tab.GetItemRect(i, &r);
+            return c.bVertical ? dc.GetPixel(r.CenterPoint().x, r.bottom) : dc.GetPixel(r.right, r.CenterPoint().y);
+        };
+        EXPECT_EQ(tkAfxData.clr3DShadow, separator(1)) << "style " << std::hex << c.dwStyle;
+        EXPECT_NE(tkAfxData.clr3DShadow, separator(2)) << "style " << std::hex << c.dwStyle;
+        dc.SelectObject(pOld);
+        tab.DestroyWindow();
+    }
+    pFrame->DestroyWindow();
+    tktest::RunToIdle();
+}
+
 TEST_F(TkTabCtrlTest, ViewsFillThePageArea)
 {
     MakeTabs(2);

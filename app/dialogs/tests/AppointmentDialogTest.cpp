@@ -17,6 +17,8 @@
 #include "AppointmentResource.h"
 #include "CAppointmentDialog.h"
 #include "CTkGlobalData.h"
+#include "CTkTabCtrl.h"
+#include "CTkTabNavButtons.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
 #include "CHintRecorder.h"
@@ -419,6 +421,80 @@ TEST_F(AppointmentDialogTest, TheControlsOnTheTabPagesTakeThePagesBackground)
         tkAfxData.bFlatLook = bFlatBefore;
         d.EndDialog(IDCANCEL);
     }));
+}
+
+// In the program's flat look the tab row ends after "Benutzer": no separator after the last tab
+// (it looked like an empty fourth tab) and no scroll arrows at the row's end.
+TEST_F(AppointmentDialogTest, TheFlatTabRowEndsAfterItsThirdTabWithoutArrows)
+{
+    struct CFlatLook {
+        BOOL bBefore = tkAfxData.bFlatLook;
+        CFlatLook() { tkAfxData.bFlatLook = TRUE; } // as the program's main frame sets it
+        ~CFlatLook() { tkAfxData.bFlatLook = bBefore; }
+    } flat;
+    std::string strShot;
+    ASSERT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        CTkTabCtrl* pTabs = dynamic_cast<CTkTabCtrl*>(CWnd::FromHandlePermanent(d.GetDlgItem(IDC_APPT_TABS)->m_hWnd));
+        CTkTabNavButtons* pNav = pTabs != NULL ? pTabs->GetNavButtons() : NULL;
+        if (pNav == NULL) {
+            ADD_FAILURE() << "the dialog's tab control is not the toolkit's";
+            d.EndDialog(IDCANCEL);
+            return;
+        }
+        d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        oxtest::PumpMessages();
+        EXPECT_TRUE(pTabs->IsFlat());
+        EXPECT_EQ(3, pTabs->GetItemCount());
+        EXPECT_EQ(0, pTabs->GetCurSel());
+
+        // the tab control as the screen shows it, into a bitmap of its client area
+        CRect rectClient;
+        pTabs->GetClientRect(&rectClient);
+        CPoint ptOrigin(0, 0);
+        pTabs->ClientToScreen(&ptOrigin);
+        CDC dcScreen;
+        dcScreen.Attach(::GetDC(NULL));
+        CDC dc;
+        dc.CreateCompatibleDC(&dcScreen);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dcScreen, rectClient.Width(), rectClient.Height());
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        dc.BitBlt(0, 0, rectClient.Width(), rectClient.Height(), &dcScreen, ptOrigin.x, ptOrigin.y, SRCCOPY);
+        ::ReleaseDC(NULL, dcScreen.Detach());
+
+        // between "Aktionen" and "Benutzer" the separator is there ...
+        CRect rectMiddle, rectLast;
+        pTabs->GetItemRect(1, &rectMiddle);
+        pTabs->GetItemRect(2, &rectLast);
+        EXPECT_EQ(tkAfxData.clr3DShadow, dc.GetPixel(rectMiddle.right, rectMiddle.CenterPoint().y));
+        // ... but nothing of its colour right of "Benutzer" up to the control's end
+        int nShadow = 0;
+        for (int x = rectLast.right; x < rectClient.right; x++)
+            for (int y = rectLast.top + 3; y < rectLast.bottom - 3; y++)
+                nShadow += dc.GetPixel(x, y) == tkAfxData.clr3DShadow;
+        EXPECT_EQ(0, nShadow) << "separator pixels after the last tab";
+
+        // the buttons at the row's end: switched off, no arrow drawn in the glyph colour
+        EXPECT_EQ(0u, pNav->GetOptions());
+        EXPECT_TRUE(::IsRectEmpty(&pNav->m_btnLeft.rect));
+        EXPECT_TRUE(::IsRectEmpty(&pNav->m_btnRight.rect));
+        if (pNav->m_hWnd != NULL && pNav->IsWindowVisible()) {
+            CRect rectNav;
+            pNav->GetWindowRect(&rectNav);
+            pTabs->ScreenToClient(&rectNav);
+            rectNav.IntersectRect(&rectNav, &rectClient);
+            const COLORREF clrGlyph = tkAfxData.clrToolkit[49 - 30];
+            int nGlyph = 0;
+            for (int x = rectNav.left; x < rectNav.right; x++)
+                for (int y = rectNav.top; y < rectNav.bottom; y++)
+                    nGlyph += dc.GetPixel(x, y) == clrGlyph;
+            EXPECT_EQ(0, nGlyph) << "arrow pixels at the end of the tab row";
+        }
+        dc.SelectObject(pOld);
+        strShot = Shot(d, "flat-tabs");
+        d.EndDialog(IDCANCEL);
+    }));
+    EXPECT_FALSE(strShot.empty());
 }
 
 TEST_F(AppointmentDialogTest, LongTextsAreHeldToTheFieldLimits)
