@@ -173,6 +173,8 @@ protected:
         UINT nCmd = 0;
         for (int attempt = 0; attempt < 5; attempt++) {
             ::SetForegroundWindow(m_pFrame->m_hWnd);
+            // a pointer left over the popup's place by an earlier program would highlight an item
+            ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
             m_pFrame->m_onIdle = onIdle;
             nCmd = (UINT)::TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_LEFTALIGN, 60, 60, 0, m_pFrame->m_hWnd, NULL);
             if (!m_pFrame->m_onIdle)
@@ -300,6 +302,7 @@ TEST_F(CoolMenuTest, ShortenedPopupOpensInFullThroughTheExpandItem)
             ::EndMenu();
         };
     };
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     UINT nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
     EXPECT_EQ(0u, nResult);
     EXPECT_EQ(2, nOpened);
@@ -332,6 +335,7 @@ TEST_F(CoolMenuTest, PopupMenuPostsTheChosenCommand)
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
     };
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     UINT nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
     EXPECT_EQ((UINT)ID_VIEW_DAY, nResult);
     MSG msg;
