@@ -2,8 +2,9 @@
 directory of the test's own with entries in the current week (written by ox_days_probe), the user
 MEIER. Real mouse and keys through xdotool; ox_shell_probe tells where the view bar's items and
 the grid's columns and items are on the screen, ox_reminder_probe reads and fills the appointment
-dialog. After each step python3-dbfread reads the stored row (code page 850) and a screenshot goes
-to build/shots/day-week/ox-walk-N.png:
+dialog's fields (umlauts do not pass xdotool's keyboard reliably) and finds its OK button. After
+each step python3-dbfread reads the stored row (code page 850) and a screenshot goes to
+build/shots/day-week/ox-walk-N.png:
 
 0. "Wochenansicht" clicked in the view bar: the week view;
 1. a double click on Tuesday 09:00 opens "Termin" on that day, 09:00 - 09:30; "Zahnarzt Müller"
@@ -101,7 +102,10 @@ def wait_dialog(what):
 
 
 def confirm_dialog(what):
-    check(what + ": OK", "posted", dialog_probe("post", DIALOG, str(IDOK)))
+    point = dialog_probe("point", DIALOG, str(IDOK)).split()
+    check(what + ": OK found", "point", point[0] if point else "")
+    if len(point) == 3:
+        xdotool("mousemove", point[1], point[2], "click", 1)
     check(what + ": the dialog closes", "gone 1", dialog_probe("gone", DIALOG, "20"))
 
 
