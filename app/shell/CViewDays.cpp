@@ -254,8 +254,11 @@ void CViewDays::Reload()
 {
     CMfxWaitCursor wait;
     const BOOL bWeek = m_nMode != 0;
-    // A range selected before belongs to the old items.
+    // A range selected before belongs to the old items, and so does the item under the resting
+    // mouse: its number may name another entry after the reload.
     m_nRangeStart = m_nRangeColumn = -1;
+    KillTimer(kTimerDataTip);
+    m_nHoverItem = -1;
 
     COleDateTime viewDate;
     if (GetViewDate(viewDate)) {

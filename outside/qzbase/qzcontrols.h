@@ -153,6 +153,10 @@
 #define QZ_MDAY_TEST_ITEMRECT 1010  /* indexed get (short item, short edge 0 left 1 top 2 right 3 bottom) -> short
                                        client pixels of the item's box; -1 when it is not visible.
                                        An item of -n answers the timed grid of day column n. */
+/* The same box for a test driver in another process: the registered window message below, sent
+ * to the grid's window, wParam the item (as a short; -n a day column), lParam the edge; the answer
+ * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. */
+#define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
 
 /* grid units of TimeUnits: 1 = 10, 2 = 15, 3 = 30, 4 = 60 minutes, every other code 15 */
 #define QZ_MDAY_UNITS_10 1

@@ -559,28 +559,12 @@ HRESULT CQzMultiDay::GetValue(const Member& member, const VARIANT* args, VARIANT
     case QZ_MDAY_ITEMSERIES: pResult->iVal = pItem->nSeries; break;
     case QZ_MDAY_ITEMALLDAY: pResult->boolVal = pItem->bAllDay ? VARIANT_TRUE : VARIANT_FALSE; break;
     case QZ_MDAY_TEST_ITEMRECT: {
-        RECT rect;
-        long nEdges[4] = {-1, -1, -1, -1};
-        bool bShown = false;
-        if (args[0].iVal > 0) {
-            bShown = ItemRect(args[0].iVal, &rect);
-        } else if (-args[0].iVal >= 1 && -args[0].iVal <= m_nDayCount) {
-            Layout layout;
-            GetLayout(&layout);
-            rect = ColumnRect(layout, -args[0].iVal, layout.times);
-            bShown = true;
-        }
-        if (bShown) {
-            nEdges[0] = rect.left;
-            nEdges[1] = rect.top;
-            nEdges[2] = rect.right;
-            nEdges[3] = rect.bottom;
-        }
         if (args[1].iVal < 0 || args[1].iVal > 3) {
             pResult->vt = VT_EMPTY;
             return DISP_E_BADINDEX;
         }
-        pResult->iVal = (short)nEdges[args[1].iVal];
+        const int nEdge = TestEdge(args[0].iVal, args[1].iVal);
+        pResult->iVal = (short)(nEdge < 0 ? -1 : nEdge);
         break;
     }
     default:
@@ -1288,8 +1272,30 @@ LRESULT CQzMultiDay::OnDoubleClick(LPARAM lParam)
     return 0;
 }
 
+int CQzMultiDay::TestEdge(int nItem, int nEdge) const
+{
+    RECT rect;
+    if (nItem > 0) {
+        if (nItem > (int)m_items.size())
+            return -2;
+        if (!ItemRect(nItem, &rect))
+            return -1;
+    } else if (-nItem >= 1 && -nItem <= m_nDayCount) {
+        Layout layout;
+        GetLayout(&layout);
+        rect = ColumnRect(layout, -nItem, layout.times);
+    } else {
+        return -2;
+    }
+    const long nEdges[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    return nEdge >= 0 && nEdge <= 3 ? (int)nEdges[nEdge] : -2;
+}
+
 LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    if (message == s_nTestItemRect && message != 0)
+        return TestEdge((short)LOWORD(wParam), (int)lParam);
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

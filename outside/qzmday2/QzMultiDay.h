@@ -73,6 +73,7 @@ private:
     RECT ColumnRect(const Layout& layout, int nColumn, const RECT& band) const;
     int RowY(const Layout& layout, int nMinute) const; // y of a minute in the timed grid
     bool ItemRect(int nIndex, RECT* pRect) const;
+    int TestEdge(int nItem, int nEdge) const; // the test box's edge; -1 not visible, -2 no such item
     int ItemAtPoint(POINT pt) const;
     Spot SpotAt(POINT pt) const;
     int FirstRow() const;

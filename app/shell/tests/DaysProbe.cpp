@@ -17,6 +17,8 @@
 //   boxes               the texts of the boxes shown so far (TAB between)
 //   shot NAME           screenshot build/shots/day-week/NAME.png              -> path
 //   quit
+// With a third argument "fixture" it only writes the entries and ends ("written"), for a walk in
+// the program itself.
 #include <afxwin.h>
 #include <afxdisp.h>
 
@@ -365,6 +367,14 @@ int main(int argc, char** argv)
     if (path.back() != '\\')
         path += '\\';
     const char* pszUser = argv[2];
+    CDateValue today = COleDateTime::GetCurrentTime();
+    today.SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
+    const CDateValue monday = today.GetDayOfWeek() == 2 ? today : today.GetPreviousWeekday(2);
+    if (argc > 3 && strcmp(argv[3], "fixture") == 0) {
+        const bool bWritten = WriteWeek(path, pszUser, monday.GetDaySerial());
+        printf(bWritten ? "written\n" : "the entries could not be written\n");
+        return bWritten ? 0 : 1;
+    }
     CProbeApp app;
     g_pApp = &app;
     AfxWinInit(GetModuleHandleA(NULL), NULL, GetCommandLineA(), SW_SHOW);
@@ -384,9 +394,6 @@ int main(int argc, char** argv)
     settings.m_bDefRemind = FALSE;
     settings.m_nWidthDayView = 760;
 
-    CDateValue today = COleDateTime::GetCurrentTime();
-    today.SetDate(today.GetYear(), today.GetMonth(), today.GetDay());
-    const CDateValue monday = today.GetDayOfWeek() == 2 ? today : today.GetPreviousWeekday(2);
     if (!WriteWeek(path, pszUser, monday.GetDaySerial())) {
         printf("the entries could not be written\n");
         return 1;

@@ -3,6 +3,7 @@
 //                                                prints "window <x> <y>" or "none"
 //   ox_reminder_probe count <caption>            prints "count <n>" (visible windows)
 //   ox_reminder_probe text <caption> <id>        prints "text <the item's text>"
+//   ox_reminder_probe point <caption> <id>       prints "point <x> <y>": the item's screen centre
 //   ox_reminder_probe shot <caption> <name> [all]  a screenshot to build/shots/reminders/<name>.png
 //                                                (with "all": every window of the caption)
 //   ox_reminder_probe click <caption> <id>       the button's click (BN_CLICKED), as the dialog
@@ -300,7 +301,14 @@ int main(int argc, char** argv)
         printf("none\n");
         return 0;
     }
-    if (command == "text" && argc >= 4) {
+    if (command == "point" && argc >= 4) {
+        RECT r = {0, 0, 0, 0};
+        HWND hItem = ::GetDlgItem(hWnd, atoi(argv[3]));
+        if (hItem != NULL && ::GetWindowRect(hItem, &r))
+            printf("point %ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        else
+            printf("none\n");
+    } else if (command == "text" && argc >= 4) {
         char szText[4096] = "";
         ::SendMessageA(::GetDlgItem(hWnd, atoi(argv[3])), WM_GETTEXT, sizeof szText, (LPARAM)szText);
         printf("text %s\n", szText);

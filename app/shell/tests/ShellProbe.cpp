@@ -26,6 +26,8 @@
 //   ox_shell_probe pane <n>             the text of status-bar pane n: "pane=<text>"
 //   ox_shell_probe shot <png> [cx cy]   shows the main window at 1024 x 768 (or the size) in the
 //                                       foreground and writes it to the PNG file; "shot <0|1>"
+//   ox_shell_probe screen <png>         the screen's top left 1024 x 768 (dialogs included) to the
+//                                       PNG file; "shot <0|1>"
 //   ox_shell_probe viewcmd <id>         sends the view command; prints the view state:
 //                                       "view=<ActiveView> 1004=<enabled> 1005=<enabled>"
 //   ox_shell_probe viewstate            prints the view state
@@ -34,6 +36,11 @@
 //   ox_shell_probe choose <id> <n>      chooses entry n of filter-bar list id (CBN_SELENDOK);
 //                                       prints "sel=<selected entry>"
 //   ox_shell_probe selection <id>       "sel=<selected entry> count=<entries>" of a filter-bar list
+//   ox_shell_probe viewbarpoint <k>     "<x> <y>": the screen point of view-bar item k
+//   ox_shell_probe gridcolumn <n>       "<left> <top> <right> <bottom>": the screen box of the
+//                                       day grid's timed column n (from 1), or "none"
+//   ox_shell_probe griditems            "<item> <left> <top> <right> <bottom>" per visible item of
+//                                       the day grid (screen boxes), one line each, then "end"
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
 //   ox_shell_probe command <id>         sends the command; prints "done"
 //   ox_shell_probe barrect <id>         "top=<> bottom=<> client=<client height>" of a bar, in the
@@ -65,6 +72,7 @@
 #include <string.h>
 
 #include "Png.h"
+#include "qzcontrols.h"
 
 namespace {
 
@@ -277,6 +285,57 @@ void PrintViewState(HWND hMain)
     HWND h1005 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1005) : NULL;
     printf("view=%ld 1004=%d 1005=%d\n", ActiveView(), h1004 != NULL && ::IsWindowEnabled(h1004),
            h1005 != NULL && ::IsWindowEnabled(h1005));
+}
+
+// Item k of the view bar's large icons, 64 pixels apart below the folder's header (client point).
+POINT ViewBarItemPoint(HWND hBar, int nItem)
+{
+    RECT rect = {0, 0, 0, 0};
+    if (hBar != NULL)
+        ::GetClientRect(hBar, &rect);
+    POINT pt = {rect.right / 2, 40 + 64 * nItem};
+    return pt;
+}
+
+// The visible day grid control's window in the main window (the day or week view's).
+HWND FindGrid(HWND hMain)
+{
+    struct Find {
+        HWND hFound = NULL;
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            char szClass[64] = "";
+            if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 &&
+                strcmp(szClass, "QzMultiDayWindow") == 0) {
+                ((Find*)lParam)->hFound = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } find;
+    ::EnumChildWindows(hMain, &Find::Each, (LPARAM)&find);
+    return find.hFound;
+}
+
+// The screen box of a grid item (a day column for -n), as the grid's test message answers it.
+bool GridBox(HWND hGrid, short nItem, RECT* pRect)
+{
+    if (hGrid == NULL)
+        return false;
+    const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    LONG edges[4];
+    for (int i = 0; i < 4; ++i) {
+        DWORD_PTR dwResult = 0;
+        if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)nItem, i, SMTO_NORMAL, 5000, &dwResult) ||
+            (LONG)dwResult < 0)
+            return false;
+        edges[i] = (LONG)dwResult;
+    }
+    POINT topLeft = {edges[0], edges[1]}, bottomRight = {edges[2], edges[3]};
+    ::ClientToScreen(hGrid, &topLeft);
+    ::ClientToScreen(hGrid, &bottomRight);
+    *pRect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    return true;
 }
 
 // The view bar: the splitter's (the frame's pane 0xE900) child of a registered "Afx:" class, the
@@ -599,6 +658,17 @@ int main(int argc, char** argv)
         ::ReleaseDC(NULL, hdc);
         printf("shot %d\n", bDone ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "screen") == 0 && argc > 2) {
+        // the screen's top left 1024 x 768 as it is, the program's dialogs and boxes included,
+        // everything painted anew first
+        ::RedrawWindow(NULL, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Settle(hWnd);
+        ::Sleep(300); // the painting happens in OX's process
+        HDC hdc = ::GetDC(NULL);
+        bool bDone = oxtest::WriteDcPng(hdc, 0, 0, 1024, 768, argv[2]);
+        ::ReleaseDC(NULL, hdc);
+        printf("shot %d\n", bDone ? 1 : 0);
+        return 0;
     } else if (strcmp(what, "viewcmd") == 0 && argc > 2) {
         ::SendMessageA(hWnd, WM_COMMAND, atoi(argv[2]), 0);
         PrintViewState(hWnd);
@@ -606,13 +676,41 @@ int main(int argc, char** argv)
     } else if (strcmp(what, "viewstate") == 0) {
         PrintViewState(hWnd);
         return 0;
-    } else if (strcmp(what, "viewbarclick") == 0 && argc > 2) {
-        // item k of the large icons: 64 pixels apart below the folder's header
+    } else if (strcmp(what, "viewbarpoint") == 0 && argc > 2) {
+        Settle(hWnd);
         HWND hBar = FindViewBar(hWnd);
-        RECT rect = {0, 0, 0, 0};
+        POINT pt = ViewBarItemPoint(hBar, atoi(argv[2]));
         if (hBar != NULL)
-            ::GetClientRect(hBar, &rect);
-        LPARAM lPoint = MAKELPARAM(rect.right / 2, 40 + 64 * atoi(argv[2]));
+            ::ClientToScreen(hBar, &pt);
+        printf("%ld %ld\n", pt.x, pt.y);
+        return 0;
+    } else if (strcmp(what, "gridcolumn") == 0 && argc > 2) {
+        Settle(hWnd);
+        RECT rect;
+        if (GridBox(FindGrid(hWnd), (short)-atoi(argv[2]), &rect))
+            printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        else
+            printf("none\n");
+        return 0;
+    } else if (strcmp(what, "griditems") == 0) {
+        Settle(hWnd);
+        HWND hGrid = FindGrid(hWnd);
+        RECT rect;
+        for (short nItem = 1; hGrid != NULL && nItem < 1000; ++nItem) {
+            if (!GridBox(hGrid, nItem, &rect)) {
+                if (::SendMessageA(hGrid, ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE), (WPARAM)(WORD)nItem, 0) ==
+                    -2)
+                    break;
+                continue;
+            }
+            printf("%d %ld %ld %ld %ld\n", nItem, rect.left, rect.top, rect.right, rect.bottom);
+        }
+        printf("end\n");
+        return 0;
+    } else if (strcmp(what, "viewbarclick") == 0 && argc > 2) {
+        HWND hBar = FindViewBar(hWnd);
+        POINT pt = ViewBarItemPoint(hBar, atoi(argv[2]));
+        LPARAM lPoint = MAKELPARAM(pt.x, pt.y);
         if (hBar != NULL) {
             ::PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
             ::PostMessageA(hBar, WM_LBUTTONUP, 0, lPoint);

@@ -927,6 +927,58 @@ TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
     ::DestroyWindow(hBalloon);
 }
 
+// The mouse rests on an entry that is then deleted: after the reload its item number names the next
+// entry, which must not get the data tip meant for the deleted one.
+TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
+{
+    Entry gone{"Zahnarzt"}, next{"Besprechung"};
+    gone.start = gone.end = next.start = next.end = "2008-01-07";
+    gone.startTime = 540;
+    gone.endTime = 600;
+    next.startTime = 660;
+    next.endTime = 720;
+    Write({gone, next});
+    CDataController& controller = Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(0);
+    ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetTopMinute(480);
+    ASSERT_EQ(IdText(Id("Zahnarzt")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
+    IDispatch* pDispatch = NULL;
+    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    ASSERT_GE(edges[0], 0) << "the item is visible";
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    pView->m_grid.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    ASSERT_EQ(1, pView->m_nHoverItem);
+
+    ASSERT_NE(0, controller.DeleteAppointment(IdText(Id("Zahnarzt")).c_str(), FALSE));
+    ASSERT_EQ(IdText(Id("Besprechung")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
+    EXPECT_GE(0, pView->m_nHoverItem);
+    // Well past the data tip's delay: no balloon for "Besprechung".
+    for (int i = 0; i < 15; ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    HWND hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+    char szTitle[64] = "";
+    if (hBalloon != NULL) {
+        ::GetWindowTextA(hBalloon, szTitle, sizeof szTitle);
+        ::DestroyWindow(hBalloon);
+    }
+    EXPECT_STREQ("", szTitle) << "a data tip for the entry now under the old item number";
+    ::SetCursorPos(1200, 1000);
+}
+
 // ---- frames ----------------------------------------------------------------------------------------
 
 class FramesTest : public ViewsTest {

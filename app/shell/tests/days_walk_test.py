@@ -13,18 +13,15 @@ week in a data directory of the test's own. After each step python3-dbfread read
 """
 
 import datetime
-import os
 import queue
 import subprocess
 import sys
 import tempfile
 import threading
-import time
-
-import dbfread
 
 import oxtest
 from oxtest import check
+from walkkit import drag, row_of, rows, wait_for, xdotool
 
 USER = "Anna"
 IDOK = 1
@@ -58,49 +55,6 @@ class Probe:
         if answer in ("none", "error", "unknown"):
             raise RuntimeError("%s: %s" % (text, answer))
         return [int(v) for v in answer.split()]
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-def drag(x, y, dx, dy):
-    """A press on (x, y), a move in small steps by (dx, dy), the release, as a hand drags."""
-    args = ["mousemove", x, y, "mousedown", 1]
-    for step in range(1, 9):
-        args += ["sleep", "0.03", "mousemove", x + dx * step // 8, y + dy * step // 8]
-    args += ["sleep", "0.05", "mouseup", 1]
-    xdotool(*args)
-
-
-def table_file(folder):
-    for entry in os.listdir(folder):
-        if entry.upper() == "OX4.DBE":
-            return os.path.join(folder, entry)
-    return None
-
-
-def rows(folder, deleted=False):
-    table = dbfread.DBF(table_file(folder), encoding="cp850", ignore_missing_memofile=True)
-    return [{k.upper(): v for k, v in r.items()} for r in (table.deleted if deleted else table)]
-
-
-def wait_for(what, condition, seconds=20):
-    """Polls the condition until it answers a value (then answers it), or fails after the time."""
-    end = time.time() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.time() > end:
-            oxtest.fail("timed out waiting for " + what)
-            return None
-        time.sleep(0.1)
-
-
-def row_of(folder, subject):
-    found = [r for r in rows(folder) if r["BETREFF"].strip() == subject]
-    return found[0] if found else None
 
 
 def main():

@@ -418,6 +418,33 @@ TEST_F(QzMultiDayTest, ItemsKeysColumnsAndHitTestKeepTheirContract)
     EXPECT_TRUE(m_host.m_events.empty()) << "puts and methods raise no events";
 }
 
+// A driver in another process asks the same boxes through the registered message: -1 for an item
+// out of view, -2 past the last item or column.
+TEST_F(QzMultiDayTest, TheTestMessageAnswersTheTestMembersBoxes)
+{
+    const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    ASSERT_NE(0u, nMessage);
+    auto Edge = [&](short nItem, int nEdge) {
+        return (int)::SendMessageA(m_pGrid->m_hWnd, nMessage, (WPARAM)(WORD)nItem, nEdge);
+    };
+    int nOutOfView = 0;
+    for (short nItem = -7; nItem <= kWeekCount; nItem++) {
+        if (nItem == 0)
+            continue;
+        CRect box = BoxOf(m_pGrid, nItem);
+        EXPECT_EQ(box.left, Edge(nItem, 0)) << "item " << nItem;
+        EXPECT_EQ(box.top, Edge(nItem, 1)) << "item " << nItem;
+        EXPECT_EQ(box.right, Edge(nItem, 2)) << "item " << nItem;
+        EXPECT_EQ(box.bottom, Edge(nItem, 3)) << "item " << nItem;
+        nOutOfView += box.left < 0 ? 1 : 0;
+    }
+    EXPECT_GE(Edge(-1, 2), Edge(-1, 0) + 10) << "Monday's column has a width";
+    EXPECT_GE(nOutOfView, 1) << "an evening entry lies below the first view";
+    EXPECT_EQ(-2, Edge(kWeekCount + 1, 0));
+    EXPECT_EQ(-2, Edge(-8, 0));
+    EXPECT_EQ(-2, Edge(1, 4));
+}
+
 TEST_F(QzMultiDayTest, BadInputGetsADispatchErrorOrAClampedValue)
 {
     IDispatch* pDispatch = Dispatch();

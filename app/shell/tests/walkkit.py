@@ -1,0 +1,53 @@
+"""What the day and week walks share: real input through xdotool and the stored rows as
+python3-dbfread reads them (code page 850)."""
+
+import os
+import subprocess
+import time
+
+import dbfread
+
+import oxtest
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+def drag(x, y, dx, dy):
+    """A press on (x, y), a move in small steps by (dx, dy), the release, as a hand drags."""
+    args = ["mousemove", x, y, "mousedown", 1]
+    for step in range(1, 9):
+        args += ["sleep", "0.03", "mousemove", x + dx * step // 8, y + dy * step // 8]
+    args += ["sleep", "0.05", "mouseup", 1]
+    xdotool(*args)
+
+
+def table_file(folder):
+    for entry in os.listdir(folder):
+        if entry.upper() == "OX4.DBE":
+            return os.path.join(folder, entry)
+    return None
+
+
+def rows(folder, deleted=False):
+    table = dbfread.DBF(table_file(folder), encoding="cp850", ignore_missing_memofile=True)
+    return [{k.upper(): v for k, v in r.items()} for r in (table.deleted if deleted else table)]
+
+
+def wait_for(what, condition, seconds=20):
+    """Polls the condition until it answers a value (then answers it), or fails after the time."""
+    end = time.time() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.time() > end:
+            oxtest.fail("timed out waiting for " + what)
+            return None
+        time.sleep(0.1)
+
+
+def row_of(folder, subject):
+    found = [r for r in rows(folder) if r["BETREFF"].strip() == subject]
+    return found[0] if found else None
