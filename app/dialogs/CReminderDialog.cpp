@@ -4,12 +4,12 @@
 #include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataController.h"
-#include "CDataEntryObjects.h"
 #include "CLinkedAction.h"
 #include "CLinkedApplication.h"
 #include "CMfxWaitCursor.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
+#include "ReminderLinks.h"
 #include "ReminderPanelText.h"
 #include "ReminderResource.h"
 #include "vlCT11.h"
@@ -134,7 +134,7 @@ BOOL CReminderDialog::OnInitDialog()
 
     CLinkedAction* pAction = NULL;
     if (!m_record.m_action.m_strName.IsEmpty() && m_record.m_action.m_nActionType == 1) {
-        if (CLinkedApplication* pApp = FindActionApplication())
+        if (CLinkedApplication* pApp = FindReminderActionApplication(m_pController, m_record.m_action.m_strName))
             pAction = pApp->FindAction(m_record.m_action.m_strName);
     }
     if (pAction != NULL)
@@ -152,19 +152,6 @@ BOOL CReminderDialog::OnInitDialog()
         GetDlgItem(IDC_REMINDER_INFO)->MoveWindow(rcPanel);
     }
     return TRUE;
-}
-
-CLinkedApplication* CReminderDialog::FindActionApplication() const
-{
-    if (m_pController == NULL || m_record.m_action.m_strName.IsEmpty())
-        return NULL;
-    CLinkedApplicationList& apps = m_pController->GetLinkedApplications();
-    for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
-        CLinkedApplication* pApp = apps.GetNext(pos);
-        if (pApp != NULL && pApp->FindAction(m_record.m_action.m_strName) != NULL)
-            return pApp;
-    }
-    return NULL;
 }
 
 COleDateTimeSpan CReminderDialog::GetSpan()
@@ -223,7 +210,8 @@ void CReminderDialog::OnRunAction()
     // Everything the run needs is taken before the message: its receiver may delete this window.
     const BOOL bManual = m_record.m_action.m_nActionType == 1;
     CDataController* pController = m_pController;
-    ActionJob* pJob = bManual ? new ActionJob(pController, m_record, FindActionApplication()) : NULL;
+    CLinkedApplication* pApp = bManual ? FindReminderActionApplication(pController, m_record.m_action.m_strName) : NULL;
+    ActionJob* pJob = bManual ? new ActionJob(pController, m_record, pApp) : NULL;
     SendResult(REMINDER_RUN_ACTION);
     if (pJob != NULL)
         AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
@@ -235,20 +223,7 @@ void CReminderDialog::CallLinkedApplication(BOOL bAppendNotes)
     const CDataAppointment record = m_record;
     CDataController* pController = m_pController;
     SendResult(bAppendNotes ? REMINDER_APPEND_NOTES : REMINDER_GOTO_RECORD);
-    CLinkedApplication* pApp = pController != NULL ? pController->FindLinkedApplication(record.m_strAppId) : NULL;
-    if (pApp == NULL)
-        return;
-    CDataApplication* pDataApp = CDataApplication::Get();
-    CDataEntryObjects* pObjects = pDataApp != NULL ? pDataApp->GetEntryObjects() : NULL;
-    LPDISPATCH pEntry = pObjects != NULL ? pObjects->CreateEntryObject(record) : NULL;
-    CString strNumber;
-    strNumber.Format("%ld", (long)record.m_nDbRecId);
-    const int nDone = bAppendNotes ? pApp->AddContToRec(strNumber, record.m_strDbPath, pEntry)
-                                   : pApp->JumpToRec(strNumber, record.m_strDbPath, pEntry);
-    if (!nDone)
-        MfxMessageBoxId(bAppendNotes ? IDS_NOTES_FAILED : IDS_LINKED_JUMP_FAILED, -2, MB_ICONEXCLAMATION);
-    if (pEntry != NULL)
-        pEntry->Release();
+    CallReminderLinkedApplication(pController, record, bAppendNotes);
 }
 
 void CReminderDialog::OnGotoRecord() { CallLinkedApplication(FALSE); }

@@ -83,8 +83,6 @@ private:
     LRESULT SendResult(int nCode);
     // The count must be above 0 (else message 40071 and the focus to the count); then the code.
     void SendSpanResult(int nCode);
-    // The first linked application offering the entry's action, or NULL.
-    class CLinkedApplication* FindActionApplication() const;
     // Jump or append notes through the application of APP_ID.
     void CallLinkedApplication(BOOL bAppendNotes);
 

@@ -16,6 +16,7 @@
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
+#include "ReminderLinks.h"
 #include "ReminderResource.h"
 
 namespace {
@@ -97,17 +98,6 @@ void EditEntryOf(CDataController* pController, long nId)
         pController->EditAppointment(StoredId(nId));
 }
 
-CLinkedApplication* FindActionApplication(CDataController* pController, const CString& strAction)
-{
-    CLinkedApplicationList& apps = pController->GetLinkedApplications();
-    for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
-        CLinkedApplication* pApp = apps.GetNext(pos);
-        if (pApp != NULL && pApp->FindAction(strAction) != NULL)
-            return pApp;
-    }
-    return NULL;
-}
-
 // ---- collective mode ----
 
 // The collective reminder window while the controller has one.
@@ -173,7 +163,7 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
 
     if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
         ActionJob* pJob =
-            new ActionJob(pController, record, FindActionApplication(pController, record.m_action.m_strName));
+            new ActionJob(pController, record, FindReminderActionApplication(pController, record.m_action.m_strName));
         AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
     }
     if (!record.m_bRemind)
