@@ -84,6 +84,14 @@ BOOL RowExists(CDataController* pController, long nId)
     return pTable != NULL && pTable->FindRecordById(StoredId(nId)) > 0;
 }
 
+// The row of the id from the table of its side (the to-do table for to-dos).
+BOOL ReadEntryOf(CDataController* pController, CTerminTable* pTable, BOOL bTodo, long nId, CDataAppointment& record)
+{
+    CTerminRecordBuffer row(pTable);
+    return bTodo ? pController->ReadTask(StoredId(nId), record, row)
+                 : pController->ReadAppointment(StoredId(nId), record, row);
+}
+
 // The frame's own follow-up of REMINDER_EDIT, posted to itself with the record id as lParam (a
 // window sends its codes with a pointer to the id instead).
 const WPARAM kEditQueued = 0x100;
@@ -136,18 +144,20 @@ void DeliverCollectiveEntries(HWND hCollective)
 LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
 {
     CDataController* pController = theApp.GetDataController();
-    CTerminTable* pTable = pController != NULL ? pController->GetAppointmentTable() : NULL;
+    if (pController == NULL)
+        return 0;
+    long nId = (long)lParam;
+    // A to-do (and the postponement copy of one) is read from the to-do table, everything else
+    // from the appointment table.
+    const BOOL bTodo = pController->GetTaskMap().Find(nId) ? TRUE : FALSE;
+    CTerminTable* pTable = bTodo ? pController->GetTaskTable() : pController->GetAppointmentTable();
     if (pTable == NULL)
         return 0;
     CReminderBusy busy(&m_nBusy, pController);
-    long nId = (long)lParam;
     long nFiredId = 0;
     CDataAppointment record;
-    {
-        CTerminRecordBuffer row(pTable);
-        if (!pController->ReadAppointment(StoredId(nId), record, row))
-            return 0;
-    }
+    if (!ReadEntryOf(pController, pTable, bTodo, nId, record))
+        return 0;
     if (!record.m_strMovedRecordId.IsEmpty()) {
         // The postponement copy fired: the reminder shows the entry it was made for.
         const long nTarget = atol(record.m_strMovedRecordId);
@@ -156,8 +166,7 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
         nFiredId = nId;
         nId = nTarget;
         CDataAppointment target;
-        CTerminRecordBuffer row(pTable);
-        if (pController->ReadAppointment(StoredId(nTarget), target, row))
+        if (ReadEntryOf(pController, pTable, bTodo, nTarget, target))
             record = target;
     }
 

@@ -41,6 +41,12 @@
 //   ox_reminder_probe due <main window title> <record id>  queues the due message (1128) for the
 //                                                id to OX's main window twice; prints
 //                                                "queued <0|1>" when both have been handled
+//   ox_reminder_probe signal <main window title> <message> <record id>  sends one of the timer's
+//                                                messages (1128 due, 1130 finished) for the id to
+//                                                OX's main window; prints "handled <0|1>" once
+//                                                OX has handled it
+//   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
+//                                                prints "quit <0|1>"
 #include <windows.h>
 #include <oleauto.h>
 
@@ -163,6 +169,30 @@ int ByteArrays()
     return 0;
 }
 
+// Ends the running object of the ProgID through its Quit method.
+int QuitRunningObject(const char* pszProgId)
+{
+    ::CoInitialize(NULL);
+    wchar_t szProgId[128];
+    ::MultiByteToWideChar(CP_ACP, 0, pszProgId, -1, szProgId, 128);
+    CLSID clsid;
+    IUnknown* pUnknown = NULL;
+    IDispatch* pObject = NULL;
+    BOOL bQuit = FALSE;
+    if (SUCCEEDED(::CLSIDFromProgID(szProgId, &clsid)) && SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)) &&
+        SUCCEEDED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pObject))) {
+        VARIANT result;
+        ::VariantInit(&result);
+        bQuit = SUCCEEDED(Get(pObject, L"Quit", &result));
+        pObject->Release();
+    }
+    if (pUnknown != NULL)
+        pUnknown->Release();
+    ::CoUninitialize();
+    printf("quit %d\n", bQuit ? 1 : 0);
+    return 0;
+}
+
 struct Search {
     const char* pszCaption;
     std::vector<HWND> found;
@@ -276,6 +306,16 @@ int main(int argc, char** argv)
         printf("queued %d\n", bQueued ? 1 : 0);
         return 0;
     }
+    if (command == "signal" && argc >= 5) {
+        HWND hMain = ::FindWindowA("OrvexMainFrame", pszCaption);
+        DWORD_PTR dwResult = 0;
+        const BOOL bHandled = hMain != NULL && ::SendMessageTimeoutA(hMain, (UINT)atoi(argv[3]), 0, (LPARAM)atol(argv[4]),
+                                                                     SMTO_NORMAL, 20000, &dwResult);
+        printf("handled %d\n", bHandled ? 1 : 0);
+        return 0;
+    }
+    if (command == "quit")
+        return QuitRunningObject(pszCaption);
     if (command == "list" && argc >= 5) {
         const size_t nWanted = (size_t)atoi(argv[3]);
         std::vector<HWND> found;

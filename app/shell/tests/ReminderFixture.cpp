@@ -1,0 +1,124 @@
+// Writes schedule rows of the user MEIER into a data directory before OX starts, for the due
+// reminder tests of OX and the reminder handler benchmark. Each set prints "<name> <record id>"
+// per row it wrote.
+//   ox_reminder_fixture <data directory> due
+//       todo     a to-do due now ("Angebot abschicken", reminded without lead time)
+//       target   an appointment in 30 days at 10:00 ("Umzugsplanung" in "Zielraum") whose
+//                reminder was postponed ...
+//       copy     ... by the postponement copy due now (MOVERECID = target, in "Kopie")
+//       before   two appointments tomorrow at 10:00 with a reminder that does not fall due
+//       after    while the test runs ("Vorher", "Nachher")
+//   ox_reminder_fixture <data directory> many <n>
+//       entry    n appointments tomorrow at 10:00 with a reminder ("Termin <i>")
+#include <afxdisp.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "CDataAppointment.h"
+#include "CDateValue.h"
+#include "CDbSession.h"
+#include "CTerminRecordBuffer.h"
+#include "CTerminTable.h"
+
+namespace {
+
+long WriteEntry(CTerminTable& table, const CDataAppointment& entry)
+{
+    CTerminRecordBuffer row(&table);
+    if (row.AttachFields() != 0)
+        return 0;
+    CDataAppointment copy = entry;
+    row.PutAppointment(copy);
+    if (row.WriteRecord() != 0)
+        return 0;
+    const long nId = atol(table.FieldValue("RECORDID", TRUE));
+    row.UnlockRecord();
+    return nId;
+}
+
+long DayOf(const COleDateTime& moment)
+{
+    return CDateValue(COleDateTime(moment.GetYear(), moment.GetMonth(), moment.GetDay(), 0, 0, 0)).GetDaySerial();
+}
+
+CDataAppointment Base(const char* pszSubject, long nDay, short nStart, short nEnd)
+{
+    CDataAppointment entry;
+    entry.m_strSubject = pszSubject;
+    entry.m_strUser = "MEIER";
+    entry.m_strCreatedBy = "MEIER";
+    entry.m_bRemind = TRUE;
+    entry.m_nRemindSpan = 0;
+    entry.m_pattern.m_nPatternStart = entry.m_pattern.m_nPatternEnd = nDay;
+    entry.m_pattern.m_bDefaultEnd = FALSE;
+    entry.m_pattern.m_nStartTime = nStart;
+    entry.m_pattern.m_nEndTime = nEnd;
+    return entry;
+}
+
+void WriteDueSet(CTerminTable& table)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const long nToday = DayOf(now);
+    const short nMinute = (short)(now.GetHour() * 60 + now.GetMinute());
+    const short nEnd = (short)(nMinute < 1409 ? nMinute + 30 : 1439);
+
+    CDataAppointment todo = Base("Angebot abschicken", nToday, nMinute, nMinute);
+    todo.m_bTodo = TRUE;
+    todo.m_strPriority = "1";
+    printf("todo %ld\n", WriteEntry(table, todo));
+
+    CDataAppointment target = Base("Umzugsplanung", nToday + 30, 600, 660);
+    target.m_strPlace = "Zielraum";
+    target.m_nRemindSpan = 15;
+    target.m_strStatus = "D";
+    const long nTarget = WriteEntry(table, target);
+    printf("target %ld\n", nTarget);
+    // The copy as a postponement writes it: the entry's fields, due at its own day and minute,
+    // without lead time.
+    CDataAppointment copy = Base("Umzugsplanung", nToday, nMinute, nEnd);
+    copy.m_strPlace = "Kopie";
+    copy.m_strMovedRecordId.Format("%010ld", nTarget);
+    copy.m_strStatus = "C";
+    printf("copy %ld\n", WriteEntry(table, copy));
+
+    printf("before %ld\n", WriteEntry(table, Base("Vorher", nToday + 1, 600, 660)));
+    printf("after %ld\n", WriteEntry(table, Base("Nachher", nToday + 1, 600, 660)));
+}
+
+void WriteMany(CTerminTable& table, int nCount)
+{
+    const long nTomorrow = DayOf(COleDateTime::GetCurrentTime()) + 1;
+    for (int i = 1; i <= nCount; i++) {
+        CString strSubject;
+        strSubject.Format("Termin %d", i);
+        printf("entry %ld\n", WriteEntry(table, Base(strSubject, nTomorrow, 600, 660)));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    CString strPath = argv[1];
+    if (strPath.Right(1) != "\\")
+        strPath += "\\";
+    CDbSession session;
+    CTerminTable table(&session, FALSE);
+    table.SetUserName("MEIER");
+    if (table.OpenMain(strPath, 0, 0) == DB_OPEN_FAILED) {
+        printf("cannot open\n");
+        return 1;
+    }
+    const CString strSet = argv[2];
+    if (strSet == "due")
+        WriteDueSet(table);
+    else if (strSet == "many" && argc >= 4)
+        WriteMany(table, atoi(argv[3]));
+    else
+        return 2;
+    return 0;
+}

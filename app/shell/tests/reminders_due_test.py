@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Reminders falling due in OX, started by an automation client (JScript under Wine's script host)
+on a schedule table written before it starts (ox_reminder_fixture), user MEIER, the timer job
+polling every second:
+- a to-do due now opens "Erinnerung - Aufgabe" with its deadline ("Frist:");
+- a postponement copy due now opens the window of the entry it was made for (its place, not the
+  copy's), and postponing it again rewrites that copy instead of adding a second one;
+- an appointment the client saves without a reminder but with an automatic action calls the
+  linked application (fake_linked_app, registered as linked applications are) and opens no
+  window;
+- a window closed before the timer's finished signal ends as one closed after it: the row
+  acknowledged (STATUS "N", REMIND "0"). The two signals are sent by ox_reminder_probe, in both
+  orders, for entries whose own timers fall due only tomorrow.
+The table is read as another program reads it (dbfread, code page 850)."""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbfread
+
+import oxtest
+
+ROOT = r"HKCU\Software\velmar\chronivo"
+SETTINGS = ROOT + r"\Settings"
+APP_KEY = ROOT + r"\Apps\FAKE"
+PROGID = "OX.FakeLinkedApp"
+CLSID = "{7C3D2A51-4E8B-4F1C-9A6D-2B5E8F0C1D71}"
+MAIN_TITLE = "velmar chronivo"
+TERMIN = "Erinnerung - Termin"
+AUFGABE = "Erinnerung - Aufgabe"
+MSG_DUE, MSG_FINISHED = 1128, 1130
+
+# The client: an appointment whose action runs by itself when it falls due (now), no reminder.
+CLIENT = r"""
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+function ole(d) { return Date.UTC(d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()) / 86400000 + 25569; }
+var o = new ActiveXObject("Orvex.Application");
+o.CurrentUser = "MEIER";
+var a = o.Appointments.Add();
+a.Subject = "Datensicherung";
+a.ActionID = "FAKEACT";
+a.ActionType = 0;
+a.ActionData = "Band 3";
+a.Start = ole(new Date(new Date().getTime() + 120000));
+a.ReminderMinutesBeforeStart = 2;
+a.Reminder = false;
+var f = fso.CreateTextFile("auto.txt", true);
+f.Write(a.Save() ? a.UniqueID : "fail");
+f.Close();
+var started = new Date().getTime();
+while (!fso.FileExists("done.flag") && new Date().getTime() - started < 150000)
+    o.GetOptions(1);
+WScript.Echo("END");
+"""
+
+
+def reg(*args):
+    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=60).stdout.decode("latin-1")
+
+
+def set_value(key, name, kind, value):
+    reg("add", key, "/v", name, "/t", kind, "/d", str(value), "/f")
+
+
+def clear_registry():
+    for name in ("MainPath", "CurrentUser", "ReminderToFront", "MultiReminderDlg", "DefMoveSpan", "DefMoveUnit"):
+        reg("delete", SETTINGS, "/v", name, "/f")
+    reg("delete", APP_KEY, "/f")
+    reg("delete", r"HKCR\%s" % PROGID, "/f")
+    reg("delete", r"HKCR\CLSID\%s" % CLSID, "/f")
+
+
+def register_linked_application():
+    """The fake linked application "FAKE" with its action "FAKEACT", found by its ProgID."""
+    set_value(APP_KEY, "Title", "REG_SZ", "Kundendatei")
+    set_value(APP_KEY, "ProgID", "REG_SZ", PROGID)
+    set_value(APP_KEY + r"\Actions\FAKEACT", "Title", "REG_SZ", "Band sichern")
+    reg("add", r"HKCR\%s\CLSID" % PROGID, "/ve", "/d", CLSID, "/f")
+    reg("add", r"HKCR\CLSID\%s\ProgID" % CLSID, "/ve", "/d", PROGID, "/f")
+    reg("add", r"HKCR\CLSID\%s\LocalServer32" % CLSID, "/ve", "/d",
+        oxtest.winpath(os.path.join(os.environ["OX_BIN"], "fake_linked_app.exe")), "/f")
+
+
+def probe(*args):
+    return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+
+
+def table_rows(data):
+    """The table's live rows as dbfread reads them."""
+    path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+
+
+def record_id(row):
+    return int(str(row["RECORDID"]).strip() or 0)
+
+
+def row_of(data, wanted):
+    rows = [r for r in table_rows(data) if record_id(r) == wanted]
+    return rows[0] if len(rows) == 1 else None
+
+
+def reminder_state(data, wanted):
+    row = row_of(data, wanted)
+    return (row["STATUS"].strip(), row["REMIND"].strip()) if row is not None else None
+
+
+def wait_until(condition, seconds):
+    """Whether the condition holds within the time (looked at every 0.2 s)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return condition()
+
+
+def linked_calls(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="cp1252", errors="replace") as f:
+        return [line.rstrip("\n") for line in f if line.startswith("OX")]
+
+
+def duplicate_ids(data):
+    ids = [record_id(r) for r in table_rows(data)]
+    return sorted({i for i in ids if ids.count(i) > 1})
+
+
+def todo_falls_due(ids):
+    oxtest.check("todo: window", "window", probe("wait", AUFGABE, "40").split(" ")[0])
+    panel = probe("text", AUFGABE, "1005")
+    oxtest.check("todo: deadline shown", True, "b:Frist:~" in panel)
+    oxtest.check("todo: subject shown", True, "Betreff:~.f,2~.tf(Arial,8):Angebot abschicken" in panel)
+    oxtest.check("todo: screenshot", "shot ok", probe("shot", AUFGABE, "todo-ox"))
+    oxtest.check("todo: closed", "clicked", probe("click", AUFGABE, "1"))
+    oxtest.check("todo: window gone", "gone 1", probe("gone", AUFGABE, "10"))
+
+
+def copy_shows_its_target(data, ids):
+    target, copy = ids["target"], ids["copy"]
+    oxtest.check("moved: window", "window", probe("wait", TERMIN, "40").split(" ")[0])
+    # the automatic action's entry has no reminder: the copy's is the only window
+    oxtest.check("moved: one window", "count 1", probe("count", TERMIN))
+    panel = probe("text", TERMIN, "1005")
+    oxtest.check("moved: shows the entry's subject", True, "Umzugsplanung" in panel)
+    oxtest.check("moved: shows the entry's place, not the copy's", (True, False),
+                 ("Ort:~.f,2~.tf(Arial,8):Zielraum" in panel, "Kopie" in panel))
+    oxtest.check("moved: screenshot", "shot ok", probe("shot", TERMIN, "moved-ox"))
+    # postponed again by two minutes: the copy that fired is rewritten
+    oxtest.check("moved: count two", "set", probe("settext", TERMIN, "1039", "2"))
+    oxtest.check("moved: unit minutes", "set", probe("select", TERMIN, "1068", "0"))
+    before = datetime.datetime.now().replace(second=0, microsecond=0)
+    oxtest.check("moved: postponed", "clicked", probe("click", TERMIN, "1065"))
+    after = datetime.datetime.now().replace(second=0, microsecond=0)
+    oxtest.check("moved: window gone", "gone 1", probe("gone", TERMIN, "10"))
+    rows = table_rows(data)
+    copies = [r for r in rows if str(r["MOVERECID"]).strip().lstrip("0") == str(target)]
+    oxtest.check("moved: still the one copy", [copy], [record_id(r) for r in copies])
+    if len(copies) == 1:
+        c = copies[0]
+        due = datetime.datetime.combine(c["D_FIRST_OC"], datetime.time()) + datetime.timedelta(minutes=c["T_BEGIN"])
+        oxtest.check("moved: the copy is due two minutes on", True,
+                     before + datetime.timedelta(minutes=2) <= due <= after + datetime.timedelta(minutes=2))
+        oxtest.check("moved: the copy carries the reminder", ("C", "1", 0),
+                     (c["STATUS"].strip(), c["REMIND"].strip(), c["T_REMSPAN"]))
+    entry = row_of(data, target)
+    oxtest.check("moved: the entry stays postponed where it was", ("D", "Zielraum", 600),
+                 (entry["STATUS"].strip(), entry["ORT"].strip(), entry["T_BEGIN"]) if entry else None)
+
+
+def automatic_action_runs(data, ids, log):
+    row = row_of(data, ids["auto"])
+    oxtest.check("action: saved without a reminder, with the action", (True, False),
+                 (row is not None, row is not None and row["REMIND"].strip() == "1"))
+    oxtest.check("action: the linked application is called", True,
+                 wait_until(lambda: any(c.startswith("OXExecuteAction|") for c in linked_calls(log)), 40))
+    calls = [c.split("|") for c in linked_calls(log) if c.startswith("OXExecuteAction|")]
+    oxtest.check("action: once, with the action, the entry and its parameter",
+                 [("FAKEACT", True, "8:Band 3")],
+                 [(c[1], c[2].endswith(":Datensicherung"), c[4]) for c in calls if len(c) >= 5])
+    # no reminder window for it, and the row is done with once the timer has finished
+    oxtest.check("action: no window", "none", probe("wait", TERMIN, "2"))
+    oxtest.check("action: row acknowledged", True,
+                 wait_until(lambda: reminder_state(data, ids["auto"]) == ("N", "0"), 15))
+
+
+def close_before_and_after_finished(data, ids):
+    """Closed before the finished signal: the signal acknowledges the row. Closed after it: the
+    close does. Either way the row ends alike."""
+    first, second = str(ids["before"]), str(ids["after"])
+    oxtest.check("before: due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), first))
+    oxtest.check("before: window", "window", probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("before: its subject", True, "Vorher" in probe("text", TERMIN, "1005"))
+    oxtest.check("before: closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("before: window gone", "gone 1", probe("gone", TERMIN, "10"))
+    oxtest.check("before: finished", "handled 1", probe("signal", MAIN_TITLE, str(MSG_FINISHED), first))
+
+    oxtest.check("after: due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), second))
+    oxtest.check("after: window", "window", probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("after: its subject", True, "Nachher" in probe("text", TERMIN, "1005"))
+    oxtest.check("after: finished", "handled 1", probe("signal", MAIN_TITLE, str(MSG_FINISHED), second))
+    oxtest.check("after: the window stays until closed", "count 1", probe("count", TERMIN))
+    oxtest.check("after: closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("after: window gone", "gone 1", probe("gone", TERMIN, "10"))
+
+    oxtest.check("before and after end alike", [("N", "0"), ("N", "0")],
+                 [reminder_state(data, ids[k]) for k in ("before", "after")])
+    oxtest.check("no window comes back", "none", probe("wait", TERMIN, "2"))
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="ox_reminders_due_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    log = os.path.join(folder, "linked.log")
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 8)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    os.environ["OX_TEST_TIMER_POLL"] = "1"
+    # the linked application started by OX inherits it
+    os.environ["OX_FAKE_LINKED_LOG"] = oxtest.winpath(log)
+    client = None
+    try:
+        clear_registry()
+        set_value(SETTINGS, "MainPath", "REG_SZ", oxtest.winpath(data))
+        set_value(SETTINGS, "CurrentUser", "REG_SZ", "MEIER")
+        register_linked_application()
+        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=60)
+        oxtest.check("registered", 0, registration.returncode)
+        # The entries due now are written for the current minute and must be loaded (and saved) by
+        # OX within it (their timers are then registered with the due time just passed, as after
+        # any save): near the minute's end, the next one is waited for.
+        now = datetime.datetime.now()
+        if now.second >= 40:
+            time.sleep(60.5 - now.second - now.microsecond / 1e6)
+        written = oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "due", timeout=60)
+        ids = {line.split()[0]: line.split()[1] for line in written.splitlines() if len(line.split()) == 2}
+        names = ["after", "before", "copy", "target", "todo"]
+        oxtest.check("fixture written", names, sorted(k for k, v in ids.items() if v != "0"))
+        if sorted(ids) != names:
+            return oxtest.report()
+        ids = {k: int(v) for k, v in ids.items()}
+
+        with open(os.path.join(folder, "client.js"), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write(CLIENT)
+        client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "client.js"], cwd=folder,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        saved = os.path.join(folder, "auto.txt")
+        oxtest.check("client saved", True, wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 60))
+        auto = open(saved).read().strip() if os.path.exists(saved) else ""
+        oxtest.check("client saved an entry", True, auto.isdigit() and int(auto) > 0)
+        ids["auto"] = int(auto) if auto.isdigit() else 0
+
+        todo_falls_due(ids)
+        copy_shows_its_target(data, ids)
+        automatic_action_runs(data, ids, log)
+        close_before_and_after_finished(data, ids)
+        # one row per record id throughout (a second row under an id would be a lost update)
+        oxtest.check("no record id twice", [], duplicate_ids(data))
+    finally:
+        # (the linked application started by OX holds the client's output open as well)
+        if os.path.exists(log) and any(line.startswith("start") for line in open(log, errors="replace")):
+            oxtest.check("linked application ended", "quit 1", probe("quit", PROGID))
+        if client is not None:
+            open(os.path.join(folder, "done.flag"), "w").close()
+            try:
+                out = client.communicate(timeout=60)[0].decode("cp1252", "replace")
+            except subprocess.TimeoutExpired:
+                # (OX itself still holds the output open: it is not waited for)
+                client.kill()
+                out = ""
+            oxtest.check("client ended", "END", out.strip()[-3:])
+        clear_registry()
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
