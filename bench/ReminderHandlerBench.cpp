@@ -77,6 +77,11 @@ int main(int argc, char** argv)
     char szCase[80];
     snprintf(szCase, sizeof szCase, "due, window opened, map 0..%d", (int)nMapSize - 1);
     Print(szCase, growing);
+    // the first and the last ten of those: does the handler slow down as the map fills?
+    const size_t nTen = std::min<size_t>(10, growing.size());
+    Print("  of which map 0..9", std::vector<double>(growing.begin(), growing.begin() + nTen));
+    snprintf(szCase, sizeof szCase, "  of which map %d..%d", (int)(nMapSize - nTen), (int)nMapSize - 1);
+    Print(szCase, std::vector<double>(growing.end() - nTen, growing.end()));
     snprintf(szCase, sizeof szCase, "due, window opened, map %d..%d", (int)nMapSize, (int)ids.size() - 1);
     Print(szCase, full);
     snprintf(szCase, sizeof szCase, "due again, window open, map %d", (int)ids.size());
