@@ -183,14 +183,19 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     BOOL bOverCopy = FALSE;
     if (nCopyId != 0) {
         const long nRecNo = side.pTable->FindRecordById(StoredIdText(nCopyId));
-        bOverCopy = nRecNo > 0 && copyRow.LockAndRead(nRecNo) == 0;
-        if (!bOverCopy) {
-            // That copy is gone, held or unreadable: the reminder gets a new one. (Only a lock
-            // this buffer holds is given up: unlocking releases every lock of the table's area.)
-            if (copyRow.IsLocked())
-                copyRow.UnlockRecord();
-            copyRow.Clear();
+        if (nRecNo > 0) {
+            // The copy is there: it is rewritten or nothing is. A copy another station holds (it
+            // may be postponing the same reminder) or that cannot be read keeps reminding as it
+            // is; a new copy beside it would remind a second time. (Only a lock this buffer holds
+            // is given up: unlocking releases every lock of the table's area.)
+            if (copyRow.LockAndRead(nRecNo) != 0) {
+                if (copyRow.IsLocked())
+                    copyRow.UnlockRecord();
+                return FALSE;
+            }
+            bOverCopy = TRUE;
         }
+        // A copy that is gone: the reminder gets a new one.
     }
     copyRow.PutAppointment(copy);
     const BOOL bWritten = copyRow.WriteRecord() == 0;

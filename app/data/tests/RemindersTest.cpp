@@ -211,6 +211,46 @@ TEST_F(RemindersTest, PostponeSingleAppointment)
     EXPECT_EQ(0u, copyCalls.back().rfind("AddFixed", 0)) << "the rewritten copy has its timer again";
 }
 
+// The copy that fired is held by another station (which may be postponing the same reminder): the
+// postponement fails with message 40062 and appends no second copy beside it; the copy and the
+// entry stay as they were. Once the row is free the same postponement rewrites that copy.
+TEST_F(RemindersTest, PostponingACopyHeldElsewhereAddsNoSecondCopy)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+    const long nCopy = copies[0];
+    const CDataAppointment copy = Stored(nCopy);
+
+    CTerminTable other(m_session.get(), FALSE);
+    ASSERT_NE(DB_OPEN_FAILED, other.OpenMain(m_strPath.c_str(), 0, 0));
+    CTerminRecordBuffer held(&other);
+    held.AttachFields();
+    ASSERT_EQ(0, held.LockAndRead(other.FindRecordById(IdText(nCopy).c_str())));
+    m_log.Clear();
+    EXPECT_FALSE(c.PostponeReminder(IdText(nId).c_str(), copy, COleDateTimeSpan(0, 0, 30, 0), nCopy));
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), ResourceText(IDS_POSTPONE_FAILED)));
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId})) << "no second copy";
+    const CDataAppointment kept = Stored(nCopy);
+    EXPECT_EQ(copy.m_pattern.m_nPatternStart, kept.m_pattern.m_nPatternStart);
+    EXPECT_EQ(copy.m_pattern.m_nStartTime, kept.m_pattern.m_nStartTime);
+    EXPECT_EQ(0, *c.GetBusyCounter());
+    EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+
+    held.UnlockRecord();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), copy, COleDateTimeSpan(0, 0, 30, 0), nCopy));
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId}));
+    const CDataAppointment rewritten = Stored(nCopy);
+    EXPECT_GT(Minutes(rewritten.m_pattern.m_nPatternStart, rewritten.m_pattern.m_nStartTime),
+              Minutes(copy.m_pattern.m_nPatternStart, copy.m_pattern.m_nStartTime));
+}
+
 // A series keeps reminding of its later occurrences: its timer is not deleted, its STATUS "D"
 // keeps its reminder active, and its copy is a single row. A to-do's copy is due (pattern end)
 // at now + span. A copy id whose row is gone gives a new row instead.
