@@ -9,6 +9,7 @@
 #include "CDataApplication.h"
 #include "CDataReminderWindow.h"
 #include "CDateValue.h"
+#include "CDbAreaHold.h"
 #include "CDbProgressDialog.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
@@ -215,8 +216,9 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     if (!bSaved) {
         // The entry keeps its reminder: a new copy would remind a second time, so it goes again.
         if (!bOverCopy && nCopyRecNo > 0) {
-            side.pTable->GoTo(nCopyRecNo);
-            side.pTable->DeleteRecord(TRUE);
+            CDbAreaHold hold(side.pTable);
+            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
+                side.pTable->DeleteRecord(TRUE);
         }
         ResetFileTime(side.bTodo);
         return FALSE;

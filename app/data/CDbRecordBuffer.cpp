@@ -94,6 +94,8 @@ int CDbRecordBuffer::AttachFields()
 {
     if (m_pTable == NULL)
         return -1;
+    // The table's map is copied while no other thread's read fills its values.
+    CDbAreaHold hold(m_pTable);
     if (m_pTable->GetFieldMap().GetCount() > 0)
         m_fields = m_pTable->GetFieldMap();
     else

@@ -7,6 +7,8 @@
 //   new <subject> <day serial> <start minute>   saves a new appointment of the user without a
 //                                                dialog: "ok <record id>" or "fail"
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
+//   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
+//                                                reminder on: "ok <record id>" or "fail"
 //   postpone <id> <minutes>                      postpones the appointment's reminder by that
 //                                                many minutes (0: due at once): "ok" or "fail"
 //   change <id> <subject> <day serial>           saves the entry with the subject and day:
@@ -99,6 +101,22 @@ public:
             }
             CString strId;
             if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+                return "fail";
+            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "todo") {
+            std::string subject;
+            long nDay = 0, nMinute = 0;
+            in >> subject >> nDay >> nMinute;
+            CDataAppointment record;
+            record.m_bTodo = TRUE;
+            record.m_strUser = m_strUser.c_str();
+            record.m_strSubject = subject.c_str();
+            record.m_bRemind = TRUE;
+            record.m_pattern.m_nPatternStart = record.m_pattern.m_nPatternEnd = nDay;
+            record.m_pattern.m_nStartTime = (short)nMinute;
+            CString strId;
+            if (!m_controller->SaveTask(record, strId, TRUE, FALSE))
                 return "fail";
             return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
         }
