@@ -311,8 +311,9 @@ public:
     // Postpones the reminder: the postponement copy, a row with MOVERECID = the id, STATUS "C", no
     // lead time and no series, due at now + span, is written (over the row of nCopyId when that
     // is there and can be locked; FALSE when it is there but held by another station or cannot
-    // be read, so that no second copy reminds beside it; a new row when it is gone); only then is the entry saved with STATUS
-    // "D" and its timer deleted (not for a series or a copy); the update thread then loads the
+    // be read, so that no second copy reminds beside it; a new row when it is gone; FALSE for a
+    // single entry's own reminder that was postponed meanwhile, STATUS "D"); only then is the
+    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy); the update thread then loads the
     // copy. TRUE only when both rows were written. On failure message 40062, and the entry keeps
     // its status and timer (a new copy written before the entry's save failed is deleted again).
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,

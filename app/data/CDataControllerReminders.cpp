@@ -163,6 +163,11 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     if (!ReadEntry(side.pTable, lpszRecordId, record, entryRow, TRUE))
         return FALSE;
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    // A single entry whose own reminder was postponed meanwhile (by another station, whose window
+    // was open as long as this one) has its copy already: a second one would remind twice.
+    if (nCopyId == 0 && !record.m_bSeries && record.m_strMovedRecordId.IsEmpty() &&
+        record.m_strStatus == kStatusPostponed)
+        return FALSE;
 
     // The copy carries the reminder: due at now + span, without lead time, never a series. It is
     // written first: until it is there, the entry keeps its status and its timer, so a copy that

@@ -257,6 +257,32 @@ TEST_F(RemindersTest, PostponingACopyHeldElsewhereAddsNoSecondCopy)
               Minutes(copy.m_pattern.m_nPatternStart, copy.m_pattern.m_nStartTime));
 }
 
+// Both stations show the reminder of one entry; the other station postpones it first. This
+// station's window still has the entry as it was: its postponement fails with message 40062 and
+// adds no second copy (the other station's copy reminds here too).
+TEST_F(RemindersTest, AReminderPostponedByTheOtherStationIsNotPostponedTwice)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    const CDataAppointment shown = Stored(nId);
+    datatest::ControllerPeer peer(m_strPath, kUser);
+    ASSERT_EQ("ready", peer.Greeting());
+    ASSERT_EQ("ok", peer.Run("postpone " + std::to_string(nId) + " 15"));
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+
+    m_log.Clear();
+    EXPECT_FALSE(c.PostponeReminder(IdText(nId).c_str(), shown, COleDateTimeSpan(0, 0, 30, 0), 0));
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), ResourceText(IDS_POSTPONE_FAILED)));
+    EXPECT_EQ(copies, OtherRows({nId})) << "no second copy";
+    EXPECT_EQ("D", std::string(Stored(nId).m_strStatus));
+    EXPECT_EQ(0, *c.GetBusyCounter());
+}
+
 // A series keeps reminding of its later occurrences: its timer is not deleted, its STATUS "D"
 // keeps its reminder active, and its copy is a single row. A to-do's copy is due (pattern end)
 // at now + span. A copy id whose row is gone gives a new row instead.
