@@ -30,6 +30,20 @@ int TimerPollSeconds()
     }
     return kTimerPollSeconds;
 }
+// The program's waits; tests shorten the update thread's interval (OX_TEST_RELOAD_INTERVAL,
+// milliseconds), so that another station's change reaches a running program in a test's time.
+CControllerTimings ProgramTimings()
+{
+    CControllerTimings timings;
+    char szValue[16];
+    if (::GetEnvironmentVariableA("OX_TEST_RELOAD_INTERVAL", szValue, sizeof(szValue)) != 0) {
+        const long n = atol(szValue);
+        if (n > 0)
+            timings.dwUpdateInterval = (DWORD)n;
+    }
+    return timings;
+}
+
 // The update event's name, with the id of the thread that makes it.
 const char kUpdateEventFormat[] = "OXUpdateSignal1_%ld";
 
@@ -61,7 +75,7 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_bNotTodoState(FALSE), m_dtLastFrom(NullDate()), m_dtLastTo(NullDate()), m_bAppointmentTimersCleared(FALSE),
       m_bTodoTimersCleared(FALSE), m_reminderWindows(10), m_pCollectiveReminder(NULL), m_pUpdateThread(NULL),
       m_hUpdateEvent(NULL), m_hStopEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)), m_nReloading(0), m_nUpdateCyclesStarted(0), m_nUpdateCyclesDone(0),
-      m_timings(pTimings != NULL ? *pTimings : CControllerTimings()), m_pTimers(pTimers != NULL ? pTimers : CTimerLibrary::GetDefault()),
+      m_timings(pTimings != NULL ? *pTimings : ProgramTimings()), m_pTimers(pTimers != NULL ? pTimers : CTimerLibrary::GetDefault()),
       m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
       m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL))
 {

@@ -304,10 +304,16 @@ public:
     // goes. 1; 0 (timer kept) when the row is held by another station or could not be written. An
     // id in neither map changes no row, and its timer still goes.
     int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
+    // The entry of the id read from the table of its map, the appointment map first (a reminder's
+    // id: a to-do's is in the to-do map); bTodo tells which. FALSE when neither map holds the id or
+    // its row cannot be read.
+    BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
     // Postpones the reminder: the postponement copy, a row with MOVERECID = the id, STATUS "C", no
     // lead time and no series, due at now + span, is written (over the row of nCopyId when that
-    // is given and can be locked, else as a new row); only then is the entry saved with STATUS
-    // "D" and its timer deleted (not for a series or a copy); the update thread then loads the
+    // is there and can be locked; FALSE when it is there but held by another station or cannot
+    // be read, so that no second copy reminds beside it; a new row when it is gone; FALSE for a
+    // single entry's own reminder that was postponed meanwhile, STATUS "D"); only then is the
+    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy); the update thread then loads the
     // copy. TRUE only when both rows were written. On failure message 40062, and the entry keeps
     // its status and timer (a new copy written before the entry's save failed is deleted again).
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
@@ -559,8 +565,6 @@ private:
     // (the appointment map first); 1, 0 when neither map holds the id or its row is gone, -1 when
     // the row is held by another station.
     int LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo);
-    // The entry of the id read from the table of its map (the appointment map first).
-    BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
 
     // Filters: which reload sequence, and which maps it empties.
     struct FilterReload {

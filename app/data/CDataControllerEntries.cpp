@@ -10,6 +10,7 @@
 #include "CDataDialogs.h"
 #include "CDataDocument.h"
 #include "CDataMainFrame.h"
+#include "CDbAreaHold.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxWaitCursor.h"
@@ -492,8 +493,12 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
 
     PumpWaitingMessages();
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
-    side.pTable->GoTo(nRecNo);
-    const BOOL bDeleted = side.pTable->DeleteRecord(TRUE);
+    BOOL bDeleted;
+    {
+        // No walk of another thread moves the table between the positioning and the deletion.
+        CDbAreaHold hold(side.pTable);
+        bDeleted = side.pTable->GoTo(nRecNo) == nRecNo && side.pTable->DeleteRecord(TRUE);
+    }
     if (!bDeleted)
         Warn(IDS_DELETE_ERROR);
     else {

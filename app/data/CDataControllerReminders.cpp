@@ -9,6 +9,7 @@
 #include "CDataApplication.h"
 #include "CDataReminderWindow.h"
 #include "CDateValue.h"
+#include "CDbAreaHold.h"
 #include "CDbProgressDialog.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
@@ -162,6 +163,11 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     if (!ReadEntry(side.pTable, lpszRecordId, record, entryRow, TRUE))
         return FALSE;
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    // A single entry whose own reminder was postponed meanwhile (by another station, whose window
+    // was open as long as this one) has its copy already: a second one would remind twice.
+    if (nCopyId == 0 && !record.m_bSeries && record.m_strMovedRecordId.IsEmpty() &&
+        record.m_strStatus == kStatusPostponed)
+        return FALSE;
 
     // The copy carries the reminder: due at now + span, without lead time, never a series. It is
     // written first: until it is there, the entry keeps its status and its timer, so a copy that
@@ -183,14 +189,19 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     BOOL bOverCopy = FALSE;
     if (nCopyId != 0) {
         const long nRecNo = side.pTable->FindRecordById(StoredIdText(nCopyId));
-        bOverCopy = nRecNo > 0 && copyRow.LockAndRead(nRecNo) == 0;
-        if (!bOverCopy) {
-            // That copy is gone, held or unreadable: the reminder gets a new one. (Only a lock
-            // this buffer holds is given up: unlocking releases every lock of the table's area.)
-            if (copyRow.IsLocked())
-                copyRow.UnlockRecord();
-            copyRow.Clear();
+        if (nRecNo > 0) {
+            // The copy is there: it is rewritten or nothing is. A copy another station holds (it
+            // may be postponing the same reminder) or that cannot be read keeps reminding as it
+            // is; a new copy beside it would remind a second time. (Only a lock this buffer holds
+            // is given up: unlocking releases every lock of the table's area.)
+            if (copyRow.LockAndRead(nRecNo) != 0) {
+                if (copyRow.IsLocked())
+                    copyRow.UnlockRecord();
+                return FALSE;
+            }
+            bOverCopy = TRUE;
         }
+        // A copy that is gone: the reminder gets a new one.
     }
     copyRow.PutAppointment(copy);
     const BOOL bWritten = copyRow.WriteRecord() == 0;
@@ -210,8 +221,9 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     if (!bSaved) {
         // The entry keeps its reminder: a new copy would remind a second time, so it goes again.
         if (!bOverCopy && nCopyRecNo > 0) {
-            side.pTable->GoTo(nCopyRecNo);
-            side.pTable->DeleteRecord(TRUE);
+            CDbAreaHold hold(side.pTable);
+            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
+                side.pTable->DeleteRecord(TRUE);
         }
         ResetFileTime(side.bTodo);
         return FALSE;

@@ -1,5 +1,6 @@
 #include "CDbRecordBuffer.h"
 
+#include "CDbAreaHold.h"
 #include "CDbTable.h"
 #include "vlDB07.h"
 
@@ -93,6 +94,8 @@ int CDbRecordBuffer::AttachFields()
 {
     if (m_pTable == NULL)
         return -1;
+    // The table's map is copied while no other thread's read fills its values.
+    CDbAreaHold hold(m_pTable);
     if (m_pTable->GetFieldMap().GetCount() > 0)
         m_fields = m_pTable->GetFieldMap();
     else
@@ -101,11 +104,19 @@ int CDbRecordBuffer::AttachFields()
     return 0;
 }
 
+BOOL CDbRecordBuffer::GoToRow(long nRecNo)
+{
+    // A record number the table does not have puts the engine at the end of the file: that is no
+    // row to lock, read or write.
+    return m_pTable != NULL && nRecNo > 0 && nRecNo != DB_EOF && m_pTable->GoTo(nRecNo) == nRecNo;
+}
+
 int CDbRecordBuffer::LockRecord()
 {
     if (m_nRecNo == 0)
         return 0;
-    if (m_pTable == NULL || m_pTable->GoTo(m_nRecNo) == 0 || !m_pTable->LockRecord(0))
+    CDbAreaHold hold(m_pTable);
+    if (!GoToRow(m_nRecNo) || !m_pTable->LockRecord(0))
         return -1;
     m_bLocked = TRUE;
     return 0;
@@ -115,7 +126,8 @@ int CDbRecordBuffer::UnlockRecord()
 {
     if (m_nRecNo == 0)
         return 0;
-    if (m_pTable == NULL || m_pTable->GoTo(m_nRecNo) == 0 || !m_pTable->UnlockRecord(0))
+    CDbAreaHold hold(m_pTable);
+    if (!GoToRow(m_nRecNo) || !m_pTable->UnlockRecord(0))
         return -1;
     m_bLocked = FALSE;
     return 0;
@@ -127,9 +139,21 @@ int CDbRecordBuffer::Read(long nRecNo, DWORD dwMask)
         Clear();
         return 0;
     }
-    if (m_pTable == NULL || m_pTable->GoTo(nRecNo) == 0) {
+    BOOL bRead;
+    {
+        CDbAreaHold hold(m_pTable);
+        bRead = ReadHeld(nRecNo, dwMask);
+    }
+    if (bRead && m_readHook)
+        m_readHook(nRecNo);
+    return bRead ? 0 : -1;
+}
+
+BOOL CDbRecordBuffer::ReadHeld(long nRecNo, DWORD dwMask)
+{
+    if (!GoToRow(nRecNo)) {
         m_bValid = FALSE;
-        return -1;
+        return FALSE;
     }
     // The row is read whole, as under a lock, unless this buffer holds its lock anyway.
     const BOOL bMarked = !(m_bLocked && m_nRecNo == nRecNo) && m_pTable->MarkRecordLocked();
@@ -144,9 +168,7 @@ int CDbRecordBuffer::Read(long nRecNo, DWORD dwMask)
         m_bValid = FALSE;
     if (bMarked)
         m_pTable->ReleaseReadMark();
-    if (bRead && m_readHook)
-        m_readHook(nRecNo);
-    return bRead ? 0 : -1;
+    return bRead;
 }
 
 int CDbRecordBuffer::ReadRecord(long nRecNo) { return Read(nRecNo, 0); }
@@ -170,17 +192,25 @@ int CDbRecordBuffer::LockAndRead(long nRecNo)
 {
     if (m_pTable == NULL || nRecNo <= 0 || nRecNo == DB_EOF)
         return -1;
-    if (m_bLocked && m_nRecNo != nRecNo)
-        UnlockRecord();
-    m_nRecNo = nRecNo;
-    if (LockRecord() != 0) {
-        m_bValid = FALSE;
-        return -1;
+    BOOL bRead;
+    {
+        // The lock and the read on the same row: no other thread moves the table in between.
+        CDbAreaHold hold(m_pTable);
+        if (m_bLocked && m_nRecNo != nRecNo)
+            UnlockRecord();
+        m_nRecNo = nRecNo;
+        if (LockRecord() != 0) {
+            m_bValid = FALSE;
+            return -1;
+        }
+        // The lock made the engine drop its copy of the row: the values are read from the file, as
+        // they stand now that no other station can change them.
+        bRead = ReadHeld(nRecNo, 0);
     }
-    // The lock made the engine drop its copy of the row: the values are read from the file, as
-    // they stand now that no other station can change them.
-    if (Read(nRecNo, 0) != 0)
+    if (!bRead)
         return -2;
+    if (m_readHook)
+        m_readHook(nRecNo);
     return 0;
 }
 
@@ -191,9 +221,12 @@ int CDbRecordBuffer::WriteRecord()
     if (m_pTable == NULL || !m_pTable->IsOpen())
         return -1;
     const BOOL bNewRow = m_nRecNo == 0;
+    // From the positioning to the write the table's position and cache are this buffer's: another
+    // thread's walk in between would have the values written over the row it went to.
+    CDbAreaHold hold(m_pTable);
     if (!bNewRow) {
         // The table's cache gets the stored row first, then the buffer's values over it.
-        if (m_pTable->GoTo(m_nRecNo) == 0)
+        if (!GoToRow(m_nRecNo))
             return -1;
         m_pTable->ReadAllFields();
     } else if (!m_pTable->AppendBlank())

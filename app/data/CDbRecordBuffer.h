@@ -52,7 +52,9 @@ public:
     virtual int LockRecord();
     // Goes to the row and releases the area's locks; 0 or -1.
     virtual int UnlockRecord();
-    // Reads row n (0 or the end-of-file number clear the buffer); 0 or -1.
+    // Reads row n (0 or the end-of-file number clear the buffer); 0 or -1 (also for a row the table
+    // does not have). Each of these calls is one sequence on the table: another thread using the
+    // same table object cannot move it to another row in between.
     virtual int ReadRecord(long nRecNo);
     // As ReadRecord, only the fields of the mask (CDbTable::ReadFieldsMasked).
     int ReadRecordFields(long nRecNo, DWORD dwMask);
@@ -87,6 +89,10 @@ public:
 
 protected:
     int Read(long nRecNo, DWORD dwMask);
+    // Read without the hook, under the caller's hold of the table's area; FALSE when not read.
+    BOOL ReadHeld(long nRecNo, DWORD dwMask);
+    // Positions the table on row n; FALSE for a row the table does not have.
+    BOOL GoToRow(long nRecNo);
 
     CDbTable* m_pTable;
     long m_nRecNo;

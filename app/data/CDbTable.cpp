@@ -318,10 +318,11 @@ BOOL CDbTable::ReadField(LPCTSTR lpszName, CString& rValue, BOOL bFromCache)
     CString strValue;
     BOOL bResult;
     {
+        // The cache is filled under the area's lock too: another thread may read or copy it.
         CDbAreaLock lock(m_nArea);
         bResult = ReadEngineValue(*pField, strValue);
+        pField->m_strValue = strValue;
     }
-    pField->m_strValue = strValue;
     rValue = strValue;
     return bResult;
 }

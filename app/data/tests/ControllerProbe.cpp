@@ -7,6 +7,10 @@
 //   new <subject> <day serial> <start minute>   saves a new appointment of the user without a
 //                                                dialog: "ok <record id>" or "fail"
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
+//   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
+//                                                reminder on: "ok <record id>" or "fail"
+//   postpone <id> <minutes>                      postpones the appointment's reminder by that
+//                                                many minutes (0: due at once): "ok" or "fail"
 //   change <id> <subject> <day serial>           saves the entry with the subject and day:
 //                                                "ok" or "fail"
 //   delete <id>                                  deletes the entry without asking: "ok" or "fail"
@@ -99,6 +103,34 @@ public:
             if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
                 return "fail";
             return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "todo") {
+            std::string subject;
+            long nDay = 0, nMinute = 0;
+            in >> subject >> nDay >> nMinute;
+            CDataAppointment record;
+            record.m_bTodo = TRUE;
+            record.m_strUser = m_strUser.c_str();
+            record.m_strSubject = subject.c_str();
+            record.m_bRemind = TRUE;
+            record.m_pattern.m_nPatternStart = record.m_pattern.m_nPatternEnd = nDay;
+            record.m_pattern.m_nStartTime = (short)nMinute;
+            CString strId;
+            if (!m_controller->SaveTask(record, strId, TRUE, FALSE))
+                return "fail";
+            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "postpone") {
+            long nId = 0, nMinutes = 0;
+            in >> nId >> nMinutes;
+            CDataAppointment record;
+            {
+                CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+                if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                    return "fail";
+            }
+            const COleDateTimeSpan span(0, 0, nMinutes, 0);
+            return m_controller->PostponeReminder(IdText(nId).c_str(), record, span, 0) ? "ok" : "fail";
         }
         if (command == "change") {
             long nId = 0, nDay = 0;

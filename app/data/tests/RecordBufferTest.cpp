@@ -5,8 +5,10 @@
 
 #include <afxdisp.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CDbRecordBuffer.h"
 #include "CDbTable.h"
@@ -147,6 +149,73 @@ TEST_F(RecordBufferTest, ReadingRecordZeroOrEndOfFileClears)
         EXPECT_FALSE(row.IsValid());
         EXPECT_FALSE(row.IsModified());
     }
+}
+
+// A record number the table does not have (another station's rows not yet counted here, or none at
+// all): the buffer reads nothing, locks nothing and writes nothing, and says so.
+TEST_F(RecordBufferTest, RecordBeyondTheTableIsAnError)
+{
+    for (long recno : {4L, 1000L}) {
+        SCOPED_TRACE(recno);
+        CDbRecordBuffer row(&m_table);
+        row.AttachFields();
+        EXPECT_EQ(-1, row.ReadRecord(recno));
+        EXPECT_FALSE(row.IsValid());
+        EXPECT_NE(0, row.LockAndRead(recno));
+        EXPECT_FALSE(row.IsLocked());
+        row.SetFieldValue("SUBJECT", "Irrl\xE4ufer");
+        EXPECT_NE(0, row.WriteRecord());
+        EXPECT_EQ(3u, m_table.GetRecCount()) << "nothing appended";
+    }
+    for (unsigned recno = 1; recno <= 3; ++recno)
+        EXPECT_EQ("1", StoredField(Path(), recno, "ANZAHL").substr(4)) << recno;
+}
+
+// One table used by two threads: while one of them walks the table and reads its rows, the other
+// locks, changes and writes row 2 through a buffer again and again. Each buffer call is one
+// sequence on the table's work area: the write lands on row 2 and nowhere else, nothing is
+// appended, and every read gives the row it asked for.
+TEST_F(RecordBufferTest, WriteWhileAnotherThreadWalksTheTable)
+{
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nWrongReads{0};
+    std::thread walker([&] {
+        CDbRecordBuffer reader(&m_table);
+        reader.AttachFields();
+        while (!bStop) {
+            m_table.GoTo(0);
+            m_table.Skip(1);
+            m_table.GoTo(3);
+            if (reader.ReadRecord(3) != 0 || Value(reader, "SUBJECT") != "Geburtstag")
+                ++nWrongReads;
+            if (reader.ReadRecord(1) != 0 || Value(reader, "SUBJECT") != "Besprechung")
+                ++nWrongReads;
+        }
+    });
+    int nFailed = 0;
+    for (int i = 1; i <= 300; ++i) {
+        CDbRecordBuffer row(&m_table);
+        row.AttachFields();
+        if (row.LockAndRead(2) != 0 || Value(row, "SUBJECT") != "Zahnarzt") {
+            ++nFailed;
+            continue;
+        }
+        row.SetFieldValue("ANZAHL", std::to_string(i).c_str());
+        if (row.WriteRecord() != 0 || row.UnlockRecord() != 0)
+            ++nFailed;
+    }
+    bStop = true;
+    walker.join();
+    EXPECT_EQ(0, nFailed);
+    EXPECT_EQ(0, nWrongReads.load());
+    EXPECT_EQ(3u, m_table.GetRecCount());
+    EXPECT_EQ("Besprechung" + std::string(19, ' '), StoredField(Path(), 1, "SUBJECT"));
+    EXPECT_EQ("    1", StoredField(Path(), 1, "ANZAHL"));
+    EXPECT_EQ("Zahnarzt" + std::string(22, ' '), StoredField(Path(), 2, "SUBJECT"));
+    EXPECT_EQ("  300", StoredField(Path(), 2, "ANZAHL"));
+    EXPECT_EQ("Geburtstag" + std::string(20, ' '), StoredField(Path(), 3, "SUBJECT"));
+    EXPECT_EQ("    1", StoredField(Path(), 3, "ANZAHL"));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(RecordBufferTest, CopiesNeverHoldTheLockAndClonesAreNewRows)

@@ -423,3 +423,55 @@ TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
         EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what;
     }
 }
+
+// A row changed through the controller's own table (lock, read, change, write, as another part of
+// the program does it) while the update thread's passes walk that table: the change lands on its
+// row only. No other row is written over with it (which would leave two rows with one record id
+// and lose the other row), and nothing is appended.
+TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 600; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    CDataController& c = Start();
+    std::atomic<bool> bStop{false};
+    std::thread passes([&] {
+        while (!bStop) {
+            c.ResetFileTime(FALSE);
+            if (!RunUpdatePass())
+                break;
+        }
+    });
+    const long nId = Id("Eintrag300");
+    int nFailed = 0;
+    for (int i = 0; i < 150; ++i) {
+        CTerminRecordBuffer row(c.GetAppointmentTable());
+        row.AttachFields();
+        const long nRecNo = c.GetAppointmentTable()->FindRecordById(IdText(nId).c_str());
+        if (nRecNo <= 0 || row.LockAndRead(nRecNo) != 0) {
+            ++nFailed;
+            continue;
+        }
+        row.SetFieldValue("ORT", ("Raum" + std::to_string(i)).c_str());
+        if (row.WriteRecord() != 0)
+            ++nFailed;
+    }
+    bStop = true;
+    passes.join();
+    EXPECT_EQ(0, nFailed);
+
+    const auto rows = StoredRows();
+    EXPECT_EQ(entries.size(), rows.size());
+    std::map<long, int> seen;
+    for (const auto& row : rows) {
+        ++seen[row.first];
+        EXPECT_EQ(m_ids.at(row.second), row.first) << row.second;
+    }
+    for (const auto& id : seen)
+        EXPECT_EQ(1, id.second) << "record id " << id.first;
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(nId, stored));
+    EXPECT_EQ("Raum149", std::string(stored.m_strPlace));
+    EXPECT_EQ("Eintrag300", std::string(stored.m_strSubject));
+}

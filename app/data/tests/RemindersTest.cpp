@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <list>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CDateValue.h"
 #include "CTestReminderWindow.h"
+#include "CTimerLibrary.h"
+#include "ControllerPeer.h"
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
 
@@ -209,6 +215,72 @@ TEST_F(RemindersTest, PostponeSingleAppointment)
     const std::vector<std::string> copyCalls = CallsOf(nCopy);
     ASSERT_FALSE(copyCalls.empty());
     EXPECT_EQ(0u, copyCalls.back().rfind("AddFixed", 0)) << "the rewritten copy has its timer again";
+}
+
+// The copy that fired is held by another station (which may be postponing the same reminder): the
+// postponement fails with message 40062 and appends no second copy beside it; the copy and the
+// entry stay as they were. Once the row is free the same postponement rewrites that copy.
+TEST_F(RemindersTest, PostponingACopyHeldElsewhereAddsNoSecondCopy)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+    const long nCopy = copies[0];
+    const CDataAppointment copy = Stored(nCopy);
+
+    CTerminTable other(m_session.get(), FALSE);
+    ASSERT_NE(DB_OPEN_FAILED, other.OpenMain(m_strPath.c_str(), 0, 0));
+    CTerminRecordBuffer held(&other);
+    held.AttachFields();
+    ASSERT_EQ(0, held.LockAndRead(other.FindRecordById(IdText(nCopy).c_str())));
+    m_log.Clear();
+    EXPECT_FALSE(c.PostponeReminder(IdText(nId).c_str(), copy, COleDateTimeSpan(0, 0, 30, 0), nCopy));
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), ResourceText(IDS_POSTPONE_FAILED)));
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId})) << "no second copy";
+    const CDataAppointment kept = Stored(nCopy);
+    EXPECT_EQ(copy.m_pattern.m_nPatternStart, kept.m_pattern.m_nPatternStart);
+    EXPECT_EQ(copy.m_pattern.m_nStartTime, kept.m_pattern.m_nStartTime);
+    EXPECT_EQ(0, *c.GetBusyCounter());
+    EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+
+    held.UnlockRecord();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), copy, COleDateTimeSpan(0, 0, 30, 0), nCopy));
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId}));
+    const CDataAppointment rewritten = Stored(nCopy);
+    EXPECT_GT(Minutes(rewritten.m_pattern.m_nPatternStart, rewritten.m_pattern.m_nStartTime),
+              Minutes(copy.m_pattern.m_nPatternStart, copy.m_pattern.m_nStartTime));
+}
+
+// Both stations show the reminder of one entry; the other station postpones it first. This
+// station's window still has the entry as it was: its postponement fails with message 40062 and
+// adds no second copy (the other station's copy reminds here too).
+TEST_F(RemindersTest, AReminderPostponedByTheOtherStationIsNotPostponedTwice)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    const CDataAppointment shown = Stored(nId);
+    datatest::ControllerPeer peer(m_strPath, kUser);
+    ASSERT_EQ("ready", peer.Greeting());
+    ASSERT_EQ("ok", peer.Run("postpone " + std::to_string(nId) + " 15"));
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+
+    m_log.Clear();
+    EXPECT_FALSE(c.PostponeReminder(IdText(nId).c_str(), shown, COleDateTimeSpan(0, 0, 30, 0), 0));
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), ResourceText(IDS_POSTPONE_FAILED)));
+    EXPECT_EQ(copies, OtherRows({nId})) << "no second copy";
+    EXPECT_EQ("D", std::string(Stored(nId).m_strStatus));
+    EXPECT_EQ(0, *c.GetBusyCounter());
 }
 
 // A series keeps reminding of its later occurrences: its timer is not deleted, its STATUS "D"
@@ -485,4 +557,203 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     EXPECT_EQ(ResourceText(IDS_POSTPONE_FAILED), boxes.back().size() > 2 ? boxes.back()[2] : "");
     EXPECT_EQ(0, *c.GetBusyCounter());
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
+namespace {
+
+// The reminders with the timer library itself (VL32T1.dll), polling every second: the signals
+// reach the frame double's window as the program's frame gets them.
+class DueSignalsTest : public RemindersTest {
+protected:
+    void SetUp() override
+    {
+        RemindersTest::SetUp();
+        SetEnvironmentVariableA("OX_TEST_TIMER_POLL", "1");
+    }
+
+    void TearDown() override
+    {
+        RemindersTest::TearDown();
+        SetEnvironmentVariableA("OX_TEST_TIMER_POLL", NULL);
+    }
+
+    CDataController& StartWithTheLibrary()
+    {
+        m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, CTimerLibrary::GetDefault(),
+                                                         &m_timings);
+        return *m_controller;
+    }
+
+    // An entry whose start (a to-do: due time) lies the minutes from the current minute.
+    Entry At(const std::string& subject, int nMinutes)
+    {
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        const COleDateTime minute(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), 0);
+        const CDateValue when(minute + COleDateTimeSpan(0, 0, nMinutes, 0));
+        m_days.push_back(DayText(when.GetDaySerial()));
+        Entry e{subject};
+        e.start = e.end = m_days.back().c_str();
+        e.startTime = when.GetHour() * 60 + when.GetMinute();
+        e.remind = true;
+        return e;
+    }
+
+    // The due signals of each id so far, after the frame's window has taken what was sent to it.
+    std::map<long, int> DueSignals()
+    {
+        m_app.m_frame.PumpMessages();
+        std::map<long, int> dues;
+        for (const auto& message : m_app.m_frame.m_messages)
+            if (message.nMsg == CDataMainFrame::msgDue)
+                ++dues[(long)message.lParam];
+        return dues;
+    }
+
+    // Pumps until every id of the set has had its due signal, at most 15 s, then two sweeps more
+    // (a signal that should not come would come by then).
+    std::map<long, int> DueSignalsOf(const std::set<long>& ids)
+    {
+        const DWORD dwStart = GetTickCount();
+        for (;;) {
+            const std::map<long, int> dues = DueSignals();
+            bool bAll = true;
+            for (long nId : ids)
+                bAll = bAll && dues.count(nId) > 0;
+            if (bAll || GetTickCount() - dwStart > 15000)
+                break;
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        }
+        const DWORD dwSettle = GetTickCount();
+        while (GetTickCount() - dwSettle < 2500)
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        return DueSignals();
+    }
+
+    // The texts the entries' dates point to (a list: they stay where they are).
+    std::list<std::string> m_days;
+};
+
+} // namespace
+
+// A reminder that is due or past due when its entry is registered (at the start, or by a pass
+// that finds another station's new row) signals once at the next sweep; one that is due later,
+// acknowledged or without a reminder does not signal. An acknowledged reminder does not signal
+// again when its row is loaded again.
+TEST_F(DueSignalsTest, DueAndPastDueRemindersSignalOnceWhenRegistered)
+{
+    struct Case {
+        const char* subject;
+        int nMinutes;
+        int nDue;
+        std::function<void(Entry&)> adjust;
+    };
+    const Case atStart[] = {
+        {"VorEinerMinute", -1, 1, nullptr},
+        {"Jetzt", 0, 1, nullptr},
+        {"VorEinemMonat", -30 * 1440, 1, nullptr},
+        {"VorlaufVorbei", 10, 1, [](Entry& e) { e.lead = 15; }},
+        {"AufgabeFaellig", -1, 1, [](Entry& e) { e.todo = true; }},
+        {"InZweiMinuten", 2, 0, nullptr},
+        {"Quittiert", -1, 0, [](Entry& e) {
+             e.status = "N";
+             e.remind = false;
+         }},
+        {"OhneErinnerung", -1, 0, [](Entry& e) { e.remind = false; }},
+        {"AndererBenutzer", -1, 0, [](Entry& e) { e.user = kOtherUser; }},
+    };
+    std::vector<Entry> entries;
+    for (const Case& test : atStart) {
+        entries.push_back(At(test.subject, test.nMinutes));
+        if (test.adjust)
+            test.adjust(entries.back());
+    }
+    Write(entries);
+    CDataController& c = StartWithTheLibrary();
+
+    std::set<long> expected;
+    for (const Case& test : atStart)
+        if (test.nDue > 0)
+            expected.insert(Id(test.subject));
+    std::map<long, int> dues = DueSignalsOf(expected);
+    for (const Case& test : atStart)
+        EXPECT_EQ(test.nDue, dues[Id(test.subject)]) << test.subject;
+
+    // Another station's postponement copy, due in the current minute, found by a pass after that
+    // minute may have ended; and another station's new to-do due a minute ago.
+    Entry copy = At("Kopie", 0);
+    copy.movedId = IdText(Id("InZweiMinuten"));
+    copy.status = "C";
+    Entry todo = At("NeueAufgabe", -1);
+    todo.todo = true;
+    Write({copy, todo});
+    c.ReloadNow();
+    dues = DueSignalsOf({Id("Kopie"), Id("NeueAufgabe")});
+    EXPECT_EQ(1, dues[Id("Kopie")]);
+    EXPECT_EQ(1, dues[Id("NeueAufgabe")]);
+    for (const Case& test : atStart)
+        EXPECT_EQ(test.nDue, dues[Id(test.subject)]) << test.subject << " after the pass";
+
+    // Acknowledged, then loaded again (another station changes the row): no further signal.
+    EXPECT_EQ(1, c.AcknowledgeReminder(Id("VorEinerMinute"), FALSE));
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        table.SetUserName(kOtherUser);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(Id("VorEinerMinute")).c_str())));
+        row.SetFieldValue("ORT", "Anderswo");
+        ASSERT_EQ(0, row.WriteRecord());
+    }
+    c.ReloadNow();
+    dues = DueSignalsOf({});
+    EXPECT_EQ(1, dues[Id("VorEinerMinute")]);
+}
+
+// Another station (a process of its own) saves a to-do due in the current minute and postpones an
+// appointment's reminder by 0 minutes. This controller's next update pass finds both rows by the
+// table's changed file time: the to-do enters the to-do map, the copy the appointment map, and
+// each signals once; the entry the copy was made for does not. Each id reads back from the table
+// of its map.
+TEST_F(DueSignalsTest, AnotherStationsToDoAndPostponementSignalHere)
+{
+    Write({At("Vorhanden", 120)});
+    CDataController& c = StartWithTheLibrary();
+    datatest::ControllerPeer peer(m_strPath, kUser);
+    ASSERT_EQ("ready", peer.Greeting());
+
+    const Entry now = At("Jetzt", 0);
+    const long nTodo = peer.RunNumber("todo Rueckruf " + std::to_string(Day(now.start)) + " " +
+                                      std::to_string(now.startTime));
+    ASSERT_GT(nTodo, 0);
+    const long nEntry = peer.RunNumber("new Umzug " + std::to_string(Day(now.start) + 30) + " 600");
+    ASSERT_GT(nEntry, 0);
+    ASSERT_EQ("ok", peer.Run("postpone " + std::to_string(nEntry) + " 0"));
+    std::vector<long> copies;
+    for (const auto& row : StoredRows()) {
+        CDataAppointment stored;
+        if (StoredRow(row.first, stored) && atol(stored.m_strMovedRecordId) == nEntry)
+            copies.push_back(row.first);
+    }
+    ASSERT_EQ(1u, copies.size());
+    const long nCopy = copies[0];
+
+    ASSERT_TRUE(RunUpdatePass());
+    EXPECT_TRUE(c.GetTaskMap().Find(nTodo));
+    EXPECT_TRUE(c.GetAppointmentMap().Find(nCopy));
+    std::map<long, int> dues = DueSignalsOf({nTodo, nCopy});
+    EXPECT_EQ(1, dues[nTodo]);
+    EXPECT_EQ(1, dues[nCopy]);
+    EXPECT_EQ(0, dues[nEntry]);
+    EXPECT_EQ(0, dues[Id("Vorhanden")]);
+
+    CDataAppointment record;
+    BOOL bTodo = FALSE;
+    ASSERT_TRUE(c.ReadEntryOfId(nTodo, record, bTodo));
+    EXPECT_TRUE(bTodo);
+    EXPECT_EQ("Rueckruf", std::string(record.m_strSubject));
+    ASSERT_TRUE(c.ReadEntryOfId(nCopy, record, bTodo));
+    EXPECT_FALSE(bTodo);
+    EXPECT_EQ(nEntry, atol(record.m_strMovedRecordId));
+    EXPECT_FALSE(c.ReadEntryOfId(12345, record, bTodo));
 }

@@ -6,11 +6,13 @@
 // dialog is open, whatever the update thread and the views read meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CDateValue.h"
 #include "ControllerPeer.h"
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
@@ -358,4 +360,30 @@ TEST_F(StationsTest, AStationKilledDuringItsPassesLeavesNoLockBehind)
         EXPECT_EQ(kRows + round + 1, c.GetAppointmentMap().GetCount()) << round;
     }
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The program's own waits with the test setting for the update thread's interval: without being
+// woken, the update thread finds the other station's new to-do and appointment within a few of its
+// intervals (the program's default would be 90 s).
+TEST_F(StationsTest, TheUpdateThreadFindsTheOtherStationsRowsByItself)
+{
+    Write({Entry{"Vorhanden"}});
+    SetEnvironmentVariableA("OX_TEST_RELOAD_INTERVAL", "200");
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &m_timers, nullptr);
+    SetEnvironmentVariableA("OX_TEST_RELOAD_INTERVAL", NULL);
+    CDataController& c = *m_controller;
+    auto peer = Peer();
+    const long nTodo = peer->RunNumber("todo Rueckruf " + std::to_string(Day("2005-03-02")) + " 600");
+    const long nEntry = peer->RunNumber("new Termin " + std::to_string(Day("2005-03-03")) + " 600");
+    ASSERT_GT(nTodo, 0);
+    ASSERT_GT(nEntry, 0);
+    const DWORD dwStart = GetTickCount();
+    while (!(c.GetTaskMap().Find(nTodo) && c.GetAppointmentMap().Find(nEntry)) && GetTickCount() - dwStart < 20000)
+        Sleep(20);
+    EXPECT_TRUE(c.GetTaskMap().Find(nTodo));
+    EXPECT_TRUE(c.GetAppointmentMap().Find(nEntry));
+    const std::vector<std::string> calls = m_timers.Calls();
+    const std::string todoTimer =
+        "AddFixed 7 " + TimerDateText(CDateValue(Day("2005-03-02"), 600)) + " " + std::to_string(nTodo) + " 0";
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), todoTimer));
 }
