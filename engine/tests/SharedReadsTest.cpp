@@ -1,11 +1,20 @@
 // Reads of a shared table see what other stations wrote at their next positioning or lock:
 // another process, and another work area of the same process on the same table, write a row;
 // reads without moving keep returning the record as it was read, a lock or a goto reads it anew.
+// Under the file lock the rows read are kept in memory; the lock's end forgets them.
 #include <gtest/gtest.h>
 
+#include "Area.h"
+#include "Job.h"
 #include "WriteTestKit.h"
 
 using namespace writetest;
+
+namespace {
+
+s_Area& Current() { return *g_Job->currentArea; }
+
+} // namespace
 
 TEST_F(SharedTable, OthersWritesShowAtTheNextPositioningOrLock)
 {
@@ -32,4 +41,29 @@ TEST_F(SharedTable, OthersWritesShowAtTheNextPositioningOrLock)
         {'T', "name Zwoelf", "1 0"},  {'P', "flock 0", "0 21"},       {'T', "unlock 0", "1 0"},
         {'P', "flock 0", "1 0"},      {'P', "unlock 0", "1 0"},
     });
+}
+
+// While this station holds the file lock no other can write, so the table's bytes are read into
+// the area's cache; the unlock forgets them, so that a row another station writes afterwards is
+// read anew under the next file lock. What this station writes or appends under the lock is what
+// it reads back under it, and what the other station reads after it.
+TEST_F(SharedTable, RowsReadUnderTheFileLockAreForgottenWithIt)
+{
+    Play({{'T', "flock 0", "1 0"}, {'T', "goto 5", "5 0"}, {'T', "name Row 5", "1 0"}});
+    EXPECT_TRUE(Current().cache) << "the file lock keeps what it reads";
+    Play({
+        {'T', "unlock 0", "1 0"},
+        {'P', "goto 5", "5 0"},     {'P', "rlock 0", "1 0"},     {'P', "replace Fuenf", "1 0"},
+        {'P', "unlock 0", "1 0"},
+        {'T', "flock 0", "1 0"},    {'T', "goto 4", "4 0"},      {'T', "goto 5", "5 0"},
+        {'T', "name Fuenf", "1 0"},
+        {'T', "goto 6", "6 0"},     {'T', "replace Sechs", "1 0"}, {'T', "goto 5", "5 0"},
+        {'T', "goto 6", "6 0"},     {'T', "name Sechs", "1 0"},
+        {'T', "append Elf", "11 0"}, {'T', "goto 3", "3 0"},     {'T', "goto 11", "11 0"},
+        {'T', "name Elf", "1 0"},
+        {'T', "unlock 0", "1 0"},
+        {'P', "goto 6", "6 0"},     {'P', "name Sechs", "1 0"},  {'P', "goto 11", "11 0"},
+        {'P', "name Elf", "1 0"},
+    });
+    EXPECT_FALSE(Current().cache);
 }
