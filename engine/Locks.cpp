@@ -34,7 +34,6 @@
 #include "DebugOutput.h"
 #include "EngineHooks.h"
 #include "PathHelpers.h"
-#include "TableFile.h"
 #include "clsKeepError.h"
 #include "WorkAreas.h"
 #include "vlCT11.h"
@@ -333,8 +332,6 @@ BOOL UnlockArea(s_Area& area, int32_t what, int owner)
         // A closed file has given its ranges up with its handle.
         const bool open = area.file != INVALID_HANDLE_VALUE;
         if (what == DB_LOCK_FILE_WHAT) {
-            // Other stations may write as soon as the range is free: nothing read under it stays.
-            _db_drop_shared_cache(area);
             if (open && !UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH)) {
                 DebugPrintf("_Unlocking(LOCK_START,LOCK_START) failed");
                 result = FALSE;
@@ -503,8 +500,6 @@ extern "C" BOOL DB_CALL db_flock(int wait)
         }
         area->indexLockWord = DB_INDEXES_FOR_FILE_LOCK;
     }
-    if (locked)
-        _db_cache_under_file_lock(*area);
     return f(locked);
 }
 

@@ -146,19 +146,6 @@ RecordCache* TableCache(s_Area& area)
 
 } // namespace
 
-void _db_cache_under_file_lock(s_Area& area)
-{
-    if (!area.cache && !area.exclusive && !area.packed && area.job && area.job->filesOpen > 0 &&
-        area.file != INVALID_HANDLE_VALUE)
-        area.cache.reset(new (std::nothrow) RecordCache(0));
-}
-
-void _db_drop_shared_cache(s_Area& area)
-{
-    if (!area.exclusive)
-        area.cache.reset();
-}
-
 DWORD _db_read_at(s_Area& area, void* buffer, int64_t offset, DWORD count)
 {
     if (offset < 0) {

@@ -32,12 +32,6 @@ DWORD _db_read_at(s_Area& area, void* buffer, int64_t offset, DWORD count);
 DWORD _db_write_at(s_Area& area, const void* buffer, int64_t offset, DWORD count);
 // Code that moves the table file's pointer by other means than these calls says so.
 void _db_pointer_moved(s_Area& area);
-// A shared table whose file lock the area holds: no other station can write the file until the
-// lock goes, so its bytes are kept in the record cache meanwhile, with no header view (the count
-// and date are written through the file as usual). Made when the caller's file lock is taken,
-// dropped with the file lock: what another station writes afterwards is read from the file.
-void _db_cache_under_file_lock(s_Area& area);
-void _db_drop_shared_cache(s_Area& area);
 
 // The whole records the table file holds behind its header; -1 when its size is not known.
 int64_t _db_records_held(const s_Area& area);

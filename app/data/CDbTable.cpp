@@ -651,8 +651,9 @@ long CDbTable::ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>&
     return nRead;
 }
 
-long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, const std::function<bool(const char*)>& bGoOn,
-                              std::vector<long>& recnos, std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd)
+long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
+                              const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
+                              std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd)
 {
     bLocked = bEnd = FALSE;
     recnos.clear();
@@ -663,7 +664,8 @@ long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, const std::f
     if (DbChecked(db_recsize()) != m_nStoredRecordSize)
         return -1;
     // A record lock of this area would go with the file lock's release.
-    bLocked = !m_bHoldsRecordLock && DbChecked(db_flock(0));
+    const BOOL bGapOver = !m_bSliceTaken || ::GetTickCount() - m_dwSliceEnd >= dwGapMs;
+    bLocked = bGapOver && !m_bHoldsRecordLock && DbChecked(db_flock(0));
     if (!bLocked)
         nMax = std::min(nMax, nStep);
     const DWORD dwStart = ::GetTickCount();
@@ -689,12 +691,18 @@ long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, const std::f
                 break;
         }
     } catch (...) {
-        if (bLocked)
+        if (bLocked) {
             db_unlock(0);
+            m_bSliceTaken = TRUE;
+            m_dwSliceEnd = ::GetTickCount();
+        }
         throw;
     }
-    if (bLocked)
+    if (bLocked) {
         DbChecked(db_unlock(0));
+        m_bSliceTaken = TRUE;
+        m_dwSliceEnd = ::GetTickCount();
+    }
     recnos.resize(bFailed ? 0 : (size_t)nRead);
     return bFailed ? -1 : nRead;
 }

@@ -160,14 +160,18 @@ public:
     // have the measured size.
     long ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>& rows);
     // The same for a slice of a reload pass: up to nMax rows under the table's file lock, taken
-    // with one attempt and given up before the call returns, read through the engine's block
-    // caches; the rows are read in calls of nStep while fewer than dwMaxMs have passed and
-    // bGoOn(last row read) agrees. Without the lock (another station holds a lock of the table,
-    // or this area holds a record lock) one call of nStep rows is read as ReadRows does.
-    // bLocked tells which it was, bEnd that the last call reached the end (it read fewer rows than
-    // it asked for). Nothing but the engine's reads happens under the file lock.
-    long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, const std::function<bool(const char*)>& bGoOn,
-                        std::vector<long>& recnos, std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
+    // with one attempt and given up before the call returns (meanwhile the engine keeps the
+    // count and the index locks from call to call); the rows are read in calls of nStep while fewer than dwMaxMs have passed and
+    // bGoOn(last row read) agrees. Within dwGapMs after the last slice of this instance ended no
+    // file lock is taken (another station's writer that met that slice gets in at its next
+    // retry, however the passes follow one another); then, and when the lock cannot be had at
+    // once (another station holds a lock of the table, or this area holds a record lock), one
+    // call of nStep rows is read as ReadRows does. bLocked tells which it was, bEnd that the last
+    // call reached the end (it read fewer rows than it asked for). Nothing but the engine's reads
+    // happens under the file lock.
+    long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
+                        const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
+                        std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
     unsigned GetStoredRecordSize() const { return m_nStoredRecordSize; }
     // Where the field's bytes lie in a stored record; FALSE for an unknown field.
     BOOL GetStoredField(LPCTSTR lpszName, unsigned& nOffset, unsigned& nLength) const;
@@ -405,4 +409,7 @@ protected:
     // Set while a record lock of the caller is held (changed under the area's lock).
     volatile LONG m_bHoldsRecordLock = 0;
     std::function<void(int)> m_recordLockRetryHook;
+    // When the last slice of ReadRowsLocked gave the file lock up (valid once one did).
+    BOOL m_bSliceTaken = FALSE;
+    DWORD m_dwSliceEnd = 0;
 };

@@ -1,20 +1,11 @@
 // Reads of a shared table see what other stations wrote at their next positioning or lock:
 // another process, and another work area of the same process on the same table, write a row;
 // reads without moving keep returning the record as it was read, a lock or a goto reads it anew.
-// Under the file lock the rows read are kept in memory; the lock's end forgets them.
 #include <gtest/gtest.h>
 
-#include "Area.h"
-#include "Job.h"
 #include "WriteTestKit.h"
 
 using namespace writetest;
-
-namespace {
-
-s_Area& Current() { return *g_Job->currentArea; }
-
-} // namespace
 
 TEST_F(SharedTable, OthersWritesShowAtTheNextPositioningOrLock)
 {
@@ -43,15 +34,13 @@ TEST_F(SharedTable, OthersWritesShowAtTheNextPositioningOrLock)
     });
 }
 
-// While this station holds the file lock no other can write, so the table's bytes are read into
-// the area's cache; the unlock forgets them, so that a row another station writes afterwards is
-// read anew under the next file lock. What this station writes or appends under the lock is what
-// it reads back under it, and what the other station reads after it.
-TEST_F(SharedTable, RowsReadUnderTheFileLockAreForgottenWithIt)
+// Rows read under the file lock and rows read again under the next one: a row another station
+// wrote in between is read anew; what this station writes or appends under the lock is what it
+// reads back under it, and what the other station reads after it.
+TEST_F(SharedTable, RowsUnderTwoFileLocksAndBetweenThem)
 {
-    Play({{'T', "flock 0", "1 0"}, {'T', "goto 5", "5 0"}, {'T', "name Row 5", "1 0"}});
-    EXPECT_TRUE(Current().cache) << "the file lock keeps what it reads";
     Play({
+        {'T', "flock 0", "1 0"},    {'T', "goto 5", "5 0"},      {'T', "name Row 5", "1 0"},
         {'T', "unlock 0", "1 0"},
         {'P', "goto 5", "5 0"},     {'P', "rlock 0", "1 0"},     {'P', "replace Fuenf", "1 0"},
         {'P', "unlock 0", "1 0"},
@@ -65,5 +54,4 @@ TEST_F(SharedTable, RowsReadUnderTheFileLockAreForgottenWithIt)
         {'P', "goto 6", "6 0"},     {'P', "name Sechs", "1 0"},  {'P', "goto 11", "11 0"},
         {'P', "name Elf", "1 0"},
     });
-    EXPECT_FALSE(Current().cache);
 }
