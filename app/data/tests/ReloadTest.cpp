@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "CMfxUiQueue.h"
@@ -363,6 +364,70 @@ TEST_F(ReloadTest, SwitchOfTheDataDirectory)
     c.ReloadNow();
     EXPECT_EQ((std::set<std::string>{"Neu", "Dazu"}), MapSubjects(c.GetAppointmentMap()));
     m_controller.reset();
+}
+
+// This program writes the table while the update thread's passes read slices under its file
+// lock, back to back: through a table instance of its own (another file handle, whose locks the
+// file lock excludes) and through the controller (the busy counter stops the pass). A slice holds
+// the file lock only within one hold of the engine lock, with nothing of the program under it,
+// so no write of another thread ever waits for it: each one goes through at its first attempt,
+// nothing hangs, and the pass after the last write shows every change.
+TEST_F(ReloadTest, WritesOfThisProgramWhileThePassesReadSlices)
+{
+    const int kRows = 1000;
+    std::vector<Entry> entries;
+    for (int i = 0; i < kRows; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    m_timings.nSliceRows = 100;
+    m_timings.dwSliceGapMs = 0;
+    CDataController& c = Start();
+    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    int nRetries = 0;
+    c.GetAppointmentTable()->SetRecordLockRetryHook([&](int) { ++nRetries; });
+    const LONG nSlicesBefore = c.GetLockedSlices();
+    std::atomic<bool> bStop{false};
+    std::thread passes([&] {
+        while (!bStop) {
+            c.ResetFileTime(FALSE);
+            if (!RunUpdatePass())
+                break;
+        }
+    });
+    std::map<long, std::string> places;
+    for (int i = 0; i < 30 || c.GetLockedSlices() - nSlicesBefore < 10; ++i) {
+        ASSERT_LT(i, 1000) << "the passes read no slices";
+        const std::string subject = "Eintrag" + std::to_string((i * 37) % kRows);
+        const std::string place = "Raum" + std::to_string(i);
+        if (i % 2 == 0)
+            Change(subject, [&](CDataAppointment& r) { r.m_strPlace = place.c_str(); });
+        else {
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(c.GetAppointmentTable());
+            ASSERT_TRUE(c.ReadAppointment(IdText(Id(subject)).c_str(), record, buffer)) << i;
+            record.m_strPlace = place.c_str();
+            CString strId = IdText(Id(subject)).c_str();
+            ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE)) << i;
+        }
+        places[Id(subject)] = place;
+    }
+    bStop = true;
+    passes.join();
+    c.GetAppointmentTable()->SetRecordLockRetryHook(nullptr);
+    EXPECT_EQ(0, nRetries) << "a save of this program waited for a slice";
+
+    c.ReloadNow();
+    for (const auto& place : places) {
+        CDataAppointment stored;
+        std::string footprint;
+        ASSERT_TRUE(StoredRow(place.first, stored, &footprint));
+        EXPECT_EQ(place.second, std::string(stored.m_strPlace));
+        const CItemVersionRef key = c.GetAppointmentMap().Find(place.first);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << place.second;
+    }
+    EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // A table damaged under a running pass, through its header's record count (written by the hook
