@@ -5,7 +5,7 @@
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
 // incremental pass over the unchanged rows (goal under 20 ms) and with 100 changed rows, and
-// where the pass's time goes. Last, a filter change until its reload is complete on those 10,000
+// where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
 // rows, with the program's waits and without them.
 //
 //   bench_controller [start] [passes] [dayindex] [filter] [rows=<n>]   (no argument: start,
@@ -14,9 +14,10 @@
 //                                                           part of start)
 //   bench_controller calls=walk|bulk|none [rows=<n>]        one walk over the filtered rows, for
 //                                                           strace -c (the table is made once)
-//   bench_controller calls=bulk3|part|none3 [rows=<n>]      the same on a table of three users:
+//   bench_controller calls=bulk3|part|slices|none3 [rows=<n>] the same on a table of three users:
 //                                                           the whole order with the user's clause,
-//                                                           or the user's part of it alone
+//                                                           or the user's part of it alone (slices:
+//                                                           in slices under the file lock)
 #include <afx.h>
 #include <psapi.h>
 
@@ -411,6 +412,42 @@ void StartTablePasses(const std::string& dir)
            controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
 }
 
+// The incremental pass over the unchanged rows by how it reads: without slices, in the
+// program's slices (1,000 rows or 50 ms under the file lock, then 150 ms off it; the passes here
+// are 200 ms apart, as the update thread's are much further apart), and in slices back to back
+// (no time off the lock for writers: what slices could give at most).
+void PassesBySlices(const std::string& dir)
+{
+    struct Variant {
+        const char* what;
+        long nSliceRows;
+        DWORD dwGapMs;
+    };
+    const Variant variants[] = {{"without slices", 0, 150}, {"the program's slices", 1000, 150},
+                                {"slices of 1,000 rows back to back", 1000, 0}};
+    for (const Variant& variant : variants) {
+        CSilentTimers silent;
+        CControllerTimings timings;
+        timings.dwUpdateInterval = INFINITE;
+        timings.nSliceRows = variant.nSliceRows;
+        timings.dwSliceGapMs = variant.dwGapMs;
+        CDataController controller(dir.c_str(), kUser, &silent, &timings);
+        controller.WaitForOccurrences(INFINITE);
+        std::vector<double> unchanged;
+        const LONG nSlicesBefore = controller.GetLockedSlices();
+        for (int run = 0; run < 5; ++run) {
+            Sleep(200);
+            controller.ResetFileTime(FALSE);
+            const double t = BenchNow();
+            controller.ReloadAppointments();
+            unchanged.push_back((BenchNow() - t) * 1000.0);
+        }
+        printf("  incremental pass over %d unchanged rows, %s: median %.1f ms (%ld slices in 5 passes)\n",
+               controller.GetAppointmentList().GetCount(), variant.what, Median(unchanged),
+               (long)(controller.GetLockedSlices() - nSlicesBefore));
+    }
+}
+
 // The table's visible rows from the top through the engine's bulk read, 256 a call: ms.
 double BulkRead(CTerminTable& table)
 {
@@ -458,7 +495,7 @@ void Passes(const std::string& dir)
     // Where the time goes: the same walk over the filtered table, step by step.
     CTerminTable* pTable = controller.GetAppointmentTable();
     controller.EnterBusy();
-    std::vector<double> walk, bulk, reads, lookups;
+    std::vector<double> walk, bulk, bulkSlices, bulkWhole, reads, lookups;
     for (int run = 0; run < kRunsPass; ++run) {
         COleDateTime none;
         none.SetStatus(COleDateTime::null);
@@ -488,6 +525,25 @@ void Passes(const std::string& dir)
         bulk.push_back((BenchNow() - t) * 1000.0);
         if (nBulk != nRows)
             printf("  the bulk read gave %ld rows, the walk %ld\n", nBulk, nRows);
+        // The same under the table's file lock (the engine reads through its caches): slices of
+        // 1,000 rows back to back, and the whole table in one slice.
+        for (long nSlice : {1000L, 0L}) {
+            t = BenchNow();
+            pTable->GoTo(0);
+            BOOL bLocked = FALSE, bEnd = FALSE, bAllLocked = TRUE;
+            long nLocked = 0;
+            while (!bEnd) {
+                const long nRead = pTable->ReadRowsLocked(nSlice > 0 ? nSlice : kRows + 1000, 256, INFINITE, 0,
+                                                          nullptr, recnos, rows, bLocked, bEnd);
+                if (nRead < 0)
+                    break;
+                nLocked += nRead;
+                bAllLocked = bAllLocked && bLocked;
+            }
+            (nSlice > 0 ? bulkSlices : bulkWhole).push_back((BenchNow() - t) * 1000.0);
+            if (nLocked != nRows || !bAllLocked)
+                printf("  the locked read gave %ld rows (locked: %d), the walk %ld\n", nLocked, bAllLocked, nRows);
+        }
         CTerminRecordBuffer row(pTable);
         row.AttachFields();
         t = BenchNow();
@@ -543,6 +599,9 @@ void Passes(const std::string& dir)
     printf("    the same rows through the bulk read (256 a call), stored records included: median %.1f ms (%.2f us "
            "per row)\n",
            Median(bulk), Median(bulk) * 1000.0 / kRows);
+    printf("    the same under the file lock: slices of 1,000 rows back to back median %.1f ms, the whole table in "
+           "one slice median %.1f ms\n",
+           Median(bulkSlices), Median(bulkWhole));
     printf("    walk with the reads of record id, footprint, moved id: median %.1f ms\n", Median(reads));
     printf("    map look-ups of the ids: median %.2f ms\n", Median(lookups));
     printf("    the same index order without the filter: median %.1f ms; record order without index: median %.1f ms\n",
@@ -638,9 +697,10 @@ void CallsWalk(const std::string& dir, const char* pszHow)
             if (table.Skip(1) == 0)
                 break;
         }
-    } else if (strcmp(pszHow, "part") == 0) {
+    } else if (strcmp(pszHow, "part") == 0 || strcmp(pszHow, "slices") == 0) {
         // The passes' way on a table of several users: the user's part of the key order alone,
-        // the filter without the user's clause, ended at the first row of another user.
+        // the filter without the user's clause, ended at the first row of another user; with
+        // slices, read in slices of 1,000 rows under the file lock, back to back.
         table.BuildFilter(NULL, "A", NULL, NULL, NULL, NULL, 0, none, none, none, none, NULL, FALSE, NULL, NULL, NULL,
                           FALSE, NULL, NULL, NULL);
         unsigned nUserAt = 0, nUserLength = 0;
@@ -649,8 +709,11 @@ void CallsWalk(const std::string& dir, const char* pszHow)
         std::vector<long> recnos;
         std::vector<char> rows;
         table.SeekUserPart(strKey);
+        const bool bSlices = strcmp(pszHow, "slices") == 0;
         for (bool bEnded = false; !bEnded;) {
-            const long nRead = table.ReadRows(256, recnos, rows);
+            BOOL bLocked = FALSE, bEnd = FALSE;
+            const long nRead = bSlices ? table.ReadRowsLocked(1000, 256, 50, 0, nullptr, recnos, rows, bLocked, bEnd)
+                                       : table.ReadRows(256, recnos, rows);
             for (long i = 0; i < nRead && !bEnded; ++i) {
                 const char* pRecord = rows.data() + (size_t)i * table.GetStoredRecordSize();
                 if (_strnicmp(pRecord + nUserAt, strKey, CTerminTable::kUserKeyWidth) != 0)
@@ -660,7 +723,7 @@ void CallsWalk(const std::string& dir, const char* pszHow)
                     ++nRows;
                 }
             }
-            if (nRead < 256)
+            if (bSlices ? (bEnd || nRead <= 0) : nRead < 256)
                 bEnded = true;
         }
     } else if (strcmp(pszHow, "bulk") == 0 || strcmp(pszHow, "bulk3") == 0) {
@@ -699,7 +762,8 @@ int main(int argc, char** argv)
             char temp[MAX_PATH];
             GetTempPathA(sizeof temp, temp);
             // "part" and "bulk3" on a table of three users, the others on one of this user alone.
-            const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "bulk3") == 0 ||
+            const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "slices") == 0 ||
+                                     strcmp(argv[i] + 6, "bulk3") == 0 ||
                                      strcmp(argv[i] + 6, "none3") == 0;
             const std::string dir = std::string(temp) + (bThreeUsers ? "ox_bench_calls3\\" : "ox_bench_calls\\");
             if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES &&
@@ -745,6 +809,7 @@ int main(int argc, char** argv)
         printf("entries and passes on %ld rows of user %s with %ld series\n", kRows, kUser, kSeries);
         SaveOne(dir);
         Passes(dir);
+        PassesBySlices(dir);
     }
     if (bFilter) {
         const std::string dir = std::string(temp) + "ox_bench_filter\\";

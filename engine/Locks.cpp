@@ -34,6 +34,7 @@
 #include "DebugOutput.h"
 #include "EngineHooks.h"
 #include "PathHelpers.h"
+#include "clsKeepError.h"
 #include "WorkAreas.h"
 #include "vlCT11.h"
 #include "vlUT11.h"
@@ -484,7 +485,19 @@ extern "C" BOOL DB_CALL db_flock(int wait)
     if (locked)
         area->recordCount = -1;
     if (locked && area->indexLockWord == 0) {
-        LockIndex(*area, DB_ALL_INDEXES, wait, TRUE);
+        uint64_t indexes = 0;
+        if (!LockIndex(*area, DB_ALL_INDEXES, wait, TRUE, &indexes)) {
+            // An index another station holds (a reader of its own, between two of its calls):
+            // the file lock is not taken, and nothing of it stays behind. Kept, it would mark
+            // every index as held for the file lock, and an index locked later by a read would
+            // then keep its byte after the unlock.
+            clsKeepError keep;
+            for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+                if (indexes & ((uint64_t)1 << slot))
+                    UnlockIndex(*area, slot, FALSE);
+            UnlockArea(*area, DB_LOCK_FILE_WHAT, DB_OWNER_CALLER);
+            return f(FALSE);
+        }
         area->indexLockWord = DB_INDEXES_FOR_FILE_LOCK;
     }
     return f(locked);

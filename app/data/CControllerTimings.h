@@ -34,4 +34,11 @@ struct CControllerTimings {
     int nFilterPolls = 400;
     DWORD dwLinkFilterPoll = 1000;
     int nLinkFilterPolls = 200;
+    // The reload passes read in slices under the table's file lock: at most nSliceRows rows and
+    // about dwSliceMs each; between two slices the pass stays off the file lock for dwSliceGapMs
+    // (longer than a writer's retry period, so that another station's save that met a slice gets
+    // in at its next retry) and reads without it. nSliceRows 0: no slices.
+    long nSliceRows = 1000;
+    DWORD dwSliceMs = 50;
+    DWORD dwSliceGapMs = 150;
 };

@@ -149,6 +149,8 @@ public:
     void WakeUpdateThread();
     // The update thread's wake-ups that have ended (with or without a pass).
     LONG GetUpdateCycles() const { return m_nUpdateCyclesDone; }
+    // The slices the reload passes have read under a table's file lock so far.
+    LONG GetLockedSlices() const { return m_nLockedSlices; }
     // One reload pass over the appointment or to-do instance; bIgnoreBusy: the caller raised the
     // busy counter itself, and the pass does not stop for it. A map that holds entries gets the
     // incremental pass: nothing when the table file's stamp (CTableFileStamp) is the one of the
@@ -671,6 +673,7 @@ private:
     // The update thread's wake-ups begun and ended.
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;
+    volatile LONG m_nLockedSlices = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;

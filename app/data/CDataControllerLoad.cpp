@@ -133,6 +133,46 @@ void BeginPassWalk(CTerminTable& table, const UserPart& part)
         table.GoTo(0);
 }
 
+// A pass's reads from where the walk stands on: slices under the table's file lock
+// (CDbTable::ReadRowsLocked). While the lock is held no other station can append or write a row,
+// so the engine keeps the count and the index locks from one call to the next. A slice
+// ends after the timings' rows or time, or at the end of the user's part; the file lock is given
+// up before the rows are worked on, so that nothing of the program (the maps' and the day
+// index's locks, the timers, the views) is waited for under it. Between two slices the table
+// stays off the file lock for longer than a writer's retry period, and the pass reads a call of
+// kPassRows rows at a time without it: another station's save that meets a slice waits one
+// retry. When the lock cannot be had at once (another station writes, or holds a row), the pass
+// reads without it, as between slices.
+class PassReader {
+public:
+    PassReader(CTerminTable& table, const CControllerTimings& timings, const UserPart& part, volatile LONG& nSlices)
+        : m_table(table), m_timings(timings), m_part(part), m_nSlices(nSlices)
+    {
+    }
+    // The next rows of the walk; -1 when the engine failed. bEnd: the walk reached the end.
+    long Read(std::vector<long>& recnos, std::vector<char>& rows, BOOL& bEnd)
+    {
+        if (m_timings.nSliceRows <= 0) {
+            const long nRead = m_table.ReadRows(kPassRows, recnos, rows);
+            bEnd = nRead >= 0 && nRead < kPassRows;
+            return nRead;
+        }
+        BOOL bLocked = FALSE;
+        const long nRead = m_table.ReadRowsLocked(
+            m_timings.nSliceRows, kPassRows, m_timings.dwSliceMs, m_timings.dwSliceGapMs,
+            [this](const char* pLast) { return m_part.Contains(pLast) != FALSE; }, recnos, rows, bLocked, bEnd);
+        if (bLocked)
+            ::InterlockedIncrement(&m_nSlices);
+        return nRead;
+    }
+
+private:
+    CTerminTable& m_table;
+    const CControllerTimings& m_timings;
+    const UserPart& m_part;
+    volatile LONG& m_nSlices;
+};
+
 // The start days of the single appointments a full pass registered, added to the day index a
 // batch at a time: one hold of the index's lock for a batch instead of one for each entry, which
 // the occurrence thread's work on the index would otherwise make wait each time. Whatever is
@@ -331,9 +371,11 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     PendingDays days(m_dayIndex);
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
+    PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         days.Flush();
-        const long nRead = pTable->ReadRows(kPassRows, recnos, rows);
+        BOOL bEnd = FALSE;
+        const long nRead = reader.Read(recnos, rows, bEnd);
         if (nRead < 0) {
             bFailed = TRUE;
             break;
@@ -370,7 +412,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
             RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), days.Entries());
         }
-        if (nRead < kPassRows)
+        if (bEnd)
             break;
     }
     days.Flush();
@@ -423,8 +465,10 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     const StoredNumber recordId(*pTable, "RECORDID"), footprint(*pTable, "FOOTPRINT"), movedId(*pTable, "MOVERECID");
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
+    PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
-        const long nRead = pTable->ReadRows(kPassRows, recnos, rows);
+        BOOL bEnd = FALSE;
+        const long nRead = reader.Read(recnos, rows, bEnd);
         if (nRead < 0)
             break;
         for (long i = 0; i < nRead; ++i) {
@@ -471,7 +515,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             bComplete = !bStopped;
             break;
         }
-        if (nRead < kPassRows) {
+        if (bEnd) {
             bComplete = !bStopped && pTable->GetRecNo() == (unsigned)DB_EOF;
             break;
         }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -502,16 +503,7 @@ BOOL CDbTable::DeleteOrRecall(BOOL bReposition, BOOL bDelete)
 {
     if (!IsOpen())
         return FALSE;
-    BOOL bLocked;
-    {
-        CDbAreaLock lock(m_nArea);
-        bLocked = DbChecked(db_rlock(0));
-        if (bLocked) {
-            m_bHoldsRecordLock = TRUE;
-            ReadAfterLock();
-        }
-    }
-    if (!bLocked) {
+    if (!TakeRecordLock(0, 0)) {
         CTableErrorReporter reporter(this);
         ReportError(&reporter, IDS_DB_RECORD_IN_USE, 0, NULL);
         return FALSE;
@@ -550,16 +542,18 @@ BOOL CDbTable::AppendBlank()
 {
     if (!IsOpen())
         return FALSE;
-    CDbAreaLock lock(m_nArea);
-    SetPositionMoved();
-    DbChecked(db_blank());
-    // A row that was not appended is not locked or reported as new.
-    if (!DbChecked(db_insert()))
+    long nRecNo;
+    {
+        CDbAreaLock lock(m_nArea);
+        SetPositionMoved();
+        DbChecked(db_blank());
+        // A row that was not appended is not locked or reported as new.
+        if (!DbChecked(db_insert()))
+            return FALSE;
+        nRecNo = (long)DbChecked(db_recno());
+    }
+    if (!TakeRecordLock(0, nRecNo))
         return FALSE;
-    if (!DbChecked(db_rlock(0)))
-        return FALSE;
-    m_bHoldsRecordLock = TRUE;
-    ReadAfterLock();
     m_fields.EmptyValues();
     return TRUE;
 }
@@ -568,13 +562,33 @@ BOOL CDbTable::LockRecord(int nWait)
 {
     if (!IsOpen())
         return FALSE;
-    CDbAreaLock lock(m_nArea);
-    BOOL bLocked = DbChecked(db_rlock(nWait));
-    if (bLocked) {
-        m_bHoldsRecordLock = TRUE;
-        ReadAfterLock();
+    return TakeRecordLock(nWait, 0);
+}
+
+BOOL CDbTable::TakeRecordLock(int nWait, long nRecNo)
+{
+    for (int nRetry = 0;; ++nRetry) {
+        {
+            CDbAreaLock lock(m_nArea);
+            if (nRecNo == 0)
+                nRecNo = (long)DbChecked(db_recno());
+            else if ((long)DbChecked(db_recno()) != nRecNo) {
+                // Another thread of this program moved the area while this one waited.
+                SetPositionMoved();
+                DbChecked(db_goto(nRecNo));
+            }
+            if (DbChecked(db_rlock(nWait))) {
+                m_bHoldsRecordLock = TRUE;
+                ReadAfterLock();
+                return TRUE;
+            }
+        }
+        if (nWait != 0 || nRetry >= kRecordLockRetries)
+            return FALSE;
+        if (m_recordLockRetryHook)
+            m_recordLockRetryHook(nRetry + 1);
+        ::Sleep(kRecordLockRetryMs);
     }
-    return bLocked;
 }
 
 BOOL CDbTable::UnlockRecord(int nAll)
@@ -636,6 +650,62 @@ long CDbTable::ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>&
     const long nRead = DbChecked(db_read_rows(nMax, recnos.data(), rows.data(), m_nStoredRecordSize));
     recnos.resize(nRead > 0 ? (size_t)nRead : 0);
     return nRead;
+}
+
+long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
+                              const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
+                              std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd)
+{
+    bLocked = bEnd = FALSE;
+    recnos.clear();
+    if (!IsOpen() || nMax <= 0 || nStep <= 0 || m_nStoredRecordSize == 0)
+        return -1;
+    CDbAreaLock lock(m_nArea);
+    SetPositionMoved();
+    if (DbChecked(db_recsize()) != m_nStoredRecordSize)
+        return -1;
+    // A record lock of this area would go with the file lock's release.
+    const BOOL bGapOver = !m_bSliceTaken || ::GetTickCount() - m_dwSliceEnd >= dwGapMs;
+    bLocked = bGapOver && !m_bHoldsRecordLock && DbChecked(db_flock(0));
+    if (!bLocked)
+        nMax = std::min(nMax, nStep);
+    const DWORD dwStart = ::GetTickCount();
+    recnos.resize((size_t)nMax);
+    rows.resize((size_t)nMax * m_nStoredRecordSize);
+    long nRead = 0;
+    BOOL bFailed = FALSE;
+    try {
+        while (nRead < nMax) {
+            const long nAsk = std::min(nStep, nMax - nRead);
+            const long nGot = DbChecked(db_read_rows(nAsk, recnos.data() + nRead,
+                                                     rows.data() + (size_t)nRead * m_nStoredRecordSize,
+                                                     m_nStoredRecordSize));
+            if (nGot < 0) {
+                bFailed = TRUE;
+                break;
+            }
+            nRead += nGot;
+            if (nGot < nAsk)
+                bEnd = TRUE;
+            if (nGot < nAsk || ::GetTickCount() - dwStart >= dwMaxMs ||
+                (bGoOn && !bGoOn(rows.data() + (size_t)(nRead - 1) * m_nStoredRecordSize)))
+                break;
+        }
+    } catch (...) {
+        if (bLocked) {
+            db_unlock(0);
+            m_bSliceTaken = TRUE;
+            m_dwSliceEnd = ::GetTickCount();
+        }
+        throw;
+    }
+    if (bLocked) {
+        DbChecked(db_unlock(0));
+        m_bSliceTaken = TRUE;
+        m_dwSliceEnd = ::GetTickCount();
+    }
+    recnos.resize(bFailed ? 0 : (size_t)nRead);
+    return bFailed ? -1 : nRead;
 }
 
 long CDbTable::Skip(long nCount)

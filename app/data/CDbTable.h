@@ -17,6 +17,8 @@
 
 #include <afx.h>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -125,8 +127,18 @@ public:
     // Appends a blank row, makes it current, locks it (the caller unlocks it) and empties the
     // cache. FALSE when the row could not be appended or locked.
     virtual BOOL AppendBlank();
-    // The current row's record lock (nWait: 0 one attempt, else the engine's wait), its result.
+    // The current row's record lock (nWait: 0 one attempt and the short retries below, else the
+    // engine's wait), its result.
     BOOL LockRecord(int nWait = 0);
+    // A record lock that another station holds for a moment (its own save, or a reload pass that
+    // reads a short slice of rows under the table's file lock) is waited out: after the first
+    // attempt, LockRecord(0), AppendBlank and DeleteRecord/RecallRecord try kRecordLockRetries
+    // more times, kRecordLockRetryMs apart, before they give up as after one attempt. The
+    // engine's locks are not held while they wait.
+    static const int kRecordLockRetries = 3;
+    static const DWORD kRecordLockRetryMs = 100;
+    // Called before each of these retries with its number (1, 2, ...); tests only.
+    void SetRecordLockRetryHook(std::function<void(int)> hook) { m_recordLockRetryHook = std::move(hook); }
     // Releases the caller's locks of the area (nAll: those of every area).
     BOOL UnlockRecord(int nAll = 0);
     // Marks the current row locked in the engine without a file lock, for reading it whole.
@@ -147,6 +159,19 @@ public:
     // the end. The number of rows read; -1 when the engine failed or the stored record does not
     // have the measured size.
     long ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>& rows);
+    // The same for a slice of a reload pass: up to nMax rows under the table's file lock, taken
+    // with one attempt and given up before the call returns (meanwhile the engine keeps the
+    // count and the index locks from call to call); the rows are read in calls of nStep while fewer than dwMaxMs have passed and
+    // bGoOn(last row read) agrees. Within dwGapMs after the last slice of this instance ended no
+    // file lock is taken (another station's writer that met that slice gets in at its next
+    // retry, however the passes follow one another); then, and when the lock cannot be had at
+    // once (another station holds a lock of the table, or this area holds a record lock), one
+    // call of nStep rows is read as ReadRows does. bLocked tells which it was, bEnd that the last
+    // call reached the end (it read fewer rows than it asked for). Nothing but the engine's reads
+    // happens under the file lock.
+    long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
+                        const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
+                        std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
     unsigned GetStoredRecordSize() const { return m_nStoredRecordSize; }
     // Where the field's bytes lie in a stored record; FALSE for an unknown field.
     BOOL GetStoredField(LPCTSTR lpszName, unsigned& nOffset, unsigned& nLength) const;
@@ -336,6 +361,9 @@ protected:
     // The table's 2-byte read of field 1 after a record lock: the engine then holds the locked
     // row's current bytes.
     void ReadAfterLock();
+    // Takes the caller's lock of row nRecNo (0: the current row) with the retries above (nWait 0)
+    // or the engine's wait; the row is read after the lock and stays the current one.
+    BOOL TakeRecordLock(int nWait, long nRecNo);
     BOOL WriteDate(const CDbField& field, CString strText);
     // Seek and SeekNext: the value as the controlling index's keys hold it.
     BOOL SeekKey(LPCTSTR lpszValue, LPCTSTR lpszField, BOOL bNext);
@@ -380,4 +408,8 @@ protected:
     unsigned m_nStoredRecordSize = 0;
     // Set while a record lock of the caller is held (changed under the area's lock).
     volatile LONG m_bHoldsRecordLock = 0;
+    std::function<void(int)> m_recordLockRetryHook;
+    // When the last slice of ReadRowsLocked gave the file lock up (valid once one did).
+    BOOL m_bSliceTaken = FALSE;
+    DWORD m_dwSliceEnd = 0;
 };

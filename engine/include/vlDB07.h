@@ -190,7 +190,8 @@ unsigned DB_CALL db_header(void);
 BOOL DB_CALL db_rlock(int wait);
 /* Field reads use the record buffer as under a record lock; no lock is taken. */
 BOOL DB_CALL db_fake_rlock(void);
-/* Locks the whole table, then its open indexes. */
+/* Locks the whole table, then its open indexes. When an index cannot be locked (another station
+   holds it), nothing stays locked and the answer is FALSE with error 21. */
 BOOL DB_CALL db_flock(int wait);
 /* all 0: the caller's locks of the current area; otherwise those of every open area. */
 BOOL DB_CALL db_unlock(int all);

@@ -116,6 +116,24 @@ TEST_F(SharedTable, FileLockHoldsTheIndexes)
     EXPECT_EQ(0, Current().indexes[0].lockCount);
 }
 
+// A file lock asked for while another station holds an index (its reader between two of its
+// calls) is not taken, and leaves nothing behind: neither the file range, nor an index byte that
+// a later read of this station would keep after the unlock.
+TEST_F(SharedTable, FileLockRefusedByAHeldIndexLeavesNothing)
+{
+    Play({
+        {'P', "ilock 0", "1 0"},    {'T', "flock 0", "0 21"},
+        {'P', "header", "1 0"},     {'P', "unheader", "1 0"},   // no file range stayed
+        {'P', "iunlock 0", "1 0"},
+        {'T', "ilock 0", "1 0"},    {'T', "iunlock 0", "1 0"},
+        {'P', "ilock 0", "1 0"},    {'P', "iunlock 0", "1 0"},  // nor the index byte
+        {'T', "flock 0", "1 0"},    {'P', "ilock 0", "0 21"},   {'T', "unlock 0", "1 0"},
+    });
+    EXPECT_EQ(0u, Current().lockBits);
+    EXPECT_EQ(0, Current().indexLockWord);
+    EXPECT_EQ(0, Current().indexes[0].lockCount);
+}
+
 TEST_F(SharedTable, CloseReleasesEveryLock)
 {
     Play({

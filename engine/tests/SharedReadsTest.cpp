@@ -33,3 +33,25 @@ TEST_F(SharedTable, OthersWritesShowAtTheNextPositioningOrLock)
         {'P', "flock 0", "1 0"},      {'P', "unlock 0", "1 0"},
     });
 }
+
+// Rows read under the file lock and rows read again under the next one: a row another station
+// wrote in between is read anew; what this station writes or appends under the lock is what it
+// reads back under it, and what the other station reads after it.
+TEST_F(SharedTable, RowsUnderTwoFileLocksAndBetweenThem)
+{
+    Play({
+        {'T', "flock 0", "1 0"},    {'T', "goto 5", "5 0"},      {'T', "name Row 5", "1 0"},
+        {'T', "unlock 0", "1 0"},
+        {'P', "goto 5", "5 0"},     {'P', "rlock 0", "1 0"},     {'P', "replace Fuenf", "1 0"},
+        {'P', "unlock 0", "1 0"},
+        {'T', "flock 0", "1 0"},    {'T', "goto 4", "4 0"},      {'T', "goto 5", "5 0"},
+        {'T', "name Fuenf", "1 0"},
+        {'T', "goto 6", "6 0"},     {'T', "replace Sechs", "1 0"}, {'T', "goto 5", "5 0"},
+        {'T', "goto 6", "6 0"},     {'T', "name Sechs", "1 0"},
+        {'T', "append Elf", "11 0"}, {'T', "goto 3", "3 0"},     {'T', "goto 11", "11 0"},
+        {'T', "name Elf", "1 0"},
+        {'T', "unlock 0", "1 0"},
+        {'P', "goto 6", "6 0"},     {'P', "name Sechs", "1 0"},  {'P', "goto 11", "11 0"},
+        {'P', "name Elf", "1 0"},
+    });
+}

@@ -21,9 +21,15 @@
 //                                                the row's lock: "ok", or "locked" when another
 //                                                station holds the row
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
-//   passes                                       runs incremental passes over the appointments one
+//   passes [<slice rows> <slice gap ms>]         runs incremental passes over the appointments one
 //                                                after another on a thread of its own until the
-//                                                program ends: "ok" once the first one has ended
+//                                                program ends: "ok" once the first one has ended;
+//                                                with the numbers, the controller is started anew
+//                                                first with passes that read slices of that many
+//                                                rows under the file lock, that far apart
+//   retries                                      the most retries one record lock of this station
+//                                                took so far (a row or the table held by another
+//                                                station): "ok <n>"
 //   quit                                         ends the program
 //
 // Subjects and texts are single words. Message boxes go to the controls library's log (the
@@ -57,14 +63,24 @@ std::string IdText(long nId)
 
 class CProbe {
 public:
-    CProbe(const char* pszDirectory, const char* pszUser) : m_strUser(pszUser)
+    CProbe(const char* pszDirectory, const char* pszUser) : m_strDirectory(pszDirectory), m_strUser(pszUser)
     {
-        CControllerTimings timings;
-        timings.dwUpdateInterval = INFINITE;
-        timings.dwBusyPoll = 5;
-        timings.dwReloadNowPoll = 10;
-        timings.dwSavePause = timings.dwSeriesPause = timings.dwNoticePause = timings.dwDeletePause = 0;
-        m_controller = std::make_unique<CDataController>(pszDirectory, pszUser, &m_timers, &timings);
+        m_timings.dwUpdateInterval = INFINITE;
+        m_timings.dwBusyPoll = 5;
+        m_timings.dwReloadNowPoll = 10;
+        m_timings.dwSavePause = m_timings.dwSeriesPause = m_timings.dwNoticePause = m_timings.dwDeletePause = 0;
+        StartController();
+    }
+
+    void StartController()
+    {
+        m_controller.reset();
+        m_controller = std::make_unique<CDataController>(m_strDirectory.c_str(), m_strUser.c_str(), &m_timers, &m_timings);
+        if (CTerminTable* pTable = m_controller->GetAppointmentTable())
+            pTable->SetRecordLockRetryHook([this](int nRetry) {
+                if (nRetry > m_nMostRetries)
+                    m_nMostRetries = nRetry;
+            });
     }
 
     ~CProbe()
@@ -172,7 +188,16 @@ public:
             m_held.reset();
             return "ok";
         }
+        if (command == "retries")
+            return "ok " + std::to_string(m_nMostRetries.load());
         if (command == "passes") {
+            long nSliceRows = -1, nGap = -1;
+            in >> nSliceRows >> nGap;
+            if (nSliceRows >= 0 && nGap >= 0 && !m_passes.joinable()) {
+                m_timings.nSliceRows = nSliceRows;
+                m_timings.dwSliceGapMs = (DWORD)nGap;
+                StartController();
+            }
             if (!m_passes.joinable())
                 m_passes = std::thread([this] {
                     while (!m_bStopPasses) {
@@ -196,7 +221,10 @@ public:
     }
 
 private:
+    std::string m_strDirectory;
     std::string m_strUser;
+    CControllerTimings m_timings;
+    std::atomic<int> m_nMostRetries{0};
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
     std::unique_ptr<CTerminRecordBuffer> m_held;

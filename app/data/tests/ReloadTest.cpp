@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
+#include "CMfxUiQueue.h"
 #include "ControllerTestKit.h"
 
 namespace {
@@ -364,10 +366,74 @@ TEST_F(ReloadTest, SwitchOfTheDataDirectory)
     m_controller.reset();
 }
 
+// This program writes the table while the update thread's passes read slices under its file
+// lock, back to back: through a table instance of its own (another file handle, whose locks the
+// file lock excludes) and through the controller (the busy counter stops the pass). A slice holds
+// the file lock only within one hold of the engine lock, with nothing of the program under it,
+// so no write of another thread ever waits for it: each one goes through at its first attempt,
+// nothing hangs, and the pass after the last write shows every change.
+TEST_F(ReloadTest, WritesOfThisProgramWhileThePassesReadSlices)
+{
+    const int kRows = 1000;
+    std::vector<Entry> entries;
+    for (int i = 0; i < kRows; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    m_timings.nSliceRows = 100;
+    m_timings.dwSliceGapMs = 0;
+    CDataController& c = Start();
+    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    int nRetries = 0;
+    c.GetAppointmentTable()->SetRecordLockRetryHook([&](int) { ++nRetries; });
+    const LONG nSlicesBefore = c.GetLockedSlices();
+    std::atomic<bool> bStop{false};
+    std::thread passes([&] {
+        while (!bStop) {
+            c.ResetFileTime(FALSE);
+            if (!RunUpdatePass())
+                break;
+        }
+    });
+    std::map<long, std::string> places;
+    for (int i = 0; i < 30 || c.GetLockedSlices() - nSlicesBefore < 10; ++i) {
+        ASSERT_LT(i, 1000) << "the passes read no slices";
+        const std::string subject = "Eintrag" + std::to_string((i * 37) % kRows);
+        const std::string place = "Raum" + std::to_string(i);
+        if (i % 2 == 0)
+            Change(subject, [&](CDataAppointment& r) { r.m_strPlace = place.c_str(); });
+        else {
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(c.GetAppointmentTable());
+            ASSERT_TRUE(c.ReadAppointment(IdText(Id(subject)).c_str(), record, buffer)) << i;
+            record.m_strPlace = place.c_str();
+            CString strId = IdText(Id(subject)).c_str();
+            ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE)) << i;
+        }
+        places[Id(subject)] = place;
+    }
+    bStop = true;
+    passes.join();
+    c.GetAppointmentTable()->SetRecordLockRetryHook(nullptr);
+    EXPECT_EQ(0, nRetries) << "a save of this program waited for a slice";
+
+    c.ReloadNow();
+    for (const auto& place : places) {
+        CDataAppointment stored;
+        std::string footprint;
+        ASSERT_TRUE(StoredRow(place.first, stored, &footprint));
+        EXPECT_EQ(place.second, std::string(stored.m_strPlace));
+        const CItemVersionRef key = c.GetAppointmentMap().Find(place.first);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << place.second;
+    }
+    EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    EXPECT_TRUE(Boxes().empty());
+}
+
 // A table damaged under a running pass, through its header's record count (written by the hook
-// between two of the pass's reads): a count beyond the rows the file holds, and a count below the
-// records the index names. The pass ends (no hang), drops no entry, shows no box; once the header
-// is mended, the next pass shows the change it was to find.
+// between two of the pass's reads, with or without the file lock): a count beyond the rows the
+// file holds, and a count below the records the index names. The pass ends (no hang), drops no entry, shows no box but the engine's
+// error for the index; once the header is mended, the next pass shows the change it was to find.
 TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
 {
     const int kRows = 300; // more than one bulk read of the pass
@@ -375,8 +441,6 @@ TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
     for (int i = 0; i < kRows; ++i)
         entries.push_back(Entry{"Eintrag" + std::to_string(i)});
     Write(entries);
-    CDataController& c = Start();
-    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
     const std::string table = m_strPath + "OX4.DBE";
     auto writeCount = [&table](DWORD nCount) {
         HANDLE file = CreateFileA(table.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -391,36 +455,66 @@ TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
         return bWritten;
     };
 
+    // How the pass reads: the damage comes after its first read, and the next read is a call
+    // without the file lock, or a slice under it (slices of 100 rows back to back).
+    struct Reading {
+        const char* what;
+        long nSliceRows;
+        DWORD dwGapMs;
+    };
+    const Reading readings[] = {{"no slices", 0, 0}, {"slices back to back", 100, 0}};
+    // A count beyond the file is cut to the rows the file holds, and the pass reads them; index
+    // entries beyond the count end the pass with the engine's error: its box and the hint to
+    // rebuild the indexes (the to-do pass of the same wake-up meets the damage as well).
     struct Case {
         const char* what;
         DWORD nCount;
+        bool bErrorBox;
     };
-    const Case cases[] = {{"count beyond the file", 100000}, {"index entries beyond the count", 5}};
+    const Case cases[] = {{"count beyond the file", 100000, false}, {"index entries beyond the count", 5, true}};
+    const std::set<std::string> errorBoxes = {
+        "Fehlercode: 33\\n(Read error index file)",
+        "Achtung, die Datenbank ist in einem instabilen Zustand! Versuchen Sie Datei>Reparatur>Reindex, beenden das "
+        "Programm und starten es erneut!"};
     int nChange = 0;
-    for (const Case& k : cases) {
-        const std::string subject = "Eintrag" + std::to_string(kRows - 1 - nChange);
-        Change(subject, [&](CDataAppointment& r) { r.m_strPlace.Format("Raum %d", ++nChange); });
-        std::atomic<bool> bDamaged{false};
-        c.SetPassReadHook([&](long) {
-            if (!bDamaged.exchange(true))
-                writeCount(k.nCount);
-            return TRUE;
-        });
-        ASSERT_TRUE(RunUpdatePass()) << k.what;
-        c.SetPassReadHook(nullptr);
-        EXPECT_TRUE(bDamaged) << k.what;
-        EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what << ": no entry is dropped";
-        EXPECT_TRUE(Boxes().empty()) << k.what;
+    for (const Reading& reading : readings) {
+        SCOPED_TRACE(reading.what);
+        m_timings.nSliceRows = reading.nSliceRows;
+        m_timings.dwSliceGapMs = reading.dwGapMs;
+        CDataController& c = Start();
+        ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+        for (const Case& k : cases) {
+            const std::string subject = "Eintrag" + std::to_string(kRows - 1 - nChange);
+            Change(subject, [&](CDataAppointment& r) { r.m_strPlace.Format("Raum %d", ++nChange); });
+            std::atomic<bool> bDamaged{false};
+            c.SetPassReadHook([&](long) {
+                if (!bDamaged.exchange(true))
+                    writeCount(k.nCount);
+                return TRUE;
+            });
+            m_log.Clear();
+            ASSERT_TRUE(RunUpdatePass()) << k.what;
+            c.SetPassReadHook(nullptr);
+            // The boxes of the update thread's errors wait for this (the user-interface) thread.
+            CMfxUiQueue::RunPending();
+            EXPECT_TRUE(bDamaged) << k.what;
+            EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what << ": no entry is dropped";
+            const std::vector<std::string> texts = BoxTexts();
+            EXPECT_EQ(k.bErrorBox, !texts.empty()) << k.what;
+            for (const std::string& text : texts)
+                EXPECT_TRUE(errorBoxes.count(text)) << k.what << ": " << text;
 
-        ASSERT_TRUE(writeCount(kRows)) << k.what;
-        ASSERT_TRUE(RunUpdatePass()) << k.what;
-        std::string footprint;
-        CDataAppointment stored;
-        ASSERT_TRUE(StoredRow(Id(subject), stored, &footprint));
-        const CItemVersionRef key = c.GetAppointmentMap().Find(Id(subject));
-        ASSERT_TRUE(key) << k.what;
-        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << k.what << ": the next pass finds the change";
-        EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what;
+            ASSERT_TRUE(writeCount(kRows)) << k.what;
+            ASSERT_TRUE(RunUpdatePass()) << k.what;
+            std::string footprint;
+            CDataAppointment stored;
+            ASSERT_TRUE(StoredRow(Id(subject), stored, &footprint));
+            const CItemVersionRef key = c.GetAppointmentMap().Find(Id(subject));
+            ASSERT_TRUE(key) << k.what;
+            EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << k.what << ": the next pass finds the change";
+            EXPECT_EQ(kRows, c.GetAppointmentMap().GetCount()) << k.what;
+        }
+        EXPECT_EQ(reading.nSliceRows > 0, c.GetLockedSlices() > 0);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,16 +261,21 @@ TEST_F(StationsTest, OpenDialogKeepsItsRowLocked)
 
 // This controller's passes run one after the other while the other station changes and adds
 // rows: every write of the other station lands, and the pass after the last write shows every
-// change (a row read during a pass is read anew at the next pass's positioning).
+// change (a row read during a pass is read anew at the next pass's positioning). The passes read
+// in slices under the table's file lock, here as long as the slice's time allows (the whole
+// table), so that the other station's saves meet them: its record locks wait a slice out, and
+// none of its saves fails.
 TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
 {
     std::vector<Entry> entries;
     for (int i = 0; i < 2500; ++i)
         entries.push_back(Entry{"Eintrag" + std::to_string(i)});
     Write(entries);
+    m_timings.nSliceRows = 2500;
     CDataController& c = Start();
     ASSERT_EQ(2500, c.GetAppointmentMap().GetCount());
     auto peer = Peer();
+    const LONG nSlicesBefore = c.GetLockedSlices();
 
     std::atomic<bool> bStop{false};
     std::atomic<int> nPasses{0};
@@ -281,42 +287,64 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
             ++nPasses;
         }
     });
-    std::vector<long> changed, added;
-    for (int i = 0; i < 12; ++i) {
-        const long nId = Id("Eintrag" + std::to_string(i * 199));
-        const std::string change = "Neu" + std::to_string(i) + " " + std::to_string(Day("2005-04-01") + i);
-        EXPECT_EQ("ok", peer->Run(Cmd("change %ld %s", nId, change.c_str()))) << "change " << i;
-        changed.push_back(nId);
-        const long nNew = peer->RunNumber("new Dazu" + std::to_string(i) + " " + std::to_string(Day("2005-05-01")) +
-                                          " 600");
-        EXPECT_GT(nNew, 0) << "addition " << i;
-        added.push_back(nNew);
+    // The other station writes, each time after another pass of this one has begun, until these
+    // passes have read a few slices under the file lock. Twelve rows are changed over and over;
+    // the last version of each counts.
+    std::map<long, std::pair<std::string, long>> changed;
+    std::vector<long> added;
+    int nWrites = 0;
+    for (; nWrites < 300 && (c.GetLockedSlices() - nSlicesBefore < 4 || nWrites < 24); ++nWrites) {
+        const int nPassesBefore = nPasses;
+        for (DWORD dwStart = GetTickCount(); nPasses == nPassesBefore && GetTickCount() - dwStart < 5000;)
+            Sleep(1);
+        const int i = nWrites / 2;
+        if (nWrites % 2 == 0) {
+            const long nId = Id("Eintrag" + std::to_string((i % 12) * 199));
+            const std::string subject = "Neu" + std::to_string(i);
+            const long nDay = Day("2005-04-01") + i % 30;
+            EXPECT_EQ("ok", peer->Run(Cmd("change %ld %s", nId, (subject + " " + std::to_string(nDay)).c_str())))
+                << "change " << i;
+            changed[nId] = {subject, nDay};
+        } else {
+            const long nNew = peer->RunNumber("new Dazu" + std::to_string(i) + " " + std::to_string(Day("2005-05-01")) +
+                                              " 600");
+            EXPECT_GT(nNew, 0) << "addition " << i;
+            added.push_back(nNew);
+        }
     }
     bStop = true;
     passes.join();
-    EXPECT_GT(nPasses.load(), 0);
+    EXPECT_GE(c.GetLockedSlices() - nSlicesBefore, 4) << "the passes read under the file lock";
+    // How long the other station's record locks waited (in retries) is a figure of the run, not
+    // a condition of it: it depends on the machine's load.
+    const long nRetries = peer->RunNumber("retries");
+    EXPECT_GE(nRetries, 0);
+    RecordProperty("most_record_lock_retries", (int)nRetries);
+    printf("writes: %d, passes: %d, slices: %ld, most record lock retries of the other station: %ld\n", nWrites,
+           nPasses.load(), (long)(c.GetLockedSlices() - nSlicesBefore), nRetries);
 
     c.ReloadNow();
-    EXPECT_EQ(2500 + 12, c.GetAppointmentMap().GetCount());
-    for (size_t i = 0; i < changed.size(); ++i) {
+    EXPECT_EQ(2500 + (int)added.size(), c.GetAppointmentMap().GetCount());
+    for (const auto& change : changed) {
         CDataAppointment stored;
         std::string footprint;
-        ASSERT_TRUE(StoredRow(changed[i], stored, &footprint));
-        EXPECT_EQ("Neu" + std::to_string(i), std::string(stored.m_strSubject));
-        const CItemVersionRef key = c.GetAppointmentMap().Find(changed[i]);
+        ASSERT_TRUE(StoredRow(change.first, stored, &footprint));
+        EXPECT_EQ(change.second.first, std::string(stored.m_strSubject));
+        const CItemVersionRef key = c.GetAppointmentMap().Find(change.first);
         ASSERT_TRUE(key);
-        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << "change " << i;
-        EXPECT_EQ((std::vector<long>{Day("2005-04-01") + (long)i}), c.GetDayIndex().GetDaysOf(changed[i]));
+        EXPECT_EQ(atoi(footprint.c_str()), key->GetFootprint()) << change.second.first;
+        EXPECT_EQ((std::vector<long>{change.second.second}), c.GetDayIndex().GetDaysOf(change.first));
     }
     for (long nId : added)
         EXPECT_TRUE(c.GetAppointmentMap().Find(nId)) << nId;
     EXPECT_TRUE(BoxTexts().empty());
 }
 
-// Another station killed while it runs passes (in the middle of one, most likely inside the
-// engine's read of a batch of rows under the index lock): it leaves no lock behind, so this
-// station's saves of a changed and a new entry go through at once without a box, nothing hangs,
-// and this station's next pass shows both.
+// Another station killed while it runs passes (in the middle of one, most likely inside a slice
+// it reads under the table's file lock, or the engine's read of a batch of rows under the index
+// lock): it leaves no lock behind, so this station's saves of a changed and a new entry go
+// through without a box, nothing hangs, and this station's next pass, which takes the file lock
+// for its slices again, shows both.
 TEST_F(StationsTest, AStationKilledDuringItsPassesLeavesNoLockBehind)
 {
     const int kRows = 2000;
@@ -328,11 +356,12 @@ TEST_F(StationsTest, AStationKilledDuringItsPassesLeavesNoLockBehind)
     ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
     for (int round = 0; round < 3; ++round) {
         auto peer = Peer();
-        ASSERT_EQ("ok", peer->Run("passes")) << round;
-        // Passes follow one another without a pause: wherever the kill lands, it is most likely
-        // inside one.
+        // Passes follow one another without a pause, and read slices of 100 rows back to back:
+        // wherever the kill lands, it is most likely inside one, and often inside a slice.
+        ASSERT_EQ("ok", peer->Run("passes 100 0")) << round;
         Sleep((DWORD)(2 + 7 * round));
         peer->Kill();
+        const LONG nSlicesBefore = c.GetLockedSlices();
 
         const long nId = Id("Eintrag" + std::to_string(round * 97));
         CDataAppointment record;
@@ -349,6 +378,7 @@ TEST_F(StationsTest, AStationKilledDuringItsPassesLeavesNoLockBehind)
         EXPECT_TRUE(c.SaveAppointment(fresh, strNew, TRUE, FALSE)) << round;
 
         c.ReloadNow();
+        EXPECT_GT(c.GetLockedSlices(), nSlicesBefore) << round << ": the file lock is free again";
         CDataAppointment stored;
         std::string footprint;
         ASSERT_TRUE(StoredRow(nId, stored, &footprint)) << round;

@@ -441,6 +441,96 @@ TEST_F(TableTest, RowLockedByAnotherStationIsNotDeleted)
     EXPECT_EQ("1 0", peer.Run("rlock 0")) << "the delete gave its lock back";
 }
 
+// Another station's hold of a row, or of the whole table (a reload pass reading a slice under the
+// file lock), that ends within the retries is waited out by the record lock of a save, an append
+// and a delete; a hold that outlasts them ends the attempt as one attempt did, the delete with
+// its message. The hold is a byte-range lock through another handle, given up at the retry the
+// case names (0: never).
+TEST_F(TableTest, RecordLocksWaitOutAShortHoldOfAnotherStation)
+{
+    Append("a");
+    Append("b");
+    struct Case {
+        const char* what;
+        char op; // L: LockRecord, D: DeleteRecord, A: AppendBlank
+        bool wholeFile;
+        int releaseAt;
+    };
+    const Case cases[] = {
+        {"lock, the row held", 'L', false, 1},
+        {"lock, the file held", 'L', true, 2},
+        {"delete, the file held", 'D', true, 1},
+        {"append, the new row held", 'A', false, 1},
+        {"lock, the file held throughout", 'L', true, 0},
+        {"delete, the row held throughout", 'D', false, 0},
+        {"append, the new row held throughout", 'A', false, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_log.Clear();
+        const unsigned nRow = test.op == 'A' ? m_table.GetRecCount() + 1 : 2;
+        const ULONGLONG nAt = 1000000000ULL + (test.wholeFile ? 0 : nRow);
+        const DWORD nLength = test.wholeFile ? 1000000000 : 1;
+        HANDLE hOther = CreateFileA(Path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                    OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hOther);
+        OVERLAPPED at = {};
+        at.Offset = (DWORD)nAt;
+        at.OffsetHigh = (DWORD)(nAt >> 32);
+        ASSERT_TRUE(LockFileEx(hOther, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, nLength, 0, &at));
+        bool bHeld = true;
+        std::vector<int> retries;
+        m_table.SetRecordLockRetryHook([&](int nRetry) {
+            retries.push_back(nRetry);
+            if (nRetry == test.releaseAt) {
+                UnlockFileEx(hOther, 0, nLength, 0, &at);
+                bHeld = false;
+            }
+        });
+        BOOL bDone = FALSE;
+        if (test.op == 'L') {
+            m_table.GoTo(2);
+            bDone = m_table.LockRecord();
+            if (bDone) {
+                EXPECT_EQ(2u, m_table.GetRecNo());
+                m_table.UnlockRecord();
+            }
+        } else if (test.op == 'D') {
+            m_table.GoTo(2);
+            bDone = m_table.DeleteRecord(FALSE);
+            if (bDone) {
+                EXPECT_EQ('*', datatest::StoredDeletedFlag(Path(), 2));
+                m_table.GoTo(2);
+                EXPECT_TRUE(m_table.RecallRecord(FALSE));
+            }
+        } else {
+            bDone = m_table.AppendBlank();
+            if (bDone) {
+                EXPECT_EQ(nRow, m_table.GetRecNo());
+                m_table.SetFieldValue("NAME", "neu");
+                EXPECT_TRUE(m_table.WriteRecord(TRUE));
+                m_table.UnlockRecord();
+                EXPECT_EQ("neu" + std::string(17, ' '), StoredField(Path(), nRow, "NAME"));
+            }
+        }
+        m_table.SetRecordLockRetryHook(nullptr);
+        if (bHeld)
+            UnlockFileEx(hOther, 0, nLength, 0, &at);
+        CloseHandle(hOther);
+
+        const int nRetries = test.releaseAt > 0 ? test.releaseAt : CDbTable::kRecordLockRetries;
+        std::vector<int> expected;
+        for (int i = 1; i <= nRetries; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(expected, retries);
+        EXPECT_EQ(test.releaseAt > 0, bDone != FALSE);
+        EXPECT_FALSE(m_table.HoldsRecordLock());
+        const bool bMessage = test.op == 'D' && test.releaseAt == 0;
+        EXPECT_EQ(bMessage ? 1u : 0u, Boxes().size());
+    }
+    EXPECT_EQ(' ', datatest::StoredDeletedFlag(Path(), 2));
+}
+
 // ---- filters and marks -------------------------------------------------------------------------
 
 std::vector<unsigned> VisibleRows(CDbTable& table)
