@@ -310,7 +310,14 @@ def new_appointment_by_keys(folder, data):
         oxtest.check("new: screenshot", "shot ok", probe("shot", "Termin", "new_by_keys"))
         oxtest.check("new: OK", "posted", probe("post", "Termin", "1"))
         oxtest.check("new: dialog closed", "gone 1", probe("gone", "Termin", "20"))
-        rows = [r for r in table_rows(data) if r["BETREFF"].rstrip() == "Zahnarzt Müller"]
+        # The row is written after the dialog has gone: it may take a moment (a reload pass of
+        # OX's own holding the table for a slice).
+        end = time.time() + 20
+        while True:
+            rows = [r for r in table_rows(data) if r["BETREFF"].rstrip() == "Zahnarzt Müller"]
+            if rows or time.time() > end:
+                break
+            time.sleep(0.2)
         oxtest.check("new: one row", 1, len(rows))
         if rows:
             r = rows[0]
