@@ -302,21 +302,23 @@ BOOL CDataController::ResumeKeptPass(EntrySide& side, BOOL bFull, const CTableFi
     KeptPass& kept = *side.pKept;
     if (!kept.bKept)
         return FALSE;
-    BOOL bResumed = kept.bFull == bFull && kept.stamp == stamp && kept.nEpoch == nEpoch &&
-                    kept.strFilter == strFilter && !stamp.IsEmpty();
-    if (bResumed) {
-        // The walk goes on after the last row the pass finished. Placed on that row by its
-        // record number, the controlling index stands on the row's own entry (key and record
-        // number), so rows with equal keys are neither passed over nor read twice; the row is
-        // read once more (which moves the walk on to the next one) and must be the one kept.
-        std::vector<long> recnos;
-        std::vector<char> rows;
-        bResumed = side.pTable->GoTo(kept.nRecNo) == kept.nRecNo && side.pTable->ReadRows(1, recnos, rows) == 1 &&
-                   recnos[0] == kept.nRecNo && rows == kept.lastRow;
-    }
-    if (!bResumed)
-        kept.Discard();
-    return bResumed;
+    // Taken out first: an engine error on the way leaves nothing kept.
+    KeptPass candidate = std::move(kept);
+    kept.Discard();
+    if (candidate.bFull != bFull || candidate.stamp != stamp || candidate.nEpoch != nEpoch ||
+        candidate.strFilter != strFilter || stamp.IsEmpty())
+        return FALSE;
+    // The walk goes on after the last row the pass finished. Placed on that row by its record
+    // number, the controlling index stands on the row's own entry (key and record number: the key
+    // alone is not unique), so rows with equal keys are neither passed over nor read twice; the
+    // row is read once more (which moves the walk on to the next one) and must be the one kept.
+    std::vector<long> recnos;
+    std::vector<char> rows;
+    if (side.pTable->GoTo(candidate.nRecNo) != candidate.nRecNo || side.pTable->ReadRows(1, recnos, rows) != 1 ||
+        recnos[0] != candidate.nRecNo || rows != candidate.lastRow)
+        return FALSE;
+    kept = std::move(candidate);
+    return TRUE;
 }
 
 BOOL CDataController::SetPassFilter(const EntrySide& side, LPCTSTR lpszUser)
