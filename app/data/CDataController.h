@@ -468,6 +468,28 @@ public:
 
 private:
     // One kind of entry (appointments or to-dos) and what belongs to it.
+    // What a pass the busy counter stopped had done, for the next pass of the side to go on with
+    // after the last row it finished: valid only under the same file stamp, filter and resume
+    // epoch (ReloadNow and ForgetEntries raise it), and only for the same kind of pass.
+    struct KeptPass {
+        BOOL bKept = FALSE;
+        BOOL bFull = FALSE;
+        CTableFileStamp stamp;
+        LONG nEpoch = 0;
+        // The filter user and the filter expression the pass read under.
+        CString strFilter;
+        // The ids seen (incremental pass), the ids listed, the moved rows, a row passed over,
+        // and whether the full pass deletes each entry's timer first.
+        std::vector<long> seen;
+        std::vector<DWORD> listed;
+        LONG nMoved = 0;
+        BOOL bPassedOver = FALSE;
+        BOOL bDeleteTimers = FALSE;
+        // The last row the pass finished: its record number and stored record.
+        long nRecNo = 0;
+        std::vector<char> lastRow;
+        void Discard() { *this = KeptPass(); }
+    };
     struct EntrySide {
         BOOL bTodo;
         CTerminTable* pTable;
@@ -480,6 +502,7 @@ private:
         // next full load need not delete each entry's timer before it registers it.
         BOOL* pTimersCleared;
         LPARAM lHintCreated, lHintDeleted, lHintChanged;
+        KeptPass* pKept;
     };
     // A series waiting for the occurrence thread: the key (with a reference) and the day serials.
     // The queue, then the thread owns it.
@@ -503,6 +526,14 @@ private:
     void Reload(EntrySide& side, BOOL bIgnoreBusy);
     void ReloadFull(EntrySide& side, BOOL bIgnoreBusy);
     void ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy);
+    // Positions the side's table after the row the kept pass finished and hands its state over,
+    // when it is kept for this kind of pass and still valid (stamp, filter and epoch unchanged,
+    // the row read again with the same record); else the kept state is discarded and FALSE
+    // returned.
+    BOOL ResumeKeptPass(EntrySide& side, BOOL bFull, const CTableFileStamp& stamp, LONG nEpoch,
+                        const CString& strFilter);
+    // The filter user and filter expression the pass reads under, as the kept state holds them.
+    static CString PassFilterKey(const EntrySide& side, const CString& strUser);
     // The pass's filter, with the user's clause when lpszUser is given (NULL: the pass keeps to
     // the user's part of the order by itself).
     BOOL SetPassFilter(const EntrySide& side, LPCTSTR lpszUser);
@@ -674,6 +705,9 @@ private:
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;
     volatile LONG m_nLockedSlices = 0;
+    // A pass stopped by the busy counter, per side; its epoch.
+    KeptPass m_appointmentKept, m_todoKept;
+    volatile LONG m_nResumeEpoch = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;

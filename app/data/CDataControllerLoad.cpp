@@ -247,7 +247,8 @@ CDataController::EntrySide CDataController::AppointmentSide()
                      &m_bAppointmentTimersCleared,
                      CDataDocument::hintAppointmentCreated,
                      CDataDocument::hintAppointmentDeleted,
-                     CDataDocument::hintAppointmentChanged};
+                     CDataDocument::hintAppointmentChanged,
+                     &m_appointmentKept};
 }
 
 CDataController::EntrySide CDataController::TodoSide()
@@ -262,7 +263,8 @@ CDataController::EntrySide CDataController::TodoSide()
                      &m_bTodoTimersCleared,
                      CDataDocument::hintTodoCreated,
                      CDataDocument::hintTodoDeleted,
-                     CDataDocument::hintTodoChanged};
+                     CDataDocument::hintTodoChanged,
+                     &m_todoKept};
 }
 
 void CDataController::ReloadAppointments(BOOL bIgnoreBusy)
@@ -281,10 +283,42 @@ void CDataController::Reload(EntrySide& side, BOOL bIgnoreBusy)
 {
     if (side.pTable == NULL || !side.pTable->IsOpen())
         return;
-    if (side.pMap->IsEmpty())
+    // A full pass the busy counter stopped has filled the map in part: it goes on as a full pass
+    // when it can be resumed (ReloadFull hands it to the incremental pass otherwise).
+    if (side.pMap->IsEmpty() || (side.pKept->bKept && side.pKept->bFull))
         ReloadFull(side, bIgnoreBusy);
     else
         ReloadIncremental(side, bIgnoreBusy);
+}
+
+CString CDataController::PassFilterKey(const EntrySide& side, const CString& strUser)
+{
+    return strUser + "\n" + side.pTable->GetBuiltFilter();
+}
+
+BOOL CDataController::ResumeKeptPass(EntrySide& side, BOOL bFull, const CTableFileStamp& stamp, LONG nEpoch,
+                                     const CString& strFilter)
+{
+    KeptPass& kept = *side.pKept;
+    if (!kept.bKept)
+        return FALSE;
+    // Taken out first: an engine error on the way leaves nothing kept.
+    KeptPass candidate = std::move(kept);
+    kept.Discard();
+    if (candidate.bFull != bFull || candidate.stamp != stamp || candidate.nEpoch != nEpoch ||
+        candidate.strFilter != strFilter || stamp.IsEmpty())
+        return FALSE;
+    // The walk goes on after the last row the pass finished. Placed on that row by its record
+    // number, the controlling index stands on the row's own entry (key and record number: the key
+    // alone is not unique), so rows with equal keys are neither passed over nor read twice; the
+    // row is read once more (which moves the walk on to the next one) and must be the one kept.
+    std::vector<long> recnos;
+    std::vector<char> rows;
+    if (side.pTable->GoTo(candidate.nRecNo) != candidate.nRecNo || side.pTable->ReadRows(1, recnos, rows) != 1 ||
+        recnos[0] != candidate.nRecNo || rows != candidate.lastRow)
+        return FALSE;
+    kept = std::move(candidate);
+    return TRUE;
 }
 
 BOOL CDataController::SetPassFilter(const EntrySide& side, LPCTSTR lpszUser)
@@ -341,14 +375,28 @@ void CDataController::ResetFileTime(BOOL bTodo)
 void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
 {
     CTerminTable* pTable = side.pTable;
+    KeptPass& kept = *side.pKept;
     CTableFileStamp stamp;
     LONG nGeneration;
     StampChanged(side, stamp, nGeneration);
+    const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
-    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser))
+    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
+        kept.Discard();
         return;
+    }
+    const CString strFilter = PassFilterKey(side, strUser);
+    const BOOL bResumed = ResumeKeptPass(side, TRUE, stamp, nEpoch, strFilter);
+    if (!bResumed && !side.pMap->IsEmpty()) {
+        // The rest of a stopped full pass that cannot go on where it stopped (the table or the
+        // filter changed): the incremental pass brings the map in step from the top, and runs
+        // even when the stamp is the one remembered before the map was emptied.
+        ResetFileTime(side.bTodo);
+        ReloadIncremental(side, bIgnoreBusy);
+        return;
+    }
 
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
@@ -357,14 +405,26 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     // An entry's timer may still be in the job with the time of an older version of its row (the
     // map was emptied by a filter change or ReloadAll): it goes before the entry registers its
     // timer, or the job would keep the old time.
-    const BOOL bDeleteTimers = !*side.pTimersCleared;
+    BOOL bDeleteTimers = !*side.pTimersCleared;
     *side.pTimersCleared = FALSE;
     // A row that cannot be read is passed over, and the pass goes on; the stamp is then not
     // remembered, so the next wake-up reads the table again (the same rule as the incremental
     // pass).
     BOOL bPassedOver = FALSE;
+    // The last row the pass finished (registered, passed over or not loaded).
+    long nLastRecNo = 0;
+    std::vector<char> lastRow;
+    if (bResumed) {
+        listed = std::move(kept.listed);
+        nMoved = kept.nMoved;
+        bPassedOver = kept.bPassedOver;
+        bDeleteTimers = kept.bDeleteTimers;
+        nLastRecNo = kept.nRecNo;
+        lastRow = std::move(kept.lastRow);
+        kept.Discard();
+    } else
+        BeginPassWalk(*pTable, part);
     BOOL bFailed = FALSE;
-    BeginPassWalk(*pTable, part);
     std::vector<long> recnos;
     std::vector<char> rows;
     const size_t nRowSize = pTable->GetStoredRecordSize();
@@ -380,6 +440,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             bFailed = TRUE;
             break;
         }
+        long nDone = -1;
         for (long i = 0; i < nRead; ++i) {
             if (IsPassStopped(bIgnoreBusy)) {
                 bStopped = TRUE;
@@ -389,7 +450,14 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 bPartEnded = TRUE;
                 break;
             }
-            if (!ReadPassRow(row, recnos[(size_t)i], rows.data() + (size_t)i * nRowSize, kDbFieldMaskReload)) {
+            const BOOL bRead = ReadPassRow(row, recnos[(size_t)i], rows.data() + (size_t)i * nRowSize, kDbFieldMaskReload);
+            // Stopped before the row counts: a resumed pass begins with it.
+            if (IsPassStopped(bIgnoreBusy)) {
+                bStopped = TRUE;
+                break;
+            }
+            nDone = i;
+            if (!bRead) {
                 bPassedOver = TRUE;
                 continue;
             }
@@ -404,13 +472,14 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 ++nMoved;
             else
                 listed.push_back((DWORD)CItemVersion::ParseNumber(strId));
-            if (IsPassStopped(bIgnoreBusy)) {
-                bStopped = TRUE;
-                break;
-            }
             if (bDeleteTimers)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
             RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), days.Entries());
+        }
+        if (nDone >= 0) {
+            nLastRecNo = recnos[(size_t)nDone];
+            lastRow.assign(rows.begin() + (ptrdiff_t)((size_t)nDone * nRowSize),
+                           rows.begin() + (ptrdiff_t)((size_t)(nDone + 1) * nRowSize));
         }
         if (bEnd)
             break;
@@ -418,8 +487,25 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     days.Flush();
     // The list as far as the pass came (the entries registered so far are listed).
     ReplaceList(side, listed);
-    if (bFailed || bStopped || IsPassStopped(bIgnoreBusy) || (!bPartEnded && pTable->GetRecNo() != (unsigned)DB_EOF))
+    if (bFailed || bStopped || IsPassStopped(bIgnoreBusy) || (!bPartEnded && pTable->GetRecNo() != (unsigned)DB_EOF)) {
+        // Not complete: the remembered stamp no longer stands for the map, which holds only part
+        // of the rows (an incremental pass that follows must not take the file for unchanged).
+        ResetFileTime(side.bTodo);
+        if (!bFailed && nLastRecNo != 0 && (bStopped || IsPassStopped(bIgnoreBusy))) {
+            kept.bKept = TRUE;
+            kept.bFull = TRUE;
+            kept.stamp = stamp;
+            kept.nEpoch = nEpoch;
+            kept.strFilter = strFilter;
+            kept.listed = std::move(listed);
+            kept.nMoved = nMoved;
+            kept.bPassedOver = bPassedOver;
+            kept.bDeleteTimers = bDeleteTimers;
+            kept.nRecNo = nLastRecNo;
+            kept.lastRow = std::move(lastRow);
+        }
         return;
+    }
     *side.pMoved = nMoved;
     if (!bPassedOver)
         RememberStamp(side, stamp, nGeneration);
@@ -437,15 +523,20 @@ BOOL CDataController::ReadPassRow(CTerminRecordBuffer& row, long nRecNo, const c
 void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
 {
     CTerminTable* pTable = side.pTable;
+    KeptPass& kept = *side.pKept;
     CTableFileStamp stamp;
     LONG nGeneration;
     if (!StampChanged(side, stamp, nGeneration) || IsPassStopped(bIgnoreBusy))
         return;
+    const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
-    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser))
+    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
+        kept.Discard();
         return;
+    }
+    const CString strFilter = PassFilterKey(side, strUser);
 
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
@@ -458,19 +549,37 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     // goes on; the pass then drops no key it did not see and does not remember the stamp, so the
     // next wake-up tries the row again.
     BOOL bPassedOver = FALSE;
-    BeginPassWalk(*pTable, part);
+    // The last row the pass finished.
+    long nLastRecNo = 0;
+    std::vector<char> lastRow;
+    // A pass the busy counter stopped goes on after its last row while the file and the filter
+    // are the ones it read under: what it saw then still holds.
+    if (ResumeKeptPass(side, FALSE, stamp, nEpoch, strFilter)) {
+        listed = std::move(kept.listed);
+        seen = std::move(kept.seen);
+        nMoved = kept.nMoved;
+        bPassedOver = kept.bPassedOver;
+        nLastRecNo = kept.nRecNo;
+        lastRow = std::move(kept.lastRow);
+        kept.Discard();
+    } else
+        BeginPassWalk(*pTable, part);
     std::vector<long> recnos;
     std::vector<char> rows;
     const size_t nRowSize = pTable->GetStoredRecordSize();
     const StoredNumber recordId(*pTable, "RECORDID"), footprint(*pTable, "FOOTPRINT"), movedId(*pTable, "MOVERECID");
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
+    BOOL bFailed = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
-        if (nRead < 0)
+        if (nRead < 0) {
+            bFailed = TRUE;
             break;
+        }
+        long nDone = -1;
         for (long i = 0; i < nRead; ++i) {
             if (IsPassStopped(bIgnoreBusy)) {
                 bStopped = TRUE;
@@ -484,7 +593,14 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             }
             // The record id, footprint and moved id straight from the stored record; the whole
             // row only when it is new or changed.
-            if (m_passReadHook && !m_passReadHook(nRow)) {
+            const BOOL bReadable = !m_passReadHook || m_passReadHook(nRow);
+            // Stopped before the row counts: a resumed pass begins with it.
+            if (IsPassStopped(bIgnoreBusy)) {
+                bStopped = TRUE;
+                break;
+            }
+            nDone = i;
+            if (!bReadable) {
                 bPassedOver = TRUE;
                 continue;
             }
@@ -494,10 +610,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 ++nMoved;
             else
                 listed.push_back((DWORD)nId);
-            if (IsPassStopped(bIgnoreBusy)) {
-                bStopped = TRUE;
-                break;
-            }
             const CItemVersionRef key = side.pMap->Find(nId);
             if (!key || key->GetFootprint() != (short)footprint.Value(pRecord)) {
                 // The whole row first: an entry whose new version cannot be read keeps its old key.
@@ -511,6 +623,11 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                     bPassedOver = TRUE;
             }
         }
+        if (nDone >= 0) {
+            nLastRecNo = recnos[(size_t)nDone];
+            lastRow.assign(rows.begin() + (ptrdiff_t)((size_t)nDone * nRowSize),
+                           rows.begin() + (ptrdiff_t)((size_t)(nDone + 1) * nRowSize));
+        }
         if (bPartEnded) {
             bComplete = !bStopped;
             break;
@@ -520,10 +637,25 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             break;
         }
     }
-    // A pass that was left keeps the list of the last complete one (the next wake-up runs it
-    // again).
-    if (!bComplete || IsPassStopped(bIgnoreBusy))
+    // A pass that was left keeps the list of the last complete one. One the busy counter stopped
+    // keeps what it has done for the next wake-up to go on with; any other runs again from the
+    // top.
+    if (!bComplete || IsPassStopped(bIgnoreBusy)) {
+        if (!bFailed && !bComplete && nLastRecNo != 0) {
+            kept.bKept = TRUE;
+            kept.bFull = FALSE;
+            kept.stamp = stamp;
+            kept.nEpoch = nEpoch;
+            kept.strFilter = strFilter;
+            kept.seen = std::move(seen);
+            kept.listed = std::move(listed);
+            kept.nMoved = nMoved;
+            kept.bPassedOver = bPassedOver;
+            kept.nRecNo = nLastRecNo;
+            kept.lastRow = std::move(lastRow);
+        }
         return;
+    }
     ReplaceList(side, listed);
     if (bPassedOver)
         return;
@@ -541,6 +673,8 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
 
 void CDataController::ReloadNow()
 {
+    // Every pass reads the table from the top again.
+    ::InterlockedIncrement(&m_nResumeEpoch);
     ResetFileTime(FALSE);
     ResetFileTime(TRUE);
     if (m_pUpdateThread == NULL)
@@ -557,6 +691,8 @@ void CDataController::ReloadNow()
 
 void CDataController::ForgetEntries(BOOL bAppointments, BOOL bTodos)
 {
+    // A stopped pass's state is of the entries that go (and of the old filter or directory).
+    ::InterlockedIncrement(&m_nResumeEpoch);
     // A timer exists only for an entry a map holds: nothing would bring the timer of an entry
     // that is not loaded again (deleted or changed by another station, or outside the new filter)
     // in step with its row. The full load that follows registers the timers of the entries it

@@ -376,7 +376,9 @@ BOOL CTerminTable::BuildFilter(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszP
     SetPositionMoved();
     if (!DbChecked(db_set_order(kOrderKey)))
         return FALSE;
-    return SetFilter(FilterExpression(lpszUser, lpszType, lpszPrioFrom, lpszPrioTo, lpszAppId, lpszLinkedPath,
-                                      nLinkedRecord, firstFrom, firstTo, lastFrom, lastTo, lpszTodoState, bNotTodoState,
-                                      lpszPrivate, lpszStatus, lpszSeries, bNotStatus, lpszSubject, lpszWith, lpszRemind));
+    m_strBuiltFilter = FilterExpression(lpszUser, lpszType, lpszPrioFrom, lpszPrioTo, lpszAppId, lpszLinkedPath,
+                                        nLinkedRecord, firstFrom, firstTo, lastFrom, lastTo, lpszTodoState,
+                                        bNotTodoState, lpszPrivate, lpszStatus, lpszSeries, bNotStatus, lpszSubject,
+                                        lpszWith, lpszRemind);
+    return SetFilter(m_strBuiltFilter);
 }

@@ -72,6 +72,8 @@ public:
                      const COleDateTime& firstTo, const COleDateTime& lastFrom, const COleDateTime& lastTo,
                      LPCTSTR lpszTodoState, BOOL bNotTodoState, LPCTSTR lpszPrivate, LPCTSTR lpszStatus,
                      LPCTSTR lpszSeries, BOOL bNotStatus, LPCTSTR lpszSubject, LPCTSTR lpszWith, LPCTSTR lpszRemind);
+    // The expression the last BuildFilter set.
+    const CString& GetBuiltFilter() const { return m_strBuiltFilter; }
     // The expression BuildFilter sets for the values (empty: no clause).
     static CString FilterExpression(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszPrioFrom, LPCTSTR lpszPrioTo,
                                     LPCTSTR lpszAppId, LPCTSTR lpszLinkedPath, long nLinkedRecord,
@@ -97,6 +99,7 @@ public:
     static void SetRecordIdRange(long nFirst, long nLast);
 
 private:
+    CString m_strBuiltFilter;
     CString m_strUserName;
     BOOL m_bKeepSecond;
     CTerminTable* m_pSecond;

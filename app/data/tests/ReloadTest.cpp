@@ -1,6 +1,6 @@
 // The data controller's reload passes after the start: what an incremental pass makes of changed,
 // new, deleted and unchanged rows (maps, list, day index, timers, moved count); that a pass the
-// busy counter stops is run again; that passes of the user-interface thread are not stopped by
+// busy counter stops is run again, going on after its last row while table and filter stand; that passes of the user-interface thread are not stopped by
 // the counter their caller raised and never store into it; ReloadNow; the switch to another data
 // directory. The table is changed through a table instance of the test's own.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "CMfxUiQueue.h"
 #include "ControllerTestKit.h"
@@ -180,6 +181,105 @@ TEST_F(ReloadTest, StoppedPassIsRunAgain)
     std::sort(adds.begin(), adds.end());
     EXPECT_TRUE(std::adjacent_find(adds.begin(), adds.end()) == adds.end()) << "no timer set twice";
     EXPECT_EQ(201, c.GetAppointmentList().GetCount());
+}
+
+// A pass the busy counter stops keeps what it has done, and the next pass goes on after the last
+// row it finished, when the table and the filter are still the ones it read under; anything in
+// between that could make the kept state wrong (a change before or after the stop point, a
+// deletion, ReloadNow, a filter change) makes the next pass read from the top. Either way the maps
+// and the list end as one pass over the whole table would leave them (ReloadAll shows that).
+// Both kinds of pass: the incremental pass, and the full load that follows a filter change.
+TEST_F(ReloadTest, AStoppedPassGoesOnAfterItsLastRowWhileTableAndFilterStand)
+{
+    const int kRows = 40, kDone = 10;
+    // What a pass leaves behind: each entry's footprint and days, the list, the moved count.
+    auto state = [this](CDataController& c) {
+        std::map<std::string, std::pair<int, std::vector<std::string>>> entries;
+        for (const std::string& subject : MapSubjects(c.GetAppointmentMap()))
+            entries[subject] = {c.GetAppointmentMap().Find(Id(subject))->GetFootprint(), DaysOf(subject)};
+        return std::make_tuple(entries, ListSubjects(c.GetAppointmentList()), c.GetMovedAppointmentCount());
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(CDataController&)> between;
+        bool resumes;
+        int reads;
+    } cases[] = {
+        {"nothing", [](CDataController&) {}, true, kRows - kDone},
+        {"a row before the stop point changed",
+         [this](CDataController&) { Change("T03", [](CDataAppointment& r) { r.m_strPlace = "Raum 3"; }); }, false, kRows},
+        {"a row after the stop point changed",
+         [this](CDataController&) { Change("T30", [](CDataAppointment& r) { r.m_strPlace = "Raum 30"; }); }, false,
+         kRows},
+        {"a row before the stop point deleted", [this](CDataController&) { Delete("T02"); }, false, kRows - 1},
+        {"ReloadNow", [](CDataController& c) { c.ReloadNow(); }, false, kRows},
+        {"the filter user changed",
+         [](CDataController& c) { ASSERT_EQ(1, c.SetFilterUser(c.GetFilterUser().IsEmpty() ? kUser : "")); }, false,
+         kRows},
+    };
+    for (const bool bFull : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(bFull ? "full load: " : "incremental pass: ") + k.what);
+            m_controller.reset();
+            for (const char* ext : {"DBE", "DBT", "nt0", "nt1"})
+                DeleteFileA((m_strPath + "OX4." + ext).c_str());
+            // In the key order one after the other by their times; the rows around the stop point
+            // have equal keys (same time, same first 30 characters of the subject), so only the
+            // record number tells where the pass stopped among them.
+            std::vector<Entry> rows;
+            for (int i = 0; i < kRows + 1; ++i) {
+                char subject[8];
+                sprintf(subject, "T%02d", i);
+                const bool bEqualKey = i >= kDone - 2 && i <= kDone + 2;
+                Entry e{bEqualKey ? std::string("Derselbe Termin in der Reihe, ") + subject : std::string(subject)};
+                e.startTime = 480 + (bEqualKey ? kDone : i);
+                e.remind = !bEqualKey && i % 2 == 0;
+                if (i == 35)
+                    e.movedId = "0000000001";
+                rows.push_back(e);
+            }
+            Write(rows);
+            CDataController& c = Start();
+            ASSERT_EQ(kRows + 1, c.GetAppointmentMap().GetCount());
+
+            // The pass is stopped at the row after kDone: raised from the row's read, as the
+            // user-interface thread would raise it.
+            std::atomic<int> reads{0};
+            c.SetPassReadHook([&](long) {
+                if (++reads == kDone + 1)
+                    InterlockedIncrement(c.GetBusyCounter());
+                return TRUE;
+            });
+            // A row deleted before the pass, which comes after the stop point in the key order: the
+            // incremental pass may drop its entry only when it has seen every row. The full load
+            // is the one after a filter change, run by the update thread.
+            Delete("T40");
+            if (bFull)
+                ASSERT_EQ(1, c.SetFilterUser(""));
+            else
+                ASSERT_TRUE(RunUpdatePass());
+            ASSERT_EQ(kDone + 1, reads.load()) << "stopped";
+            if (bFull)
+                ASSERT_EQ(kDone, c.GetAppointmentMap().GetCount());
+            else
+                ASSERT_TRUE(c.GetAppointmentMap().Find(Id("T40"))) << "a stopped pass drops nothing";
+            c.LeaveBusy();
+
+            reads = 0;
+            c.SetPassReadHook([&](long) {
+                ++reads;
+                return TRUE;
+            });
+            k.between(c);
+            ASSERT_TRUE(RunUpdatePass());
+            EXPECT_EQ(k.reads, reads.load()) << (k.resumes ? "went on after the stop point" : "read from the top");
+            c.SetPassReadHook(nullptr);
+            const auto passed = state(c);
+            EXPECT_FALSE(c.GetAppointmentMap().Find(Id("T40")));
+            c.ReloadAll();
+            EXPECT_EQ(state(c), passed);
+        }
+    }
 }
 
 // ReloadAll runs its passes on this thread with the busy counter raised: they load everything
