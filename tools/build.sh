@@ -6,6 +6,8 @@ build="${OX_BUILD_DIR:-$root/build}"
 type="${OX_BUILD_TYPE:-RelWithDebInfo}"
 
 launcher=()
+# Paths relative to the tree, so that clones and worktrees in other folders share one cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 if [ ! -f "$build/build.ninja" ]; then
