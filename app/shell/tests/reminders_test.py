@@ -462,7 +462,8 @@ def main():
             finally:
                 for station in stations:
                     station.communicate("release\nquit\n", timeout=60)
-            oxtest.check("count two", "set", probe("settext", CAPTION, "1039", "2"))
+            # half an hour: the postponed reminder stays away for the rest of the test, however slow
+            oxtest.check("count thirty", "set", probe("settext", CAPTION, "1039", "30"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))
             oxtest.check("postponed window gone", "count 3", probe("count", CAPTION))
             # edit: the window goes before the appointment dialog opens with the entry; the
@@ -479,7 +480,9 @@ def main():
             oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
             oxtest.check("OK clicked", "posted", probe("post", "Termin", "1"))
             oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
-            oxtest.check("the other windows stay after OK", "count 2", probe("count", CAPTION))
+            # the edited entry is still due, so its own window may already be back (the timer
+            # polls every second): two windows, or three with it
+            oxtest.check("the other windows stay after OK", True, probe("count", CAPTION) in ("count 2", "count 3"))
             # the table as another program reads it, at once
             rows = table_rows(data)
             edited_subject = edited[len("text "):]
