@@ -388,8 +388,11 @@ public:
     // "chronivo Resources", keys "RES_0", "RES_1", ... up to the first that is missing or empty.
     // 1.
     int LoadResourceList(CStringList& list);
-    // Writes the section anew: the names under "RES_0" on in list order. 0.
+    // Writes the section anew: the names under "RES_0" on in list order. 0, or -1 when the file
+    // did not take a write (read-only, no room): a failed first write leaves the file as it was.
     int SaveResourceList(const CStringList& list);
+    // The path of "ox_res.ini", the file of the resource list.
+    static CString GetResourceFile();
     // The controller's resource list becomes a copy of the list.
     void SetResourceList(const CStringList& list);
     // The appointments of the day whose time overlaps nFrom..nTo (minutes; both ends exclusive),

@@ -155,12 +155,21 @@ int CDataController::LoadResourceList(CStringList& list)
 int CDataController::SaveResourceList(const CStringList& list)
 {
     const CString strFile = ResourceFile();
-    ::WritePrivateProfileStringA(kResourceSection, NULL, NULL, strFile);
+    // A read-only file is refused before anything is written (not every platform's profile
+    // functions refuse it themselves).
+    const DWORD dwAttributes = ::GetFileAttributesA(strFile);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return -1;
+    if (!::WritePrivateProfileStringA(kResourceSection, NULL, NULL, strFile))
+        return -1;
     int n = 0;
     for (POSITION pos = list.GetHeadPosition(); pos != NULL; ++n)
-        ::WritePrivateProfileStringA(kResourceSection, ResourceKey(n), list.GetNext(pos), strFile);
+        if (!::WritePrivateProfileStringA(kResourceSection, ResourceKey(n), list.GetNext(pos), strFile))
+            return -1;
     return 0;
 }
+
+CString CDataController::GetResourceFile() { return ResourceFile(); }
 
 void CDataController::SetResourceList(const CStringList& list)
 {

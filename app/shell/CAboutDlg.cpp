@@ -1,8 +1,11 @@
 #include "CAboutDlg.h"
 
+#include <ctype.h>
+
 #include <afxcoll.h>
 
 #include "COrvexApp.h"
+#include "CSupportInfoDialog.h"
 #include "CTestDlg.h"
 #include "ShellResource.h"
 
@@ -87,9 +90,24 @@ BOOL CAboutDlg::OnInitDialog()
     return TRUE;
 }
 
+BOOL CAboutDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_SYSCHAR && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        const int nId = ::tolower((int)pMsg->wParam) == 'h' ? IDC_ABOUT_SUPPORT
+                        : ::tolower((int)pMsg->wParam) == 'r' ? IDC_ABOUT_TEST
+                                                               : 0;
+        if (nId != 0) {
+            PostMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(m_hWnd, nId));
+            return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 void CAboutDlg::OnSupport()
 {
-    // The support information dialog comes with its own issue.
+    CSupportInfoDialog dialog(theApp.GetDataController(), this);
+    dialog.DoModal();
 }
 
 void CAboutDlg::OnTestDialog()

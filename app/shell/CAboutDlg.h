@@ -18,6 +18,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     afx_msg void OnSupport();
+    // Alt+H and Alt+R reach the two hidden buttons: the dialog manager passes over hidden
+    // controls when it looks for a mnemonic.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnTestDialog();
     DECLARE_MESSAGE_MAP()
 };

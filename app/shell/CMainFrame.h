@@ -119,6 +119,7 @@ protected:
     afx_msg void OnAppointmentFilterChosen();
     afx_msg void OnTaskFilterChosen();
     afx_msg void OnResetFilters();
+    afx_msg void OnResources();
     afx_msg void OnUpdateResetFilters(CCmdUI* pCmdUI);
     // Reminders (CMainFrameReminders.cpp): due (1128, lParam the record id), the reminder
     // window's result (1129, wParam the code, lParam a pointer to the id), the timer finished

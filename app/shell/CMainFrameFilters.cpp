@@ -6,8 +6,11 @@
 #include "CFilterBarChoices.h"
 #include "CMfxString.h"
 #include "COrvexApp.h"
+#include "CResourceConfigDialog.h"
 #include "DataStrings.h"
+#include "MfxMessageBox.h"
 #include "ShellResource.h"
+#include "SupportDialogsResource.h"
 
 namespace {
 
@@ -147,4 +150,26 @@ void CMainFrame::OnUpdateResetFilters(CCmdUI* pCmdUI)
 {
     CDataController* pController = theApp.GetDataController();
     pCmdUI->Enable(pController != NULL && pController->IsFilterSet());
+}
+
+void CMainFrame::OnResources()
+{
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return;
+    CStringList names(10);
+    pController->LoadResourceList(names);
+    CResourceConfigDialog dialog(names, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A list the file did not take stays unused: the controller and the filter bar keep the names
+    // the file still holds.
+    if (pController->SaveResourceList(dialog.m_names) != 0) {
+        CString strText;
+        strText.Format(CMfxString((UINT)IDS_RESOURCE_SAVE_FAILED), (LPCTSTR)pController->GetResourceFile());
+        MfxMessageBoxText(strText, -1, MB_ICONEXCLAMATION, this);
+        return;
+    }
+    pController->SetResourceList(dialog.m_names);
+    RefillUserFilter();
 }

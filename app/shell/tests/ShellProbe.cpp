@@ -62,14 +62,30 @@
 //                                       one a line: "<id>:<text>", "+<popup text>" or "-"
 //   ox_shell_probe resources <file>     a few resources of the program file (no window needed):
 //                                       "6054=<text> 149=<0|1> 152=<0|1>"
+//   ox_shell_probe post <id>            posts the command (a modal dialog it opens does not hold
+//                                       the probe); "posted <0|1>"
+//   ox_shell_probe dialog <title>       waits for a visible window of the title; "dialog <0|1>"
+//                                       (titles of these verbs: bytes beyond ASCII as %XX, 1252)
+//   ox_shell_probe itemcentre <title> <id>  "<x> <y>": the screen middle of a control of the window
+//   ox_shell_probe itemtext <title> <id> <file>  the control's text, as it is, to the file;
+//                                       "length <n>"
+//   ox_shell_probe editing <title> <id>     "editing <0|1>": the control holds an in-place editor
+//   ox_shell_probe windowshot <title> <png> the window of the title to the PNG; "shot <0|1>"
+//   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
+//                                       PNG; "shot <0|1> count=<entries>"
+//   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
 #include <windows.h>
+
 #include <commctrl.h>
 #include <ole2.h>
 #include <oleauto.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include "Png.h"
 #include "qzcontrols.h"
@@ -81,6 +97,23 @@ const char kTitle[] = "velmar chronivo";
 const char kMainClass[] = "OrvexMainFrame";
 const char kAboutTitle[] = "Info \xFC" "ber velmar chronivo";
 const char kTestTitle[] = "Test Dialog";
+
+// A title given on the command line with %XX for bytes beyond ASCII (code page 1252): the
+// command line of a Linux-side driver does not carry them safely.
+std::string Unescape(const char* psz)
+{
+    std::string text;
+    for (; *psz != '\0'; psz++) {
+        if (psz[0] == '%' && isxdigit((unsigned char)psz[1]) && isxdigit((unsigned char)psz[2])) {
+            const char hex[3] = {psz[1], psz[2], '\0'};
+            text += (char)strtol(hex, NULL, 16);
+            psz += 2;
+        } else {
+            text += *psz;
+        }
+    }
+    return text;
+}
 
 HWND WaitWindow(LPCSTR lpszTitle, int nWaitMs)
 {
@@ -835,6 +868,87 @@ int main(int argc, char** argv)
             printf("shot %d default=%d %s\n", bDone ? 1 : 0, (int)nDefault, szDefault);
         else
             printf("shot %d\n", bDone ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "post") == 0 && argc > 2) {
+        // a command posted, so that a modal dialog it opens does not hold the probe
+        printf("posted %d\n", ::PostMessageA(hWnd, WM_COMMAND, atoi(argv[2]), 0) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "dialog") == 0 && argc > 2) {
+        // waits for the window of the title; "dialog 1" once it is there and visible
+        HWND hDialog = WaitWindow(Unescape(argv[2]).c_str(), 20000);
+        for (int waited = 0; hDialog != NULL && !::IsWindowVisible(hDialog) && waited < 10000; waited += 50)
+            ::Sleep(50);
+        printf("dialog %d\n", hDialog != NULL && ::IsWindowVisible(hDialog) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "itemcentre") == 0 && argc > 3) {
+        // the screen point in the middle of a control of the window of the title
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        RECT rect = {};
+        if (hItem != NULL)
+            ::GetWindowRect(hItem, &rect);
+        printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return hItem != NULL ? 0 : 1;
+    } else if (strcmp(what, "foreground") == 0 && argc > 2) {
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        printf("foreground %d\n", hDialog != NULL && ::GetForegroundWindow() == hDialog ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "editing") == 0 && argc > 3) {
+        // whether a control of the window of the title holds an in-place editor (a child window)
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        HWND hEditor = hItem != NULL ? ::GetWindow(hItem, GW_CHILD) : NULL;
+        printf("editing %d\n", hEditor != NULL && ::IsWindowVisible(hEditor) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "itemtext") == 0 && argc > 4) {
+        // the text of a control of the window of the title, written as it is to the file
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        const int nLength = hItem != NULL ? (int)::SendMessageA(hItem, WM_GETTEXTLENGTH, 0, 0) : 0;
+        std::string text(nLength + 1, '\0');
+        if (hItem != NULL)
+            ::SendMessageA(hItem, WM_GETTEXT, nLength + 1, (LPARAM)&text[0]);
+        FILE* pFile = fopen(argv[4], "wb");
+        if (pFile != NULL) {
+            fwrite(text.data(), 1, strlen(text.c_str()), pFile);
+            fclose(pFile);
+        }
+        printf("length %d\n", (int)strlen(text.c_str()));
+        return hItem != NULL ? 0 : 1;
+    } else if (strcmp(what, "windowshot") == 0 && argc > 3) {
+        // the window of the title as it is on the screen
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        RECT rect = {};
+        if (hDialog != NULL) {
+            ::RedrawWindow(hDialog, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+            Settle(hWnd);
+            ::GetWindowRect(hDialog, &rect);
+        }
+        HDC hdc = ::GetDC(NULL);
+        bool bDone = hDialog != NULL &&
+                     oxtest::WriteDcPng(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, argv[3]);
+        ::ReleaseDC(NULL, hdc);
+        printf("shot %d\n", bDone ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "dropshot") == 0 && argc > 3) {
+        // a filter-bar list dropped down, the main window and the list below it to the PNG, the
+        // list closed again; "shot <0|1> count=<entries>"
+        Settle(hWnd);
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        const int nCount = hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : -1;
+        bool bDone = false;
+        if (hCombo != NULL) {
+            ::SendMessageA(hCombo, CB_SHOWDROPDOWN, TRUE, 0);
+            Settle(hWnd);
+            RECT rect;
+            ::GetWindowRect(hWnd, &rect);
+            HDC hdc = ::GetDC(NULL);
+            bDone = oxtest::WriteDcPng(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, argv[3]);
+            ::ReleaseDC(NULL, hdc);
+            ::SendMessageA(hCombo, CB_SHOWDROPDOWN, FALSE, 0);
+        }
+        printf("shot %d count=%d\n", bDone ? 1 : 0, nCount);
         return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);

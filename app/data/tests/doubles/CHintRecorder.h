@@ -23,7 +23,11 @@ public:
     // The hints in the order they came.
     std::vector<LPARAM> Hints() const;
 
+    // The count of the program's dialogs open on the document.
+    volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
+
     BOOL m_bReminderOn = TRUE;
+    volatile LONG m_nOpenDialogs = 0;
     int m_nYear = 2005, m_nMonth = 1, m_nDay = 1;
     std::vector<Notice> m_notices;
 };
