@@ -34,6 +34,7 @@
 #include "DataTestKit.h"
 #include "DaySerials.h"
 #include "OleTestSupport.h"
+#include "QzRecorderApi.h"
 #include "RtfToText.h"
 #include "TestKit.h"
 #include "qzcontrols.h"
@@ -1674,7 +1675,7 @@ void MouseClick(POINT pt, bool bRight)
     SendInput(2, in, sizeof(INPUT));
 }
 
-class NotesEditorTest : public AppointmentDialogTest, public ::testing::WithParamInterface<bool> {
+class BothEntryDialogsTest : public AppointmentDialogTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool IsTodo() const { return GetParam(); }
     std::string Area() const { return "notes-editor"; }
@@ -1696,7 +1697,7 @@ protected:
 
 // Bold, a bullet and an indent survive OK and opening again; plain text written by a script opens
 // as text and is stored as RTF.
-TEST_P(NotesEditorTest, FormattedNotesSurviveOkAndOpeningAgain)
+TEST_P(BothEntryDialogsTest, FormattedNotesSurviveOkAndOpeningAgain)
 {
     CDataAppointment record = Record();
     record.m_strNotes = "Fett und Liste";
@@ -1738,7 +1739,7 @@ TEST_P(NotesEditorTest, FormattedNotesSurviveOkAndOpeningAgain)
 
 // Size 12 is 240 twips; indent steps are 142 twips and outdent stops at 0; a colour chosen is the
 // selection's colour.
-TEST_P(NotesEditorTest, TheFormatBarSetsSizeIndentAndColour)
+TEST_P(BothEntryDialogsTest, TheFormatBarSetsSizeIndentAndColour)
 {
     CDataAppointment record = Record();
     record.m_strNotes = "Ein Absatz";
@@ -1786,7 +1787,7 @@ TEST_P(NotesEditorTest, TheFormatBarSetsSizeIndentAndColour)
 
 // The bar follows the caret once it stood still for 200 ms: not at once, but then ":Fett" is
 // pushed over bold text.
-TEST_P(NotesEditorTest, TheFormatBarFollowsTheCaretAfterItStoodStill)
+TEST_P(BothEntryDialogsTest, TheFormatBarFollowsTheCaretAfterItStoodStill)
 {
     CDataAppointment record = Record();
     record.m_strNotes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 normal \\b fett\\b0  normal\\par}";
@@ -1813,7 +1814,7 @@ TEST_P(NotesEditorTest, TheFormatBarFollowsTheCaretAfterItStoodStill)
 }
 
 // A TrueType face lists the 15 usual sizes, a raster face only its own.
-TEST_P(NotesEditorTest, TheSizeListFollowsTheChosenFace)
+TEST_P(BothEntryDialogsTest, TheSizeListFollowsTheChosenFace)
 {
     CDataAppointment record = Record();
     While([&](CAppointmentDialog& d) {
@@ -1860,7 +1861,7 @@ HINSTANCE WINAPI RecordOpen(HWND, LPCSTR, LPCSTR lpszFile, LPCSTR, LPCSTR lpszDi
 
 // A left and a right click on a web address open it once each, the address selected; a "file:"
 // link asks first, and "Nein" opens nothing.
-TEST_P(NotesEditorTest, ClickedLinksOpenAndForeignOnesAskFirst)
+TEST_P(BothEntryDialogsTest, ClickedLinksOpenAndForeignOnesAskFirst)
 {
     auto pfnBefore = CAppointmentDialog::s_pfnOpenLink;
     CAppointmentDialog::s_pfnOpenLink = &RecordOpen;
@@ -1924,7 +1925,7 @@ TEST(NotesLinks, WebAndMailAddressesOpenWithoutAQuestion)
 }
 
 // The context menu by real clicks: "Kopieren", "Einfügen" doubles the word, "Rückgängig" undoes it.
-TEST_P(NotesEditorTest, TheContextMenuCopiesPastesAndUndoes)
+TEST_P(BothEntryDialogsTest, TheContextMenuCopiesPastesAndUndoes)
 {
     CDataAppointment record = Record();
     record.m_strNotes = "Wort";
@@ -1966,7 +1967,46 @@ TEST_P(NotesEditorTest, TheContextMenuCopiesPastesAndUndoes)
     EXPECT_FALSE(strShot.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDialogs, NotesEditorTest, ::testing::Values(false, true),
+// A start date the field reports as invalid (the recording control in place of the date field,
+// which itself never hands out one) is refused with 40078, the date field focused; Cancel then
+// leaves the caller's record as it was. In both dialogs.
+TEST_P(BothEntryDialogsTest, AnInvalidStartDateIsRefused)
+{
+    m_dedit.Revoke();
+    CServedLibrary recorder;
+    ASSERT_TRUE(recorder.Serve("qzrecorder.dll", CLSID_QzDEdit));
+    auto pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(recorder.m_hModule, "QzRecorderAnswer");
+    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.m_hModule, "QzRecorderReset");
+    ASSERT_TRUE(pfnAnswer != NULL && pfnReset != NULL);
+    pfnReset();
+    VARIANT invalid;
+    VariantInit(&invalid);
+    invalid.vt = VT_I4;
+    invalid.lVal = -1;
+    pfnAnswer(QZ_DEDIT_DATE, &invalid);
+    CDataAppointment record = Record();
+    const CDataAppointment before = record;
+    bool bFocusOnDate = false, bStillOpen = false;
+    While([&](CAppointmentDialog& d) {
+        SetText(d, IDC_APPT_SUBJECT, "Nachher");
+        Click(d, IDOK);
+        bStillOpen = d.m_hWnd != NULL && ::IsWindowVisible(d.m_hWnd);
+        HWND hFocus = ::GetFocus();
+        HWND hDate = d.GetDlgItem(IDC_APPT_DATE)->m_hWnd;
+        bFocusOnDate = hFocus == hDate || ::IsChild(hDate, hFocus);
+        if (bStillOpen)
+            d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    pfnReset();
+    recorder.Revoke();
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_TRUE(bFocusOnDate);
+    EXPECT_EQ(std::vector<std::string>{controllertest::ResourceText(IDS_INVALID_DATE)}, BoxTexts());
+    EXPECT_TRUE(record == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, BothEntryDialogsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Todo" : "Appointment"; });
 
 } // namespace
