@@ -6,9 +6,9 @@ mouse through xdotool; ox_reminder_probe finds the dialog's controls and puts in
 
 0. Strg+Umschalt+A opens "Aufgabe"; "Angebot schreiben" as subject; "Fällig am:" three days on by
    the drop-down (F4, three days right, Return); 16:30 from the time list (16:00 typed, F4,
-   one down); "In Bearbeitung", priority "2" and "40" by the keyboard, the reminder on; OK: the row holds TYPE "TD",
+   one down); "In Bearbeitung", priority "2" and "40" by the keyboard, the reminder on, a bold word in the notes; OK: the row holds TYPE "TD",
    TODOSTAT "I", PRIO "2", PERCDONE 40, the due day in D_LAST_OC, T_BEGIN 990; the pane says
-   "Aufgaben: 1";
+   "Aufgaben: 1"; `unrtf --html` of NOTIZEN shows the word bold;
 1. the to-do falls due: "&Bearbeiten..." in "Erinnerung - Aufgabe" opens "Aufgabe" with it;
    "Erledigt" chosen, OK: TODOSTAT "E", PERCDONE 100.
 """
@@ -41,6 +41,8 @@ IDC_STATUS = 1086
 IDC_PRIORITY = 1087
 IDC_PERCENT = 1088
 IDC_REMIND = 1070
+IDC_NOTES = 1047
+IDC_BOLD = 142
 IDC_REMINDER_EDIT = 1067
 
 
@@ -131,6 +133,11 @@ def main():
         check("the state stays", "In Bearbeitung", text(IDC_STATUS))
         click(IDC_REMIND)
         check("reminder on", "checked 1", dialog_probe("checked", DIALOG, str(IDC_REMIND)))
+        # a bold word in the notes: typed, selected, ":Fett"
+        click(IDC_NOTES)
+        xdotool("type", "--delay", 60, "Wichtig")
+        key("shift+Home")
+        click(IDC_BOLD)
         shot(0)
         click(IDOK)
         check("the dialog closes", "gone 1", dialog_probe("gone", DIALOG, "20"))
@@ -144,6 +151,11 @@ def main():
             check("T_BEGIN", 990, row["T_BEGIN"])
             check("USER", USER, row["USER"].strip())
             check("REMIND", "1", row["REMIND"].strip())
+            notes = row["NOTIZEN"] or ""
+            check("NOTIZEN is RTF", "{\\rtf", notes[:5])
+            html = subprocess.run(["unrtf", "--html"], input=notes.encode("cp850"), capture_output=True).stdout
+            check("the notes' bold word as another program reads it", True,
+                  b"<b>Wichtig</b>" in html or b"<b><font" in html and b"Wichtig" in html)
         wait_for("the pane counts the to-do", lambda: probe("pane", 3) == "pane=Aufgaben: 1" or None)
         shot(1)
 
