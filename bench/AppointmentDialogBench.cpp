@@ -1,6 +1,8 @@
 // Opening the appointment dialog: a new entry, and an entry with 20 KB of RTF notes (creation of
 // the dialog with its controls from the template, its set-up, first paint), and filling the font
-// list of the notes alone. Goals: under 300 ms to open, under 500 ms for the font list.
+// list of the notes alone; one refresh of the notes' format bar with all screen fonts listed; the
+// to-do dialog opened new. Goals: under 300 ms to open, under 500 ms for the font list, under 30 ms
+// for the format bar.
 #include <afxwin.h>
 #include <afxdisp.h>
 
@@ -13,6 +15,7 @@
 #include "CAppSettings.h"
 #include "CAppointmentDialog.h"
 #include "CTestDataApp.h"
+#include "CTodoDialog.h"
 #include "qzcontrols.h"
 #include "vlCT11.h"
 
@@ -142,6 +145,13 @@ int main()
         nFonts = dlg.FontCount();
         return dMs;
     });
+    // one refresh of the format bar: the selection's format found in the font and size lists
+    const Figures refresh = Time([&] {
+        dlg.SetNotesRtf(withNotes.m_strNotes);
+        const double t0 = BenchNow();
+        dlg.UpdateFormatBar();
+        return (BenchNow() - t0) * 1000;
+    });
     // the notes streamed into the open dialog's editor, the part of the opening they add
     const Figures streamIn = Time([&] {
         const double t0 = BenchNow();
@@ -150,6 +160,19 @@ int main()
         return (BenchNow() - t0) * 1000;
     });
     dlg.DestroyWindow();
+
+    const Figures todo = Time([] {
+        const double t0 = BenchNow();
+        CTodoDialog dlg(NULL, NULL, TRUE);
+        if (!dlg.Create(163))
+            return -1.0;
+        dlg.ShowWindow(SW_SHOW);
+        dlg.UpdateWindow();
+        dlg.RedrawWindow(NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const double dMs = (BenchNow() - t0) * 1000;
+        dlg.DestroyWindow();
+        return dMs;
+    });
 
     printf("appointment dialog, new entry: open %.1f ms (median of %d, slowest %.1f ms, goal < 300 ms)\n",
            fresh.dMedian, kRuns, fresh.dSlowest);
@@ -162,7 +185,13 @@ int main()
            streamIn.dMedian, kRuns, streamIn.dSlowest);
     printf("font list of the notes (FillFontNames): %.1f ms for %d fonts (median of %d, slowest %.1f ms, goal < 500 ms)\n",
            fonts.dMedian, nFonts, kRuns, fonts.dSlowest);
+    printf("format bar refresh (UpdateFormatBar) with %d fonts listed: %.2f ms (median of %d, slowest %.2f ms, goal < 30 ms)\n",
+           nFonts, refresh.dMedian, kRuns, refresh.dSlowest);
+    printf("to-do dialog, new entry: open %.1f ms (median of %d, slowest %.1f ms, goal < 300 ms)\n", todo.dMedian, kRuns,
+           todo.dSlowest);
     CtlJobClose();
     AfxOleTerm(FALSE);
-    return fresh.dMedian < 300 && notes.dMedian < 300 && fonts.dMedian < 500 ? 0 : 2;
+    return fresh.dMedian < 300 && notes.dMedian < 300 && fonts.dMedian < 500 && refresh.dMedian < 30 && todo.dMedian < 300
+               ? 0
+               : 2;
 }

@@ -60,3 +60,11 @@
 #define IDS_MAIL_TITLE 7204         // "Senden einer eMail Benachrichtigung"
 #define IDS_MAIL_LABEL 7205         // "An:"
 #define IDS_MAIL_SUBJECT 42001      // "%s  um  %s - %s Uhr"
+
+// The states of a to-do, in this order; TODOSTAT holds the first letter of the text. The lists of
+// the to-do dialog, the to-do list and its filter carry the string id as item data.
+#define IDS_TODO_STATE_NOT_STARTED 6150 // "Nicht begonnen"
+#define IDS_TODO_STATE_IN_PROGRESS 6151 // "In Bearbeitung"
+#define IDS_TODO_STATE_DONE 6152        // "Erledigt"
+#define IDS_TODO_STATE_WAITING 6153     // "Wartend"
+#define IDS_TODO_STATE_DEFERRED 6154    // "Zurückgestellt"

@@ -47,11 +47,41 @@
 #define IDC_APPT_FONT_SIZE 26
 #define IDC_APPT_COLOR 1072
 #define IDC_APPT_NOTES 1047
+#define IDC_APPT_BOLD 142
+#define IDC_APPT_ITALIC 143
+#define IDC_APPT_UNDERLINE 144
+#define IDC_APPT_STRIKEOUT 145
+#define IDC_APPT_ALIGN_LEFT 146
+#define IDC_APPT_ALIGN_RIGHT 147
+#define IDC_APPT_ALIGN_CENTRE 148
+#define IDC_APPT_BULLETS 149
+#define IDC_APPT_INDENT 153
+#define IDC_APPT_OUTDENT 154
 // buttons along the bottom
 #define IDC_APPT_GO_TO_RECORD 98
 #define IDC_APPT_DELETE 161
 #define IDC_APPT_PRINT 10
 #define IDC_APPT_HELP 18
+
+// the notes editor's context menu: its first submenu "&Bearbeiten"
+#define IDR_NOTES_MENU 171
+#define ID_NOTES_UNDO 32846
+#define ID_NOTES_CUT 32847
+#define ID_NOTES_COPY 32848
+#define ID_NOTES_PASTE 32849
+#define ID_NOTES_CLEAR 32850
+#define ID_NOTES_SELECT_ALL 32851
+
+// The to-do dialog (template 163): the controls it has besides those of the appointment dialog.
+// Some ids of template 153 carry other labels there: 1057 "% e&rledigt:", 1055 "Statu&s:",
+// 1056 "Pri&orität:", 1054 "Beginnt &am:".
+#define IDD_TODO 163
+#define IDC_TODO_PARTNER_LABEL 1058
+#define IDC_TODO_DUE_LABEL 1085
+#define IDC_TODO_STATUS 1086
+#define IDC_TODO_PRIORITY 1087
+#define IDC_TODO_PERCENT 1088
+#define IDC_TODO_SPIN 1089
 
 // the bitmap in front of the users page's texts
 #define IDB_INFO_NAME "IDB_INFO"
@@ -77,3 +107,5 @@
 #define IDS_NO_CONFLICTS 42066         // "Es wurden keine Terminüberschneidungen gefunden"
 #define IDS_CONFLICT_FOUND 42067       // "Es wurde mindestens folgende Terminüberschneidung gefunden:\n\n%s"
 #define IDS_CONFLICT_FILTER_USER 42068 // "Um diese Funktion nutzen zu können, ..."
+#define IDS_DUE_BEFORE_START 40060    // "Die Endezeit muss mindestens so gross sein wie die Startzeit."
+#define IDS_OPEN_FOREIGN_LINK 42090   // the question before a link that is no web or mail address is opened

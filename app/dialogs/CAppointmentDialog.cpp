@@ -67,10 +67,9 @@ ON_BN_CLICKED(IDC_APPT_GO_TO_RECORD, OnGoToRecord)
 ON_BN_CLICKED(IDC_APPT_PRINT, OnPrintCard)
 ON_BN_CLICKED(IDC_APPT_DELETE, OnDeleteEntry)
 ON_BN_CLICKED(IDC_APPT_CONFLICTS, OnConflictCheck)
-ON_CBN_SELENDOK(IDC_APPT_FONT_NAME, OnFontChosen)
-ON_CBN_SELENDOK(IDC_APPT_FONT_SIZE, OnSizeChosen)
 ON_WM_CTLCOLOR()
 ON_NOTIFY(EN_SELCHANGE, IDC_APPT_NOTES, OnNotesSelChange)
+ON_NOTIFY(EN_LINK, IDC_APPT_NOTES, OnNotesLink)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -89,7 +88,7 @@ CAppointmentDialog::CAppointmentDialog(CDataAppointment* pRecord, CWnd* pParent,
                         nAnchors != 0 ? nAnchors : (int)kAnchorRows, pParent),
       m_bSeries(FALSE), m_bPrivate(FALSE), m_bRemind(FALSE), m_bAllDay(FALSE), m_nLead(0), m_pRecord(pRecord),
       m_hIcon(NULL), m_pUserList(NULL), m_pActionImages(NULL), m_bNew(bNew), m_nFormatTimer(0),
-      m_bInitialised(FALSE), m_strPosSuffix("WndPosAppointment")
+      m_bInitialised(FALSE), m_strPosSuffix("WndPosAppointment"), m_nTemplateId(nIDTemplate)
 {
     OSVERSIONINFOA version = {sizeof(version)};
 #pragma GCC diagnostic push
@@ -163,6 +162,9 @@ void CAppointmentDialog::ShowTimes(int nStart, int nEnd)
 
 void CAppointmentDialog::ApplyEndRuleToFields()
 {
+    // (the to-do dialog has no end time)
+    if (m_end.m_hWnd == NULL)
+        return;
     const int nStart = m_start.GetTime();
     const int nEnd = m_end.GetTime();
     const int nRuled = ApplyEndRule(nStart, nEnd, GetTimeUnit());
@@ -208,7 +210,7 @@ BOOL CAppointmentDialog::OnInitDialog()
     CMfxSizableDialog::OnInitDialog();
 
     CountDialogOpened();
-    SetHelpID(153);
+    SetHelpID(m_nTemplateId);
 
     if (!m_bNew && m_copy.m_strUser != GetCurrentUser() && (GetRights() & CDataController::kRightManageOthers) == 0)
         if (CWnd* pOk = GetDlgItem(IDOK))
@@ -404,6 +406,9 @@ void CAppointmentDialog::OnStartTimeChange() { ApplyEndRuleToFields(); }
 
 void CAppointmentDialog::OnAllDay()
 {
+    // (the to-do dialog has no all-day rule)
+    if (GetDlgItem(IDC_APPT_ALL_DAY) == NULL)
+        return;
     UpdateData(TRUE);
     m_start.EnableWindow(!m_bAllDay);
     m_end.EnableWindow(!m_bAllDay);
@@ -506,7 +511,8 @@ void CAppointmentDialog::OnOK()
         result.m_pattern.m_nStartTime = m_start.GetTime();
     if (m_end.m_hWnd != NULL)
         result.m_pattern.m_nEndTime = m_end.GetTime();
-    if (!result.m_bSeries)
+    // (a to-do keeps its due date there)
+    if (!result.m_bSeries && !result.m_bTodo)
         result.m_pattern.m_nPatternEnd = result.m_pattern.m_nPatternStart;
     if (!m_bNew && result.m_bRemind && result.m_strStatus == "N")
         result.m_strStatus = "C";

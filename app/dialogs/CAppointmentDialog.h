@@ -64,6 +64,17 @@ public:
     static int LeadUnitFor(long nSpan);
 
     BOOL OnInitDialog() override;
+    // The format bar's commands (font, size and colour chosen, the ten format buttons) before the
+    // dialog's own routing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A right click in the notes editor opens its context menu (menu 171).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // How a link of the notes is opened (the shell; tests put a recorder here).
+    static HINSTANCE(WINAPI* s_pfnOpenLink)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    // Links that open without a question: web, ftp and mail addresses. Any other link (a file, a
+    // program, another scheme) may start a program and is opened only when the user agrees.
+    static BOOL IsWebOrMailLink(LPCTSTR lpszLink);
 
 protected:
     virtual void LoadFromRecord();
@@ -93,7 +104,9 @@ protected:
     void FillActions();
     CLinkedAction* GetSelectedAction();
     void ShowPageControls(int nPage);
-    CString BuildInfoText() const;
+    // The information text of an existing entry; bPlainLink: "~" and "|" in the link's path are
+    // shown as spaces.
+    CString BuildInfoText(BOOL bPlainLink = TRUE) const;
     CDataController* GetController() const;
     CString GetCurrentUser() const;
     DWORD GetRights() const;
@@ -116,9 +129,21 @@ protected:
     afx_msg void OnConflictCheck();
     afx_msg void OnFontChosen();
     afx_msg void OnNotesSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNotesLink(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSizeChosen();
-    void OnTabSelChanged();
+    // Shows the controls of the selected page.
+    virtual void OnTabSelChanged();
+    // The format commands on the editor's selection: character effects toggled, alignment,
+    // bullets, indent steps (nStep twips, never below 0), the colour chosen in the colour combo.
+    // FALSE when the selection's format cannot be read.
+    BOOL ToggleCharEffect(DWORD dwEffect);
+    BOOL SetAlignment(WORD wAlignment);
+    BOOL ToggleBullets();
+    BOOL StepIndent(int nStep);
+    void OnColorChosen();
+    // Runs the notes editor's context menu at the screen point; TRUE when it was shown.
+    BOOL TrackNotesMenu(CPoint ptScreen);
 
     void OnDateDropDown();
     void OnStartTimeDropDown();
@@ -175,4 +200,8 @@ protected:
     // the placement kept between openings, under its registry suffix
     CTkWindowPosition m_windowPos;
     CString m_strPosSuffix;
+    // the dialog's help context: its template id
+    UINT m_nTemplateId;
+    // set by a click on a link of the notes
+    BOOL m_bLinkClicked = FALSE;
 };

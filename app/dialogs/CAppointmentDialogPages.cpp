@@ -13,6 +13,7 @@
 #include "CLinkedApplication.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
+#include "MfxMessageBox.h"
 #include "MfxText.h"
 
 namespace {
@@ -44,6 +45,9 @@ CString FormatInfoDate(const COleDateTime& date)
     strFormat.LoadString(IDS_INFO_DATE_FORMAT);
     return date.Format(strFormat);
 }
+
+// One indent step of the format bar: 2.5 mm in twips.
+const int kIndentStep = 142; // MulDiv(25, 1440, 254)
 
 // The rich edit's stream callbacks: in, from the front of a working copy; out, appended.
 struct CStreamSource {
@@ -135,15 +139,17 @@ void CAppointmentDialog::OnTabSelChanged()
     }
 }
 
-CString CAppointmentDialog::BuildInfoText() const
+CString CAppointmentDialog::BuildInfoText(BOOL bPlainLink) const
 {
     CString strLink;
     if (!m_copy.m_strDbPath.IsEmpty()) {
         CString strFormat;
         strFormat.LoadString(IDS_ENTRY_LINK);
         strLink.Format(strFormat, (int)m_copy.m_nDbRecId, (LPCTSTR)m_copy.m_strDbPath);
-        strLink.Replace('~', ' ');
-        strLink.Replace('|', ' ');
+        if (bPlainLink) {
+            strLink.Replace('~', ' ');
+            strLink.Replace('|', ' ');
+        }
     }
     CString strFormat, strText;
     strFormat.LoadString(IDS_ENTRY_INFO);
@@ -442,6 +448,244 @@ void CAppointmentDialog::UpdateFormatBar()
     }
     if (m_colorCombo.m_hWnd != NULL)
         m_colorCombo.SelectColor(cf.crTextColor);
+
+    PARAFORMAT pf = {};
+    pf.dwMask = PFM_ALIGNMENT | PFM_NUMBERING;
+    m_notes.GetParaFormat(pf);
+    const struct {
+        int nId;
+        BOOL bPushed;
+    } states[] = {
+        {IDC_APPT_BOLD, (cf.dwEffects & CFE_BOLD) != 0},
+        {IDC_APPT_ITALIC, (cf.dwEffects & CFE_ITALIC) != 0},
+        {IDC_APPT_UNDERLINE, (cf.dwEffects & CFE_UNDERLINE) != 0},
+        {IDC_APPT_STRIKEOUT, (cf.dwEffects & CFE_STRIKEOUT) != 0},
+        {IDC_APPT_ALIGN_LEFT, pf.wAlignment == PFA_LEFT},
+        {IDC_APPT_ALIGN_CENTRE, pf.wAlignment == PFA_CENTER},
+        {IDC_APPT_ALIGN_RIGHT, pf.wAlignment == PFA_RIGHT},
+        {IDC_APPT_BULLETS, pf.wNumbering == PFN_BULLET},
+    };
+    for (const auto& state : states)
+        if (CWnd* pButton = GetDlgItem(state.nId))
+            pButton->SendMessage(BM_SETSTATE, state.bPushed, 0);
+}
+
+// ---- the format commands ---------------------------------------------------------------------------
+
+BOOL CAppointmentDialog::ToggleCharEffect(DWORD dwEffect)
+{
+    CHARFORMATA cf = {};
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    if (m_notes.m_hWnd == NULL || m_notes.GetSelectionCharFormat(cf) == 0)
+        return FALSE;
+    // CFE_BOLD and CFM_BOLD (and the others) are the same bit.
+    cf.dwMask = dwEffect;
+    cf.dwEffects ^= dwEffect;
+    m_notes.SetSelectionCharFormat(cf);
+    UpdateFormatBar();
+    return TRUE;
+}
+
+BOOL CAppointmentDialog::SetAlignment(WORD wAlignment)
+{
+    PARAFORMAT pf = {};
+    if (m_notes.m_hWnd == NULL || m_notes.GetParaFormat(pf) == 0)
+        return FALSE;
+    pf.dwMask = PFM_ALIGNMENT;
+    pf.wAlignment = wAlignment;
+    m_notes.SetParaFormat(pf);
+    UpdateFormatBar();
+    return TRUE;
+}
+
+BOOL CAppointmentDialog::ToggleBullets()
+{
+    PARAFORMAT pf = {};
+    if (m_notes.m_hWnd == NULL || m_notes.GetParaFormat(pf) == 0)
+        return FALSE;
+    pf.dwMask = PFM_NUMBERING;
+    pf.wNumbering = pf.wNumbering == PFN_BULLET ? 0 : PFN_BULLET;
+    m_notes.SetParaFormat(pf);
+    UpdateFormatBar();
+    return TRUE;
+}
+
+BOOL CAppointmentDialog::StepIndent(int nStep)
+{
+    PARAFORMAT pf = {};
+    if (m_notes.m_hWnd == NULL || m_notes.GetParaFormat(pf) == 0)
+        return FALSE;
+    const LONG nIndent = pf.dxStartIndent + nStep;
+    pf.dwMask = PFM_STARTINDENT;
+    pf.dxStartIndent = nIndent > 0 ? nIndent : 0;
+    m_notes.SetParaFormat(pf);
+    UpdateFormatBar();
+    return TRUE;
+}
+
+void CAppointmentDialog::OnColorChosen()
+{
+    const COLORREF colour = m_colorCombo.GetSelectedColor();
+    if (colour == CLR_INVALID)
+        return;
+    CHARFORMATA cf = {};
+    cf.dwMask = CFM_COLOR;
+    if (m_notes.GetSelectionCharFormat(cf) == 0)
+        return;
+    cf.dwMask = CFM_COLOR;
+    cf.dwEffects &= ~CFE_AUTOCOLOR;
+    cf.crTextColor = colour;
+    m_notes.SetSelectionCharFormat(cf);
+}
+
+BOOL CAppointmentDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (pHandlerInfo != NULL || m_notes.m_hWnd == NULL)
+        return CMfxSizableDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nCode == CBN_SELENDOK) {
+        switch (nID) {
+        case IDC_APPT_FONT_NAME:
+            OnFontChosen();
+            return TRUE;
+        case IDC_APPT_FONT_SIZE:
+            OnSizeChosen();
+            return TRUE;
+        case IDC_APPT_COLOR:
+            OnColorChosen();
+            return TRUE;
+        }
+    }
+    if (nCode == BN_CLICKED) {
+        switch (nID) {
+        case IDC_APPT_BOLD:
+            ToggleCharEffect(CFE_BOLD);
+            return TRUE;
+        case IDC_APPT_ITALIC:
+            ToggleCharEffect(CFE_ITALIC);
+            return TRUE;
+        case IDC_APPT_UNDERLINE:
+            ToggleCharEffect(CFE_UNDERLINE);
+            return TRUE;
+        case IDC_APPT_STRIKEOUT:
+            ToggleCharEffect(CFE_STRIKEOUT);
+            return TRUE;
+        case IDC_APPT_ALIGN_LEFT:
+            SetAlignment(PFA_LEFT);
+            return TRUE;
+        case IDC_APPT_ALIGN_RIGHT:
+            SetAlignment(PFA_RIGHT);
+            return TRUE;
+        case IDC_APPT_ALIGN_CENTRE:
+            SetAlignment(PFA_CENTER);
+            return TRUE;
+        case IDC_APPT_BULLETS:
+            ToggleBullets();
+            return TRUE;
+        case IDC_APPT_INDENT:
+            StepIndent(kIndentStep);
+            return TRUE;
+        case IDC_APPT_OUTDENT:
+            StepIndent(-kIndentStep);
+            return TRUE;
+        }
+    }
+    return CMfxSizableDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- links and the context menu --------------------------------------------------------------------
+
+HINSTANCE(WINAPI* CAppointmentDialog::s_pfnOpenLink)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) = &::ShellExecuteA;
+
+BOOL CAppointmentDialog::IsWebOrMailLink(LPCTSTR lpszLink)
+{
+    CString strLink = lpszLink != NULL ? lpszLink : "";
+    strLink.TrimLeft();
+    strLink.MakeLower();
+    for (const char* pszStart : {"http://", "https://", "ftp://", "mailto:", "www."})
+        if (strncmp(strLink, pszStart, strlen(pszStart)) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+// A click on a link of the notes opens it with the shell, the link selected; the editor does not
+// act on the click itself. Notes come from other users and from scripts: a link that is no web or
+// mail address (a file, a program) is opened only when the user agrees.
+void CAppointmentDialog::OnNotesLink(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    ENLINK* pLink = (ENLINK*)pNMHDR;
+    *pResult = 0;
+    if (pLink->msg != WM_LBUTTONDOWN && pLink->msg != WM_RBUTTONDOWN)
+        return;
+    *pResult = 1;
+    m_bLinkClicked = TRUE;
+    CString strLink;
+    {
+        CMfxWaitCursor wait;
+        CHARRANGE range = pLink->chrg;
+        m_notes.SetSel(range);
+        strLink = m_notes.GetTextRange(range.cpMin, range.cpMax);
+    }
+    if (!IsWebOrMailLink(strLink)) {
+        CString strFormat, strQuestion;
+        strFormat.LoadString(IDS_OPEN_FOREIGN_LINK);
+        strQuestion.Format(strFormat, (LPCTSTR)strLink);
+        if (MfxMessageBoxText(strQuestion, -2, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this) != IDYES)
+            return;
+    }
+    CMfxWaitCursor wait;
+    s_pfnOpenLink(m_hWnd, NULL, strLink, NULL, ".", SW_SHOWNORMAL);
+}
+
+BOOL CAppointmentDialog::TrackNotesMenu(CPoint ptScreen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_NOTES_MENU))
+        return FALSE;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (pPopup == NULL)
+        return FALSE;
+    const UINT nCommand = (UINT)pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x,
+                                                       ptScreen.y, this);
+    switch (nCommand) {
+    case ID_NOTES_UNDO:
+        m_notes.SendMessage(EM_UNDO);
+        break;
+    case ID_NOTES_CUT:
+        m_notes.SendMessage(WM_CUT);
+        break;
+    case ID_NOTES_COPY:
+        m_notes.SendMessage(WM_COPY);
+        break;
+    case ID_NOTES_PASTE:
+        m_notes.SendMessage(WM_PASTE);
+        break;
+    case ID_NOTES_CLEAR:
+        m_notes.SendMessage(WM_CLEAR);
+        break;
+    case ID_NOTES_SELECT_ALL:
+        m_notes.SetSel(0, -1);
+        break;
+    }
+    menu.DestroyMenu();
+    return TRUE;
+}
+
+// A right click in the focused editor opens its context menu, unless it was on a link: the click
+// is handed to the editor first, which reports a link through EN_LINK (and the link opens).
+BOOL CAppointmentDialog::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_RBUTTONDOWN && m_notes.m_hWnd != NULL && pMsg->hwnd == m_notes.m_hWnd &&
+        ::GetFocus() == m_notes.m_hWnd) {
+        m_bLinkClicked = FALSE;
+        m_notes.SendMessage(WM_RBUTTONDOWN, pMsg->wParam, pMsg->lParam);
+        if (!m_bLinkClicked) {
+            CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
+            m_notes.ClientToScreen(&pt);
+            TrackNotesMenu(pt);
+        }
+        return TRUE;
+    }
+    return CMfxSizableDialog::PreTranslateMessage(pMsg);
 }
 
 void CAppointmentDialog::OnFontChosen()

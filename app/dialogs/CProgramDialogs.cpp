@@ -2,10 +2,13 @@
 
 #include "CAppointmentDialog.h"
 #include "CMultiReminderDialog.h"
+#include "CTodoDialog.h"
 
-int CProgramDialogs::EditAppointment(CDataAppointment& record, BOOL bNew, CStringList& users)
+namespace {
+
+// Runs an entry dialog; after OK the users it was made for.
+int RunEntryDialog(CAppointmentDialog& dialog, CStringList& users)
 {
-    CAppointmentDialog dialog(&record, AfxGetMainWnd(), bNew, kAppointmentTemplate);
     const int nResult = (int)dialog.DoModal();
     if (nResult == IDOK) {
         users.RemoveAll();
@@ -14,7 +17,19 @@ int CProgramDialogs::EditAppointment(CDataAppointment& record, BOOL bNew, CStrin
     return nResult;
 }
 
-int CProgramDialogs::EditTodo(CDataAppointment&, BOOL, CStringList&) { return IDCANCEL; }
+} // namespace
+
+int CProgramDialogs::EditAppointment(CDataAppointment& record, BOOL bNew, CStringList& users)
+{
+    CAppointmentDialog dialog(&record, AfxGetMainWnd(), bNew, kAppointmentTemplate);
+    return RunEntryDialog(dialog, users);
+}
+
+int CProgramDialogs::EditTodo(CDataAppointment& record, BOOL bNew, CStringList& users)
+{
+    CTodoDialog dialog(&record, AfxGetMainWnd(), bNew, kTodoTemplate);
+    return RunEntryDialog(dialog, users);
+}
 
 int CProgramDialogs::FilterAppointments(CAppointmentFilterChoice&) { return IDCANCEL; }
 

@@ -19,6 +19,9 @@
 #include "CTkGlobalData.h"
 #include "CTkTabCtrl.h"
 #include "CTkTabNavButtons.h"
+#include "CDatePickerPopup.h"
+#include "CTodoDialog.h"
+#include "DataStrings.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
 #include "CHintRecorder.h"
@@ -31,6 +34,7 @@
 #include "DataTestKit.h"
 #include "DaySerials.h"
 #include "OleTestSupport.h"
+#include "QzRecorderApi.h"
 #include "RtfToText.h"
 #include "TestKit.h"
 #include "qzcontrols.h"
@@ -119,6 +123,27 @@ CAppointmentDialog* FindDialog()
 
 // What the test does once a drop-down popup of the dialog is open (run once from the timer).
 std::function<void(HWND)> g_popupStep;
+// What the test does once a popup menu is open (run once from the timer).
+std::function<void(HWND)> g_menuStep;
+
+HWND FindMenuWindow()
+{
+    struct Find {
+        HWND hFound = NULL;
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            char szClass[16] = "";
+            ::GetClassNameA(hWnd, szClass, sizeof szClass);
+            if (IsWindowVisible(hWnd) && strcmp(szClass, "#32768") == 0) {
+                ((Find*)lParam)->hFound = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } find;
+    EnumWindows(&Find::Each, (LPARAM)&find);
+    return find.hFound;
+}
 
 HWND FindPopup(HWND hOwner)
 {
@@ -142,6 +167,14 @@ HWND FindPopup(HWND hOwner)
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
 {
     CAppointmentDialog* pDialog = FindDialog();
+    if (pDialog != NULL && g_menuStep) {
+        if (HWND hMenu = FindMenuWindow()) {
+            auto step = std::move(g_menuStep);
+            g_menuStep = nullptr;
+            step(hMenu);
+        }
+        return;
+    }
     if (pDialog != NULL && g_popupStep) {
         if (HWND hPopup = FindPopup(pDialog->m_hWnd)) {
             auto step = std::move(g_popupStep);
@@ -209,14 +242,14 @@ std::vector<std::pair<std::string, bool>> UserRows(CAppointmentDialog& d)
     return rows;
 }
 
-std::string Shot(CAppointmentDialog& d, const std::string& name)
+std::string Shot(CAppointmentDialog& d, const std::string& name, const std::string& area = "appointment-dialog")
 {
     d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     oxtest::PumpMessages();
     CRect rect;
     d.GetWindowRect(rect);
     HDC hdc = ::GetDC(NULL);
-    std::string path = oxtest::SaveShot(hdc, rect.left, rect.top, rect.Width(), rect.Height(), "appointment-dialog", name);
+    std::string path = oxtest::SaveShot(hdc, rect.left, rect.top, rect.Width(), rect.Height(), area, name);
     ::ReleaseDC(NULL, hdc);
     return path;
 }
@@ -248,6 +281,8 @@ protected:
     {
         KillTimer(NULL, m_nTimer);
         g_step = nullptr;
+        g_popupStep = nullptr;
+        g_menuStep = nullptr;
         m_app.m_pController = NULL;
         m_controller.reset();
         CtlJobClose();
@@ -1219,5 +1254,759 @@ TEST_F(AppointmentDialogTest, ARowHeldElsewhereOpensNoDialog)
     ASSERT_EQ(1u, rows.size());
     EXPECT_STREQ("Besprechung", rows[0].second.m_strSubject);
 }
+
+// ---- the to-do dialog ------------------------------------------------------------------------------
+
+// Types the characters into the edit (its text selected first), as the keyboard does.
+void TypeInto(CAppointmentDialog& d, int nId, const std::string& text)
+{
+    HWND hEdit = d.GetDlgItem(nId)->m_hWnd;
+    ::SendMessageA(hEdit, EM_SETSEL, 0, -1);
+    for (char c : text)
+        ::SendMessageA(hEdit, WM_CHAR, (BYTE)c, 1);
+}
+
+void ChooseEntry(CAppointmentDialog& d, int nComboId, int nIndex)
+{
+    HWND hCombo = d.GetDlgItem(nComboId)->m_hWnd;
+    ::SendMessageA(hCombo, CB_SETCURSEL, nIndex, 0);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(nComboId, CBN_SELCHANGE), (LPARAM)hCombo);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(nComboId, CBN_SELENDOK), (LPARAM)hCombo);
+}
+
+// Fires an event of a date or time field (1: its drop-down, 2: its spin).
+void FireFieldEvent(CAppointmentDialog& d, int nId, short nEvent)
+{
+    static const BYTE params[] = VTS_I2;
+    short nSinks = 0;
+    Field(d, nId).InvokeHelper(QZ_TEST_FIRE, DISPATCH_METHOD, VT_I2, &nSinks, params, nEvent);
+    EXPECT_EQ(1, nSinks) << "event " << nEvent << " of " << nId;
+}
+
+CDataAppointment TodoRecord(long nStart, long nDue)
+{
+    CDataAppointment record;
+    record.m_bTodo = TRUE;
+    record.m_strUser = kUser;
+    record.m_strSubject = "Angebot schreiben";
+    record.m_strPriority = "3";
+    record.m_strTodoState = "N";
+    record.m_pattern.m_nPatternStart = nStart;
+    record.m_pattern.m_nPatternEnd = nDue;
+    record.m_pattern.m_nStartTime = 600;
+    record.m_pattern.m_nEndTime = 600;
+    return record;
+}
+
+bool Pushed(CAppointmentDialog& d, int nId) { return (d.SendDlgItemMessage(nId, BM_GETSTATE) & BST_PUSHED) != 0; }
+
+// A raw field of the stored row of the id, as other programs read it.
+std::string RawField(CDbSession* pSession, const std::string& strPath, long nId, const char* pszField)
+{
+    CTerminTable table(pSession, FALSE);
+    if (table.OpenMain(strPath.c_str(), 0, 0) == DB_OPEN_FAILED)
+        return "?";
+    const long nRecNo = table.FindRecordById(controllertest::IdText(nId).c_str());
+    if (nRecNo <= 0)
+        return "?";
+    CTerminRecordBuffer row(&table);
+    row.AttachFields();
+    if (row.ReadRecord(nRecNo) != 0)
+        return "?";
+    return (LPCTSTR)row.FieldValue(pszField);
+}
+
+// Runs the step while the dialog is open again and again until the condition holds (or 20 s
+// passed), then the next step.
+void WhenThen(std::function<bool(CAppointmentDialog&)> condition, std::function<void(CAppointmentDialog&)> next,
+              DWORD dwDeadline = 0)
+{
+    if (dwDeadline == 0)
+        dwDeadline = GetTickCount() + 20000;
+    g_step = [=](CAppointmentDialog& d) {
+        if (condition(d) || (LONG)(GetTickCount() - dwDeadline) > 0)
+            next(d);
+        else
+            WhenThen(condition, next, dwDeadline);
+    };
+}
+
+// A new to-do as a user makes it: the due date three days on from the drop-down, 16:30 from the
+// time list, "In Bearbeitung", priority 2, 40 %.
+TEST_F(AppointmentDialogTest, ANewTodoIsStoredWithItsDatesStatePriorityAndPercentage)
+{
+    long nStart = 0;
+    std::string strShot;
+    While([&](CAppointmentDialog& d) {
+        CString strCaption;
+        d.GetWindowText(strCaption);
+        EXPECT_STREQ("Aufgabe", strCaption);
+        EXPECT_TRUE(d.IsKindOf(RUNTIME_CLASS(CTodoDialog)));
+        EXPECT_EQ(2, ((CTabCtrl*)d.GetDlgItem(IDC_APPT_TABS))->GetItemCount());
+        Type(d, IDC_APPT_SUBJECT, "Angebot schreiben");
+        nStart = Field(d, IDC_APPT_DATE).GetDate();
+        // a new to-do is due on its start day
+        EXPECT_EQ(nStart, Field(d, IDC_APPT_DUE_DATE).GetDate());
+        g_popupStep = [&](HWND hPopup) {
+            CDatePickerPopup* pPopup = (CDatePickerPopup*)CWnd::FromHandlePermanent(hPopup);
+            ASSERT_TRUE(pPopup != NULL);
+            pPopup->m_month.SetDate(nStart + 3);
+            pPopup->m_nDay = nStart + 3;
+            pPopup->EndDialog(IDOK);
+        };
+        FireFieldEvent(d, IDC_APPT_DUE_DATE, 1);
+        EXPECT_EQ(nStart + 3, Field(d, IDC_APPT_DUE_DATE).GetDate());
+        g_popupStep = [&](HWND hPopup) {
+            HWND hList = ::GetDlgItem(hPopup, 1025);
+            ASSERT_TRUE(hList != NULL);
+            ::SendMessageA(hList, LB_SETCURSEL, 33, 0); // 16:30
+            ::SendMessageA(hPopup, WM_COMMAND, IDOK, 0);
+        };
+        FireFieldEvent(d, IDC_APPT_START, 1);
+        EXPECT_EQ(990, Field(d, IDC_APPT_START).GetTime());
+        ChooseEntry(d, IDC_TODO_STATUS, 1);
+        ChooseEntry(d, IDC_TODO_PRIORITY, 1);
+        TypeInto(d, IDC_TODO_PERCENT, "40");
+        EXPECT_EQ("In Bearbeitung", Text(d, IDC_TODO_STATUS));
+        strShot = Shot(d, "new-termin", "todo-dialog");
+        SelectTab(d, 1);
+        EXPECT_FALSE(d.GetDlgItem(IDC_TODO_STATUS)->IsWindowVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDC_APPT_USERS)->IsWindowVisible());
+        Shot(d, "new-benutzer", "todo-dialog");
+        SelectTab(d, 0);
+        Click(d, IDOK);
+    });
+    m_log.SetDialogAnswers("KEEP|KEEP|KEEP");
+    EXPECT_TRUE(m_controller->NewTask());
+    EXPECT_TRUE(g_bStepRan);
+    EXPECT_FALSE(strShot.empty());
+    auto rows = Rows();
+    ASSERT_EQ(1u, rows.size());
+    const CDataAppointment& t = rows[0].second;
+    EXPECT_TRUE(t.m_bTodo);
+    EXPECT_STREQ("Angebot schreiben", t.m_strSubject);
+    EXPECT_STREQ("I", t.m_strTodoState);
+    EXPECT_STREQ("2", t.m_strPriority);
+    EXPECT_EQ(40, t.m_nPercentDone);
+    EXPECT_EQ(nStart, t.m_pattern.m_nPatternStart);
+    EXPECT_EQ(nStart + 3, t.m_pattern.m_nPatternEnd);
+    EXPECT_EQ(990, t.m_pattern.m_nStartTime);
+    EXPECT_FALSE(t.m_bSeries);
+    EXPECT_EQ("TD", RawField(m_session.get(), m_strPath, rows[0].first, "TYPE"));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Typing a percentage moves the state on, choosing a state sets the percentage.
+TEST_F(AppointmentDialogTest, TheTodoStateAndPercentageFollowEachOther)
+{
+    const struct Case {
+        const char* pszStored;  // TODOSTAT
+        const char* pszTyped;   // into "% erledigt"
+        int nChosen;            // state chosen afterwards, -1: none
+        const char* pszState;   // shown then
+        const char* pszPercent; // shown then
+    } cases[] = {
+        {"N", "100", -1, "Erledigt", "100"},
+        {"N", "50", -1, "In Bearbeitung", "50"},
+        {"W", "50", -1, "Wartend", "50"},
+        {"N", "0", -1, "Nicht begonnen", "0"},
+        {"I", "40", 2, "Erledigt", "100"},
+        {"I", "40", 0, "Nicht begonnen", "0"},
+        {"I", "40", 3, "Wartend", "40"},
+        {"E", "100", 4, "Zur\xFC" "ckgestellt", "100"},
+    };
+    for (const Case& c : cases) {
+        CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
+        record.m_strTodoState = c.pszStored;
+        CStringList users;
+        While([&](CAppointmentDialog& d) {
+            TypeInto(d, IDC_TODO_PERCENT, c.pszTyped);
+            if (c.nChosen >= 0)
+                ChooseEntry(d, IDC_TODO_STATUS, c.nChosen);
+            EXPECT_EQ(c.pszState, Text(d, IDC_TODO_STATUS)) << c.pszStored << " " << c.pszTyped << " " << c.nChosen;
+            EXPECT_EQ(c.pszPercent, Text(d, IDC_TODO_PERCENT)) << c.pszStored << " " << c.pszTyped << " " << c.nChosen;
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    }
+    // the states carry their string ids
+    While([&](CAppointmentDialog& d) {
+        CComboBox* pStates = (CComboBox*)d.GetDlgItem(IDC_TODO_STATUS);
+        ASSERT_EQ(5, pStates->GetCount());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ((DWORD_PTR)(IDS_TODO_STATE_NOT_STARTED + i), pStates->GetItemData(i));
+        d.EndDialog(IDCANCEL);
+    });
+    CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
+    CStringList users;
+    m_app.m_programDialogs.EditTodo(record, FALSE, users);
+}
+
+// The percentage takes three digits and is stored within 0-100; the spin stops at 0 and 100.
+TEST_F(AppointmentDialogTest, TheTodoPercentageIsHeldTo0To100)
+{
+    CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
+    CStringList users;
+    While([&](CAppointmentDialog& d) {
+        int nLow = -1, nHigh = -1;
+        d.SendDlgItemMessage(IDC_TODO_SPIN, UDM_GETRANGE32, (WPARAM)&nLow, (LPARAM)&nHigh);
+        EXPECT_EQ(0, nLow);
+        EXPECT_EQ(100, nHigh);
+        HWND hEdit = d.GetDlgItem(IDC_TODO_PERCENT)->m_hWnd;
+        TypeInto(d, IDC_TODO_PERCENT, "100");
+        d.SendDlgItemMessage(IDC_TODO_SPIN, UDM_SETPOS32, 0, 100);
+        ::SendMessageA(hEdit, WM_KEYDOWN, VK_UP, 1);
+        ::SendMessageA(hEdit, WM_KEYUP, VK_UP, 1);
+        EXPECT_EQ("100", Text(d, IDC_TODO_PERCENT));
+        TypeInto(d, IDC_TODO_PERCENT, "0");
+        d.SendDlgItemMessage(IDC_TODO_SPIN, UDM_SETPOS32, 0, 0);
+        ::SendMessageA(hEdit, WM_KEYDOWN, VK_DOWN, 1);
+        ::SendMessageA(hEdit, WM_KEYUP, VK_DOWN, 1);
+        EXPECT_EQ("0", Text(d, IDC_TODO_PERCENT));
+        // letters are refused, a fourth digit does not go in
+        TypeInto(d, IDC_TODO_PERCENT, "5x007");
+        EXPECT_EQ("500", Text(d, IDC_TODO_PERCENT));
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    EXPECT_EQ(100, record.m_nPercentDone);
+    // (100 typed made it done; 500 keeps that)
+    EXPECT_STREQ("E", record.m_strTodoState);
+}
+
+// The due date may equal the start date but not lie before it: 40060 with the due date focused,
+// and Cancel then leaves the caller's record as it was.
+TEST_F(AppointmentDialogTest, ADueDateBeforeTheStartIsRefused)
+{
+    const long nStart = Day("2026-03-10");
+    const struct Case {
+        long nDue;
+        int nResult;
+    } cases[] = {{nStart - 1, IDCANCEL}, {nStart, IDOK}, {nStart + 1, IDOK}};
+    for (const Case& c : cases) {
+        CDataAppointment record = TodoRecord(nStart, nStart + 5);
+        const CDataAppointment before = record;
+        CStringList users;
+        bool bFocusOnDue = false;
+        m_log.Clear();
+        While([&](CAppointmentDialog& d) {
+            SetText(d, IDC_APPT_SUBJECT, "Nachher");
+            TypeInto(d, IDC_TODO_PERCENT, "20");
+            Field(d, IDC_APPT_DUE_DATE).SetDate(c.nDue);
+            Click(d, IDOK);
+            HWND hFocus = ::GetFocus();
+            HWND hDue = d.GetDlgItem(IDC_APPT_DUE_DATE)->m_hWnd;
+            bFocusOnDue = hFocus == hDue || ::IsChild(hDue, hFocus);
+            if (d.m_hWnd != NULL && ::IsWindowVisible(d.m_hWnd))
+                d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(c.nResult, m_app.m_programDialogs.EditTodo(record, FALSE, users)) << c.nDue - nStart;
+        if (c.nResult == IDCANCEL) {
+            EXPECT_EQ(std::vector<std::string>{controllertest::ResourceText(IDS_DUE_BEFORE_START)}, BoxTexts());
+            EXPECT_TRUE(bFocusOnDue);
+            EXPECT_TRUE(record == before);
+        } else {
+            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_EQ(nStart, record.m_pattern.m_nPatternStart);
+            EXPECT_EQ(c.nDue, record.m_pattern.m_nPatternEnd);
+            EXPECT_EQ(20, record.m_nPercentDone);
+            EXPECT_STREQ("Nachher", record.m_strSubject);
+        }
+    }
+}
+
+// Damaged or missing stored values open sanely and are written only on OK.
+TEST_F(AppointmentDialogTest, DamagedTodoValuesOpenSanely)
+{
+    const long nStart = Day("2026-03-10");
+    CDataAppointment record = TodoRecord(nStart, 0);
+    record.m_strPriority = "9";
+    record.m_strTodoState = "X";
+    record.m_nPercentDone = -7;
+    record.m_pattern.m_nStartTime = 2000;
+    const CDataAppointment before = record;
+    CStringList users;
+    While([&](CAppointmentDialog& d) {
+        EXPECT_EQ("1", Text(d, IDC_TODO_PRIORITY));
+        EXPECT_EQ("Nicht begonnen", Text(d, IDC_TODO_STATUS));
+        EXPECT_EQ("0", Text(d, IDC_TODO_PERCENT));
+        EXPECT_EQ(nStart, Field(d, IDC_APPT_DUE_DATE).GetDate()) << "no due date opens as the start date";
+        EXPECT_EQ(1439, Field(d, IDC_APPT_START).GetTime());
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    EXPECT_TRUE(record == before);
+
+    // a stored "4" is found, and the stored state by its first letter
+    record.m_strPriority = "4";
+    record.m_strTodoState = "W";
+    record.m_nPercentDone = 30;
+    While([&](CAppointmentDialog& d) {
+        EXPECT_EQ("4", Text(d, IDC_TODO_PRIORITY));
+        EXPECT_EQ("Wartend", Text(d, IDC_TODO_STATUS));
+        EXPECT_EQ("30", Text(d, IDC_TODO_PERCENT));
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    EXPECT_STREQ("4", record.m_strPriority);
+    EXPECT_STREQ("W", record.m_strTodoState);
+    EXPECT_EQ(30, record.m_nPercentDone);
+    EXPECT_EQ(nStart, record.m_pattern.m_nPatternEnd);
+}
+
+// Grown by 200 x 150 pixels the to-do dialog's controls follow their anchors; it opens again at
+// that size (its own placement, "WndPosTodo").
+TEST_F(AppointmentDialogTest, TheTodoDialogGrowsWithItsAnchorsAndKeepsItsSize)
+{
+    CSize grown;
+    CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
+    CStringList users;
+    While([&](CAppointmentDialog& d) {
+        auto rectOf = [&](int nId) {
+            CRect r;
+            d.GetDlgItem(nId)->GetWindowRect(r);
+            d.ScreenToClient(r);
+            return r;
+        };
+        const CRect subject = rectOf(IDC_APPT_SUBJECT), notes = rectOf(IDC_APPT_NOTES), ok = rectOf(IDOK),
+                    privat = rectOf(IDC_APPT_PRIVATE), due = rectOf(IDC_APPT_DUE_DATE), help = rectOf(IDC_APPT_HELP),
+                    tabs = rectOf(IDC_APPT_TABS), state = rectOf(IDC_TODO_STATUS);
+        CRect window;
+        d.GetWindowRect(window);
+        d.SetWindowPos(NULL, 0, 0, window.Width() + 200, window.Height() + 150, SWP_NOMOVE | SWP_NOZORDER);
+        oxtest::PumpMessages();
+        d.GetWindowRect(window);
+        grown = window.Size();
+        EXPECT_EQ(subject.Width() + 200, rectOf(IDC_APPT_SUBJECT).Width());
+        EXPECT_EQ(tabs.Width() + 200, rectOf(IDC_APPT_TABS).Width());
+        EXPECT_EQ(notes.Width() + 200, rectOf(IDC_APPT_NOTES).Width());
+        EXPECT_EQ(notes.Height() + 150, rectOf(IDC_APPT_NOTES).Height());
+        EXPECT_EQ(ok.TopLeft() + CSize(200, 150), rectOf(IDOK).TopLeft());
+        EXPECT_EQ(privat.TopLeft() + CSize(200, 0), rectOf(IDC_APPT_PRIVATE).TopLeft());
+        EXPECT_EQ(help.TopLeft() + CSize(0, 150), rectOf(IDC_APPT_HELP).TopLeft());
+        EXPECT_EQ(due, rectOf(IDC_APPT_DUE_DATE));
+        EXPECT_EQ(state, rectOf(IDC_TODO_STATUS));
+        Shot(d, "grown", "todo-dialog");
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    CSize reopened;
+    While([&](CAppointmentDialog& d) {
+        CRect window;
+        d.GetWindowRect(window);
+        reopened = window.Size();
+        SelectTab(d, 1);
+        EXPECT_TRUE(d.GetDlgItem(IDC_APPT_INFO)->IsWindowVisible());
+        Shot(d, "existing-benutzer", "todo-dialog");
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, m_app.m_programDialogs.EditTodo(record, FALSE, users));
+    EXPECT_EQ(grown, reopened);
+    HKEY hKey = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, m_app.GetRegistryPath() + "\\Settings", 0, KEY_READ, &hKey));
+    DWORD nBytes = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(hKey, "Window PositionWndPosTodo", NULL, NULL, NULL, &nBytes));
+    RegCloseKey(hKey);
+    EXPECT_EQ(48u, nBytes);
+}
+
+TEST_F(AppointmentDialogTest, TheTodoDialogAsksForItsOwnHelp)
+{
+    CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
+    CStringList users;
+    While([&](CAppointmentDialog& d) {
+        Click(d, IDC_APPT_HELP);
+        d.EndDialog(IDCANCEL);
+    });
+    m_app.m_programDialogs.EditTodo(record, FALSE, users);
+    ASSERT_EQ(1u, m_app.m_helpCalls.size());
+    EXPECT_EQ(163u, m_app.m_helpCalls[0].first);
+}
+
+// ---- the notes editor and its format bar (in both dialogs) -------------------------------------
+
+CRichEditCtrl& Notes(CAppointmentDialog& d) { return *(CRichEditCtrl*)d.GetDlgItem(IDC_APPT_NOTES); }
+
+void PutNotes(CAppointmentDialog& d, const char* pszText)
+{
+    Notes(d).SetSel(0, -1);
+    Notes(d).ReplaceSel(pszText, FALSE);
+}
+
+DWORD SelectionEffects(CAppointmentDialog& d, long nFrom, long nTo)
+{
+    Notes(d).SetSel(nFrom, nTo);
+    CHARFORMATA cf = {};
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    Notes(d).GetSelectionCharFormat(cf);
+    return cf.dwEffects;
+}
+
+PARAFORMAT ParagraphAt(CAppointmentDialog& d, long nChar)
+{
+    Notes(d).SetSel(nChar, nChar);
+    PARAFORMAT pf = {};
+    Notes(d).GetParaFormat(pf);
+    return pf;
+}
+
+POINT ScreenPointOfChar(CAppointmentDialog& d, long nChar)
+{
+    POINTL ptl = {};
+    Notes(d).SendMessage(EM_POSFROMCHAR, (WPARAM)&ptl, nChar);
+    CHARFORMATA cf = {};
+    Notes(d).GetDefaultCharFormat(cf);
+    POINT pt = {ptl.x + 2, ptl.y + 5};
+    ::ClientToScreen(Notes(d).m_hWnd, &pt);
+    return pt;
+}
+
+void MouseClick(POINT pt, bool bRight)
+{
+    SetCursorPos(pt.x, pt.y);
+    INPUT in[2] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = pt.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = pt.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    in[0].mi.dwFlags = (bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    in[1].mi.dwFlags = (bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+class BothEntryDialogsTest : public AppointmentDialogTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool IsTodo() const { return GetParam(); }
+    std::string Area() const { return "notes-editor"; }
+    std::string Prefix() const { return IsTodo() ? "todo-" : "appointment-"; }
+    CDataAppointment Record() const
+    {
+        CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-10"));
+        record.m_bTodo = IsTodo();
+        record.m_pattern.m_nEndTime = 660;
+        return record;
+    }
+    int Open(CDataAppointment& record)
+    {
+        CStringList users;
+        return IsTodo() ? m_app.m_programDialogs.EditTodo(record, FALSE, users)
+                        : m_app.m_programDialogs.EditAppointment(record, FALSE, users);
+    }
+};
+
+// Bold, a bullet and an indent survive OK and opening again; plain text written by a script opens
+// as text and is stored as RTF.
+TEST_P(BothEntryDialogsTest, FormattedNotesSurviveOkAndOpeningAgain)
+{
+    CDataAppointment record = Record();
+    record.m_strNotes = "Fett und Liste";
+    While([&](CAppointmentDialog& d) {
+        EXPECT_EQ("Fett und Liste", Text(d, IDC_APPT_NOTES));
+        Notes(d).SetSel(0, 4);
+        Click(d, IDC_APPT_BOLD);
+        EXPECT_TRUE(Pushed(d, IDC_APPT_BOLD));
+        Notes(d).SetSel(10, 10);
+        Click(d, IDC_APPT_BULLETS);
+        EXPECT_TRUE(Pushed(d, IDC_APPT_BULLETS));
+        Click(d, IDC_APPT_INDENT);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, Open(record));
+    EXPECT_EQ(0, strncmp(record.m_strNotes, "{\\rtf", 5)) << (LPCTSTR)record.m_strNotes;
+    CString strText;
+    RtfToText(record.m_strNotes, strText);
+    EXPECT_NE(-1, strText.Find("Fett und Liste")) << (LPCTSTR)strText;
+    // (kept beside the screenshots, for a look with other programs)
+    const std::string strFolder = oxtest::ProgramDir() + "\\..\\shots";
+    CreateDirectoryA(strFolder.c_str(), NULL);
+    CreateDirectoryA((strFolder + "\\notes-editor").c_str(), NULL);
+    oxtest::WriteFileText(strFolder + "\\notes-editor\\" + Prefix() + "stored.rtf", (LPCTSTR)record.m_strNotes);
+
+    While([&](CAppointmentDialog& d) {
+        EXPECT_TRUE(SelectionEffects(d, 0, 4) & CFE_BOLD);
+        EXPECT_FALSE(SelectionEffects(d, 5, 8) & CFE_BOLD);
+        const PARAFORMAT pf = ParagraphAt(d, 6);
+        EXPECT_EQ(PFN_BULLET, pf.wNumbering);
+        EXPECT_EQ(142, pf.dxStartIndent);
+        Notes(d).SetSel(1, 1);
+        d.UpdateFormatBar();
+        Shot(d, Prefix() + "bullet-list", Area());
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+}
+
+// Size 12 is 240 twips; indent steps are 142 twips and outdent stops at 0; a colour chosen is the
+// selection's colour.
+TEST_P(BothEntryDialogsTest, TheFormatBarSetsSizeIndentAndColour)
+{
+    CDataAppointment record = Record();
+    record.m_strNotes = "Ein Absatz";
+    While([&](CAppointmentDialog& d) {
+        Notes(d).SetSel(0, 3);
+        CComboBox* pSizes = (CComboBox*)d.GetDlgItem(IDC_APPT_FONT_SIZE);
+        const int n12 = pSizes->FindStringExact(-1, "12");
+        ASSERT_NE(CB_ERR, n12);
+        ChooseEntry(d, IDC_APPT_FONT_SIZE, n12);
+        CHARFORMATA cf = {};
+        cf.dwMask = CFM_SIZE | CFM_COLOR;
+        Notes(d).GetSelectionCharFormat(cf);
+        EXPECT_EQ(240, cf.yHeight);
+
+        const struct {
+            int nButton;
+            int nTimes;
+            LONG nIndent;
+        } steps[] = {{IDC_APPT_INDENT, 1, 142}, {IDC_APPT_INDENT, 1, 284}, {IDC_APPT_OUTDENT, 1, 142},
+                     {IDC_APPT_OUTDENT, 2, 0}, {IDC_APPT_OUTDENT, 1, 0}};
+        for (const auto& step : steps) {
+            for (int i = 0; i < step.nTimes; ++i)
+                Click(d, step.nButton);
+            EXPECT_EQ(step.nIndent, ParagraphAt(d, 2).dxStartIndent) << step.nButton << " x" << step.nTimes;
+        }
+
+        Notes(d).SetSel(4, 10);
+        CColorPickerCombo* pColours = (CColorPickerCombo*)d.GetDlgItem(IDC_APPT_COLOR);
+        ChooseEntry(d, IDC_APPT_COLOR, 5);
+        const COLORREF chosen = pColours->GetSelectedColor();
+        cf = {};
+        cf.dwMask = CFM_COLOR;
+        Notes(d).GetSelectionCharFormat(cf);
+        EXPECT_EQ(chosen, cf.crTextColor);
+        EXPECT_FALSE(cf.dwEffects & CFE_AUTOCOLOR);
+        // nothing chosen: nothing changes
+        pColours->SetCurSel(-1);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APPT_COLOR, CBN_SELENDOK), (LPARAM)pColours->m_hWnd);
+        Notes(d).GetSelectionCharFormat(cf);
+        EXPECT_EQ(chosen, cf.crTextColor);
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+}
+
+// The bar follows the caret once it stood still for 200 ms: not at once, but then ":Fett" is
+// pushed over bold text.
+TEST_P(BothEntryDialogsTest, TheFormatBarFollowsTheCaretAfterItStoodStill)
+{
+    CDataAppointment record = Record();
+    record.m_strNotes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 normal \\b fett\\b0  normal\\par}";
+    std::string strShot;
+    bool bPushedAtOnce = true;
+    While([&](CAppointmentDialog& d) {
+        Notes(d).SetFocus();
+        Notes(d).SetSel(1, 1);
+        d.UpdateFormatBar();
+        EXPECT_FALSE(Pushed(d, IDC_APPT_BOLD));
+        Notes(d).SetSel(9, 9);
+        bPushedAtOnce = Pushed(d, IDC_APPT_BOLD);
+        WhenThen([](CAppointmentDialog& d) { return Pushed(d, IDC_APPT_BOLD); },
+                 [&](CAppointmentDialog& d) {
+                     EXPECT_TRUE(Pushed(d, IDC_APPT_BOLD));
+                     EXPECT_FALSE(Pushed(d, IDC_APPT_ITALIC));
+                     strShot = Shot(d, Prefix() + "bold-pushed", Area());
+                     d.EndDialog(IDCANCEL);
+                 });
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    EXPECT_FALSE(bPushedAtOnce);
+    EXPECT_FALSE(strShot.empty());
+}
+
+// A TrueType face lists the 15 usual sizes, a raster face only its own.
+TEST_P(BothEntryDialogsTest, TheSizeListFollowsTheChosenFace)
+{
+    CDataAppointment record = Record();
+    While([&](CAppointmentDialog& d) {
+        CFontComboBox* pFonts = (CFontComboBox*)d.GetDlgItem(IDC_APPT_FONT_NAME);
+        CComboBox* pSizes = (CComboBox*)d.GetDlgItem(IDC_APPT_FONT_SIZE);
+        int nTrueType = -1, nRaster = -1;
+        for (int i = 0; i < pFonts->GetCount(); ++i) {
+            const CFontDesc* pDesc = pFonts->GetFontDesc(i);
+            if (pDesc != NULL && (pDesc->m_dwFontType & TRUETYPE_FONTTYPE) && nTrueType < 0)
+                nTrueType = i;
+            if (pDesc != NULL && (pDesc->m_dwFontType & RASTER_FONTTYPE) && nRaster < 0)
+                nRaster = i;
+        }
+        ASSERT_GE(nTrueType, 0);
+        Notes(d).SetSel(0, -1);
+        ChooseEntry(d, IDC_APPT_FONT_NAME, nTrueType);
+        EXPECT_EQ(15, pSizes->GetCount());
+        CHARFORMATA cf = {};
+        cf.dwMask = CFM_FACE;
+        Notes(d).GetSelectionCharFormat(cf);
+        CString strFace;
+        pFonts->GetLBText(nTrueType, strFace);
+        EXPECT_STREQ(strFace, cf.szFaceName);
+        if (nRaster >= 0) {
+            ChooseEntry(d, IDC_APPT_FONT_NAME, nRaster);
+            pFonts->GetLBText(nRaster, strFace);
+            EXPECT_GT(pSizes->GetCount(), 0) << (LPCTSTR)strFace;
+            EXPECT_LT(pSizes->GetCount(), 15) << (LPCTSTR)strFace;
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+}
+
+int g_nOpened = 0;
+std::string g_strOpened;
+HINSTANCE WINAPI RecordOpen(HWND, LPCSTR, LPCSTR lpszFile, LPCSTR, LPCSTR lpszDir, INT)
+{
+    ++g_nOpened;
+    g_strOpened = lpszFile != NULL ? lpszFile : "";
+    EXPECT_STREQ(".", lpszDir);
+    return (HINSTANCE)42;
+}
+
+// A left and a right click on a web address open it once each, the address selected; a "file:"
+// link asks first, and "Nein" opens nothing.
+TEST_P(BothEntryDialogsTest, ClickedLinksOpenAndForeignOnesAskFirst)
+{
+    auto pfnBefore = CAppointmentDialog::s_pfnOpenLink;
+    CAppointmentDialog::s_pfnOpenLink = &RecordOpen;
+    g_nOpened = 0;
+    g_strOpened.clear();
+    CDataAppointment record = Record();
+    record.m_strNotes = "siehe http://example.org heute";
+    const long nLinkFrom = 6, nLinkTo = 24;
+    long nSelFrom = -1, nSelTo = -1;
+    int nAfterLeft = -1, nAfterRight = -1, nAfterFile = -1;
+    std::string strOpened;
+    While([&](CAppointmentDialog& d) {
+        Notes(d).SetSel(0, 0);
+        MouseClick(ScreenPointOfChar(d, nLinkFrom + 4), false);
+        WhenThen([](CAppointmentDialog&) { return g_nOpened >= 1; }, [&](CAppointmentDialog& d) {
+            nAfterLeft = g_nOpened;
+            strOpened = g_strOpened;
+            Notes(d).GetSel(nSelFrom, nSelTo);
+            Notes(d).SetSel(0, 0);
+            Notes(d).SetFocus();
+            MouseClick(ScreenPointOfChar(d, nLinkFrom + 8), true);
+            WhenThen([](CAppointmentDialog&) { return g_nOpened >= 2; }, [&](CAppointmentDialog& d) {
+                nAfterRight = g_nOpened;
+                // no menu opens over a link
+                EXPECT_TRUE(FindMenuWindow() == NULL);
+                PutNotes(d, "dort file:///c:/x.exe");
+                m_log.SetAnswers("IDNO");
+                m_log.Clear();
+                MouseClick(ScreenPointOfChar(d, 9), false);
+                WhenThen([&](CAppointmentDialog&) { return !BoxTexts().empty(); }, [&](CAppointmentDialog& d) {
+                    nAfterFile = g_nOpened;
+                    d.EndDialog(IDCANCEL);
+                });
+            });
+        });
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    CAppointmentDialog::s_pfnOpenLink = pfnBefore;
+    EXPECT_EQ(1, nAfterLeft);
+    EXPECT_EQ("http://example.org", strOpened);
+    EXPECT_EQ(nLinkFrom, nSelFrom);
+    EXPECT_EQ(nLinkTo, nSelTo);
+    EXPECT_EQ(2, nAfterRight);
+    EXPECT_EQ(2, nAfterFile) << "a file link opens only when the user agrees";
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("file:///c:/x.exe")) << boxes[0];
+}
+
+TEST(NotesLinks, WebAndMailAddressesOpenWithoutAQuestion)
+{
+    const struct {
+        const char* pszLink;
+        bool bDirect;
+    } cases[] = {{"http://example.org", true},  {"HTTPS://example.org/a?b", true}, {"ftp://host/file", true},
+                 {"mailto:anna@example.org", true}, {"www.example.org", true},    {"file:///c:/x.exe", false},
+                 {"javascript:alert(1)", false}, {"news:comp", false},            {"c:\\x.exe", false},
+                 {"", false},                    {"httpx://a", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bDirect, CAppointmentDialog::IsWebOrMailLink(c.pszLink) != FALSE) << c.pszLink;
+}
+
+// The context menu by real clicks: "Kopieren", "Einfügen" doubles the word, "Rückgängig" undoes it.
+TEST_P(BothEntryDialogsTest, TheContextMenuCopiesPastesAndUndoes)
+{
+    CDataAppointment record = Record();
+    record.m_strNotes = "Wort";
+    std::vector<std::string> texts;
+    std::string strShot;
+    // Opens the menu over the editor and clicks its item nItem, then runs next once it is gone.
+    std::function<void(CAppointmentDialog&, int, std::function<void(CAppointmentDialog&)>)> useMenu =
+        [&](CAppointmentDialog& d, int nItem, std::function<void(CAppointmentDialog&)> next) {
+            Notes(d).SetFocus();
+            CRect rect;
+            Notes(d).GetWindowRect(rect);
+            MouseClick(CPoint(rect.left + 120, rect.top + 40), true);
+            g_menuStep = [&, nItem, next](HWND hMenuWnd) {
+                HMENU hMenu = (HMENU)::SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0);
+                RECT item = {};
+                if (!GetMenuItemRect(hMenuWnd, hMenu, nItem, &item))
+                    GetMenuItemRect(NULL, hMenu, nItem, &item);
+                if (strShot.empty() && nItem == 3)
+                    strShot = Shot(*FindDialog(), Prefix() + "menu-open", Area());
+                MouseClick(CPoint((item.left + item.right) / 2, (item.top + item.bottom) / 2), false);
+                WhenThen([](CAppointmentDialog&) { return FindMenuWindow() == NULL; }, next);
+            };
+        };
+    While([&](CAppointmentDialog& d) {
+        Notes(d).SetSel(0, 4);
+        useMenu(d, 3, [&](CAppointmentDialog& d) { // "&Kopieren"
+            Notes(d).SetSel(4, 4);
+            useMenu(d, 4, [&](CAppointmentDialog& d) { // "&Einfügen"
+                texts.push_back(Text(d, IDC_APPT_NOTES));
+                useMenu(d, 0, [&](CAppointmentDialog& d) { // "&Rückgängig"
+                    texts.push_back(Text(d, IDC_APPT_NOTES));
+                    d.EndDialog(IDCANCEL);
+                });
+            });
+        });
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    EXPECT_EQ((std::vector<std::string>{"WortWort", "Wort"}), texts);
+    EXPECT_FALSE(strShot.empty());
+}
+
+// A start date the field reports as invalid (the recording control in place of the date field,
+// which itself never hands out one) is refused with 40078, the date field focused; Cancel then
+// leaves the caller's record as it was. In both dialogs.
+TEST_P(BothEntryDialogsTest, AnInvalidStartDateIsRefused)
+{
+    m_dedit.Revoke();
+    CServedLibrary recorder;
+    ASSERT_TRUE(recorder.Serve("qzrecorder.dll", CLSID_QzDEdit));
+    auto pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(recorder.m_hModule, "QzRecorderAnswer");
+    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.m_hModule, "QzRecorderReset");
+    ASSERT_TRUE(pfnAnswer != NULL && pfnReset != NULL);
+    pfnReset();
+    VARIANT invalid;
+    VariantInit(&invalid);
+    invalid.vt = VT_I4;
+    invalid.lVal = -1;
+    pfnAnswer(QZ_DEDIT_DATE, &invalid);
+    CDataAppointment record = Record();
+    const CDataAppointment before = record;
+    bool bFocusOnDate = false, bStillOpen = false;
+    While([&](CAppointmentDialog& d) {
+        SetText(d, IDC_APPT_SUBJECT, "Nachher");
+        Click(d, IDOK);
+        bStillOpen = d.m_hWnd != NULL && ::IsWindowVisible(d.m_hWnd);
+        HWND hFocus = ::GetFocus();
+        HWND hDate = d.GetDlgItem(IDC_APPT_DATE)->m_hWnd;
+        bFocusOnDate = hFocus == hDate || ::IsChild(hDate, hFocus);
+        if (bStillOpen)
+            d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    pfnReset();
+    recorder.Revoke();
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_TRUE(bFocusOnDate);
+    EXPECT_EQ(std::vector<std::string>{controllertest::ResourceText(IDS_INVALID_DATE)}, BoxTexts());
+    EXPECT_TRUE(record == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, BothEntryDialogsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Todo" : "Appointment"; });
 
 } // namespace
