@@ -24,6 +24,7 @@ import oxtest
 from oxtest import check
 from reminders_test import probe as dialog_probe
 from reminders_test import probe_utf8 as dialog_probe_utf8
+from reminders_test import SETTINGS, reg
 from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
 from walkkit import row_of, rows, wait_for, xdotool
 
@@ -34,6 +35,7 @@ SERIES = "Terminserie "
 MAIN_TITLE = "velmar chronivo"
 IDOK, IDCANCEL = 1, 2
 IDC_APPT_SUBJECT, IDC_APPT_SERIES, IDC_APPT_SERIES_TYPE = 1039, 1046, 1042
+IDC_APPT_START, IDC_APPT_END = 1013, 1014
 IDC_REC_WEEKLY, IDC_REC_START_DATE, IDC_REC_END_DATE, IDC_REC_END_ON = 1019, 1015, 1016, 1025
 WEEKDAY_BOXES = {"Sonntag": 1027, "Montag": 1028, "Dienstag": 1029, "Mittwoch": 1030, "Donnerstag": 1031,
                  "Freitag": 1032, "Samstag": 1033}
@@ -56,8 +58,8 @@ def decode_termin(text):
 
 
 def serial(day):
-    """The day serial of a date (days since 30.12.1899)."""
-    return (day - datetime.date(1899, 12, 30)).days
+    """The day serial of a date (days since 01.01.1900)."""
+    return (day - datetime.date(1900, 1, 1)).days
 
 
 def items():
@@ -128,6 +130,8 @@ def main():
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
+        # no reminder by default: the series' past days would open reminder windows over the walk
+        set_setting("DefRemind", "REG_DWORD", 0)
         process = start_ox(folder)
         check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
         x, y = [int(v) for v in probe("viewbarpoint", WEEK_VIEW_ITEM).split()]
@@ -139,6 +143,12 @@ def main():
         check("Ctrl+Shift+T", "pressed 1", dialog_probe("newkey", MAIN_TITLE))
         wait_window(ENTRY, "the new entry's dialog")
         check("subject", "set", dialog_probe_utf8("settext", ENTRY, str(IDC_APPT_SUBJECT), SUBJECT))
+        # 10:00 to 11:00, typed (the grid shows the working hours)
+        for item_id, text, shown in ((IDC_APPT_START, "1000", "10:00"), (IDC_APPT_END, "1100", "11:00")):
+            click_item(ENTRY, item_id, "the time field")
+            check("time typed", "typed", dialog_probe("type", ENTRY, str(item_id), text))
+            check("time " + shown, shown, wait_for("the time", lambda: (lambda t: t if t == shown else None)(
+                dialog_probe("text", ENTRY, str(item_id))[len("text "):])))
         click_item(ENTRY, IDC_APPT_SERIES, "Serientermin")
         wait_window(SERIES, "the recurrence dialog")
         click_item(SERIES, IDC_REC_WEEKLY, "Wöchentlich")
@@ -226,6 +236,7 @@ def main():
     finally:
         if process is not None:
             end_ox(process, "series walk")
+        reg("delete", SETTINGS, "/v", "DefRemind", "/f")
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
     return oxtest.report()
 
