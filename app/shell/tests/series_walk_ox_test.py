@@ -10,6 +10,9 @@ python3-dbfread (code page 850) and its TERMIN decoded by the pattern's 80-byte 
    SERIE "1", TYPE "AW" and the pattern; the week view shows the series on Tuesday and Thursday.
 2. The Tuesday item opened by a double click; "Serientyp..." shows the same pattern; "Abbrechen"
    there and in "Termin" leaves the row byte for byte.
+3. Opened once more, "Serientyp...", "Monatlich" chosen; the administrator's marker OX.SHT beside
+   the program (OX runs from a folder of links to the build's programs) ends OX past both dialogs:
+   no crash, the row byte for byte.
 Screenshots: build/shots/recurrence-dialog/ox-*.png.
 """
 
@@ -25,7 +28,7 @@ from oxtest import check
 from reminders_test import probe as dialog_probe
 from reminders_test import probe_utf8 as dialog_probe_utf8
 from reminders_test import SETTINGS, reg
-from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
+from shell_window_test import clear_settings, end_ox, probe, set_setting
 from walkkit import row_of, rows, wait_for, xdotool
 
 USER = "MEIER"
@@ -36,7 +39,7 @@ MAIN_TITLE = "velmar chronivo"
 IDOK, IDCANCEL = 1, 2
 IDC_APPT_SUBJECT, IDC_APPT_SERIES, IDC_APPT_SERIES_TYPE = 1039, 1046, 1042
 IDC_APPT_START, IDC_APPT_END = 1013, 1014
-IDC_REC_WEEKLY, IDC_REC_START_DATE, IDC_REC_END_DATE, IDC_REC_END_ON = 1019, 1015, 1016, 1025
+IDC_REC_WEEKLY, IDC_REC_MONTHLY, IDC_REC_START_DATE, IDC_REC_END_DATE, IDC_REC_END_ON = 1019, 1020, 1015, 1016, 1025
 WEEKDAY_BOXES = {"Sonntag": 1027, "Montag": 1028, "Dienstag": 1029, "Mittwoch": 1030, "Donnerstag": 1031,
                  "Freitag": 1032, "Samstag": 1033}
 WEEK_VIEW_ITEM = 1
@@ -110,6 +113,13 @@ def main():
     folder = tempfile.mkdtemp(prefix="ox_series_walk_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
+    # the program from a folder of links: the marker beside it stays in the test's folder
+    program = os.path.join(folder, "bin")
+    os.mkdir(program)
+    for name in os.listdir(os.environ["OX_BIN"]):
+        os.symlink(os.path.join(os.environ["OX_BIN"], name), os.path.join(program, name))
+    marker = os.path.join(program, "OX.SHT")
+    os.environ["OX_TEST_MARKER_INTERVAL"] = "200"
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "recurrence-dialog"))
     os.makedirs(shots, exist_ok=True)
     ctl_log = os.path.join(folder, "ctl.log")
@@ -132,7 +142,9 @@ def main():
         set_setting("PackOnStart", "REG_DWORD", 0)
         # no reminder by default: the series' past days would open reminder windows over the walk
         set_setting("DefRemind", "REG_DWORD", 0)
-        process = start_ox(folder)
+        process = subprocess.Popen(oxtest.wine() + [os.path.join(program, "OX.exe")], cwd=folder,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check("window shows", "window 1", probe("wait"))
         check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
         x, y = [int(v) for v in probe("viewbarpoint", WEEK_VIEW_ITEM).split()]
         xdotool("mousemove", x, y, "click", 1)
@@ -233,10 +245,30 @@ def main():
             check("the entry's dialog closes again", "gone 1", dialog_probe("gone", ENTRY, "20"))
             after = row_of(data, SUBJECT)
             check("the row byte for byte", before, after)
+
+            # 3. Both dialogs open, the marker: OX ends past them and stores nothing.
+            xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 120, 1)
+            wait_window(ENTRY, "the entry's dialog for the marker")
+            click_item(ENTRY, IDC_APPT_SERIES_TYPE, "Serientyp... for the marker")
+            wait_window(SERIES, "the recurrence dialog for the marker")
+            click_item(SERIES, IDC_REC_MONTHLY, "Monatlich")
+            check("Monatlich chosen", "1", checked(SERIES, IDC_REC_MONTHLY))
+            open(marker, "w").close()
+            check("the marker ends OX past both dialogs", True, probe("gone") in ("ended 1", "nowindow"))
+            try:
+                code = process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                code = None
+            check("OX ended without a crash", 0, code)
+            process = None
+            check("the row after the marker, byte for byte", before, row_of(data, SUBJECT))
     finally:
         if process is not None:
             end_ox(process, "series walk")
         reg("delete", SETTINGS, "/v", "DefRemind", "/f")
+        if os.path.exists(marker):
+            os.remove(marker)
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
     return oxtest.report()
 
