@@ -61,7 +61,9 @@ void CTerminRecordBuffer::GetAppointment(CDataAppointment& a)
     a.m_strPriority = FieldValue("PRIO");
     a.m_nPercentDone = atol(FieldValue("PERCDONE"));
     a.m_strTodoState = FieldValue("TODOSTAT");
-    a.m_pattern.FromText(FieldValue("TERMIN"));
+    // An image that does not decode leaves nothing half read: the pattern is the default one.
+    if (a.m_pattern.FromText(FieldValue("TERMIN")) != 0)
+        a.m_pattern = CDataSerienTermin();
     a.m_nRemindSpan = atol(FieldValue("T_REMSPAN"));
     a.m_strAppId = FieldValue("APP_ID");
     a.m_strDbPath = FieldValue("DB_PATH");

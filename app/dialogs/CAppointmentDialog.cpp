@@ -8,6 +8,7 @@
 #include "CDataApplication.h"
 #include "CDataController.h"
 #include "CLinkedAction.h"
+#include "CRecurrenceDialog.h"
 #include "CMfxWaitCursor.h"
 #include "FieldDropDown.h"
 #include "MfxMessageBox.h"
@@ -426,21 +427,37 @@ void CAppointmentDialog::OnSeriesClicked()
     if (CWnd* pConflicts = GetDlgItem(IDC_APPT_CONFLICTS))
         pConflicts->EnableWindow(!m_bSeries);
     m_copy.m_bSeries = m_bSeries;
-    if (m_bSeries)
-        OnSeriesType();
+    // A tick whose pattern is not confirmed leaves the entry single: no series of a pattern the
+    // user never chose.
+    if (m_bSeries && EditSeries() != IDOK) {
+        m_bSeries = FALSE;
+        m_copy.m_bSeries = FALSE;
+        CheckDlgButton(IDC_APPT_SERIES, BST_UNCHECKED);
+        if (CWnd* pType = GetDlgItem(IDC_APPT_SERIES_TYPE))
+            pType->EnableWindow(FALSE);
+        if (CWnd* pConflicts = GetDlgItem(IDC_APPT_CONFLICTS))
+            pConflicts->EnableWindow(TRUE);
+    }
 }
 
-int CAppointmentDialog::RunRecurrenceDialog(CDataSerienTermin&, BOOL) { return IDCANCEL; }
+int CAppointmentDialog::RunRecurrenceDialog(CDataSerienTermin& series, BOOL bAllDay)
+{
+    CRecurrenceDialog dialog(&series, bAllDay, this);
+    return (int)dialog.DoModal();
+}
 
-void CAppointmentDialog::OnSeriesType()
+void CAppointmentDialog::OnSeriesType() { EditSeries(); }
+
+int CAppointmentDialog::EditSeries()
 {
     CDataSerienTermin series = m_copy.m_pattern;
     series.m_nPatternStart = m_date.GetDate();
     series.m_nStartTime = m_start.GetTime();
     series.m_nEndTime = m_end.GetTime();
     UpdateData(TRUE);
-    if (RunRecurrenceDialog(series, m_bAllDay) != IDOK)
-        return;
+    const int nResult = RunRecurrenceDialog(series, m_bAllDay);
+    if (nResult != IDOK)
+        return nResult;
     m_copy.m_pattern = series;
     m_copy.m_strSubject = m_strSubject;
     m_copy.m_strParticipants = m_strPartner;
@@ -448,6 +465,7 @@ void CAppointmentDialog::OnSeriesType()
     GetNotesRtf(m_copy.m_strNotes);
     m_copy.m_bSeries = m_bSeries;
     LoadFromRecord();
+    return nResult;
 }
 
 // ---- OK --------------------------------------------------------------------------------------------

@@ -80,9 +80,11 @@ protected:
     virtual void LoadFromRecord();
     virtual void InitTabs();
     // The recurrence dialog over the series (bAllDay: the entry lasts all day); IDOK when the
-    // series was edited. The recurrence dialog comes with its own work: until then IDCANCEL, and
-    // the series keeps its pattern.
+    // series was edited.
     virtual int RunRecurrenceDialog(CDataSerienTermin& series, BOOL bAllDay);
+    // The recurrence dialog over a copy of the series with the date and times of the fields; on
+    // IDOK the entry takes it and shows it. Answers the recurrence dialog's result.
+    int EditSeries();
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
     // Labels, check boxes and radio buttons on the tab page take the page's background, not the

@@ -1,6 +1,7 @@
 #include "CProgramDialogs.h"
 
 #include "CAppointmentDialog.h"
+#include "CAppointmentFilterDialog.h"
 #include "CMultiReminderDialog.h"
 #include "CTodoDialog.h"
 
@@ -31,7 +32,28 @@ int CProgramDialogs::EditTodo(CDataAppointment& record, BOOL bNew, CStringList& 
     return RunEntryDialog(dialog, users);
 }
 
-int CProgramDialogs::FilterAppointments(CAppointmentFilterChoice&) { return IDCANCEL; }
+int CProgramDialogs::FilterAppointments(CAppointmentFilterChoice& choice)
+{
+    CAppointmentFilterDialog dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return IDCANCEL;
+    choice.bSubject = dialog.m_bSubject == BST_CHECKED;
+    choice.strSubject = dialog.m_strSubject;
+    choice.bPartner = dialog.m_bWith == BST_CHECKED;
+    choice.strPartner = dialog.m_strWith;
+    choice.bPrivateOpen = dialog.m_bPrivateAny;
+    choice.bPrivate = dialog.m_nPrivate == BST_CHECKED;
+    choice.bReminderOpen = dialog.m_bReminderAny;
+    choice.bReminder = dialog.m_nReminder == BST_CHECKED;
+    choice.bSeriesOpen = dialog.m_bSeriesAny;
+    choice.bSeries = dialog.m_nSeries == BST_CHECKED;
+    // "Aktiv" checked: entries not done (STATUS other than "N"); unchecked: the done ones.
+    choice.bStatusOpen = dialog.m_bActiveAny;
+    choice.bAcknowledged = dialog.m_nActive == BST_UNCHECKED;
+    choice.bUserChoice = dialog.m_bUser == BST_CHECKED;
+    choice.strUser = dialog.m_strUser;
+    return IDOK;
+}
 
 int CProgramDialogs::FilterTodos(CTodoFilterChoice&) { return IDCANCEL; }
 

@@ -1,0 +1,21 @@
+// Resource ids of the appointment filter dialog (FilterDialogs.rc).
+#pragma once
+
+#define IDD_APPOINTMENT_FILTER 175
+// the help id of the filter dialogs
+#define IDH_FILTER_DIALOGS 166
+
+#define IDC_FILTER_SUBJECT_LABEL 1052
+#define IDC_FILTER_SUBJECT_ON 1093
+#define IDC_FILTER_SUBJECT 1039
+#define IDC_FILTER_WITH_LABEL 1057
+#define IDC_FILTER_WITH_ON 1094
+#define IDC_FILTER_WITH 1043
+#define IDC_FILTER_USER_LABEL 1065
+#define IDC_FILTER_USER_ON 1096
+#define IDC_FILTER_USER 1076
+#define IDC_FILTER_PRIVATE 1064
+#define IDC_FILTER_REMINDER 1070
+#define IDC_FILTER_SERIES 1046
+#define IDC_FILTER_ACTIVE 1071
+#define IDC_FILTER_HELP 18
