@@ -563,9 +563,10 @@ private:
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
     int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
-    // A save without a dialog over the locked, just read row: the record becomes the row with the
-    // members the caller changed since the record was read put over it. FALSE when another
-    // station changed one of those members meanwhile to another value (nothing may be written).
+    // A save over the locked, just read row: the record becomes the row with the members the
+    // caller changed since the record was read put over it. FALSE when another station changed
+    // one of those members meanwhile to another value, or when the record was not read from this
+    // row (nothing may be written).
     BOOL TakeCallersChanges(CTerminRecordBuffer& row, CDataAppointment& record);
     // The entry dialog of the side; IDCANCEL without dialogs.
     int RunEntryDialog(const EntrySide& side, CDataAppointment& record, BOOL bNew, CStringList& users);
@@ -591,6 +592,20 @@ private:
     // repaints).
     static void PumpWaitingMessages();
 
+    // LockAndRead of the row found for the record id, which must still be that entry's live row:
+    // 0; -1 or -2 as LockAndRead; kRowGone (nothing locked) when the row was deleted or holds
+    // another id by the time it was locked.
+    static const int kRowGone = -3;
+    int LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId);
+    // An entry found gone when it was to be changed: its key, day index entries and timer go and
+    // the views get the deleted hint.
+    void DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId);
+
+    // A series' postponement copy for the occurrence the entry's locked row stands at (its
+    // D_NEXT_OC) is in the table and has not reminded yet (STATUS not "N").
+    BOOL HasPendingCopy(const EntrySide& side, CTerminRecordBuffer& entryRow, long nRecordId);
+    // Deletes the live postponement copies of a deleted entry (their keys and timers go too).
+    void DeleteCopiesOf(const EntrySide& side, long nRecordId, LPCTSTR lpszUser);
     // PostponeReminder without its message (the bulk postponement reports once).
     BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                   long nCopyId);

@@ -20,6 +20,17 @@
 //   place <id> <text>                            writes the text into the row's place (ORT), under
 //                                                the row's lock: "ok", or "locked" when another
 //                                                station holds the row
+//   setplace <id> <text>                         saves the appointment with the place (ORT)
+//                                                through the controller: "ok" or "fail"
+//   delegate <id> <user>                         delegates the appointment to the user with the
+//                                                move option (the delegation dialog answered by a
+//                                                script): "done" (the rows tell what happened)
+//   race <flag file> <command ...>               answers "armed", waits for the flag file to
+//                                                appear (looking every millisecond), runs the
+//                                                command and answers "<its answer> <t1> <t2>":
+//                                                t1 the performance counter in microseconds when
+//                                                the command's save had the entry's row locked
+//                                                and read (0: none), t2 when it ended
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
 //   passes [<slice rows> <slice gap ms>]         runs incremental passes over the appointments one
 //                                                after another on a thread of its own until the
@@ -49,6 +60,7 @@
 #include "CDataAppointment.h"
 #include "CDataController.h"
 #include "CRecordingTimerLibrary.h"
+#include "CTestDataApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 
@@ -72,10 +84,20 @@ public:
         StartController();
     }
 
+    static long long NowUs()
+    {
+        LARGE_INTEGER frequency, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&now);
+        return (long long)((double)now.QuadPart * 1e6 / (double)frequency.QuadPart);
+    }
+
     void StartController()
     {
         m_controller.reset();
         m_controller = std::make_unique<CDataController>(m_strDirectory.c_str(), m_strUser.c_str(), &m_timers, &m_timings);
+        // When a save had the entry's row locked and read (the races' order).
+        m_controller->SetRowReadHook([this](long) { m_nRowLockedUs = NowUs(); });
         if (CTerminTable* pTable = m_controller->GetAppointmentTable())
             pTable->SetRecordLockRetryHook([this](int nRetry) {
                 if (nRetry > m_nMostRetries)
@@ -97,6 +119,53 @@ public:
         std::istringstream in(line);
         std::string command;
         in >> command;
+        if (command == "race") {
+            std::string flag;
+            in >> flag;
+            std::string rest;
+            std::getline(in, rest);
+            printf("armed\n");
+            fflush(stdout);
+            while (GetFileAttributesA(flag.c_str()) == INVALID_FILE_ATTRIBUTES)
+                Sleep(1);
+            m_nRowLockedUs = 0;
+            const std::string answer = Run(rest);
+            return answer + " " + std::to_string(m_nRowLockedUs.load()) + " " + std::to_string(NowUs());
+        }
+        if (command == "setplace") {
+            long nId = 0;
+            std::string text;
+            in >> nId >> text;
+            CDataAppointment record;
+            {
+                CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+                if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                    return "fail";
+            }
+            record.m_strPlace = text.c_str();
+            CString strId = IdText(nId).c_str();
+            return m_controller->SaveAppointment(record, strId, TRUE, FALSE) ? "ok" : "fail";
+        }
+        if (command == "delegate") {
+            long nId = 0;
+            std::string user;
+            in >> nId >> user;
+            if (!m_app) {
+                // The delegation dialog needs the application's dialogs: made at the first delegation.
+                m_app = std::make_unique<CTestDataApp>();
+                m_app->m_users.m_strCurrentUser = m_strUser.c_str();
+                m_app->CreateSettings();
+                m_controller->SetRights("FFFFTFFF");
+            }
+            CScriptedDialogs::Step step;
+            step.kind = CScriptedDialogs::delegate;
+            step.nResult = IDOK;
+            step.strDelegateUser = user;
+            step.bMove = TRUE;
+            m_app->m_dialogs.Expect(step);
+            m_controller->DelegateItem(IdText(nId).c_str());
+            return "done";
+        }
         if (command == "new" || command == "series") {
             std::string subject;
             long nDay = 0, nValue = 0;
@@ -225,6 +294,8 @@ private:
     std::string m_strUser;
     CControllerTimings m_timings;
     std::atomic<int> m_nMostRetries{0};
+    std::atomic<long long> m_nRowLockedUs{0};
+    std::unique_ptr<CTestDataApp> m_app;
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
     std::unique_ptr<CTerminRecordBuffer> m_held;
