@@ -433,6 +433,9 @@ public:
     // For tests: called before a delegated copy is written; FALSE makes that write fail as a
     // failing table write would.
     void SetCopyWriteHook(std::function<BOOL(const CDataAppointment&)> hook) { m_copyWriteHook = std::move(hook); }
+    // For tests: called during a move between the copy's write and the original's delete (where
+    // another station would change the original).
+    void SetMoveCopiedHook(std::function<void()> hook) { m_moveCopiedHook = std::move(hook); }
 
     // ---- the collections ---------------------------------------------------------------------------
     CDayIndex& GetDayIndex() { return m_dayIndex; }
@@ -726,6 +729,7 @@ private:
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;
+    std::function<void()> m_moveCopiedHook;
     std::function<BOOL(const CDataAppointment&)> m_entryWriteHook;
     std::function<BOOL(long)> m_passReadHook;
     // The linked applications (owned).

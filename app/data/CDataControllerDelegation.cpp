@@ -116,6 +116,8 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
     }
     if (!bMove)
         return TRUE;
+    if (m_moveCopiedHook)
+        m_moveCopiedHook();
     // The original as it stands now, under the lock held since it was read: when it is no longer
     // the row the copy was made from, the copy goes again and the original stays.
     BOOL bUnchanged;
