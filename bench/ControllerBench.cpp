@@ -367,9 +367,8 @@ void SaveOne(const std::string& dir)
 
 // What the writes between stations cost on that table (10,000 rows of the user): one locked read
 // of a row (lock, read, unlock) as the unit, the save of an existing appointment, postponing the
-// reminder of a single appointment and of a daily series (which looks for a copy of the same
-// occurrence among the user's rows), deleting an appointment without and with a postponement
-// copy (which is looked for among the user's rows and deleted with it).
+// reminder of a single appointment and of a daily series, deleting an appointment without and
+// with a postponement copy (deleted with it).
 void Writes(const std::string& dir)
 {
     CSilentTimers silent;

@@ -604,11 +604,15 @@ private:
     // the views get the deleted hint.
     void DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId);
 
-    // A series' postponement copy for the occurrence the entry's locked row stands at (its
-    // D_NEXT_OC) is in the table and has not reminded yet (STATUS not "N").
-    BOOL HasPendingCopy(const EntrySide& side, CTerminRecordBuffer& entryRow, long nRecordId);
-    // Deletes the live postponement copies of a deleted entry (their keys and timers go too).
-    void DeleteCopiesOf(const EntrySide& side, long nRecordId, LPCTSTR lpszUser);
+    // Postponement copies this controller has registered (copy id to the entry's id); an entry's
+    // copies are looked up here when it is deleted. Entries stay when a copy leaves the maps: the
+    // row is read again before anything is done to it.
+    void NoteCopy(const CDataAppointment& record, LPCTSTR lpszRecordId);
+    std::vector<long> CopiesOf(long nRecordId);
+    // Deletes the live postponement copies of a deleted entry that this controller knows (their
+    // keys and timers go too); a copy it does not know yet shows nothing when it falls due, its
+    // entry being gone.
+    void DeleteCopiesOf(const EntrySide& side, long nRecordId);
     // PostponeReminder without its message (the bulk postponement reports once).
     BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                   long nCopyId);
@@ -658,6 +662,8 @@ private:
     // ---- members in the order of their roles ----
     // The file stamps of the last complete passes (empty: the next pass reads every row), and
     // their generations, raised whenever a stamp is reset.
+    CCriticalSection m_copyLock;
+    std::map<long, long> m_copyTargets;
     CCriticalSection m_stampLock;
     CTableFileStamp m_appointmentStamp;
     CTableFileStamp m_todoStamp;

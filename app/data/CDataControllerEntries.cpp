@@ -22,8 +22,6 @@
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
 
-#include <vector>
-
 namespace {
 
 // Progress steps of the operations.
@@ -31,10 +29,6 @@ const int kNewStep = 10;
 const int kSaveAppointmentStep = 20;
 const int kSaveTodoStep = 10;
 const int kDeleteStep = 20;
-// STATUS of an entry whose reminder was postponed, and of a moved one: only these can have
-// postponement copies.
-const char kStatusPostponedEntry[] = "D";
-const char kStatusMovedEntry[] = "C";
 
 CDataApplication* App() { return CDataApplication::Get(); }
 
@@ -494,19 +488,18 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
 
 // ---- deleting --------------------------------------------------------------------------------------
 
-void CDataController::DeleteCopiesOf(const EntrySide& side, long nRecordId, LPCTSTR lpszUser)
+void CDataController::DeleteCopiesOf(const EntrySide& side, long nRecordId)
 {
-    std::vector<long> recnos;
-    side.pTable->FindCopyRows(nRecordId, lpszUser, recnos);
-    for (long nRecNo : recnos) {
+    for (long nCopyId : CopiesOf(nRecordId)) {
+        CString strCopyId;
+        strCopyId.Format("%010ld", nCopyId);
+        const long nRecNo = side.pTable->FindRecordById(strCopyId);
         CTerminRecordBuffer copyRow(side.pTable);
         copyRow.AttachFields();
         // Locked and read again: still a live copy of this entry. One another station holds
         // stays; when it falls due, its entry is gone and it shows nothing.
-        if (copyRow.LockAndRead(nRecNo) != 0)
-            continue;
-        const long nCopyId = CItemVersion::ParseNumber(copyRow.FieldValue("RECORDID"));
-        if (copyRow.IsRowDeleted() || CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) != nRecordId)
+        if (nRecNo <= 0 || LockLiveRow(copyRow, nRecNo, strCopyId) != 0 ||
+            CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) != nRecordId)
             continue;
         BOOL bDeleted;
         {
@@ -579,11 +572,9 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         side.pMap->RemoveKeyAndDelete((DWORD)nId);
         side.pList->RemoveValue((DWORD)nId);
         m_pTimers->Delete(m_nTimerJob, nId);
-        // The reminders postponed for the entry go with it. Only a postponed or moved entry can
-        // have copies: the table is looked through for no other.
-        if (record.m_strMovedRecordId.IsEmpty() &&
-            (record.m_strStatus == kStatusPostponedEntry || record.m_strStatus == kStatusMovedEntry))
-            DeleteCopiesOf(side, nId, record.m_strUser);
+        // The reminders postponed for the entry go with it.
+        if (record.m_strMovedRecordId.IsEmpty())
+            DeleteCopiesOf(side, nId);
         NotifyCompanionWindows(TRUE, nId, side.bTodo);
     }
     busy.Release();

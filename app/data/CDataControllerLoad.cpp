@@ -17,7 +17,6 @@
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
 #include "DbTableDef.h"
-#include "CTerminUserPart.h"
 #include "MfxFiles.h"
 #include "vlDB07.h"
 
@@ -89,8 +88,46 @@ private:
     unsigned m_nOffset = 0, m_nLength = 0;
 };
 
+// The filter user's part of the key order (CTerminTable::SeekUserPart): a pass with a filter user
+// begins at the part and ends at the first row of another user, instead of weighing every key of
+// the order against the filter. Without a filter user, or on a table whose USER field is not the
+// key's first part, the part is not used and the pass walks the whole order with the user in the
+// filter.
+class UserPart {
+public:
+    UserPart(CTerminTable& table, const CString& strUser)
+    {
+        unsigned nLength = 0;
+        m_bUsed = !strUser.IsEmpty() && table.GetStoredField("USER", m_nOffset, nLength) &&
+                  nLength == (unsigned)CTerminTable::kUserKeyWidth;
+        if (!m_bUsed)
+            return;
+        m_strKey = table.UserKeyPart(strUser);
+        table.GetUpperCase(m_upper);
+    }
+    BOOL IsUsed() const { return m_bUsed; }
+    const CString& Key() const { return m_strKey; }
+    // The stored record belongs to the part: its USER in the table's upper case is the key's.
+    BOOL Contains(const char* pRecord) const
+    {
+        if (!m_bUsed)
+            return TRUE;
+        const unsigned char* pUser = (const unsigned char*)pRecord + m_nOffset;
+        for (int i = 0; i < CTerminTable::kUserKeyWidth; ++i)
+            if (m_upper[pUser[i]] != (unsigned char)m_strKey[i])
+                return FALSE;
+        return TRUE;
+    }
+
+private:
+    BOOL m_bUsed = FALSE;
+    unsigned m_nOffset = 0;
+    CString m_strKey;
+    unsigned char m_upper[256] = {};
+};
+
 // A pass's walk begins at the filter user's part, or at the top of the order.
-void BeginPassWalk(CTerminTable& table, const CTerminUserPart& part)
+void BeginPassWalk(CTerminTable& table, const UserPart& part)
 {
     if (!part.IsUsed() || !table.SeekUserPart(part.Key()))
         table.GoTo(0);
@@ -108,7 +145,7 @@ void BeginPassWalk(CTerminTable& table, const CTerminUserPart& part)
 // reads without it, as between slices.
 class PassReader {
 public:
-    PassReader(CTerminTable& table, const CControllerTimings& timings, const CTerminUserPart& part, volatile LONG& nSlices)
+    PassReader(CTerminTable& table, const CControllerTimings& timings, const UserPart& part, volatile LONG& nSlices)
         : m_table(table), m_timings(timings), m_part(part), m_nSlices(nSlices)
     {
     }
@@ -132,7 +169,7 @@ public:
 private:
     CTerminTable& m_table;
     const CControllerTimings& m_timings;
-    const CTerminUserPart& m_part;
+    const UserPart& m_part;
     volatile LONG& m_nSlices;
 };
 
@@ -345,7 +382,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable);
     const CString strUser = GetFilterUser();
-    const CTerminUserPart part(*pTable, strUser);
+    const UserPart part(*pTable, strUser);
     if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
         kept.Discard();
         return;
@@ -494,7 +531,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable);
     const CString strUser = GetFilterUser();
-    const CTerminUserPart part(*pTable, strUser);
+    const UserPart part(*pTable, strUser);
     if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
         kept.Discard();
         return;

@@ -21,7 +21,6 @@
 #include "MfxMessageBox.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -152,26 +151,6 @@ BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointm
     return bPostponed;
 }
 
-BOOL CDataController::HasPendingCopy(const EntrySide& side, CTerminRecordBuffer& entryRow, long nRecordId)
-{
-    std::vector<long> recnos;
-    if (!side.pTable->FindCopyRows(nRecordId, entryRow.FieldValue("USER"), recnos))
-        return FALSE;
-    const CString strOccurrence = entryRow.FieldValue("D_NEXT_OC");
-    for (long nRecNo : recnos) {
-        CTerminRecordBuffer copyRow(side.pTable);
-        copyRow.AttachFields();
-        if (copyRow.ReadRecord(nRecNo) != 0 || copyRow.IsRowDeleted())
-            continue;
-        // A copy of the same occurrence (the series' next occurrence as it stood when the copy
-        // was made) that has not reminded yet.
-        if (CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) == nRecordId &&
-            copyRow.FieldValue("STATUS") != kStatusAcknowledged && copyRow.FieldValue("D_NEXT_OC") == strOccurrence)
-            return TRUE;
-    }
-    return FALSE;
-}
-
 BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                                long nCopyId)
 {
@@ -191,10 +170,14 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     CDataAppointment record;
     entryRow.GetAppointment(record);
     // A reminder whose copy is there already (another station postponed it first; its window was
-    // open as long as this one) keeps that copy: a second one would remind twice. For a single
-    // entry its status says so, for a series a copy of the same occurrence.
-    if (nCopyId == 0 && record.m_strMovedRecordId.IsEmpty() &&
-        (record.m_bSeries ? HasPendingCopy(side, entryRow, nId) : record.m_strStatus == kStatusPostponed))
+    // open as long as this one) keeps that copy: a second one would remind twice. A single entry
+    // says so by its status; a series (which keeps reminding of its later occurrences) by its
+    // status and a row written since the reminder's record was read from it (its footprint).
+    const BOOL bPostponedMeanwhile =
+        record.m_strStatus == kStatusPostponed &&
+        (!record.m_bSeries ||
+         (!reminder.m_strReadFootprint.IsEmpty() && reminder.m_strReadFootprint != record.m_strReadFootprint));
+    if (nCopyId == 0 && record.m_strMovedRecordId.IsEmpty() && bPostponedMeanwhile)
         return FALSE;
 
     // The copy carries the reminder: due at now + span, without lead time, never a series. It is

@@ -4,10 +4,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "CDbAreaHold.h"
 #include "CDbAreaLock.h"
-#include "CItemVersion.h"
-#include "CTerminUserPart.h"
 #include "CMfxString.h"
 #include "DbErrors.h"
 #include "vlDB07.h"
@@ -23,8 +20,6 @@ long s_nFirstId = 1;
 long s_nLastId = 2147483647L;
 // How often a write replaces a new record id that another station stored meanwhile.
 const int kIdRetries = 100;
-// The rows the walk for postponement copies reads in one engine call.
-const long kCopyWalkRows = 256;
 // The change counter runs "0000" to "9998".
 const int kFootprintModulus = 9999;
 
@@ -269,42 +264,6 @@ long CTerminTable::FindRecordById(LPCTSTR lpszRecordId)
     DbChecked(db_set_order_no_adjust((int)nOrder));
     DbChecked(db_goto((long)nRecNo));
     return nFound;
-}
-
-BOOL CTerminTable::FindCopyRows(long nEntryId, LPCTSTR lpszUser, std::vector<long>& recnos)
-{
-    recnos.clear();
-    CTerminTable* pWalk = m_pSecond;
-    if (pWalk == NULL || !pWalk->IsOpen() || nEntryId == 0)
-        return FALSE;
-    unsigned nMovedOffset = 0, nMovedLength = 0;
-    if (!pWalk->GetStoredField("MOVERECID", nMovedOffset, nMovedLength))
-        return FALSE;
-    const CTerminUserPart part(*pWalk, lpszUser);
-    // No record-id look-up of this thread or another moves the instance while it walks.
-    CDbAreaHold hold(pWalk);
-    if (!part.IsUsed() || !pWalk->SeekUserPart(part.Key()))
-        pWalk->GoTo(0);
-    const size_t nRowSize = pWalk->GetStoredRecordSize();
-    std::vector<long> found;
-    std::vector<char> rows;
-    for (;;) {
-        const long nRead = pWalk->ReadRows(kCopyWalkRows, found, rows);
-        if (nRead < 0)
-            return FALSE;
-        for (long i = 0; i < nRead; ++i) {
-            const char* pRecord = rows.data() + (size_t)i * nRowSize;
-            if (!part.Contains(pRecord))
-                return TRUE;
-            CString strMoved(pRecord + nMovedOffset, (int)nMovedLength);
-            strMoved.TrimLeft();
-            strMoved.TrimRight();
-            if (CItemVersion::ParseNumber(strMoved) == nEntryId)
-                recnos.push_back(found[(size_t)i]);
-        }
-        if (nRead < kCopyWalkRows)
-            return TRUE;
-    }
 }
 
 // ---- the user's part of the key order ----------------------------------------------------------------

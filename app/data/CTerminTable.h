@@ -14,8 +14,6 @@
 
 #include <afxdisp.h>
 
-#include <vector>
-
 #include "CDbTable.h"
 
 class CTerminTable : public CDbTable {
@@ -63,11 +61,6 @@ public:
     // The record number of the row with the record id, or -1. Order 1 is chosen without
     // adjusting, the filter is removed (for good); order and row are restored afterwards.
     virtual long FindRecordById(LPCTSTR lpszRecordId);
-    // The record numbers of the live rows whose MOVERECID is the entry's record id (its
-    // postponement copies), looked for among the rows of the entry's user (a copy is a copy of
-    // its entry, user included) on the look-up instance, in bulk reads; FALSE when there is no
-    // look-up instance to walk or the engine failed.
-    BOOL FindCopyRows(long nEntryId, LPCTSTR lpszUser, std::vector<long>& recnos);
     // A record id ("%010d") that the table does not hold (found-deleted ids count as taken).
     CString NewRecordId();
 

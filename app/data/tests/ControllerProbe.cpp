@@ -9,8 +9,12 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
 //                                                reminder on: "ok <record id>" or "fail"
+//   remind <id>                                  reads the appointment as its reminder window
+//                                                does when the reminder falls due: "ok" or "fail"
 //   postpone <id> <minutes>                      postpones the appointment's reminder by that
-//                                                many minutes (0: due at once): "ok" or "fail"
+//                                                many minutes (0: due at once), with the record
+//                                                of "remind" when there was one, else read now:
+//                                                "ok" or "fail"
 //   change <id> <subject> <day serial>           saves the entry with the subject and day:
 //                                                "ok" or "fail"
 //   delete <id>                                  deletes the entry without asking: "ok" or "fail"
@@ -31,6 +35,9 @@
 //                                                t1 the performance counter in microseconds when
 //                                                the command's save had the entry's row locked
 //                                                and read (0: none), t2 when it ended
+//   reload                                       one pass over the appointments (the stamp
+//                                                forgotten first), as the update thread runs
+//                                                it: "ok"
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
 //   passes [<slice rows> <slice gap ms>]         runs incremental passes over the appointments one
 //                                                after another on a thread of its own until the
@@ -52,6 +59,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -209,7 +217,11 @@ public:
             long nId = 0, nMinutes = 0;
             in >> nId >> nMinutes;
             CDataAppointment record;
-            {
+            auto kept = m_reminders.find(nId);
+            if (kept != m_reminders.end()) {
+                record = kept->second;
+                m_reminders.erase(kept);
+            } else {
                 CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
                 if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
                     return "fail";
@@ -284,6 +296,21 @@ public:
                 Sleep(1);
             return "ok";
         }
+        if (command == "remind") {
+            long nId = 0;
+            in >> nId;
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+            if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                return "fail";
+            m_reminders[nId] = record;
+            return "ok";
+        }
+        if (command == "reload") {
+            m_controller->ResetFileTime(FALSE);
+            m_controller->ReloadAppointments();
+            return "ok";
+        }
         if (command == "filetime")
             return "ok " + std::to_string(m_controller->GetAppointmentTable()->GetFileTime());
         return "unknown";
@@ -296,6 +323,7 @@ private:
     std::atomic<int> m_nMostRetries{0};
     std::atomic<long long> m_nRowLockedUs{0};
     std::unique_ptr<CTestDataApp> m_app;
+    std::map<long, CDataAppointment> m_reminders;
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
     std::unique_ptr<CTerminRecordBuffer> m_held;

@@ -13,7 +13,8 @@ included. Twenty rounds of each race, on entries made for the round:
 - postpone vs postpone, a single entry and a daily series: exactly one postponement copy
   (MOVERECID = the entry's id) is live after the round, and exactly one station answered "ok".
 
-Then a reminder A postponed for an entry that B deletes: no copy of it is left.
+Then a reminder A postponed for an entry that B deletes once its update thread has loaded the
+copy: no copy of it is left.
 """
 import datetime
 import os
@@ -161,6 +162,9 @@ def postpone_vs_postpone(folder, a, b, counter, series):
         if record_id <= 0:
             oxtest.fail("postpone %s %d: no entry" % (kind, r))
             continue
+        # Both reminder windows open when the reminder falls due, before either is answered.
+        check("postpone %s %d: reminders" % (kind, r), ("ok", "ok"),
+              (a.run("remind %d" % record_id), b.run("remind %d" % record_id)))
         (first, _, _), (second, _, _) = race(
             folder, a, b, "postpone %d 15" % record_id, "postpone %d 15" % record_id, next(counter))
         live, _ = rows(folder)
@@ -179,6 +183,8 @@ def deleted_entry_takes_its_copy(folder, a, b):
     check("postponed by A", "ok", a.run("postpone %d 30" % record_id))
     live, _ = rows(folder)
     check("the copy is there", 1, len(copies_of(live, record_id)))
+    # B's update thread has loaded the copy (one pass, as it runs them).
+    check("B's pass", "ok", b.run("reload"))
     check("deleted by B", "ok", b.run("delete %d" % record_id))
     live, deleted = rows(folder)
     check("no live copy after the delete", [], copies_of(live, record_id))
