@@ -37,6 +37,23 @@ protected:
         return step;
     }
 
+    // Another station (a table instance of its own) locks the entry's row and writes the place
+    // into it; the lock's result (0, or -1 when the row is held).
+    int OtherStationWritesPlace(long nId, const char* pszPlace)
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        EXPECT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        const int nLock = row.LockAndRead(table.FindRecordById(IdText(nId).c_str()));
+        if (nLock == 0) {
+            row.SetFieldValue("ORT", pszPlace);
+            EXPECT_EQ(0, row.WriteRecord());
+            row.UnlockRecord();
+        }
+        return nLock;
+    }
+
     // The stored rows of the subject: their ids and users.
     std::vector<std::pair<long, std::string>> RowsOf(const std::string& subject)
     {
@@ -223,16 +240,7 @@ TEST_F(DelegationTest, AMoveTakesAChangeMadeWhileTheDialogWasOpen)
     m_app.GetSettings()->m_strCurrentRights = kDelegate;
     CDataController& c = Start();
     CScriptedDialogs::Step step = DelegateStep(IDOK, true);
-    step.whileShown = [&] {
-        CTerminTable table(m_session.get(), FALSE);
-        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
-        CTerminRecordBuffer row(&table);
-        row.AttachFields();
-        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(nId).c_str())));
-        row.SetFieldValue("ORT", "Raum 2");
-        ASSERT_EQ(0, row.WriteRecord());
-        row.UnlockRecord();
-    };
+    step.whileShown = [&] { EXPECT_EQ(0, OtherStationWritesPlace(nId, "Raum 2")); };
     m_app.m_dialogs.Expect(step);
     c.DelegateItem(IdText(nId).c_str());
     const std::vector<std::pair<long, std::string>> rows = RowsOf("Besprechung");
@@ -257,18 +265,7 @@ TEST_F(DelegationTest, AMoveKeepsItsOriginalLockedUntilItIsDeleted)
     m_app.GetSettings()->m_strCurrentRights = kDelegate;
     CDataController& c = Start();
     int nOtherLock = 1;
-    c.SetMoveCopiedHook([&] {
-        CTerminTable table(m_session.get(), FALSE);
-        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
-        CTerminRecordBuffer row(&table);
-        row.AttachFields();
-        nOtherLock = row.LockAndRead(table.FindRecordById(IdText(nId).c_str()));
-        if (nOtherLock == 0) {
-            row.SetFieldValue("ORT", "Raum 2");
-            EXPECT_EQ(0, row.WriteRecord());
-            row.UnlockRecord();
-        }
-    });
+    c.SetMoveCopiedHook([&] { nOtherLock = OtherStationWritesPlace(nId, "Raum 2"); });
     m_app.m_dialogs.Expect(DelegateStep(IDOK, true));
     c.DelegateItem(IdText(nId).c_str());
     c.SetMoveCopiedHook(nullptr);
