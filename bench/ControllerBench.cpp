@@ -8,7 +8,7 @@
 // where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
 // rows, with the program's waits and without them.
 //
-//   bench_controller [start] [passes] [dayindex] [filter] [rows=<n>]   (no argument: start,
+//   bench_controller [start] [passes] [dayindex] [filter] [writes] [rows=<n>]   (no argument: start,
 //                                                           passes and filter on 10,000 rows;
 //                                                           dayindex: the day-index build alone,
 //                                                           part of start)
@@ -363,6 +363,88 @@ void SaveOne(const std::string& dir)
                bPauses ? " (with the program's pauses of 200 ms)" : "", Median(existing), Median(created),
                (int)existing.size());
     }
+}
+
+// What the writes between stations cost on that table (10,000 rows of the user): one locked read
+// of a row (lock, read, unlock) as the unit, the save of an existing appointment, postponing the
+// reminder of a single appointment and of a daily series, deleting an appointment without and
+// with a postponement copy (deleted with it).
+void Writes(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings;
+    timings.dwSavePause = timings.dwSeriesPause = timings.dwNoticePause = timings.dwDeletePause = 0;
+    CDataController controller(dir.c_str(), kUser, &silent, &timings);
+    controller.WaitForOccurrences(INFINITE);
+    CTerminTable* pTable = controller.GetAppointmentTable();
+    const long nDay = CDateValue(COleDateTime(2025, 6, 2, 0, 0, 0)).GetDaySerial();
+    auto create = [&](int i, BOOL bSeries) {
+        CDataAppointment fresh;
+        fresh.m_strUser = kUser;
+        fresh.m_strSubject.Format("Schreiben %d", i);
+        fresh.m_bRemind = TRUE;
+        fresh.m_pattern.m_nPatternStart = fresh.m_pattern.m_nPatternEnd = nDay;
+        fresh.m_pattern.m_nStartTime = 600;
+        if (bSeries) {
+            fresh.m_bSeries = TRUE;
+            fresh.m_pattern.m_nType = CDataSerienTermin::daily;
+            fresh.m_pattern.m_nDailyInterval = 1;
+            fresh.m_pattern.m_nPatternEnd = nDay + 30;
+        }
+        CString strId;
+        controller.SaveAppointment(fresh, strId, TRUE, FALSE);
+        return strId;
+    };
+    auto read = [&](const CString& strId, CDataAppointment& record) {
+        CTerminRecordBuffer buffer(pTable);
+        return controller.ReadAppointment(strId, record, buffer);
+    };
+    std::vector<double> locked, saved, single, series, plain, withCopy;
+    const int kTimes = 15;
+    for (int i = 0; i < kTimes; ++i) {
+        const CString strId = create(i, FALSE);
+        {
+            CTerminRecordBuffer row(pTable);
+            row.AttachFields();
+            const long nRecNo = pTable->FindRecordById(strId);
+            const double t = BenchNow();
+            row.LockAndRead(nRecNo);
+            row.UnlockRecord();
+            locked.push_back((BenchNow() - t) * 1000.0);
+        }
+        CDataAppointment record;
+        read(strId, record);
+        record.m_strPlace.Format("Raum %d", i);
+        CString strSave = strId;
+        double t = BenchNow();
+        controller.SaveAppointment(record, strSave, TRUE, FALSE);
+        saved.push_back((BenchNow() - t) * 1000.0);
+
+        read(strId, record);
+        t = BenchNow();
+        controller.PostponeReminder(strId, record, COleDateTimeSpan(0, 0, 15, 0), 0);
+        single.push_back((BenchNow() - t) * 1000.0);
+        t = BenchNow();
+        controller.DeleteAppointment(strId, FALSE);
+        withCopy.push_back((BenchNow() - t) * 1000.0);
+
+        const CString strSeries = create(100 + i, TRUE);
+        read(strSeries, record);
+        t = BenchNow();
+        controller.PostponeReminder(strSeries, record, COleDateTimeSpan(0, 0, 15, 0), 0);
+        series.push_back((BenchNow() - t) * 1000.0);
+
+        const CString strPlain = create(200 + i, FALSE);
+        t = BenchNow();
+        controller.DeleteAppointment(strPlain, FALSE);
+        plain.push_back((BenchNow() - t) * 1000.0);
+    }
+    printf("  writes on %ld rows of the user (medians of %d): one locked read %.3f ms; save of an existing "
+           "appointment %.2f ms\n",
+           kRows, kTimes, Median(locked), Median(saved));
+    printf("  postpone a single reminder %.2f ms, a series occurrence %.2f ms; delete without a copy %.2f ms, "
+           "with its postponement copy %.2f ms\n",
+           Median(single), Median(series), Median(plain), Median(withCopy));
 }
 
 // Changes the footprint of every n-th row of the appointment instance (the way another station's
@@ -747,7 +829,7 @@ void CallsWalk(const std::string& dir, const char* pszHow)
 
 int main(int argc, char** argv)
 {
-    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2;
+    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2, bWrites = false;
     int nModes = 0;
     for (int i = 1; i < argc; ++i) {
         if (strncmp(argv[i], "rows=", 5) == 0) {
@@ -780,6 +862,7 @@ int main(int argc, char** argv)
         bPasses |= strcmp(argv[i], "passes") == 0;
         bDayIndex |= strcmp(argv[i], "dayindex") == 0;
         bFilter |= strcmp(argv[i], "filter") == 0;
+        bWrites |= strcmp(argv[i], "writes") == 0;
     }
     if (bDayIndex && !bStart)
         DayIndexBuild();
@@ -810,6 +893,15 @@ int main(int argc, char** argv)
         SaveOne(dir);
         Passes(dir);
         PassesBySlices(dir);
+    }
+    if (bWrites) {
+        const std::string dir = std::string(temp) + "ox_bench_writes\\";
+        if (!Prepare(dir, true)) {
+            printf("cannot prepare the table in %s\n", dir.c_str());
+            return 1;
+        }
+        printf("writes between stations on %ld rows of user %s\n", kRows, kUser);
+        Writes(dir);
     }
     if (bFilter) {
         const std::string dir = std::string(temp) + "ox_bench_filter\\";

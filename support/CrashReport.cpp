@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <psapi.h>
+
 #include "CrashSymbolReader.h"
 #include "PathHelpers.h"
 #include "PrintfFormat.h"
@@ -65,6 +67,8 @@ const UINT kFinalQuestionStyle = MB_YESNO | MB_ICONERROR | MB_TASKMODAL | MB_TOP
 
 int Ask(const char* caption, const char* text, UINT style)
 {
+    // The user takes the time the answer needs.
+    CrashPatience patience(INFINITE);
     clsMessageBoxThread box(text, caption, style);
     return box.Ask();
 }
@@ -145,6 +149,8 @@ void WriteReport(const ReportJob& job)
     char dump[MAX_PATH] = "";
     bool symbolic = false;
     if (mode == 2 && reader) {
+        // The symbol reader's work (a dump, symbols that may come from afar) takes its time.
+        CrashPatience patience(CrashPatience::kCrashSymbolsMs);
         EXCEPTION_POINTERS pointers = {job.record, job.context};
         if (!reader->WriteMiniDump(dump, sizeof dump, &pointers, job.threadId))
             dump[0] = 0;
@@ -320,8 +326,63 @@ void WriteCrashReport(clsGPFProtection& frame, EXCEPTION_RECORD* record, CONTEXT
     // thread writes it while this one waits (the report reads the frame, record and context on
     // this stack until its end).
     if (record->ExceptionCode == EXCEPTION_STACK_OVERFLOW && subject.threadId == GetCurrentThreadId()) {
-        RunForThisThread(&ReportForThread, &job);
+        const CrashFacts facts = {record, context};
+        RunForThisThread(&ReportForThread, &job, &facts);
         return;
     }
     WriteReport(job);
+}
+
+void WriteStalledCrashReport(const EXCEPTION_RECORD* record, const CONTEXT* c, uintptr_t stackLow, uintptr_t stackHigh)
+{
+    // Only the crash log, line by line, with nothing that takes a lock of the program: the report
+    // that hangs may wait for any of them.
+    char line[600];
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    Format(line, sizeof line, ">>>========================= %02u.%02u.%04u, %02u:%02u:%02u (report stalled)", now.wDay,
+           now.wMonth, now.wYear, now.wHour, now.wMinute, now.wSecond);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line, "Exception code: 0x%08x", (unsigned)record->ExceptionCode);
+    AppendCrashLogLine(line);
+    AppendCrashLogLine("Registers:");
+    Format(line, sizeof line, "RIP: 0x%016I64x", c->Rip);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line, "RAX: 0x%016I64x, RBX: 0x%016I64x, RCX: 0x%016I64x, RDX: 0x%016I64x", c->Rax, c->Rbx,
+           c->Rcx, c->Rdx);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line,
+           "RSI: 0x%016I64x, RDI: 0x%016I64x, RSP: 0x%016I64x, RBP: 0x%016I64x (Stack Range: 0x%016I64x..0x%016I64x)",
+           c->Rsi, c->Rdi, c->Rsp, c->Rbp, (unsigned long long)stackLow, (unsigned long long)stackHigh);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line, "R8: 0x%016I64x, R9: 0x%016I64x, R10: 0x%016I64x, R11: 0x%016I64x", c->R8, c->R9,
+           c->R10, c->R11);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line, "R12: 0x%016I64x, R13: 0x%016I64x, R14: 0x%016I64x, R15: 0x%016I64x", c->R12, c->R13,
+           c->R14, c->R15);
+    AppendCrashLogLine(line);
+    Format(line, sizeof line, "Flags:0x%08x", (unsigned)c->EFlags);
+    AppendCrashLogLine(line);
+    // The modules from the process's own lists, read as another process would read them (no
+    // loader lock).
+    AppendCrashLogLine("List of Modules:");
+    HMODULE modules[512];
+    DWORD needed = 0;
+    HANDLE process = GetCurrentProcess();
+    if (EnumProcessModules(process, modules, sizeof modules, &needed)) {
+        const DWORD count = needed / sizeof modules[0] < 512 ? needed / sizeof modules[0] : 512;
+        for (DWORD i = 0; i < count; ++i) {
+            char path[MAX_PATH] = "";
+            MODULEINFO info = {};
+            GetModuleFileNameExA(process, modules[i], path, sizeof path);
+            GetModuleInformation(process, modules[i], &info, sizeof info);
+            Format(line, sizeof line, "0x%016I64x 0x%08x %s", (unsigned long long)(uintptr_t)info.lpBaseOfDll,
+                   (unsigned)info.SizeOfImage, path);
+            AppendCrashLogLine(line);
+        }
+    }
+    GetLocalTime(&now);
+    Format(line, sizeof line, "<<<========================= %02u.%02u.%04u, %02u:%02u:%02u", now.wDay, now.wMonth,
+           now.wYear, now.wHour, now.wMinute, now.wSecond);
+    AppendCrashLogLine(line);
 }

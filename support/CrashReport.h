@@ -37,6 +37,11 @@
 class clsGPFProtection;
 
 void WriteCrashReport(clsGPFProtection& frame, EXCEPTION_RECORD* record, CONTEXT* context);
+// The last words of a report that hangs (RunForThisThread): a marker line, the exception code,
+// the registers and the list of modules, written to the crash log only and without taking any
+// lock of the program, then the footer.
+void WriteStalledCrashReport(const EXCEPTION_RECORD* record, const CONTEXT* context, uintptr_t stackLow,
+                             uintptr_t stackHigh);
 // The code bytes around address: lines of 16 from (address - 64) rounded down to 16 up to, not
 // including, (address + 65) rounded down to 16; "--" for a byte that cannot be read.
 void CodeEnvironmentDump(clsGPFProtection& frame, uintptr_t address);

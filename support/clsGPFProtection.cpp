@@ -120,6 +120,26 @@ struct HelperJob {
     void* param;
 };
 
+// The progress of the report being written, and how long its current step may go without.
+volatile LONG s_crashProgress = 0;
+volatile LONG s_crashPatienceMs = (LONG)3000;
+// How often a waiting thread looks at the progress; the exit code after a report that hung.
+const DWORD kStallPollMs = 100;
+const UINT kStalledExitCode = 127;
+
+// The last words of a report that hangs, written for the thread it is about.
+struct StalledJob {
+    CrashFacts facts;
+    CrashSubject subject;
+};
+
+DWORD WINAPI StalledMain(void* param)
+{
+    const StalledJob& job = *static_cast<const StalledJob*>(param);
+    WriteStalledCrashReport(job.facts.record, job.facts.context, job.subject.stackLow, job.subject.stackHigh);
+    return 0;
+}
+
 DWORD WINAPI HelperMain(void* param)
 {
     HelperJob& job = *static_cast<HelperJob*>(param);
@@ -144,8 +164,11 @@ LONG CALLBACK GPFVectoredHandler(EXCEPTION_POINTERS* info)
         if (frame) {
             if (work.record->ExceptionCode != EXCEPTION_STACK_OVERFLOW)
                 HandleInsideFrame(&work);
-            else if (!RunForThisThread(&HandleInsideFrame, &work))
-                work.result = EXCEPTION_CONTINUE_SEARCH;
+            else {
+                const CrashFacts facts = {work.record, work.context};
+                if (!RunForThisThread(&HandleInsideFrame, &work, &facts))
+                    work.result = EXCEPTION_CONTINUE_SEARCH;
+            }
         }
     }
     SetLastError(lastError);
@@ -171,6 +194,8 @@ bool ReadSwitchBelow(HKEY root, const char* name, char* first)
 }
 
 bool Off(char first) { return first == 'F' || first == '0'; }
+
+} // namespace
 
 // Appends one line to the crash log; a log that is busy (another process writes its line) is
 // tried again for a while, one that cannot be opened loses the line.
@@ -199,8 +224,6 @@ void AppendCrashLogLine(const char* text)
     WriteFile(file, line, (DWORD)length, &written, nullptr);
     CloseHandle(file);
 }
-
-} // namespace
 
 bool ReadGPFSwitch(const char* name, char* first) { return ReadSwitchBelow(HKEY_CURRENT_USER, name, first); }
 
@@ -265,13 +288,51 @@ CrashSubject GetCrashSubject()
     return {GetCurrentThreadId(), (uintptr_t)tib->StackLimit, (uintptr_t)tib->StackBase};
 }
 
-bool RunForThisThread(DWORD (*work)(void*), void* param)
+void NoteCrashProgress() { InterlockedIncrement(&s_crashProgress); }
+
+CrashPatience::CrashPatience(DWORD milliseconds)
+    : m_previous(InterlockedExchange(&s_crashPatienceMs, (LONG)milliseconds))
+{
+    NoteCrashProgress();
+}
+
+CrashPatience::~CrashPatience()
+{
+    InterlockedExchange(&s_crashPatienceMs, m_previous);
+    NoteCrashProgress();
+}
+
+bool RunForThisThread(DWORD (*work)(void*), void* param, const CrashFacts* facts)
 {
     HelperJob job = {GetCrashSubject(), work, param};
     HANDLE thread = CreateThread(nullptr, 256 * 1024, &HelperMain, &job, 0, nullptr);
     if (!thread)
         return false;
-    WaitForSingleObject(thread, INFINITE);
+    if (!facts) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        return true;
+    }
+    LONG seen = InterlockedCompareExchange(&s_crashProgress, 0, 0);
+    DWORD quietSince = GetTickCount();
+    while (WaitForSingleObject(thread, kStallPollMs) == WAIT_TIMEOUT) {
+        const LONG progress = InterlockedCompareExchange(&s_crashProgress, 0, 0);
+        const DWORD patience = (DWORD)InterlockedCompareExchange(&s_crashPatienceMs, 0, 0);
+        if (progress != seen) {
+            seen = progress;
+            quietSince = GetTickCount();
+        } else if (patience != INFINITE && GetTickCount() - quietSince > patience) {
+            // The report hangs: what is known is written by yet another thread (that one may hang
+            // as well, on whatever lock: it gets one more step's time), and the process ends.
+            StalledJob stalled = {*facts, job.subject};
+            HANDLE writer = CreateThread(nullptr, 256 * 1024, &StalledMain, &stalled, 0, nullptr);
+            if (writer) {
+                WaitForSingleObject(writer, CrashPatience::kCrashStepMs);
+                CloseHandle(writer);
+            }
+            TerminateProcess(GetCurrentProcess(), kStalledExitCode);
+        }
+    }
     CloseHandle(thread);
     return true;
 }
@@ -301,37 +362,52 @@ clsCrashWorkGuard::~clsCrashWorkGuard()
         TlsSetValue(s_tlsBusy, m_previous);
 }
 
+namespace {
+
+// "<Windows directory>\VELMAR.LOG" when it can be written, else the temporary directory's.
+void FindCrashLogPath(char* path, size_t size)
+{
+    char dir[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(dir, sizeof dir);
+    if (n && n < sizeof dir) {
+        Format(path, size, "%s\\VELMAR.LOG", dir);
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return;
+        }
+    }
+    n = GetTempPathA(sizeof dir, dir);
+    if (!n || n >= sizeof dir)
+        dir[0] = 0;
+    size_t length = std::strlen(dir);
+    Format(path, size, length && dir[length - 1] == '\\' ? "%sVELMAR.LOG" : "%s\\VELMAR.LOG", dir);
+}
+
+} // namespace
+
 const char* GetCrashLogPath()
 {
+    // Found once, without a lock: the last words of a hanging report need the path while the
+    // crash lock may be held for good.
     static char s_path[MAX_PATH + 16];
-    static LONG s_ready = 0;
+    static char s_spare[MAX_PATH + 16];
+    static volatile LONG s_ready = 0;
     if (InterlockedCompareExchange(&s_ready, 0, 0) == 2)
         return s_path;
-    CrashHandlerLock();
-    if (s_ready != 2) {
-        char dir[MAX_PATH];
-        UINT n = GetWindowsDirectoryA(dir, sizeof dir);
-        bool written = false;
-        if (n && n < sizeof dir) {
-            Format(s_path, sizeof s_path, "%s\\VELMAR.LOG", dir);
-            HANDLE file = CreateFileA(s_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                      FILE_FLAG_WRITE_THROUGH | FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                CloseHandle(file);
-                written = true;
-            }
-        }
-        if (!written) {
-            n = GetTempPathA(sizeof dir, dir);
-            if (!n || n >= sizeof dir)
-                dir[0] = 0;
-            size_t length = std::strlen(dir);
-            Format(s_path, sizeof s_path, length && dir[length - 1] == '\\' ? "%sVELMAR.LOG" : "%s\\VELMAR.LOG", dir);
-        }
+    if (InterlockedCompareExchange(&s_ready, 1, 0) == 0) {
+        FindCrashLogPath(s_path, sizeof s_path);
         InterlockedExchange(&s_ready, 2);
+        return s_path;
     }
-    CrashHandlerUnlock();
-    return s_path;
+    // Another thread is finding it: a moment for it, else the same search here.
+    for (int i = 0; i < 100 && InterlockedCompareExchange(&s_ready, 0, 0) != 2; ++i)
+        Sleep(10);
+    if (InterlockedCompareExchange(&s_ready, 0, 0) == 2)
+        return s_path;
+    FindCrashLogPath(s_spare, sizeof s_spare);
+    return s_spare;
 }
 
 clsGPFProtection::clsGPFProtection(DWORD flags) : m_flags(flags)
@@ -427,6 +503,7 @@ LONG clsGPFProtection::HandleException(EXCEPTION_RECORD* record, CONTEXT* contex
 
 void clsGPFProtection::Log(DWORD targets, const char* format, ...)
 {
+    NoteCrashProgress();
     char text[4097];
     va_list args;
     va_start(args, format);

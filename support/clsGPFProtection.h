@@ -88,6 +88,10 @@ bool GPFHandlerInUse();
 // first character.
 bool ReadGPFSwitch(const char* name, char* first);
 
+// Appends one line, stamped with the time and the library's file name, to the crash log; a log
+// that another process writes is tried again for a while. Takes no lock of the program.
+void AppendCrashLogLine(const char* text);
+
 // The crash log's full path: "<Windows directory>\VELMAR.LOG" when it can be written, else the
 // temporary directory's "VELMAR.LOG" (computed once).
 const char* GetCrashLogPath();
@@ -101,10 +105,38 @@ struct CrashSubject {
     uintptr_t stackHigh;
 };
 CrashSubject GetCrashSubject();
+// What is known of an exception before its report is written: enough for the last words of a
+// report that stalls.
+struct CrashFacts {
+    EXCEPTION_RECORD* record;
+    CONTEXT* context;
+};
 // Runs work(param) on a helper thread with a stack of its own, for the calling thread (whose
-// GetCrashSubject the helper answers), and waits for its end without a time-out: the work may use
-// what lies on the calling thread's stack. False when no thread could be started.
-bool RunForThisThread(DWORD (*work)(void*), void* param);
+// GetCrashSubject the helper answers), and waits for its end: the work may use what lies on the
+// calling thread's stack. With facts, the wait has a deadline: when the work makes no progress
+// (no line of a report, NoteCrashProgress) for longer than the patience of the step it is in
+// (CrashPatience), it hangs, most likely on a lock that the calling thread held when it met the
+// exception; then the report's last words (WriteStalledCrashReport) are written and the process
+// ends with exit code 127, as after a report whose user chose to end it. False when no thread
+// could be started.
+bool RunForThisThread(DWORD (*work)(void*), void* param, const CrashFacts* facts = nullptr);
+// A report is still working (called with each line it writes).
+void NoteCrashProgress();
+// How long a step of a report may go without progress before the report counts as hanging:
+// kCrashStepMs by default, longer for the symbol work of a full report, without limit while the
+// user is asked. For the life of the object; the previous patience comes back after it.
+class CrashPatience {
+public:
+    static const DWORD kCrashStepMs = 3000;
+    static const DWORD kCrashSymbolsMs = 300000;
+    explicit CrashPatience(DWORD milliseconds);
+    ~CrashPatience();
+    CrashPatience(const CrashPatience&) = delete;
+    CrashPatience& operator=(const CrashPatience&) = delete;
+
+private:
+    LONG m_previous;
+};
 
 // Held for the whole of a report: reports of different threads follow each other.
 void CrashHandlerLock();

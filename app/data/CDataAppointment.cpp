@@ -92,6 +92,7 @@ void CDataAppointment::CopyMembers(const CDataAppointment& other)
     m_strStatus = other.m_strStatus;
     m_strMovedRecordId = other.m_strMovedRecordId;
     m_pAsRead = other.m_pAsRead;
+    m_strReadFootprint = other.m_strReadFootprint;
 }
 
 namespace {

@@ -87,6 +87,9 @@ public:
     // without a dialog puts back only what was changed since; copies share it. Not part of the
     // image and not compared; NULL for a record that was not read from a row.
     std::shared_ptr<const CDataAppointment> m_pAsRead;
+    // The row's FOOTPRINT (change counter) when the record was read from it; empty for a record
+    // that was not. Not part of the image and not compared.
+    CString m_strReadFootprint;
 
 private:
     void CopyMembers(const CDataAppointment& other);

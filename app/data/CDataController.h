@@ -436,6 +436,9 @@ public:
     // For tests: called before a delegated copy is written; FALSE makes that write fail as a
     // failing table write would.
     void SetCopyWriteHook(std::function<BOOL(const CDataAppointment&)> hook) { m_copyWriteHook = std::move(hook); }
+    // For tests: called during a move between the copy's write and the original's delete (where
+    // another station would change the original).
+    void SetMoveCopiedHook(std::function<void()> hook) { m_moveCopiedHook = std::move(hook); }
 
     // ---- the collections ---------------------------------------------------------------------------
     CDayIndex& GetDayIndex() { return m_dayIndex; }
@@ -566,9 +569,10 @@ private:
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
     int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
-    // A save without a dialog over the locked, just read row: the record becomes the row with the
-    // members the caller changed since the record was read put over it. FALSE when another
-    // station changed one of those members meanwhile to another value (nothing may be written).
+    // A save over the locked, just read row: the record becomes the row with the members the
+    // caller changed since the record was read put over it. FALSE when another station changed
+    // one of those members meanwhile to another value, or when the record was not read from this
+    // row (nothing may be written).
     BOOL TakeCallersChanges(CTerminRecordBuffer& row, CDataAppointment& record);
     // The entry dialog of the side; IDCANCEL without dialogs.
     int RunEntryDialog(const EntrySide& side, CDataAppointment& record, BOOL bNew, CStringList& users);
@@ -594,6 +598,24 @@ private:
     // repaints).
     static void PumpWaitingMessages();
 
+    // LockAndRead of the row found for the record id, which must still be that entry's live row:
+    // 0; -1 or -2 as LockAndRead; kRowGone (nothing locked) when the row was deleted or holds
+    // another id by the time it was locked.
+    static const int kRowGone = -3;
+    int LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId);
+    // An entry found gone when it was to be changed: its key, day index entries and timer go and
+    // the views get the deleted hint.
+    void DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId);
+
+    // Postponement copies this controller has registered (copy id to the entry's id); an entry's
+    // copies are looked up here when it is deleted. Entries stay when a copy leaves the maps: the
+    // row is read again before anything is done to it.
+    void NoteCopy(const CDataAppointment& record, LPCTSTR lpszRecordId);
+    std::vector<long> CopiesOf(long nRecordId);
+    // Deletes the live postponement copies of a deleted entry that this controller knows (their
+    // keys and timers go too); a copy it does not know yet shows nothing when it falls due, its
+    // entry being gone.
+    void DeleteCopiesOf(const EntrySide& side, long nRecordId);
     // PostponeReminder without its message (the bulk postponement reports once).
     BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                   long nCopyId);
@@ -643,6 +665,8 @@ private:
     // ---- members in the order of their roles ----
     // The file stamps of the last complete passes (empty: the next pass reads every row), and
     // their generations, raised whenever a stamp is reset.
+    CCriticalSection m_copyLock;
+    std::map<long, long> m_copyTargets;
     CCriticalSection m_stampLock;
     CTableFileStamp m_appointmentStamp;
     CTableFileStamp m_todoStamp;
@@ -714,6 +738,7 @@ private:
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;
+    std::function<void()> m_moveCopiedHook;
     std::function<BOOL(const CDataAppointment&)> m_entryWriteHook;
     std::function<BOOL(long)> m_passReadHook;
     // The linked applications (owned).

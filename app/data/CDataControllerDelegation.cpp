@@ -4,6 +4,7 @@
 #include "CDataController.h"
 
 #include "CControllerBusyGuard.h"
+#include "CDbAreaHold.h"
 #include "CDataAppointment.h"
 #include "CDataApplication.h"
 #include "CDataDialogs.h"
@@ -68,32 +69,44 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
                                          LPCTSTR lpszRecordId, LPCTSTR lpszUser, BOOL bMove)
 {
     EntrySide side = bTodo ? TodoSide() : AppointmentSide();
-    BOOL bWritten;
     // A move locks the original and reads it again before its copy is made: a change another
     // station made since the entry was read (while the dialog was open) goes with the copy
-    // instead of being deleted with the original.
+    // instead of being deleted with the original. The lock holds until the original is deleted,
+    // so no change can come between the copy and the delete.
     std::unique_ptr<CTerminRecordBuffer> original;
+    long nOriginalRecNo = 0;
     if (bMove) {
         EnterBusy();
         CControllerBusyGuard busy(*this);
         original.reset(new CTerminRecordBuffer(source.GetTable()));
         original->AttachFields();
-        const long nRecNo = side.pTable->FindRecordById(lpszRecordId);
-        if (nRecNo <= 0 || original->LockAndRead(nRecNo) != 0) {
-            Warn(nRecNo <= 0 ? IDS_ENTRY_GONE : IDS_DB_RECORD_IN_USE);
+        nOriginalRecNo = side.pTable->FindRecordById(lpszRecordId);
+        const int nLocked = nOriginalRecNo > 0 ? LockLiveRow(*original, nOriginalRecNo, lpszRecordId) : kRowGone;
+        if (nLocked != 0) {
+            Warn(nLocked == kRowGone ? IDS_ENTRY_GONE : IDS_DB_RECORD_IN_USE);
             return FALSE;
         }
     }
+    const CString strFootprint = original ? original->FieldValue("FOOTPRINT") : CString();
+    BOOL bWritten;
+    long nCopyRecNo = 0;
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
         // The row's own buffer, every field of it (also those no record carries), written as a
-        // new row: the table gives it a RECORDID and FOOTPRINT of its own.
-        CTerminRecordBuffer row(original ? *original : source);
-        row.ForgetRow();
+        // new row: the table gives it a RECORDID and FOOTPRINT of its own. It is appended through
+        // the look-up instance, a work area of its own: the engine keeps one record lock per
+        // area, and the new row's lock would take the original's with it.
+        const CTerminRecordBuffer& from = original ? *original : source;
+        CTerminTable* pCopyTable = bMove && side.pTable->GetSecondInstance() != NULL ? side.pTable->GetSecondInstance()
+                                                                                      : side.pTable;
+        CTerminRecordBuffer row(pCopyTable);
+        row.AttachFields();
+        row.GetFieldMap().CopyValues(const_cast<CTerminRecordBuffer&>(from).GetFieldMap());
         row.SetFieldValue("USER", lpszUser);
         row.StampChange(m_strCurrentUser);
         bWritten = (!m_copyWriteHook || m_copyWriteHook(record)) && row.WriteRecord() == 0;
+        nCopyRecNo = bWritten ? row.GetRecNo() : 0;
         row.UnlockRecord();
     }
     if (!bWritten) {
@@ -101,8 +114,29 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
         Warn(IDS_SAVE_ERROR);
         return FALSE;
     }
-    if (bMove)
-        DeleteEntry(side, lpszRecordId, FALSE);
+    if (!bMove)
+        return TRUE;
+    if (m_moveCopiedHook)
+        m_moveCopiedHook();
+    // The original as it stands now, under the lock held since it was read: when it is no longer
+    // the row the copy was made from, the copy goes again and the original stays.
+    BOOL bUnchanged;
+    {
+        EnterBusy();
+        CControllerBusyGuard busy(*this);
+        bUnchanged = original->ReadRecord(nOriginalRecNo) == 0 && !original->IsRowDeleted() &&
+                     original->FieldValue("FOOTPRINT") == strFootprint;
+        if (!bUnchanged) {
+            CDbAreaHold hold(side.pTable);
+            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
+                side.pTable->DeleteRecord(TRUE);
+        }
+    }
+    if (!bUnchanged) {
+        Warn(IDS_MOVE_UNDONE);
+        return FALSE;
+    }
+    DeleteEntry(side, lpszRecordId, FALSE);
     return TRUE;
 }
 

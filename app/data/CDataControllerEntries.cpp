@@ -132,6 +132,33 @@ void CDataController::NotifyCompanionWindows(BOOL bDeleted, long nRecordId, BOOL
     CCompanionNotice::Send(bDeleted, nRecordId, bTodo, pFrame != NULL ? pFrame->GetFrameWindow() : NULL);
 }
 
+int CDataController::LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId)
+{
+    const int nRead = row.LockAndRead(nRecNo);
+    if (nRead != 0)
+        return nRead;
+    // Found, then locked: in between another station may have deleted the row. Under the lock
+    // it stays as it is now, live or not.
+    if (row.IsRowDeleted() ||
+        CItemVersion::ParseNumber(row.FieldValue("RECORDID")) != CItemVersion::ParseNumber(lpszRecordId)) {
+        row.UnlockRecord();
+        return kRowGone;
+    }
+    return 0;
+}
+
+void CDataController::DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId)
+{
+    const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    {
+        EnterBusy();
+        CControllerBusyGuard busy(*this);
+        UnregisterEntry(side, nId);
+        side.pList->RemoveValue((DWORD)nId);
+    }
+    TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
+}
+
 // ---- new entries -----------------------------------------------------------------------------------
 
 BOOL CDataController::NewAppointment(long nDay, int nStartMinute)
@@ -240,13 +267,15 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         // Locked first, then read: a change another station made before the lock is in what the
         // dialog shows and what is written back; after the lock no station can change the row.
         row.SetReadHook(m_rowReadHook);
-        nRead = nRecNo > 0 ? row.LockAndRead(nRecNo) : -1;
+        nRead = nRecNo > 0 ? LockLiveRow(row, nRecNo, lpszRecordId) : kRowGone;
         row.SetReadHook(nullptr);
         if (nRead == 0)
             row.GetAppointment(record);
     }
-    if (nRecNo <= 0) {
+    if (nRead == kRowGone) {
         Warn(IDS_ENTRY_GONE);
+        if (nRecNo > 0)
+            DropGoneEntry(side, lpszRecordId);
         return 0;
     }
     if (nRead != 0) {
@@ -313,9 +342,11 @@ BOOL CDataController::TakeCallersChanges(CTerminRecordBuffer& row, CDataAppointm
 {
     CDataAppointment current;
     row.GetAppointment(current);
-    // A record that was not read from this row says as a whole what the entry is to be.
+    // A record that was not read from this row (built by the caller, or passed through its image)
+    // does not say what it was made from: put whole over the row it would revert whatever another
+    // station changed meanwhile, so it is refused.
     if (!record.m_pAsRead || record.m_pAsRead->m_strRecordId != current.m_strRecordId)
-        return TRUE;
+        return FALSE;
     if (!current.TakeChanges(*record.m_pAsRead, record))
         return FALSE;
     record = current;
@@ -347,8 +378,16 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     if (!bNew) {
         const long nRecNo = side.pTable->FindRecordById(strRecordId);
         row.SetReadHook(m_rowReadHook);
-        const int nRead = nRecNo > 0 ? row.LockAndRead(nRecNo) : -1;
+        const int nRead = nRecNo > 0 ? LockLiveRow(row, nRecNo, strRecordId) : -1;
         row.SetReadHook(nullptr);
+        if (nRead == kRowGone) {
+            // Another station deleted the entry between the look-up and the lock: nothing is
+            // written into its deleted row, and the views let the entry go.
+            Warn(IDS_ENTRY_GONE);
+            busy.Release();
+            DropGoneEntry(side, strRecordId);
+            return FALSE;
+        }
         if (nRead != 0) {
             Warn(IDS_DB_RECORD_IN_USE);
             return FALSE;
@@ -449,6 +488,29 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
 
 // ---- deleting --------------------------------------------------------------------------------------
 
+void CDataController::DeleteCopiesOf(const EntrySide& side, long nRecordId)
+{
+    for (long nCopyId : CopiesOf(nRecordId)) {
+        CString strCopyId;
+        strCopyId.Format("%010ld", nCopyId);
+        const long nRecNo = side.pTable->FindRecordById(strCopyId);
+        CTerminRecordBuffer copyRow(side.pTable);
+        copyRow.AttachFields();
+        // Locked and read again: still a live copy of this entry. One another station holds
+        // stays; when it falls due, its entry is gone and it shows nothing.
+        if (nRecNo <= 0 || LockLiveRow(copyRow, nRecNo, strCopyId) != 0 ||
+            CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) != nRecordId)
+            continue;
+        BOOL bDeleted;
+        {
+            CDbAreaHold hold(side.pTable);
+            bDeleted = side.pTable->GoTo(nRecNo) == nRecNo && side.pTable->DeleteRecord(TRUE);
+        }
+        if (bDeleted)
+            UnregisterEntry(side, nCopyId);
+    }
+}
+
 int CDataController::DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk)
 {
     return DeleteEntry(AppointmentSide(), lpszRecordId, bAsk);
@@ -510,6 +572,9 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         side.pMap->RemoveKeyAndDelete((DWORD)nId);
         side.pList->RemoveValue((DWORD)nId);
         m_pTimers->Delete(m_nTimerJob, nId);
+        // The reminders postponed for the entry go with it.
+        if (record.m_strMovedRecordId.IsEmpty())
+            DeleteCopiesOf(side, nId);
         NotifyCompanionWindows(TRUE, nId, side.bTodo);
     }
     busy.Release();

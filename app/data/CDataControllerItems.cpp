@@ -37,6 +37,7 @@ int CDataController::AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRe
         CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
         key->AddRef();
         m_appointmentMap.Add(key.Get());
+        NoteCopy(record, lpszRecordId);
         if (record.m_strMovedRecordId.IsEmpty()) {
             if (pDays != NULL)
                 pDays->emplace_back(record.m_pattern.m_nPatternStart, key);
@@ -75,9 +76,28 @@ int CDataController::AddTaskItem(CDataAppointment& record, LPCTSTR lpszRecordId,
     CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
     key->AddRef();
     m_todoMap.Add(key.Get());
+    NoteCopy(record, lpszRecordId);
     if (record.HasActiveReminder() && record.m_strTodoState != kTodoStateDone)
         ScheduleReminderTimer(key.Get(), record, COleDateTime::GetCurrentTime());
     return 1;
+}
+
+void CDataController::NoteCopy(const CDataAppointment& record, LPCTSTR lpszRecordId)
+{
+    if (record.m_strMovedRecordId.IsEmpty())
+        return;
+    CSingleLock lock(&m_copyLock, TRUE);
+    m_copyTargets[CItemVersion::ParseNumber(lpszRecordId)] = CItemVersion::ParseNumber(record.m_strMovedRecordId);
+}
+
+std::vector<long> CDataController::CopiesOf(long nRecordId)
+{
+    std::vector<long> copies;
+    CSingleLock lock(&m_copyLock, TRUE);
+    for (const auto& copy : m_copyTargets)
+        if (copy.second == nRecordId)
+            copies.push_back(copy.first);
+    return copies;
 }
 
 void CDataController::QueueOccurrences(OccurrenceHolder* pHolder)

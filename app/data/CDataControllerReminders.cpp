@@ -77,8 +77,9 @@ int CDataController::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordB
             continue;
         row.reset(new CTerminRecordBuffer(pTable));
         row->AttachFields();
-        // Locked first, then read: nothing another station writes can come between.
-        const int nRead = row->LockAndRead(nRecNo);
+        // Locked first, then read: nothing another station writes can come between. A row
+        // deleted meanwhile is no entry any more.
+        const int nRead = LockLiveRow(*row, nRecNo, strId);
         if (nRead == -1)
             return -1;
         if (nRead == 0) {
@@ -157,16 +158,26 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     EnterBusy();
     CControllerBusyGuard busy(*this);
     const EntrySide side = reminder.m_bTodo ? TodoSide() : AppointmentSide();
+    const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    // The entry's row is locked from the read that decides to the save of its status: another
+    // station postponing the same reminder at the same moment waits for this one, and then finds
+    // its copy (a deleted entry is postponed by nobody).
     CTerminRecordBuffer entryRow(side.pTable);
     entryRow.AttachFields();
-    CDataAppointment record;
-    if (!ReadEntry(side.pTable, lpszRecordId, record, entryRow, TRUE))
+    const long nEntryRecNo = side.pTable->FindRecordById(lpszRecordId);
+    if (nEntryRecNo <= 0 || LockLiveRow(entryRow, nEntryRecNo, lpszRecordId) != 0)
         return FALSE;
-    const long nId = CItemVersion::ParseNumber(lpszRecordId);
-    // A single entry whose own reminder was postponed meanwhile (by another station, whose window
-    // was open as long as this one) has its copy already: a second one would remind twice.
-    if (nCopyId == 0 && !record.m_bSeries && record.m_strMovedRecordId.IsEmpty() &&
-        record.m_strStatus == kStatusPostponed)
+    CDataAppointment record;
+    entryRow.GetAppointment(record);
+    // A reminder whose copy is there already (another station postponed it first; its window was
+    // open as long as this one) keeps that copy: a second one would remind twice. A single entry
+    // says so by its status; a series (which keeps reminding of its later occurrences) by its
+    // status and a row written since the reminder's record was read from it (its footprint).
+    const BOOL bPostponedMeanwhile =
+        record.m_strStatus == kStatusPostponed &&
+        (!record.m_bSeries ||
+         (!reminder.m_strReadFootprint.IsEmpty() && reminder.m_strReadFootprint != record.m_strReadFootprint));
+    if (nCopyId == 0 && record.m_strMovedRecordId.IsEmpty() && bPostponedMeanwhile)
         return FALSE;
 
     // The copy carries the reminder: due at now + span, without lead time, never a series. It is
@@ -184,7 +195,10 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
         copy.m_pattern.m_nPatternStart = due.GetDaySerial();
     copy.m_pattern.m_nStartTime = MinuteOfDay(due);
 
-    CTerminRecordBuffer copyRow(side.pTable);
+    // Through the look-up instance, a work area of its own: the engine keeps one record lock per
+    // area, and the copy's lock must not take the entry's.
+    CTerminTable* pCopyTable = side.pTable->GetSecondInstance() != NULL ? side.pTable->GetSecondInstance() : side.pTable;
+    CTerminRecordBuffer copyRow(pCopyTable);
     copyRow.AttachFields();
     BOOL bOverCopy = FALSE;
     if (nCopyId != 0) {
@@ -214,10 +228,12 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     }
 
     // The entry: its reminder is postponed (a series keeps reminding of its later occurrences).
+    // The save locks the row this one holds, and releases it.
     CDataAppointment postponed(record);
     postponed.m_strStatus = kStatusPostponed;
     CString strId = lpszRecordId;
     const BOOL bSaved = side.bTodo ? SaveTask(postponed, strId, TRUE, TRUE) : SaveAppointment(postponed, strId, TRUE, TRUE);
+    entryRow.UnlockRecord();
     if (!bSaved) {
         // The entry keeps its reminder: a new copy would remind a second time, so it goes again.
         if (!bOverCopy && nCopyRecNo > 0) {

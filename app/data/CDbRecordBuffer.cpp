@@ -5,13 +5,13 @@
 #include "vlDB07.h"
 
 CDbRecordBuffer::CDbRecordBuffer(CDbTable* pTable)
-    : m_pTable(pTable), m_nRecNo(0), m_bModified(FALSE), m_bValid(FALSE), m_bNew(TRUE), m_bLocked(FALSE)
+    : m_pTable(pTable), m_nRecNo(0), m_bModified(FALSE), m_bValid(FALSE), m_bNew(TRUE), m_bLocked(FALSE), m_bDeleted(FALSE)
 {
 }
 
 CDbRecordBuffer::CDbRecordBuffer(const CDbRecordBuffer& other)
     : m_pTable(other.m_pTable), m_nRecNo(other.m_nRecNo), m_bModified(other.m_bModified), m_bValid(other.m_bValid),
-      m_bNew(other.m_bNew), m_bLocked(FALSE), m_fields(other.m_fields)
+      m_bNew(other.m_bNew), m_bLocked(FALSE), m_bDeleted(other.m_bDeleted), m_fields(other.m_fields)
 {
 }
 
@@ -26,6 +26,7 @@ CDbRecordBuffer& CDbRecordBuffer::operator=(const CDbRecordBuffer& other)
         m_bValid = other.m_bValid;
         m_bNew = other.m_bNew;
         m_bLocked = FALSE;
+        m_bDeleted = other.m_bDeleted;
         m_fields = other.m_fields;
     }
     return *this;
@@ -88,6 +89,7 @@ void CDbRecordBuffer::Clear()
     m_nRecNo = 0;
     m_bNew = TRUE;
     m_bValid = FALSE;
+    m_bDeleted = FALSE;
 }
 
 int CDbRecordBuffer::AttachFields()
@@ -160,6 +162,7 @@ BOOL CDbRecordBuffer::ReadHeld(long nRecNo, DWORD dwMask)
     BOOL bRead = dwMask != 0 ? m_pTable->ReadFieldsMasked(dwMask) : m_pTable->ReadAllFields();
     if (bRead) {
         m_fields.CopyValues(m_pTable->GetFieldMap());
+        m_bDeleted = m_pTable->IsRowDeleted();
         m_nRecNo = nRecNo;
         m_bValid = TRUE;
         m_bModified = FALSE;
@@ -183,6 +186,8 @@ int CDbRecordBuffer::TakeStoredRow(long nRecNo, const char* pRecord, DWORD dwMas
     m_bValid = TRUE;
     m_bModified = FALSE;
     m_bNew = FALSE;
+    // A walk hands out only rows it shows, never deleted ones.
+    m_bDeleted = FALSE;
     if (m_readHook)
         m_readHook(nRecNo);
     return 0;
@@ -265,6 +270,7 @@ void CDbRecordBuffer::ForgetRow()
         UnlockRecord();
     m_nRecNo = 0;
     m_bNew = TRUE;
+    m_bDeleted = FALSE;
 }
 
 void CDbRecordBuffer::Describe(CString& strText) const { strText.Format("RECNO %ld", m_nRecNo); }

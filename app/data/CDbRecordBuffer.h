@@ -82,6 +82,9 @@ public:
     BOOL IsValid() const { return m_bValid; }
     BOOL IsNew() const { return m_bNew; }
     BOOL IsLocked() const { return m_bLocked; }
+    // The row last read is marked deleted (another station deleted it; a buffer reads such rows
+    // like any other).
+    BOOL IsRowDeleted() const { return m_bDeleted; }
     CDbFieldMap& GetFieldMap() { return m_fields; }
     // Called with the record number after each row this buffer has read, before anything else
     // happens to it (tests act there as another station would); none by default, never copied.
@@ -100,6 +103,7 @@ protected:
     BOOL m_bValid;
     BOOL m_bNew;
     BOOL m_bLocked;
+    BOOL m_bDeleted;
     CDbFieldMap m_fields;
     CString m_strNoField;
     std::function<void(long)> m_readHook;

@@ -610,6 +610,14 @@ BOOL CDbTable::MarkRecordLocked()
     return DbChecked(db_fake_rlock());
 }
 
+BOOL CDbTable::IsRowDeleted()
+{
+    if (!IsOpen())
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    return DbChecked(db_deleted()) ? TRUE : FALSE;
+}
+
 void CDbTable::ReleaseReadMark()
 {
     if (!IsOpen())
@@ -669,14 +677,33 @@ long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapM
     bLocked = bGapOver && !m_bHoldsRecordLock && DbChecked(db_flock(0));
     if (!bLocked)
         nMax = std::min(nMax, nStep);
-    const DWORD dwStart = ::GetTickCount();
+    // Under the file lock the time, not the row count, bounds the slice: each call asks for no
+    // more rows than the time left allows at the slowest pace of a row seen so far (at least
+    // one), so that the lock is never held much beyond dwMaxMs, however slow the share is.
+    LARGE_INTEGER frequency, start;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    auto elapsedUs = [&]() {
+        LARGE_INTEGER now;
+        ::QueryPerformanceCounter(&now);
+        return (double)(now.QuadPart - start.QuadPart) * 1e6 / (double)frequency.QuadPart;
+    };
+    const double dLimitUs = (double)dwMaxMs * 1000.0;
+    // The first call under the lock reads one row, to learn the pace.
+    double dRowUs = -1;
     recnos.resize((size_t)nMax);
     rows.resize((size_t)nMax * m_nStoredRecordSize);
     long nRead = 0;
     BOOL bFailed = FALSE;
     try {
         while (nRead < nMax) {
-            const long nAsk = std::min(nStep, nMax - nRead);
+            long nAsk = std::min(nStep, nMax - nRead);
+            if (bLocked) {
+                const double dLeftUs = dLimitUs - elapsedUs();
+                const long nFit = dRowUs < 0 ? 1 : dRowUs > 0 ? (long)(dLeftUs / dRowUs) : nAsk;
+                nAsk = std::max(1L, std::min(nAsk, nFit));
+            }
+            const double dBeforeUs = elapsedUs();
             const long nGot = DbChecked(db_read_rows(nAsk, recnos.data() + nRead,
                                                      rows.data() + (size_t)nRead * m_nStoredRecordSize,
                                                      m_nStoredRecordSize));
@@ -684,10 +711,14 @@ long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapM
                 bFailed = TRUE;
                 break;
             }
+            if (bLocked && m_lockedReadHook)
+                m_lockedReadHook(nGot);
+            if (nGot > 0)
+                dRowUs = std::max(dRowUs, (elapsedUs() - dBeforeUs) / (double)nGot);
             nRead += nGot;
             if (nGot < nAsk)
                 bEnd = TRUE;
-            if (nGot < nAsk || ::GetTickCount() - dwStart >= dwMaxMs ||
+            if (nGot < nAsk || elapsedUs() >= dLimitUs ||
                 (bGoOn && !bGoOn(rows.data() + (size_t)(nRead - 1) * m_nStoredRecordSize)))
                 break;
         }

@@ -143,6 +143,8 @@ public:
     BOOL UnlockRecord(int nAll = 0);
     // Marks the current row locked in the engine without a file lock, for reading it whole.
     BOOL MarkRecordLocked();
+    // The current row is marked deleted (FALSE when not open).
+    BOOL IsRowDeleted();
     // Ends the mark of MarkRecordLocked: releases the area's locks, unless the caller holds a
     // record lock of the area (LockRecord, AppendBlank), which the release would take with it; the
     // mark then goes with that lock. Decided under the area's lock, so another thread's reads
@@ -161,14 +163,19 @@ public:
     long ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>& rows);
     // The same for a slice of a reload pass: up to nMax rows under the table's file lock, taken
     // with one attempt and given up before the call returns (meanwhile the engine keeps the
-    // count and the index locks from call to call); the rows are read in calls of nStep while fewer than dwMaxMs have passed and
-    // bGoOn(last row read) agrees. Within dwGapMs after the last slice of this instance ended no
+    // count and the index locks from call to call); the rows are read in calls of at most nStep
+    // while fewer than dwMaxMs have passed and bGoOn(last row read) agrees; a call asks for no more rows than the time left allows at the
+    // slowest pace of a row seen so far (the first for one row), so the lock is held for dwMaxMs and
+    // about one row's read at most. Within dwGapMs after the last slice of this instance ended no
     // file lock is taken (another station's writer that met that slice gets in at its next
     // retry, however the passes follow one another); then, and when the lock cannot be had at
     // once (another station holds a lock of the table, or this area holds a record lock), one
     // call of nStep rows is read as ReadRows does. bLocked tells which it was, bEnd that the last
     // call reached the end (it read fewer rows than it asked for). Nothing but the engine's reads
     // happens under the file lock.
+    // Tests only: called under the file lock after each call of ReadRowsLocked with the rows it
+    // read (a test makes the share slow there).
+    void SetLockedReadHook(std::function<void(long)> hook) { m_lockedReadHook = std::move(hook); }
     long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
                         const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
                         std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
@@ -409,6 +416,7 @@ protected:
     // Set while a record lock of the caller is held (changed under the area's lock).
     volatile LONG m_bHoldsRecordLock = 0;
     std::function<void(int)> m_recordLockRetryHook;
+    std::function<void(long)> m_lockedReadHook;
     // When the last slice of ReadRowsLocked gave the file lock up (valid once one did).
     BOOL m_bSliceTaken = FALSE;
     DWORD m_dwSliceEnd = 0;

@@ -89,6 +89,7 @@ void CTerminRecordBuffer::GetAppointment(CDataAppointment& a)
         a.m_strMovedRecordId.Empty();
     a.m_strStatus = FieldValue("STATUS");
     // What the record was read as: a later save without a dialog writes back only what changed.
+    a.m_strReadFootprint = FieldValue("FOOTPRINT");
     a.m_pAsRead.reset();
     a.m_pAsRead = std::make_shared<const CDataAppointment>(a);
 }

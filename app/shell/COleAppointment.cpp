@@ -336,7 +336,12 @@ void COleAppointment::SetSerializedString(LPCTSTR lpsz)
     const CString strMoved = m_pRecord->m_strMovedRecordId;
     const COleDateTime dtNext = m_pRecord->m_dtNextOccurrence;
     const CString strStatus = m_pRecord->m_strStatus;
+    // The entry stays the one read from its row: a save puts over the row what the text changed.
+    const std::shared_ptr<const CDataAppointment> pAsRead = m_pRecord->m_pAsRead;
+    const CString strReadFootprint = m_pRecord->m_strReadFootprint;
     *m_pRecord = loaded;
+    m_pRecord->m_pAsRead = pAsRead;
+    m_pRecord->m_strReadFootprint = strReadFootprint;
     m_pRecord->m_strRecordId = strRecordId;
     m_pRecord->m_strMovedRecordId = strMoved;
     m_pRecord->m_dtNextOccurrence = dtNext;

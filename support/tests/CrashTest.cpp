@@ -724,6 +724,29 @@ TEST(CrashProtection, BreakpointsLanguageExceptionsAndSystemProbesPassWithoutRep
     }
 }
 
+// A stack overflow's report is written by a helper thread while the overflowing thread waits.
+// When the report needs a lock the program holds for good (here the crash handler's own), it
+// hangs: after a few seconds without progress the report's last words (marker, exception,
+// registers, modules) go to the crash log and the process ends with 127. Simulated (the report
+// of an overflow called on this thread) and real (a recursion inside a frame).
+TEST(CrashProtection, AReportThatHangsEndsTheProcessWithItsLastWords)
+{
+    for (const char* scenario : {"stalled", "overflow"}) {
+        SCOPED_TRACE(scenario);
+        std::vector<std::string> log;
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(127, RunProbe(std::string("gpf ") + scenario, &log));
+        EXPECT_LT(GetTickCount() - start, 50000u) << "the process ended by its deadline, not the test's";
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(1u, oxtest::LinesContaining(log, "(report stalled)").size());
+        EXPECT_EQ(1u, oxtest::LinesContaining(log, "Exception code: 0xc00000fd").size());
+        EXPECT_EQ(1u, oxtest::LinesContaining(log, " RIP: 0x").size());
+        EXPECT_EQ(1u, oxtest::LinesContaining(log, "List of Modules:").size());
+        EXPECT_FALSE(oxtest::LinesContaining(log, "support_probe.exe").empty());
+        EXPECT_EQ(1u, oxtest::LinesContaining(log, "<<<========================= ").size());
+    }
+}
+
 TEST(CrashProtection, YesToTheFinalQuestionEndsTheProgram)
 {
     if (!IsInteractiveSession())

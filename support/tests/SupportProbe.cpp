@@ -14,6 +14,10 @@
 //         cxx       a C++ exception thrown through the frame and caught outside: exit 7
 //         isbad     IsBadReadPtr of address 16: exit 5 when it answered TRUE
 //         lstrlen   lstrlenA of address 16: exit 0 when it answered 0
+//         stalled   another thread takes the crash handler's lock for good; then a stack overflow
+//                   of this thread is reported (the report waits for that lock): exit 127 once
+//                   the report's last words are written, 0 when the report returned
+//         overflow  the same with a real stack overflow inside the frame
 //   support_probe export-av
 //       calls the database library's db_get_record with the buffer address 16 (its export frame
 //       reports the fault, the program's filter gets it).
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CrashReport.h"
 #include "DebugOutput.h"
 #include "clsGPFProtection.h"
 #include "vlDB07.h"
@@ -35,6 +40,17 @@ LONG WINAPI LastHandler(EXCEPTION_POINTERS* info)
 
 volatile size_t s_count = 100;
 volatile int* volatile s_bad = reinterpret_cast<int*>(16);
+
+// Calls itself until the stack is gone (the depth never comes back to 0).
+volatile int s_floor = 0;
+__attribute__((noinline)) int Deeper(int depth)
+{
+    volatile char room[4096];
+    room[0] = (char)depth;
+    if (depth == s_floor)
+        return 0;
+    return Deeper(depth + 1) + room[0];
+}
 
 __attribute__((noinline)) int Scenario(const char* name)
 {
@@ -70,6 +86,32 @@ __attribute__((noinline)) int Scenario(const char* name)
     if (!std::strcmp(name, "isbad")) {
         clsGPFProtection frame(clsGPFProtection::kReport);
         return IsBadReadPtr((const void*)s_bad, 4) ? 5 : 6;
+    }
+    if (!std::strcmp(name, "stalled") || !std::strcmp(name, "overflow")) {
+        HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE holder = CreateThread(
+            nullptr, 0,
+            [](void* event) -> DWORD {
+                CrashHandlerLock();
+                SetEvent(static_cast<HANDLE>(event));
+                Sleep(INFINITE);
+                return 0;
+            },
+            held, 0, nullptr);
+        if (!holder || WaitForSingleObject(held, 10000) != WAIT_OBJECT_0)
+            return 98;
+        if (!std::strcmp(name, "overflow")) {
+            clsGPFProtection frame(clsGPFProtection::kReport);
+            return Deeper(1);
+        }
+        clsGPFProtection frame(clsGPFProtection::kReport);
+        CONTEXT context;
+        RtlCaptureContext(&context);
+        EXCEPTION_RECORD record = {};
+        record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
+        record.ExceptionAddress = (void*)context.Rip;
+        WriteCrashReport(frame, &record, &context);
+        return 0;
     }
     if (!std::strcmp(name, "lstrlen")) {
         clsGPFProtection frame(clsGPFProtection::kReport);

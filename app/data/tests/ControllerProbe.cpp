@@ -9,8 +9,12 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
 //                                                reminder on: "ok <record id>" or "fail"
+//   remind <id>                                  reads the appointment as its reminder window
+//                                                does when the reminder falls due: "ok" or "fail"
 //   postpone <id> <minutes>                      postpones the appointment's reminder by that
-//                                                many minutes (0: due at once): "ok" or "fail"
+//                                                many minutes (0: due at once), with the record
+//                                                of "remind" when there was one, else read now:
+//                                                "ok" or "fail"
 //   change <id> <subject> <day serial>           saves the entry with the subject and day:
 //                                                "ok" or "fail"
 //   delete <id>                                  deletes the entry without asking: "ok" or "fail"
@@ -20,6 +24,20 @@
 //   place <id> <text>                            writes the text into the row's place (ORT), under
 //                                                the row's lock: "ok", or "locked" when another
 //                                                station holds the row
+//   setplace <id> <text>                         saves the appointment with the place (ORT)
+//                                                through the controller: "ok" or "fail"
+//   delegate <id> <user>                         delegates the appointment to the user with the
+//                                                move option (the delegation dialog answered by a
+//                                                script): "done" (the rows tell what happened)
+//   race <flag file> <command ...>               answers "armed", waits for the flag file to
+//                                                appear (looking every millisecond), runs the
+//                                                command and answers "<its answer> <t1> <t2>":
+//                                                t1 the performance counter in microseconds when
+//                                                the command's save had the entry's row locked
+//                                                and read (0: none), t2 when it ended
+//   reload                                       one pass over the appointments (the stamp
+//                                                forgotten first), as the update thread runs
+//                                                it: "ok"
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
 //   passes [<slice rows> <slice gap ms>]         runs incremental passes over the appointments one
 //                                                after another on a thread of its own until the
@@ -41,6 +59,7 @@
 
 #include <atomic>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,6 +68,7 @@
 #include "CDataAppointment.h"
 #include "CDataController.h"
 #include "CRecordingTimerLibrary.h"
+#include "CTestDataApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 
@@ -72,10 +92,20 @@ public:
         StartController();
     }
 
+    static long long NowUs()
+    {
+        LARGE_INTEGER frequency, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&now);
+        return (long long)((double)now.QuadPart * 1e6 / (double)frequency.QuadPart);
+    }
+
     void StartController()
     {
         m_controller.reset();
         m_controller = std::make_unique<CDataController>(m_strDirectory.c_str(), m_strUser.c_str(), &m_timers, &m_timings);
+        // When a save had the entry's row locked and read (the races' order).
+        m_controller->SetRowReadHook([this](long) { m_nRowLockedUs = NowUs(); });
         if (CTerminTable* pTable = m_controller->GetAppointmentTable())
             pTable->SetRecordLockRetryHook([this](int nRetry) {
                 if (nRetry > m_nMostRetries)
@@ -97,6 +127,53 @@ public:
         std::istringstream in(line);
         std::string command;
         in >> command;
+        if (command == "race") {
+            std::string flag;
+            in >> flag;
+            std::string rest;
+            std::getline(in, rest);
+            printf("armed\n");
+            fflush(stdout);
+            while (GetFileAttributesA(flag.c_str()) == INVALID_FILE_ATTRIBUTES)
+                Sleep(1);
+            m_nRowLockedUs = 0;
+            const std::string answer = Run(rest);
+            return answer + " " + std::to_string(m_nRowLockedUs.load()) + " " + std::to_string(NowUs());
+        }
+        if (command == "setplace") {
+            long nId = 0;
+            std::string text;
+            in >> nId >> text;
+            CDataAppointment record;
+            {
+                CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+                if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                    return "fail";
+            }
+            record.m_strPlace = text.c_str();
+            CString strId = IdText(nId).c_str();
+            return m_controller->SaveAppointment(record, strId, TRUE, FALSE) ? "ok" : "fail";
+        }
+        if (command == "delegate") {
+            long nId = 0;
+            std::string user;
+            in >> nId >> user;
+            if (!m_app) {
+                // The delegation dialog needs the application's dialogs: made at the first delegation.
+                m_app = std::make_unique<CTestDataApp>();
+                m_app->m_users.m_strCurrentUser = m_strUser.c_str();
+                m_app->CreateSettings();
+                m_controller->SetRights("FFFFTFFF");
+            }
+            CScriptedDialogs::Step step;
+            step.kind = CScriptedDialogs::delegate;
+            step.nResult = IDOK;
+            step.strDelegateUser = user;
+            step.bMove = TRUE;
+            m_app->m_dialogs.Expect(step);
+            m_controller->DelegateItem(IdText(nId).c_str());
+            return "done";
+        }
         if (command == "new" || command == "series") {
             std::string subject;
             long nDay = 0, nValue = 0;
@@ -140,7 +217,11 @@ public:
             long nId = 0, nMinutes = 0;
             in >> nId >> nMinutes;
             CDataAppointment record;
-            {
+            auto kept = m_reminders.find(nId);
+            if (kept != m_reminders.end()) {
+                record = kept->second;
+                m_reminders.erase(kept);
+            } else {
                 CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
                 if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
                     return "fail";
@@ -215,6 +296,21 @@ public:
                 Sleep(1);
             return "ok";
         }
+        if (command == "remind") {
+            long nId = 0;
+            in >> nId;
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+            if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                return "fail";
+            m_reminders[nId] = record;
+            return "ok";
+        }
+        if (command == "reload") {
+            m_controller->ResetFileTime(FALSE);
+            m_controller->ReloadAppointments();
+            return "ok";
+        }
         if (command == "filetime")
             return "ok " + std::to_string(m_controller->GetAppointmentTable()->GetFileTime());
         return "unknown";
@@ -225,6 +321,9 @@ private:
     std::string m_strUser;
     CControllerTimings m_timings;
     std::atomic<int> m_nMostRetries{0};
+    std::atomic<long long> m_nRowLockedUs{0};
+    std::unique_ptr<CTestDataApp> m_app;
+    std::map<long, CDataAppointment> m_reminders;
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
     std::unique_ptr<CTerminRecordBuffer> m_held;

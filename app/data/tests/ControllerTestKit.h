@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -227,6 +229,22 @@ protected:
             else
                 Sleep(1);
         return true;
+    }
+
+    // The update thread's passes one after the other (each walks the rows: the stamp is forgotten
+    // first) on a thread of the test's own, until bStop is set or a pass does not end; pPasses
+    // counts them.
+    std::thread BackToBackPasses(std::atomic<bool>& bStop, std::atomic<int>* pPasses = nullptr)
+    {
+        return std::thread([this, &bStop, pPasses] {
+            while (!bStop) {
+                m_controller->ResetFileTime(FALSE);
+                if (!RunUpdatePass())
+                    break;
+                if (pPasses != nullptr)
+                    ++*pPasses;
+            }
+        });
     }
 
     // The stored row of the record id, read through a table instance of the test's own; false when

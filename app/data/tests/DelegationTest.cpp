@@ -37,6 +37,23 @@ protected:
         return step;
     }
 
+    // Another station (a table instance of its own) locks the entry's row and writes the place
+    // into it; the lock's result (0, or -1 when the row is held).
+    int OtherStationWritesPlace(long nId, const char* pszPlace)
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        EXPECT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        const int nLock = row.LockAndRead(table.FindRecordById(IdText(nId).c_str()));
+        if (nLock == 0) {
+            row.SetFieldValue("ORT", pszPlace);
+            EXPECT_EQ(0, row.WriteRecord());
+            row.UnlockRecord();
+        }
+        return nLock;
+    }
+
     // The stored rows of the subject: their ids and users.
     std::vector<std::pair<long, std::string>> RowsOf(const std::string& subject)
     {
@@ -223,16 +240,7 @@ TEST_F(DelegationTest, AMoveTakesAChangeMadeWhileTheDialogWasOpen)
     m_app.GetSettings()->m_strCurrentRights = kDelegate;
     CDataController& c = Start();
     CScriptedDialogs::Step step = DelegateStep(IDOK, true);
-    step.whileShown = [&] {
-        CTerminTable table(m_session.get(), FALSE);
-        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
-        CTerminRecordBuffer row(&table);
-        row.AttachFields();
-        ASSERT_EQ(0, row.LockAndRead(table.FindRecordById(IdText(nId).c_str())));
-        row.SetFieldValue("ORT", "Raum 2");
-        ASSERT_EQ(0, row.WriteRecord());
-        row.UnlockRecord();
-    };
+    step.whileShown = [&] { EXPECT_EQ(0, OtherStationWritesPlace(nId, "Raum 2")); };
     m_app.m_dialogs.Expect(step);
     c.DelegateItem(IdText(nId).c_str());
     const std::vector<std::pair<long, std::string>> rows = RowsOf("Besprechung");
@@ -242,6 +250,33 @@ TEST_F(DelegationTest, AMoveTakesAChangeMadeWhileTheDialogWasOpen)
     ASSERT_TRUE(StoredRow(rows[0].first, copy));
     EXPECT_STREQ("Raum 2", copy.m_strPlace);
     EXPECT_STREQ(kTarget, copy.m_strUser);
+}
+
+// Between the copy's write and the original's delete another station saves a place into the
+// original: the original is still locked by the move (the copy was appended through a work area
+// of its own), so that save is refused and nothing of it is lost; had it landed, the delete would
+// have taken it along.
+TEST_F(DelegationTest, AMoveKeepsItsOriginalLockedUntilItIsDeleted)
+{
+    Entry e{"Besprechung"};
+    e.place = "Raum 1";
+    Write({e});
+    const long nId = Id("Besprechung");
+    m_app.GetSettings()->m_strCurrentRights = kDelegate;
+    CDataController& c = Start();
+    int nOtherLock = 1;
+    c.SetMoveCopiedHook([&] { nOtherLock = OtherStationWritesPlace(nId, "Raum 2"); });
+    m_app.m_dialogs.Expect(DelegateStep(IDOK, true));
+    c.DelegateItem(IdText(nId).c_str());
+    c.SetMoveCopiedHook(nullptr);
+    EXPECT_EQ(-1, nOtherLock) << "the original was not locked between the copy and the delete";
+    const std::vector<std::pair<long, std::string>> rows = RowsOf("Besprechung");
+    ASSERT_EQ(1u, rows.size());
+    CDataAppointment live;
+    ASSERT_TRUE(StoredRow(rows[0].first, live));
+    // Whatever the other station managed to save is in the row that stays.
+    EXPECT_STREQ(nOtherLock == 0 ? "Raum 2" : "Raum 1", live.m_strPlace);
+    EXPECT_STREQ(kTarget, live.m_strUser);
 }
 
 TEST_F(DelegationTest, DelegateSeveralEntries)

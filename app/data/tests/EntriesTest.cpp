@@ -565,8 +565,10 @@ TEST_F(EntriesTest, SaveWithoutDialogKeepsWhatAnotherStationChangedMeanwhile)
          [](CDataAppointment& r) { r.m_strPlace = "Raum 2"; }, true, true, "Zahnarzt", "Raum 2", 540},
         {"the same field, other values", [](CDataAppointment& r) { r.m_pattern.m_nStartTime = 600; },
          [](CDataAppointment& r) { r.m_pattern.m_nStartTime = 660; }, true, false, "Zahnarzt", "Raum 1", 600},
+        // Built by the caller: it does not say what it was made from, so it would put the old
+        // place back over the other station's; it is refused instead.
         {"a record not read from the row", [](CDataAppointment& r) { r.m_strPlace = "Raum 2"; },
-         [](CDataAppointment& r) { r.m_strSubject = "Neu"; }, false, true, "Neu", "Raum 1", 540},
+         [](CDataAppointment& r) { r.m_strSubject = "Neu"; }, false, false, "Zahnarzt", "Raum 2", 540},
         {"through the save's dialog", [](CDataAppointment& r) { r.m_strPlace = "Raum 2"; },
          [](CDataAppointment& r) { r.m_strSubject = "Zahnarzt, Kontrolle"; }, true, true, "Zahnarzt, Kontrolle",
          "Raum 2", 540, true},

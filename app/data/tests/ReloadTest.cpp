@@ -487,13 +487,7 @@ TEST_F(ReloadTest, WritesOfThisProgramWhileThePassesReadSlices)
     c.GetAppointmentTable()->SetRecordLockRetryHook([&](int) { ++nRetries; });
     const LONG nSlicesBefore = c.GetLockedSlices();
     std::atomic<bool> bStop{false};
-    std::thread passes([&] {
-        while (!bStop) {
-            c.ResetFileTime(FALSE);
-            if (!RunUpdatePass())
-                break;
-        }
-    });
+    std::thread passes = BackToBackPasses(bStop);
     std::map<long, std::string> places;
     for (int i = 0; i < 30 || c.GetLockedSlices() - nSlicesBefore < 10; ++i) {
         ASSERT_LT(i, 1000) << "the passes read no slices";
@@ -630,13 +624,7 @@ TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
     Write(entries);
     CDataController& c = Start();
     std::atomic<bool> bStop{false};
-    std::thread passes([&] {
-        while (!bStop) {
-            c.ResetFileTime(FALSE);
-            if (!RunUpdatePass())
-                break;
-        }
-    });
+    std::thread passes = BackToBackPasses(bStop);
     const long nId = Id("Eintrag300");
     int nFailed = 0;
     for (int i = 0; i < 150; ++i) {

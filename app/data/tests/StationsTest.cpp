@@ -279,14 +279,7 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
 
     std::atomic<bool> bStop{false};
     std::atomic<int> nPasses{0};
-    std::thread passes([&] {
-        while (!bStop) {
-            c.ResetFileTime(FALSE);
-            if (!RunUpdatePass())
-                break;
-            ++nPasses;
-        }
-    });
+    std::thread passes = BackToBackPasses(bStop, &nPasses);
     // The other station writes, each time after another pass of this one has begun, until these
     // passes have read a few slices under the file lock. Twelve rows are changed over and over;
     // the last version of each counts.
@@ -338,6 +331,37 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
     for (long nId : added)
         EXPECT_TRUE(c.GetAppointmentMap().Find(nId)) << nId;
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A slice is bounded by its time, not by the rows of one engine call: on a slow share (every row
+// read under the file lock takes 3 ms, so one call of the pass's 256 rows would hold the lock for
+// the better part of a second) a slice holds the file lock for its time and about one row's
+// read, so that the other station's saves that meet one get in at their first retry.
+TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterNoLongerThanOneRetry)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 600; ++i)
+        entries.push_back(Entry{"Eintrag" + std::to_string(i)});
+    Write(entries);
+    m_timings.nSliceRows = 600;
+    m_timings.dwSliceMs = 20;
+    CDataController& c = Start();
+    ASSERT_EQ(600, c.GetAppointmentMap().GetCount());
+    c.GetAppointmentTable()->SetLockedReadHook([](long nRows) { Sleep((DWORD)(3 * nRows)); });
+    auto peer = Peer();
+    const LONG nSlicesBefore = c.GetLockedSlices();
+    std::atomic<bool> bStop{false};
+    std::thread passes = BackToBackPasses(bStop);
+    int nWrites = 0;
+    for (; nWrites < 200 && (nWrites < 20 || c.GetLockedSlices() - nSlicesBefore < 10); ++nWrites) {
+        const long nId = Id("Eintrag" + std::to_string((nWrites * 37) % 600));
+        EXPECT_EQ("ok", peer->Run(Cmd("place %ld %s", nId, ("Raum" + std::to_string(nWrites)).c_str()))) << nWrites;
+    }
+    bStop = true;
+    passes.join();
+    c.GetAppointmentTable()->SetLockedReadHook(nullptr);
+    EXPECT_GE(c.GetLockedSlices() - nSlicesBefore, 10) << "the passes read under the file lock";
+    EXPECT_LE(peer->RunNumber("retries"), 1) << "a save waited for more than one retry";
 }
 
 // Another station killed while it runs passes (in the middle of one, most likely inside a slice
