@@ -61,11 +61,18 @@ BOOL CViewSubSplitter::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     return TRUE;
 }
 
+int CViewSubSplitter::DayViewWidth(int nStored, int cxClient)
+{
+    if (nStored >= kMinDayViewWidth && nStored <= cxClient - kMinSideWidth)
+        return nStored;
+    return std::max(cxClient - kSideWidth, cxClient / 2);
+}
+
 void CViewSubSplitter::ApplyColumnWidths(int cxClient)
 {
     CAppSettings* pSettings = Settings();
     const int nStored = pSettings != NULL ? pSettings->m_nWidthDayView : 0;
-    const int cxLeft = nStored != 0 ? nStored : cxClient / 2;
+    const int cxLeft = DayViewWidth(nStored, cxClient);
     m_splitter.SetColumnInfo(0, cxLeft, 0);
     m_splitter.SetColumnInfo(1, std::max(cxClient - cxLeft, 0), 0);
     m_bWidthsSet = TRUE;
