@@ -32,7 +32,7 @@ public:
     // their minimum; otherwise (first start, a damaged or outgrown value) the side column gets the
     // width its calendar needs, at most half the client.
     static int DayViewWidth(int nStored, int cxClient);
-    enum { kMinDayViewWidth = 150, kMinSideWidth = 120, kSideWidth = 200 };
+    enum { kMinDayViewWidth = 150, kMinSideWidth = 120, kSideWidth = 180 };
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -43,6 +43,7 @@ protected:
     CInnerSplitterWnd m_splitter;
     int m_nViewMode;
     BOOL m_bWidthsSet;
+    int m_cxLastClient; // the client width of the last resize
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()

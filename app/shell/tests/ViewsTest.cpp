@@ -1122,14 +1122,14 @@ TEST(DayViewWidth, BothColumnsKeepRoom)
     const struct {
         int nStored, cxClient, cxExpected;
     } cases[] = {
-        {0, 880, 680},    // first start
+        {0, 880, 700},    // first start: the side column as wide as the navigator's 180 pixels
         {0, 300, 150},    // a narrow window: half each
         {500, 880, 500},  // stored
         {760, 880, 760},  // the side column keeps 120 pixels
-        {761, 880, 680},  // more than the client leaves
-        {5000, 670, 470}, // a wider window's width after a restart at 801 x 601
-        {-3, 670, 470},   // damaged
-        {149, 880, 680},  // the day view keeps 150 pixels
+        {761, 880, 700},  // more than the client leaves
+        {5000, 670, 490}, // a wider window's width after a restart at 801 x 601
+        {-3, 670, 490},   // damaged
+        {149, 880, 700},  // the day view keeps 150 pixels
         {150, 880, 150},
     };
     for (const auto& c : cases)
@@ -1156,6 +1156,19 @@ TEST_F(FramesTest, OnFirstStartTheSideColumnTakesItsCalendarsWidthAndTheNavigato
     EXPECT_NE(nullptr, dynamic_cast<CViewMonthCalendar*>(pSide->GetSplitter().GetPane(0, 0)));
     EXPECT_NE(nullptr, dynamic_cast<CViewTodoList*>(pSide->GetSplitter().GetPane(1, 0)));
     EXPECT_NE(nullptr, dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0)));
+
+    // A wider window gives the room to the day view; the side column keeps its width.
+    CRect rectSideColumn;
+    pSide->GetWindowRect(&rectSideColumn);
+    const int cxLeft = ColumnWidth(pInner->GetSplitter(), 0);
+    CRect rectFrame;
+    m_pFrame->GetWindowRect(&rectFrame);
+    m_pFrame->SetWindowPos(NULL, 0, 0, rectFrame.Width() + 200, rectFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    oxtest::PumpMessages();
+    EXPECT_EQ(cxLeft + 200, ColumnWidth(pInner->GetSplitter(), 0));
+    CRect rectWider;
+    pSide->GetWindowRect(&rectWider);
+    EXPECT_EQ(rectSideColumn.Width(), rectWider.Width());
 }
 
 // Week to month stores the week view's width and hides the side column; back to the week view
