@@ -176,6 +176,8 @@ def main():
         check("OK", "posted", rprobe("post", DIALOG, str(IDOK)))
         check("the dialog closes", "gone 1", rprobe("gone", DIALOG, "20"))
         row = wait_for("the new row", lambda: row_of(data, SUBJECT))
+        # the end follows the dialog's rules from the time it opened: read back for the question
+        end = "%02d:%02d" % divmod(row["T_END"], 60) if row else "?"
         if row:
             check("dialog: T_BEGIN", 600, row["T_BEGIN"])
             check("dialog: D_FIRST_OC", today, row["D_FIRST_OC"])
@@ -208,8 +210,8 @@ def main():
         check("the entry selected: delete enabled", "button=1", probe("button", ID_DELETE_ENTRY))
         xdotool("key", "Delete")
         text = rprobe("box", MAIN_TITLE, "20")
-        expected = "box Wollen Sie diesen Eintrag wirklich l\xf6schen?||%s|%s, 10:00 - 10:30" % (
-            SUBJECT, today.strftime("%d.%m.%Y"))
+        expected = "box Wollen Sie diesen Eintrag wirklich l\xf6schen?||%s|%s, 10:00 - %s" % (
+            SUBJECT, today.strftime("%d.%m.%Y"), end)
         check("the question names the entry", expected, text)
         shot("delete-question")
         check("Nein", "posted", rprobe("boxanswer", MAIN_TITLE, str(IDNO)))
