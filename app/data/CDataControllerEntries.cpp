@@ -13,6 +13,7 @@
 #include "CDbAreaHold.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
+#include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
@@ -37,6 +38,27 @@ CDataMainFrame* MainFrame() { return App() != NULL ? App()->GetMainFrame() : NUL
 CDataDocument* Document() { return App() != NULL ? App()->GetDocument() : NULL; }
 
 void Warn(UINT nText) { MfxMessageBoxId(nText, -1, MB_ICONEXCLAMATION); }
+
+// The question before a delete names the entry, so the user knows which one goes: the subject,
+// and for an appointment its day and (unless it lasts all day) its times.
+CString DeleteQuestion(const CDataAppointment& record, BOOL bTodo)
+{
+    CString strText = CMfxString(IDS_ASK_DELETE);
+    CString strEntry = record.m_strSubject;
+    const CDataSerienTermin& pattern = record.m_pattern;
+    if (!bTodo && pattern.m_nPatternStart > 0) {
+        CString strWhen = CDateValue(pattern.m_nPatternStart, 0).Format("%d.%m.%Y");
+        const int nStart = pattern.m_nStartTime, nEnd = pattern.m_nEndTime;
+        if (nStart >= 0 && nStart <= 1439 && nEnd >= 0 && nEnd <= 1439 && !(nStart == 0 && nEnd == 1439)) {
+            const CString strFormat = CMfxString(IDS_TIME_FORMAT);
+            strWhen += ", " + CDateValue(0L, nStart).Format(strFormat) + " - " + CDateValue(0L, nEnd).Format(strFormat);
+        }
+        strEntry += (strEntry.IsEmpty() ? "" : "\n") + strWhen;
+    }
+    if (!strEntry.IsEmpty())
+        strText += "\n\n" + strEntry;
+    return strText;
+}
 
 } // namespace
 
@@ -550,7 +572,7 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         Warn(IDS_DELETE_OWN_ONLY);
         return 0;
     }
-    if (bAsk && MfxMessageBoxId(IDS_ASK_DELETE, -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (bAsk && MfxMessageBoxText(DeleteQuestion(record, side.bTodo), -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
 
     PumpWaitingMessages();

@@ -48,7 +48,7 @@
 #define IDS_DB_NOT_EXCLUSIVE 40019     // "Die Datenbank konnte nicht exklusiv geöffnet werden! ..."
 #define IDS_DB_REINDEX_FAILED 40050    // "Fehler beim Reindizieren der Datenbank."
 #define IDS_DB_REORGANIZE_FAILED 40068 // "Fehler beim Reorganisieren der Datenbank."
-#define IDS_DB_ASK_REORGANIZE 41004    // "Wollen Sie wirklich die Datenbank reorganisieren ?"
+#define IDS_DB_ASK_REORGANIZE 41004    // "Wollen Sie wirklich die Datenbank reorganisieren?"
 
 #define IDS_ENTRY_PROGRESS 50008    // the progress text of the entry operations: not in the table (empty)
 

@@ -100,10 +100,10 @@
 #define IDS_END_BEFORE_START 40059     // "Die Endezeit des Termins muss grösser sein als die Startzeit."
 #define IDS_NO_RIGHT_FOR_ACTIONS 40067 // "Sie versuchen anderen Benutzern Aktionen zu setzen. ..."
 #define IDS_REMINDER_OFF_WARNING 40076 // "Bei diesem Termin/Aufgabe ist die Erinnerungsfunktion nicht aktiviert, ..."
-#define IDS_INVALID_DATE 40078         // "Ein ungültiges Datum wurde ausgewäht."
+#define IDS_INVALID_DATE 40078         // "Ein ungültiges Datum wurde ausgewählt."
 #define IDS_NO_USER_CHOSEN 41202       // "Es wurde noch kein Benutzer ausgewählt. ..."
 #define IDS_ENTRY_INFO 42004           // the users page's text of an existing entry (markup)
-#define IDS_ENTRY_LINK 42008           // "¶Veknüpft mit Datensatz Nr. %d  in  %s"
+#define IDS_ENTRY_LINK 42008           // "¶Verknüpft mit Datensatz Nr. %d  in  %s"
 #define IDS_NO_CONFLICTS 42066         // "Es wurden keine Terminüberschneidungen gefunden"
 #define IDS_CONFLICT_FOUND 42067       // "Es wurde mindestens folgende Terminüberschneidung gefunden:\n\n%s"
 #define IDS_CONFLICT_FILTER_USER 42068 // "Um diese Funktion nutzen zu können, ..."

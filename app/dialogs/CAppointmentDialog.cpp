@@ -209,6 +209,8 @@ BOOL CAppointmentDialog::OnInitDialog()
     // Three tabs always fit: no scroll arrows and no close button at the end of the tab row.
     m_tabs.SetNavButtons(0);
     CMfxSizableDialog::OnInitDialog();
+    // Over the window it belongs to (the work area's middle when that is hidden).
+    CenterWindow();
 
     CountDialogOpened();
     SetHelpID(m_nTemplateId);

@@ -93,7 +93,13 @@ void CTimeListPopup::TakeSelection()
     EndDialog(IDOK);
 }
 
-void CTimeListPopup::OnListSelChange() { TakeSelection(); }
+// A click chooses at once; keys (arrows, Page keys, Home, End) only move the highlight, and
+// Return then takes it.
+void CTimeListPopup::OnListSelChange()
+{
+    if (::GetKeyState(VK_LBUTTON) < 0)
+        TakeSelection();
+}
 
 LRESULT CTimeListPopup::OnTakeSelection(WPARAM, LPARAM)
 {

@@ -1,6 +1,7 @@
 // The list of the day's half hours that drops down under a time field. Modal; a click outside
 // the popup (caught by a mouse hook of the thread) cancels it. A click on an entry, also on the
-// one already selected, or Return chooses; Escape cancels.
+// one already selected, or Return chooses; the arrow and Page keys, Home and End only move the
+// highlight; Escape cancels.
 #pragma once
 
 #include <afxwin.h>

@@ -67,6 +67,8 @@ CString CAboutDlg::QueryVersionValue(const void* pVersionData, LPCTSTR lpszBlock
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Over the main window, not the screen's middle (the template's centring).
+    CenterWindow();
     char szPath[MAX_PATH];
     ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
     DWORD dwHandle = 0;

@@ -178,6 +178,8 @@ ON_MESSAGE(CDataMainFrame::msgDue, OnReminderDue)
 ON_MESSAGE(WM_REMINDER_RESULT, OnReminderResult)
 ON_MESSAGE(CDataMainFrame::msgFinished, OnReminderFinished)
 ON_MESSAGE(CDataMainFrame::msgNextScheduled, OnReminderRescheduled)
+ON_WM_ACTIVATE()
+ON_MESSAGE(CMainFrame::msgRaiseReminders, OnRaiseReminders)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()

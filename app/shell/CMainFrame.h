@@ -36,6 +36,8 @@ public:
         kMinTrackWidth = 540,
         kMinTrackHeight = 400,
     };
+    // Posted to itself: the reminder windows go back above the main window.
+    enum { msgRaiseReminders = WM_APP + 0x66 };
 
     CMainFrame();
 
@@ -128,6 +130,11 @@ protected:
     afx_msg LRESULT OnReminderResult(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderRescheduled(WPARAM wParam, LPARAM lParam);
+    // Whenever the main window becomes active (a click, or a box or dialog of it closing), the
+    // open reminder windows are put back above it when "ReminderToFront" is set (posted, so that
+    // the activation has ended first).
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg LRESULT OnRaiseReminders(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CProgressStatusBar m_wndStatusBar;

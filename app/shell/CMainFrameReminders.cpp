@@ -332,3 +332,41 @@ LRESULT CMainFrame::OnReminderRescheduled(WPARAM, LPARAM lParam)
     pDialog->m_dtNextOccurrence = due;
     return 1;
 }
+
+// ---- keeping due reminders in sight ----
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CTkFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && !bMinimized)
+        PostMessage(msgRaiseReminders);
+}
+
+LRESULT CMainFrame::OnRaiseReminders(WPARAM, LPARAM)
+{
+    // The reminder windows have the desktop as parent: activating the main window (closing a box
+    // of it does) would otherwise put it over a reminder that fell due meanwhile.
+    CDataController* pController = theApp.GetDataController();
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (pController == NULL || (pSettings != NULL && !pSettings->m_bReminderToFront))
+        return 0;
+    CArray<HWND, HWND> windows;
+    {
+        CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
+        CSingleLock lock(map.GetLock(), TRUE);
+        for (POSITION pos = map.GetStartPosition(); pos != NULL;) {
+            DWORD nId = 0;
+            CDataReminderWindow* pWindow = NULL;
+            map.GetNextAssoc(pos, nId, pWindow);
+            if (pWindow != NULL && pWindow->GetWindowHandle() != NULL)
+                windows.Add(pWindow->GetWindowHandle());
+        }
+    }
+    if (CDataMultiReminderWindow* pCollective = pController->GetCollectiveReminder())
+        if (pCollective->GetWindowHandle() != NULL)
+            windows.Add(pCollective->GetWindowHandle());
+    for (int i = 0; i < windows.GetSize(); ++i)
+        if (::IsWindow(windows[i]) && ::IsWindowVisible(windows[i]) && !::IsIconic(windows[i]))
+            ::SetWindowPos(windows[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}

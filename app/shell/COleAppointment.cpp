@@ -369,6 +369,10 @@ BOOL COleAppointment::Save()
     }
     if (pattern.m_nPatternStart == 0)
         pattern.m_nPatternStart = CDateValue(now).GetDaySerial();
+    // A single appointment's last day is its first, as the appointment dialog stores it (the
+    // schedule table's order and the lists read D_LAST_OC).
+    if (!m_pRecord->m_bSeries)
+        pattern.m_nPatternEnd = pattern.m_nPatternStart;
     const BOOL bSaved = pController->SaveAppointment(*m_pRecord, strId, TRUE, bUpdate);
     if (bSaved && m_nRecordId == 0) {
         m_nRecordId = atol(strId);

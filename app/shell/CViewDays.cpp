@@ -88,7 +88,7 @@ END_EVENTSINK_MAP()
 
 CViewDays::CViewDays()
     : CFormView(IDD_VIEW_DAYS), m_nMode(-1), m_nRangeStart(-1), m_nRangeColumn(-1), m_nHoverItem(-1),
-      m_dLastProgressStep(0), m_pAlive(std::make_shared<bool>(true))
+      m_dLastProgressStep(0), m_ptPress(-1, -1), m_pAlive(std::make_shared<bool>(true))
 {
 }
 
@@ -312,7 +312,9 @@ void CViewDays::Reload()
             }
         }
     }
-    m_grid.SetSelectedItem(nNewSelection > 0 ? nNewSelection : 1);
+    // Only the user's choice stays selected: without it nothing is, so no command acts on an
+    // entry the user did not pick (or cannot see).
+    m_grid.SetSelectedItem(nNewSelection);
 
     CString strCaption;
     strCaption.Format("KW %d", CDateValue(nFirstDay, (int)0).GetWeekNumber(0));
@@ -512,6 +514,8 @@ void CViewDays::OnGridItemUnhighlight(short nItem)
 
 void CViewDays::OnGridMouseDown(short nButton, short, long x, long y)
 {
+    StopDataTip();
+    m_ptPress = CPoint((int)x, (int)y);
     if (nButton != 2)
         return;
     CPoint pt((int)x, (int)y);
@@ -521,6 +525,7 @@ void CViewDays::OnGridMouseDown(short nButton, short, long x, long y)
 
 void CViewDays::ShowContextMenu(CPoint ptScreen)
 {
+    StopDataTip();
     CMenu menu;
     if (!menu.LoadMenu(IDR_DAYS_MENU))
         return;
@@ -541,6 +546,7 @@ void CViewDays::OnGridKeyDown(short* pnKeyCode, short)
         if (pController == NULL)
             return;
         if (nKey == VK_RETURN) {
+            StopDataTip();
             const short nItem = m_grid.GetSelectedItem();
             if (nItem > 0) {
                 pController->EditAppointment(m_grid.GetItemKey(nItem));
@@ -549,6 +555,7 @@ void CViewDays::OnGridKeyDown(short* pnKeyCode, short)
                 NewAppointmentInRange();
             }
         } else if (nKey == VK_DELETE) {
+            StopDataTip();
             const short nItem = m_grid.GetSelectedItem();
             if (nItem > 0)
                 pController->DeleteAppointment(m_grid.GetItemKey(nItem), TRUE);
@@ -558,6 +565,11 @@ void CViewDays::OnGridKeyDown(short* pnKeyCode, short)
 
 void CViewDays::OnGridMouseMove(short, short, long x, long y)
 {
+    // A press stops the tip until the mouse really moves: the moves Windows reports after a click,
+    // a menu or a box without the mouse moving bring none.
+    if (m_ptPress == CPoint((int)x, (int)y))
+        return;
+    m_ptPress = CPoint(-1, -1);
     Guarded([this, x, y] {
         m_nHoverItem = m_grid.HitTest((short)x, (short)y);
         KillTimer(kTimerDataTip);
@@ -614,6 +626,27 @@ void CViewDays::GetDataTipTexts(const CDataAppointment& entry, CString& strTitle
         strBody = strBody.Left(strBody.GetLength() - 1);
 }
 
+void CViewDays::StopDataTip()
+{
+    KillTimer(kTimerDataTip);
+    m_nHoverItem = -1;
+}
+
+BOOL CViewDays::IsDataTipBlocked() const
+{
+    // A modal box or dialog disables the window it belongs to.
+    CWnd* pTop = GetTopLevelParent();
+    if (pTop != NULL && !pTop->IsWindowEnabled())
+        return TRUE;
+    // A menu is open (the context menu, the menu bar's or the system menu).
+    GUITHREADINFO info = {sizeof info};
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) &&
+        (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0)
+        return TRUE;
+    // A button is down: a click or a drag is under way.
+    return ::GetKeyState(VK_LBUTTON) < 0 || ::GetKeyState(VK_RBUTTON) < 0 || ::GetKeyState(VK_MBUTTON) < 0;
+}
+
 void CViewDays::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kTimerDataTip) {
@@ -626,7 +659,7 @@ void CViewDays::OnTimer(UINT_PTR nIDEvent)
 
 void CViewDays::ShowDataTip()
 {
-    if (m_nHoverItem <= 0)
+    if (m_nHoverItem <= 0 || IsDataTipBlocked())
         return;
     CPoint ptCursor;
     ::GetCursorPos(&ptCursor);
@@ -647,7 +680,7 @@ void CViewDays::ShowDataTip()
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
-    if (!*pAlive || m_hWnd == NULL || m_grid.m_hWnd == NULL || m_nHoverItem <= 0)
+    if (!*pAlive || m_hWnd == NULL || m_grid.m_hWnd == NULL || m_nHoverItem <= 0 || IsDataTipBlocked())
         return;
 
     CDataController* pController = GetController();
@@ -694,6 +727,7 @@ void CViewDays::OnDestroy()
 
 void CViewDays::OnDeleteEntry()
 {
+    StopDataTip();
     Guarded([this] {
         CDataController* pController = GetController();
         const CString strKey = GetSelectedKey();
@@ -704,6 +738,7 @@ void CViewDays::OnDeleteEntry()
 
 void CViewDays::OnEditEntry()
 {
+    StopDataTip();
     Guarded([this] {
         CDataController* pController = GetController();
         const CString strKey = GetSelectedKey();

@@ -110,10 +110,16 @@ protected:
     void NewAppointmentInRange();
     void ShowContextMenu(CPoint ptScreen);
     void ShowDataTip();
+    // No data tip comes while a menu or a modal box is open or a mouse button is down; a press,
+    // a menu or a command that asks stops the pending one.
+    void StopDataTip();
+    BOOL IsDataTipBlocked() const;
     // Runs the handler; an exception of the grid or of the data layer ends it here.
     template <class F> void Guarded(F&& f);
 
     double m_dLastProgressStep;
+    // Where the last mouse press on the grid was (-1, -1 after the mouse moved on).
+    CPoint m_ptPress;
     // Cleared when the view is destroyed: code that pumps messages looks at it afterwards.
     std::shared_ptr<bool> m_pAlive;
 

@@ -29,7 +29,7 @@ CAppSettings* Settings()
 
 } // namespace
 
-CViewSubSplitter::CViewSubSplitter() : m_nViewMode(-1), m_bWidthsSet(FALSE) {}
+CViewSubSplitter::CViewSubSplitter() : m_nViewMode(-1), m_bWidthsSet(FALSE), m_cxLastClient(0) {}
 
 CViewSubSplitter::~CViewSubSplitter() {}
 
@@ -61,11 +61,18 @@ BOOL CViewSubSplitter::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     return TRUE;
 }
 
+int CViewSubSplitter::DayViewWidth(int nStored, int cxClient)
+{
+    if (nStored >= kMinDayViewWidth && nStored <= cxClient - kMinSideWidth)
+        return nStored;
+    return std::max(cxClient - kSideWidth, cxClient / 2);
+}
+
 void CViewSubSplitter::ApplyColumnWidths(int cxClient)
 {
     CAppSettings* pSettings = Settings();
     const int nStored = pSettings != NULL ? pSettings->m_nWidthDayView : 0;
-    const int cxLeft = nStored != 0 ? nStored : cxClient / 2;
+    const int cxLeft = DayViewWidth(nStored, cxClient);
     m_splitter.SetColumnInfo(0, cxLeft, 0);
     m_splitter.SetColumnInfo(1, std::max(cxClient - cxLeft, 0), 0);
     m_bWidthsSet = TRUE;
@@ -142,7 +149,19 @@ void CViewSubSplitter::OnSize(UINT nType, int cx, int cy)
     if (!m_bWidthsSet && m_splitter.m_hWnd != NULL && cx > 0) {
         ApplyColumnWidths(cx);
         m_splitter.RecalcLayout();
+    } else if (m_bWidthsSet && m_splitter.m_hWnd != NULL && cx > 0 && cx != m_cxLastClient && m_cxLastClient > 0 &&
+               m_splitter.GetHiddenColumn() < 0) {
+        // The side column keeps its width: a wider window gives the room to the day or week.
+        int cxLeft = 0, cxMin = 0;
+        m_splitter.GetColumnInfo(0, cxLeft, cxMin);
+        const int cxSide = m_cxLastClient - cxLeft;
+        const int cxNewLeft = DayViewWidth(cx - cxSide, cx);
+        m_splitter.SetColumnInfo(0, cxNewLeft, 0);
+        m_splitter.SetColumnInfo(1, std::max(cx - cxNewLeft, 0), 0);
+        m_splitter.RecalcLayout();
     }
+    if (cx > 0)
+        m_cxLastClient = cx;
     CTkFrameWnd::OnSize(nType, cx, cy);
     // The splitter's outer border lies outside the visible area.
     if (m_splitter.m_hWnd != NULL)

@@ -28,17 +28,22 @@ public:
     // when none of its views is active.
     CDocument* GetActiveDocument() override;
     CInnerSplitterWnd& GetSplitter() { return m_splitter; }
+    // The left column's width for a client width: the stored width when it leaves both columns
+    // their minimum; otherwise (first start, a damaged or outgrown value) the side column gets the
+    // width its calendar needs, at most half the client.
+    static int DayViewWidth(int nStored, int cxClient);
+    enum { kMinDayViewWidth = 150, kMinSideWidth = 120, kSideWidth = 180 };
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
-    // Left column: "WidthDayView", or half the client width when that is 0; the right column the
-    // rest.
+    // Left column: DayViewWidth of "WidthDayView"; the right column the rest.
     void ApplyColumnWidths(int cxClient);
     int GetClientWidth() const;
 
     CInnerSplitterWnd m_splitter;
     int m_nViewMode;
     BOOL m_bWidthsSet;
+    int m_cxLastClient; // the client width of the last resize
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()

@@ -497,8 +497,10 @@ TEST_F(EntriesTest, DeleteCases)
         m_app.m_document.m_notices.clear();
         EXPECT_EQ(k.result, c.DeleteAppointment(IdText(nId).c_str(), k.ask));
         std::vector<std::string> boxes;
+        // the question names the entry: its subject and day (no times: the rows have no end; the log
+        // writes "\\n")
         for (UINT nBox : k.boxes)
-            boxes.push_back(Text(nBox));
+            boxes.push_back(Text(nBox) + (nBox == IDS_ASK_DELETE ? "\\n\\n" + std::string(k.subject) + "\\n01.03.2005" : ""));
         EXPECT_EQ(boxes, BoxTexts());
         CDataAppointment stored;
         EXPECT_EQ(!k.deleted, StoredRow(nId, stored));

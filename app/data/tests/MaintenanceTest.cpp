@@ -285,8 +285,8 @@ protected:
 const char kAnyRow[] = "USER = \"Anna\"";
 const char kPacking[] = "Die Datenbank wird nun gepackt.";
 const char kReindexing[] = "Die Datenbank wird nun reindiziert.";
-const Record kQuestionYes = {"MessageBox", "", "Wollen Sie wirklich die Datenbank reorganisieren ?", "0x24", "6"};
-const Record kQuestionNo = {"MessageBox", "", "Wollen Sie wirklich die Datenbank reorganisieren ?", "0x24", "7"};
+const Record kQuestionYes = {"MessageBox", "", "Wollen Sie wirklich die Datenbank reorganisieren?", "0x24", "6"};
+const Record kQuestionNo = {"MessageBox", "", "Wollen Sie wirklich die Datenbank reorganisieren?", "0x24", "7"};
 const Record kNotExclusive = {"MessageBox", "",
                               "Die Datenbank konnte nicht exklusiv ge\xF6"
                               "ffnet werden!\\nDies ist zur Ausf\xFChrung dieser Operation aber unbedingt notwendig!",

@@ -882,7 +882,7 @@ TEST_F(AppointmentDialogTest, TheUsersPageListsResourcesAndStoresThemAsPlainName
         EXPECT_TRUE(d.GetDlgItem(IDC_APPT_INFO)->IsWindowVisible());
         const std::string info = Text(d, IDC_APPT_INFO);
         EXPECT_NE(std::string::npos, info.find("Benutzer:  Raum 1\xB6" "Erstellt von  Anna  am  ")) << info;
-        EXPECT_EQ(std::string::npos, info.find("Veknüpft")) << info;
+        EXPECT_EQ(std::string::npos, info.find("Verknüpft")) << info;
         Shot(d, "existing-benutzer");
         d.EndDialog(IDCANCEL);
     });

@@ -485,7 +485,7 @@ TEST_F(MultiReminder, SpanAndDeleteAreCheckedBeforeAnythingIsSent)
             Click(nButton);
             auto boxes = Boxes();
             ASSERT_EQ(1u, boxes.size()) << pszCount;
-            EXPECT_EQ("Der vorn Ihnen eingegebene Zeitraum ist fehlerhaft. Bitte korrigieren Sie Ihre Eingabe.", boxes[0][2]);
+            EXPECT_EQ("Der von Ihnen eingegebene Zeitraum ist fehlerhaft. Bitte korrigieren Sie Ihre Eingabe.", boxes[0][2]);
             EXPECT_EQ(m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->m_hWnd, ::GetFocus());
         }
     }

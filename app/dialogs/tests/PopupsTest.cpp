@@ -285,6 +285,66 @@ TEST_F(PopupsTest, ClicksOnTheTimeListChooseAndClicksOutsideCancel)
     EXPECT_EQ(600, m_time.GetTime());
 }
 
+// Keys only move the time list's highlight: the list stays open until Return takes the
+// highlighted time (or Escape cancels), and the field gets that time.
+TEST_F(PopupsTest, KeysMoveTheTimeListsHighlightAndReturnTakesIt)
+{
+    struct Case {
+        const char* pszWhat;
+        std::vector<WORD> keys; // the last one ends the popup
+        INT_PTR nResult;
+        int nField;
+    } cases[] = {
+        {"Down, Down, Return from 09:00", {VK_DOWN, VK_DOWN, VK_RETURN}, IDOK, 600},
+        {"Up, Return", {VK_UP, VK_RETURN}, IDOK, 510},
+        {"End, Return", {VK_END, VK_RETURN}, IDOK, 1410},
+        {"Home, Down, Return", {VK_HOME, VK_DOWN, VK_RETURN}, IDOK, 30},
+        {"Page Down, Page Up, Return", {VK_NEXT, VK_PRIOR, VK_RETURN}, IDOK, 540},
+        {"Down, Down, Escape", {VK_DOWN, VK_DOWN, VK_ESCAPE}, IDCANCEL, 540},
+    };
+    for (const Case& c : cases) {
+        m_time.SetTime(540);
+        std::string strBeforeLast;
+        g_action = [&](HWND hPopup) {
+            HWND hList = GetDlgItem(hPopup, IDC_POPUP_TIMES);
+            for (size_t i = 0; i + 1 < c.keys.size(); i++)
+                PressKey(c.keys[i]);
+            afxtest::PumpMessages();
+            // still open, the highlight where the keys put it
+            strBeforeLast = IsWindow(hPopup) && IsWindowVisible(hPopup)
+                                ? EntryText(hList, (int)SendMessageA(hList, LB_GETCURSEL, 0, 0))
+                                : "closed";
+            PressKey(c.keys.back());
+        };
+        EXPECT_EQ(c.nResult, DropDownUnderField(&m_host, m_time, true)) << c.pszWhat;
+        EXPECT_EQ(c.nField, m_time.GetTime()) << c.pszWhat;
+        EXPECT_NE("closed", strBeforeLast) << c.pszWhat;
+    }
+}
+
+// The calendar's keys move the day; Return takes it, Escape leaves the field.
+TEST_F(PopupsTest, KeysMoveTheDatePickersDayAndReturnTakesIt)
+{
+    struct Case {
+        const char* pszWhat;
+        std::vector<WORD> keys;
+        INT_PTR nResult;
+        long nField;
+    } cases[] = {
+        {"Right, Down, Return", {VK_RIGHT, VK_DOWN, VK_RETURN}, IDOK, 39452 + 8},
+        {"Left, Escape", {VK_LEFT, VK_ESCAPE}, IDCANCEL, 39452},
+    };
+    for (const Case& c : cases) {
+        m_date.SetDate(39452);
+        g_action = [&](HWND) {
+            for (WORD vk : c.keys)
+                PressKey(vk);
+        };
+        EXPECT_EQ(c.nResult, DropDownUnderField(&m_host, m_date, false)) << c.pszWhat;
+        EXPECT_EQ(c.nField, m_date.GetDate()) << c.pszWhat;
+    }
+}
+
 TEST_F(PopupsTest, NoHookOutlivesAPopup)
 {
     // popups of both kinds, one after the other: each installs its hook and removes it

@@ -247,7 +247,7 @@ TEST_F(ReminderDialog, SpanMustBePositiveBeforePostponeOrMoveIsSent)
             Click(nButton);
             auto boxes = Boxes();
             ASSERT_EQ(1u, boxes.size()) << count;
-            EXPECT_EQ("Der vorn Ihnen eingegebene Zeitraum ist fehlerhaft. Bitte korrigieren Sie Ihre Eingabe.", boxes[0][2]);
+            EXPECT_EQ("Der von Ihnen eingegebene Zeitraum ist fehlerhaft. Bitte korrigieren Sie Ihre Eingabe.", boxes[0][2]);
             EXPECT_EQ("0x30", boxes[0][3]);
             EXPECT_EQ(m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->m_hWnd, ::GetFocus());
         }

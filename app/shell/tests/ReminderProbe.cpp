@@ -47,6 +47,21 @@
 //                                                OX has handled it
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
+//   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
+//                                                a time field (a visible popup holding list 1025);
+//                                                prints "popup <highlighted entry>" or "none"; with
+//                                                "gone" waits for it to close: "gone <0|1>"
+//   ox_reminder_probe above <caption> <seconds>  waits until a visible window of the caption lies
+//                                                above OX's main window in the Z order; prints
+//                                                "above <0|1>"
+//   ox_reminder_probe activate <caption>         brings the window of the caption to the front;
+//                                                prints "front <0|1>"
+//   ox_reminder_probe box <caption> <seconds>    waits for a message box of the caption (a dialog
+//                                                with a static text 0xFFFF); prints "box <text>"
+//                                                (line breaks as "|") or "none"
+//   ox_reminder_probe boxanswer <caption> <id>   posts the box's button click; prints "posted"
+//   ox_reminder_probe centre <caption> <main title>  "offset <dx> <dy>": the window's centre less
+//                                                the main window's
 #include <windows.h>
 #include <oleauto.h>
 
@@ -215,6 +230,43 @@ std::vector<HWND> Find(const char* pszCaption)
     return search.found;
 }
 
+// The visible time list popup: a dialog whose only child is the list 1025.
+HWND FindTimeList()
+{
+    struct Find {
+        HWND hFound = NULL;
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            char szClass[32] = "";
+            HWND hList = ::GetDlgItem(hWnd, 1025);
+            if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 &&
+                strcmp(szClass, "#32770") == 0 && hList != NULL && ::GetWindowTextLengthA(hWnd) == 0) {
+                char szListClass[32] = "";
+                ::GetClassNameA(hList, szListClass, sizeof szListClass);
+                if (_stricmp(szListClass, "ListBox") == 0) {
+                    ((Find*)lParam)->hFound = hWnd;
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        }
+    } find;
+    ::EnumWindows(&Find::Each, (LPARAM)&find);
+    return find.hFound;
+}
+
+// A visible message box of the caption: a dialog with the box's static text.
+HWND FindBox(const char* pszCaption)
+{
+    for (HWND h : Find(pszCaption)) {
+        char szClass[32] = "";
+        ::GetClassNameA(h, szClass, sizeof szClass);
+        if (strcmp(szClass, "#32770") == 0 && ::GetDlgItem(h, 0xFFFF) != NULL)
+            return h;
+    }
+    return NULL;
+}
+
 HWND WaitFor(const char* pszCaption, int nSeconds)
 {
     for (int waited = 0; waited <= nSeconds * 10; waited++) {
@@ -316,6 +368,71 @@ int main(int argc, char** argv)
     }
     if (command == "quit")
         return QuitRunningObject(pszCaption);
+    if (command == "popup") {
+        const int nSeconds = atoi(pszCaption);
+        const bool bGone = argc >= 4 && strcmp(argv[3], "gone") == 0;
+        for (int waited = 0; waited <= nSeconds * 10; waited++) {
+            HWND hPopup = FindTimeList();
+            if (bGone && hPopup == NULL) {
+                printf("gone 1\n");
+                return 0;
+            }
+            if (!bGone && hPopup != NULL) {
+                // the entry's minute (its item data): the list's text does not cross processes
+                HWND hList = ::GetDlgItem(hPopup, 1025);
+                const LRESULT nSel = ::SendMessageA(hList, LB_GETCURSEL, 0, 0);
+                const LRESULT nMinute = nSel >= 0 ? ::SendMessageA(hList, LB_GETITEMDATA, (WPARAM)nSel, 0) : -1;
+                if (nMinute >= 0)
+                    printf("popup %02d:%02d\n", (int)(nMinute / 60), (int)(nMinute % 60));
+                else
+                    printf("popup\n");
+                return 0;
+            }
+            ::Sleep(100);
+        }
+        printf(bGone ? "gone 0\n" : "none\n");
+        return 0;
+    }
+    if (command == "above" && argc >= 4) {
+        for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
+            HWND hMain = ::FindWindowA("OrvexMainFrame", NULL);
+            std::vector<HWND> found = Find(pszCaption);
+            // above: met walking up the Z order from the main window
+            for (HWND h = hMain != NULL ? ::GetWindow(hMain, GW_HWNDPREV) : NULL; h != NULL; h = ::GetWindow(h, GW_HWNDPREV))
+                if (std::find(found.begin(), found.end(), h) != found.end()) {
+                    printf("above 1\n");
+                    return 0;
+                }
+            ::Sleep(100);
+        }
+        printf("above 0\n");
+        return 0;
+    }
+    if (command == "box" && argc >= 4) {
+        for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
+            if (HWND hBox = FindBox(pszCaption)) {
+                char szText[1024] = "";
+                ::GetDlgItemTextA(hBox, 0xFFFF, szText, sizeof szText);
+                for (char* p = szText; *p != '\0'; p++)
+                    if (*p == '\n')
+                        *p = '|';
+                    else if (*p == '\r')
+                        *p = ' ';
+                printf("box %s\n", szText);
+                return 0;
+            }
+            ::Sleep(100);
+        }
+        printf("none\n");
+        return 0;
+    }
+    if (command == "boxanswer" && argc >= 4) {
+        HWND hBox = FindBox(pszCaption);
+        if (hBox != NULL)
+            ::PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hBox, atoi(argv[3])));
+        printf(hBox != NULL ? "posted\n" : "none\n");
+        return 0;
+    }
     if (command == "list" && argc >= 5) {
         const size_t nWanted = (size_t)atoi(argv[3]);
         std::vector<HWND> found;
@@ -339,6 +456,21 @@ int main(int argc, char** argv)
     HWND hWnd = WaitFor(pszCaption, 5);
     if (hWnd == NULL) {
         printf("none\n");
+        return 0;
+    }
+    if (command == "activate") {
+        ::SetForegroundWindow(hWnd);
+        for (int waited = 0; waited < 50 && ::GetForegroundWindow() != hWnd; waited++)
+            ::Sleep(100);
+        printf("front %d\n", ::GetForegroundWindow() == hWnd ? 1 : 0);
+        return 0;
+    }
+    if (command == "centre" && argc >= 4) {
+        HWND hMain = ::FindWindowA("OrvexMainFrame", argv[3]);
+        RECT r = {}, m = {};
+        ::GetWindowRect(hWnd, &r);
+        ::GetWindowRect(hMain, &m);
+        printf("offset %ld %ld\n", (r.left + r.right) / 2 - (m.left + m.right) / 2, (r.top + r.bottom) / 2 - (m.top + m.bottom) / 2);
         return 0;
     }
     if (command == "point" && argc >= 4) {

@@ -42,6 +42,11 @@
 //   ox_shell_probe griditems            "<item> <left> <top> <right> <bottom>" per visible item of
 //                                       the day grid (screen boxes), one line each, then "end"
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
+//   ox_shell_probe button <id>          "button=<enabled 0|1>" of the toolbar button (-1: none)
+//   ox_shell_probe columns              the widths of the working area's visible columns: "grid=<day
+//                                       grid's width> side=<side column's width>" (0: not shown)
+//   ox_shell_probe gridkey <vk>         posts the key (down and up) to the day grid, as typed on it;
+//                                       prints "posted <0|1>"
 //   ox_shell_probe command <id>         sends the command; prints "done"
 //   ox_shell_probe barrect <id>         "top=<> bottom=<> client=<client height>" of a bar, in the
 //                                       frame's client coordinates
@@ -777,6 +782,36 @@ int main(int argc, char** argv)
         HWND hCombo = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
         printf("sel=%d count=%d\n", hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) : -2,
                hCombo != NULL ? (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0) : -2);
+        return 0;
+    } else if (strcmp(what, "button") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hToolBar = FindVisibleChild(hWnd, 0xE800);
+        LRESULT state = hToolBar != NULL ? ::SendMessageA(hToolBar, TB_GETSTATE, atoi(argv[2]), 0) : -1;
+        printf("button=%d\n", state == -1 ? -1 : (state & TBSTATE_ENABLED) != 0 ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "columns") == 0) {
+        Settle(hWnd);
+        // the day grid's width, and the side column's: the pane beside the grid's view in the
+        // working area's splitter (0xE900 the view, 0xE901 the side view)
+        HWND hGrid = FindGrid(hWnd);
+        RECT rect = {0, 0, 0, 0};
+        long cxGrid = hGrid != NULL && ::GetWindowRect(hGrid, &rect) ? rect.right - rect.left : 0, cxSide = 0;
+        HWND hView = hGrid;
+        while (hView != NULL && ::GetDlgCtrlID(hView) != 0xE900)
+            hView = ::GetParent(hView);
+        HWND hSide = hView != NULL ? ::GetDlgItem(::GetParent(hView), 0xE901) : NULL;
+        if (hSide != NULL && ::IsWindowVisible(hSide) && ::GetWindowRect(hSide, &rect))
+            cxSide = rect.right - rect.left;
+        printf("grid=%ld side=%ld\n", cxGrid, cxSide);
+        return 0;
+    } else if (strcmp(what, "gridkey") == 0 && argc > 2) {
+        HWND hGrid = FindGrid(hWnd);
+        const WPARAM vk = (WPARAM)atoi(argv[2]);
+        const UINT scan = ::MapVirtualKeyA((UINT)vk, 0);
+        BOOL bPosted = hGrid != NULL && ::PostMessageA(hGrid, WM_KEYDOWN, vk, 1 | (scan << 16)) &&
+                       ::PostMessageA(hGrid, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+        Settle(hWnd);
+        printf("posted %d\n", bPosted ? 1 : 0);
         return 0;
     } else if (strcmp(what, "windowrect") == 0) {
         RECT rect;

@@ -522,7 +522,8 @@ TEST_F(ViewsTest, EntriesTheGridCannotShowAsStoredAreClampedOrLeftOut)
 }
 
 // After a reload the selected entry stays selected by record id when a new earlier entry shifts its
-// item number; when it is gone, item 1 is selected.
+// item number; when it is gone, nothing is selected (no command may act on an entry the user did
+// not choose).
 TEST_F(ViewsTest, TheSelectionFollowsTheRecordId)
 {
     Entry a{"Montag"}, b{"Dienstag"};
@@ -551,7 +552,7 @@ TEST_F(ViewsTest, TheSelectionFollowsTheRecordId)
     EXPECT_EQ(IdText(Id("Dienstag")), std::string((LPCTSTR)pView->m_grid.GetItemKey(3)));
 
     ASSERT_NE(0, controller.DeleteAppointment(IdText(Id("Dienstag")).c_str(), FALSE));
-    EXPECT_EQ(1, pView->m_grid.GetSelectedItem());
+    EXPECT_EQ(0, pView->m_grid.GetSelectedItem());
 }
 
 // A reload stopped by the grid's error keeps what was loaded, ends the progress and leaves the
@@ -740,7 +741,8 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
     // The all-day entry of the next week opens on a double click.
     m_doc.SetViewDay("2008-01-14");
     m_doc.UpdateAllViews(NULL);
-    ASSERT_EQ(1, pView->m_grid.GetSelectedItem());
+    ASSERT_EQ(0, pView->m_grid.GetSelectedItem()) << "nothing chosen yet";
+    pView->m_grid.SetSelectedItem(1); // the double click's first press selects the item
     ASSERT_TRUE(pView->m_grid.IsItemAllDay(1));
     m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
     Fire(pView, QZ_EV_DBLCLICK, {});
@@ -749,19 +751,20 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
     EXPECT_EQ("Urlaub", m_app.m_dialogs.m_calls[1].strSubject);
 }
 
-// The view's commands act on the selected item: delete asks first (41003), edit opens the dialog;
-// delegate and print stay greyed until they exist; without a selected item nothing is enabled.
+// The view's commands act on the selected item: delete asks first (41003, naming the entry), edit
+// opens the dialog; delegate and print stay greyed until they exist; without a selected item
+// (so after loading, before the user chose one) nothing is enabled.
 TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
 {
     Entry e{"Zahnarzt"};
     e.start = e.end = "2008-01-08";
+    e.endTime = 600;
     Write({e});
     Start();
     ServeGrid(QZ_MDAY_DLL);
     m_doc.SetViewDay("2008-01-07");
     CViewDays* pView = MakeDaysView(1);
     ASSERT_NE(nullptr, pView);
-    ASSERT_EQ(1, pView->m_grid.GetSelectedItem());
 
     struct CProbeCmdUI : CCmdUI {
         void Enable(BOOL bOn) override
@@ -777,6 +780,14 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
         ui.DoUpdate(pView, FALSE);
         return ui.m_bEnabled;
     };
+    ASSERT_EQ(0, pView->m_grid.GetSelectedItem()) << "loaded: nothing chosen";
+    EXPECT_EQ(FALSE, enabled(32787));
+    EXPECT_EQ(FALSE, enabled(32812));
+    m_log.Clear();
+    pView->SendMessage(WM_COMMAND, 32787);
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)});
+    EXPECT_EQ(std::vector<std::string>{}, BoxTexts()) << "nothing asked, nothing deleted";
+    pView->m_grid.SetSelectedItem(1);
     EXPECT_EQ(TRUE, enabled(32787));
     EXPECT_EQ(TRUE, enabled(32812));
     EXPECT_EQ(TRUE, enabled(32818));
@@ -791,7 +802,7 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     m_log.SetAnswers("IDNO");
     m_log.Clear();
     pView->SendMessage(WM_COMMAND, 32787);
-    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE) + "\\n\\nZahnarzt\\n08.01.2008, 09:00 - 10:00"}, BoxTexts());
     CDataAppointment stored;
     EXPECT_TRUE(StoredRow(Id("Zahnarzt"), stored)) << "No keeps it";
     m_log.SetAnswers("IDYES");
@@ -812,12 +823,15 @@ TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
 {
     Entry e{"Zahnarzt"};
     e.start = e.end = "2008-01-08";
+    e.startTime = 0;
+    e.endTime = 1439;
     Write({e});
     Start();
     ServeGrid(QZ_MDAY_DLL);
     m_doc.SetViewDay("2008-01-07");
     CViewDays* pView = MakeDaysView(1);
     ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetSelectedItem(1);
     MSG msg = {pView->m_grid.m_hWnd, WM_KEYDOWN, VK_RETURN, 0};
     m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
     EXPECT_TRUE(pView->PreTranslateMessage(&msg));
@@ -833,7 +847,8 @@ TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
     m_log.SetAnswers("IDYES");
     m_log.Clear();
     Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)});
-    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE)}, BoxTexts());
+    // an entry of the whole day: named without times
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE) + "\\n\\nZahnarzt\\n08.01.2008"}, BoxTexts());
     CDataAppointment stored;
     EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored));
 }
@@ -979,6 +994,89 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     ::SetCursorPos(1200, 1000);
 }
 
+// A data tip never comes over a menu or a box: a mouse press stops the pending one, the context
+// menu stops it before it opens, and none comes while the window is disabled by a modal box.
+TEST_F(ViewsTest, NoDataTipAfterAPressOrWhileAMenuOrABoxIsOpen)
+{
+    Entry e{"Zahnarzt"};
+    e.start = e.end = "2008-01-07";
+    e.startTime = 540;
+    e.endTime = 600;
+    Write({e});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(0);
+    ASSERT_NE(nullptr, pView);
+    pView->m_grid.SetTopMinute(480);
+    IDispatch* pDispatch = NULL;
+    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    ASSERT_GE(edges[0], 0) << "the item is visible";
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    pView->m_grid.ClientToScreen(&ptScreen);
+    // Waits well past the tip's delay; answers the balloon's title ("" for none) and closes it.
+    auto balloonAfterWaiting = [] {
+        for (int i = 0; i < 15; ++i) {
+            oxtest::PumpMessages();
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        }
+        char szTitle[64] = "";
+        if (HWND hBalloon = ::FindWindowA("BalloonHelpClass", NULL)) {
+            ::GetWindowTextA(hBalloon, szTitle, sizeof szTitle);
+            ::DestroyWindow(hBalloon);
+        }
+        return std::string(szTitle);
+    };
+    auto rest = [&] {
+        ::SetCursorPos(ptScreen.x, ptScreen.y);
+        Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    };
+    CWnd* pTop = pView->GetTopLevelParent();
+    ASSERT_NE(nullptr, pTop);
+
+    // the mouse at rest brings the tip (the case the others differ from)
+    rest();
+    EXPECT_EQ("09:00 - 10:00", balloonAfterWaiting());
+
+    // a left press on the item
+    rest();
+    Fire(pView, QZ_EV_MOUSEDOWN, {Var::I2(1), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    EXPECT_EQ("", balloonAfterWaiting()) << "after a press";
+
+    // a modal box: the frame is disabled while the tip's time comes
+    rest();
+    pTop->EnableWindow(FALSE);
+    const std::string strWhileDisabled = balloonAfterWaiting();
+    pTop->EnableWindow(TRUE);
+    EXPECT_EQ("", strWhileDisabled) << "while a box is open";
+    EXPECT_EQ("", balloonAfterWaiting()) << "after the box";
+
+    // the context menu (right press): no tip while it is open; it is closed from a timer
+    static std::string s_strInMenu;
+    s_strInMenu = "menu not open";
+    rest();
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(NULL, id);
+        char szTitle[64] = "";
+        if (HWND hBalloon = ::FindWindowA("BalloonHelpClass", NULL))
+            ::GetWindowTextA(hBalloon, szTitle, sizeof szTitle);
+        s_strInMenu = szTitle;
+        ::EndMenu();
+    });
+    Fire(pView, QZ_EV_MOUSEDOWN, {Var::I2(2), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+    ::KillTimer(NULL, nTimer);
+    EXPECT_EQ("", s_strInMenu) << "while the menu is open";
+    EXPECT_EQ("", balloonAfterWaiting()) << "after the menu";
+    ::SetCursorPos(1200, 1000);
+}
+
 // ---- frames ----------------------------------------------------------------------------------------
 
 class FramesTest : public ViewsTest {
@@ -1017,8 +1115,29 @@ protected:
     }
 };
 
-// First start: the left column takes half the width, the navigator a third of the side view.
-TEST_F(FramesTest, OnFirstStartTheColumnsShareTheWidthAndTheNavigatorTakesAThird)
+// The left column's width: the stored one while both columns keep their minimum, otherwise the
+// side column as wide as its calendar needs (at most half).
+TEST(DayViewWidth, BothColumnsKeepRoom)
+{
+    const struct {
+        int nStored, cxClient, cxExpected;
+    } cases[] = {
+        {0, 880, 700},    // first start: the side column as wide as the navigator's 180 pixels
+        {0, 300, 150},    // a narrow window: half each
+        {500, 880, 500},  // stored
+        {760, 880, 760},  // the side column keeps 120 pixels
+        {761, 880, 700},  // more than the client leaves
+        {5000, 670, 490}, // a wider window's width after a restart at 801 x 601
+        {-3, 670, 490},   // damaged
+        {149, 880, 700},  // the day view keeps 150 pixels
+        {150, 880, 150},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cxExpected, CViewSubSplitter::DayViewWidth(c.nStored, c.cxClient)) << c.nStored << " " << c.cxClient;
+}
+
+// First start: the side column takes the width of its calendar, the navigator a third of it.
+TEST_F(FramesTest, OnFirstStartTheSideColumnTakesItsCalendarsWidthAndTheNavigatorAThird)
 {
     Start();
     ServeGrid(QZ_MDAY_DLL);
@@ -1028,7 +1147,7 @@ TEST_F(FramesTest, OnFirstStartTheColumnsShareTheWidthAndTheNavigatorTakesAThird
     ASSERT_NE(nullptr, pInner);
     CRect rectInner;
     pInner->GetClientRect(&rectInner);
-    EXPECT_EQ(rectInner.Width() / 2, ColumnWidth(pInner->GetSplitter(), 0));
+    EXPECT_EQ(CViewSubSplitter::DayViewWidth(0, rectInner.Width()), ColumnWidth(pInner->GetSplitter(), 0));
     CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(pInner->GetSplitter().GetPane(0, 1));
     ASSERT_NE(nullptr, pSide);
     CRect rectSide;
@@ -1037,6 +1156,19 @@ TEST_F(FramesTest, OnFirstStartTheColumnsShareTheWidthAndTheNavigatorTakesAThird
     EXPECT_NE(nullptr, dynamic_cast<CViewMonthCalendar*>(pSide->GetSplitter().GetPane(0, 0)));
     EXPECT_NE(nullptr, dynamic_cast<CViewTodoList*>(pSide->GetSplitter().GetPane(1, 0)));
     EXPECT_NE(nullptr, dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0)));
+
+    // A wider window gives the room to the day view; the side column keeps its width.
+    CRect rectSideColumn;
+    pSide->GetWindowRect(&rectSideColumn);
+    const int cxLeft = ColumnWidth(pInner->GetSplitter(), 0);
+    CRect rectFrame;
+    m_pFrame->GetWindowRect(&rectFrame);
+    m_pFrame->SetWindowPos(NULL, 0, 0, rectFrame.Width() + 200, rectFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    oxtest::PumpMessages();
+    EXPECT_EQ(cxLeft + 200, ColumnWidth(pInner->GetSplitter(), 0));
+    CRect rectWider;
+    pSide->GetWindowRect(&rectWider);
+    EXPECT_EQ(rectSideColumn.Width(), rectWider.Width());
 }
 
 // Week to month stores the week view's width and hides the side column; back to the week view

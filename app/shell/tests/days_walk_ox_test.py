@@ -12,7 +12,7 @@ build/shots/day-week/ox-walk-N.png:
 2. the item dragged one hour down: 600 - 630;
 3. a double click on the item opens it at 10:00 - 10:30; "Praxis Dr. Müller" as "Ort", OK;
 4. the item dragged to Thursday;
-5. the item selected, Delete, "Ja" to the question 41003: the row is deleted.
+5. the item selected, Delete, "Ja" to the question 41003 (naming the entry): the row is deleted.
 """
 
 import datetime
@@ -218,7 +218,9 @@ def main():
         check("the item is gone", None, item_at(x, y))
         with open(ctl_log, encoding="cp1252", errors="replace") as f:
             boxes = [line.split("\t") for line in f if line.startswith("MessageBox")]
-        check("the one question", ["Wollen Sie diesen Eintrag wirklich löschen?"],
+        # (the log writes a line break as "\\n")
+        check("the one question, naming the entry",
+              ["Wollen Sie diesen Eintrag wirklich löschen?\\n\\n%s\\n%s, 10:00 - 10:30" % (SUBJECT, thursday.strftime("%d.%m.%Y"))],
               [b[2].strip() for b in boxes if len(b) > 2])
         check("the other entries stay", FIXTURE_SUBJECTS, {r["BETREFF"].strip() for r in rows(data)})
         shot(6)

@@ -138,7 +138,9 @@ def main():
         wait_for("the row deleted", lambda: row_of(folder, subject) is None)
         deleted = [r for r in rows(folder, deleted=True) if r["BETREFF"].strip() == subject]
         check("the row is marked deleted", 1, len(deleted))
-        check("the question", ["Wollen Sie diesen Eintrag wirklich löschen?"], probe.ask("boxes").split("\t"))
+        # the question names the entry (the log writes a line break as "\\n")
+        check("the question", ["Wollen Sie diesen Eintrag wirklich löschen?\\n\\n%s\\n%s, 10:00 - 10:30" % (
+            subject, thursday.strftime("%d.%m.%Y"))], probe.ask("boxes").split("\t"))
         probe.ask("shot walk-5-deleted")
         check("the other entries stay", {"Wochenplanung", "Kundentermin Fa. Berger", "Mittagessen mit Jens", "Messe Stuttgart"},
               {r["BETREFF"].strip() for r in rows(folder)})

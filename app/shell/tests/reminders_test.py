@@ -435,7 +435,7 @@ def main():
             with open(ctl_log, encoding="cp1252", errors="replace") as f:
                 boxes = [line for line in f if line.startswith("MessageBox")]
             oxtest.check("40071 shown once", 1, len(boxes))
-            oxtest.check("40071 text", True, bool(boxes) and "Der vorn Ihnen eingegebene Zeitraum ist fehlerhaft." in boxes[0])
+            oxtest.check("40071 text", True, bool(boxes) and "Der von Ihnen eingegebene Zeitraum ist fehlerhaft." in boxes[0])
             oxtest.check("window stays after 40071", "count 4", probe("count", CAPTION))
             # another station holds every row: the postponement fails with 40062, the window stays
             with open(os.path.join(folder, "ids.txt")) as f:
