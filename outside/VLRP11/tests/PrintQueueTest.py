@@ -220,7 +220,7 @@ def preview_run(work, shots, project):
     before = snapshot()
     code, out = probe("preview-print", winpath(project), 120, winpath(folder), "OX-PDF", 2, 3, winpath(work))
     check("preview: result", 0, code)
-    check("preview: pages shown", "|Seite 1 von 3|Seite 3 von 3", value(out, "seen") and "|" + value(out, "seen"))
+    check("preview: pages shown", "|Seite 1 von 3|Seite 3 von 3", value(out, "seen"))
     pdf = new_jobs(before, {"OX-PDF": 1}, "preview pages 2 to 3")["OX-PDF"]
     if pdf:
         check("preview: 2 pages printed", 2, pdf_info(pdf[0])[0])

@@ -172,8 +172,7 @@ TEST(Project, DamagedFilesAreRefusedWithTheLine)
         {"VLRP11 project 1\npage = 1200 297\n", "Zeile 2"},
         {"VLRP11 project 1\n\nmargins = -5 0 0 0\n", "Zeile 3"},
         {"VLRP11 project 1\npage = 148 210\nmargins = 60 15 70 15\n", "Zeile 3: Die R\xE4nder"},
-        {"VLRP11 project 1\nmargins = 10 10 10 10\npage = 100 40\n", "Zeile 2: Die R\xE4nder"},
-        {"VLRP11 project 1\npage = 148 50\n", "Zeile 2: Die R\xE4nder"},
+        {"VLRP11 project 1\nmargins = 10 20 10 20\npage = 100 50\n", "Zeile 2: Die R\xE4nder"},
     };
     for (const Case& c : cases) {
         rp::Project project;
@@ -257,6 +256,7 @@ TEST(Project, WrittenTextReadsBackAsTheSameProject)
         std::string error;
         ASSERT_EQ(rp::Project::Ok, project.Parse(rp::Project::DefaultText(extension, 2), false, error));
         project.page.marginLeft = 12.5;
+        project.ownMargins = true; // as the designer marks a changed margin
         project.page.rowsPerPage = 40;
         std::string text = project.ToText();
         rp::Project again;

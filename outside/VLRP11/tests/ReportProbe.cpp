@@ -280,10 +280,11 @@ int PrintToPrinter(int argc, char** argv)
     rptest::RunStats stats = rptest::RunPrint(setup);
     if (hook)
         UnhookWindowsHookEx(hook);
+    int code = Report(stats);
     if (landscape)
         std::printf("setup %d\n", SetupDriver::seen ? 1 : 0);
     std::printf("port %s\n", stats.port.c_str());
-    return Report(stats);
+    return code;
 }
 
 // The preview driven as a person does (see the usage above).
@@ -355,11 +356,12 @@ int PreviewAndPrint(char** argv)
     rptest::RunStats stats = rptest::RunPrint(setup);
     if (hook)
         UnhookWindowsHookEx(hook);
-    std::printf("seen");
+    int code = Report(stats);
+    std::printf("seen ");
     for (const std::string& text : PreviewPrintDriver::seen)
         std::printf("|%s", text.c_str());
     std::printf("\npreview %d after-delete %d\n", stats.previewResult, stats.previewAfterDelete);
-    return Report(stats);
+    return code;
 }
 
 int main(int argc, char** argv)
