@@ -276,6 +276,12 @@ def failing_queue(work, project):
     finally:
         tool("cupsenable", "OX-PDF-2")
         tool("cupsaccept", "OX-PDF-2")
+    # A printer removed between its choice and the run: an error, nothing printed anywhere.
+    before = snapshot()
+    code, out = probe("prn", winpath(project), "list", 10, "printer=OX-PDF-2", "remove=OX-PDF-2")
+    check("removed printer: it was removed", "1", value(out, "removed"))
+    check("removed printer: no printer", "-11 step 4", value(out, "result"))
+    new_jobs(before, {}, "removed printer")
 
 
 def no_server(work, shots, project):

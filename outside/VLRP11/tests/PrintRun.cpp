@@ -181,6 +181,8 @@ RunStats RunPrint(const RunSetup& setup)
         RpPrintEnd(job, 0);
         return finish(result, 2);
     }
+    if (setup.afterOptions)
+        setup.afterOptions();
     RpPrintSetOption(job, 1, 1);
     stats.preview = RpPrintGetOption(job, 13) == 2;
     int copies = 1;

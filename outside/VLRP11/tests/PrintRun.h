@@ -28,6 +28,7 @@ struct RunSetup {
     bool withIcons = true;     // define the symbol variables, destroying the icons after each pass
     std::string previewFolder; // the preview's temporary folder (empty: the system's)
     std::function<void()> beforePreview; // called before the preview window opens
+    std::function<void()> afterOptions;  // called after the options dialog's OK
 };
 
 struct RunStats {

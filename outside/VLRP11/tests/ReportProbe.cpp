@@ -9,10 +9,12 @@
 //       shows the options dialog on the screen (medium preselected, pdf when none) and writes a
 //       picture of it; prints whether "Drucker" can be chosen and the printers listed
 //   report_probe prn <project> list|cards <count> [printer=<name>] [copies=<n>] [notes=<lines>]
-//                    [setup=landscape] [switch=<name>] [shot=<bmp>] [answers=<dialog answers>]
+//                    [setup=landscape] [switch=<name>] [shot=<bmp>] [remove=<name>]
+//                    [answers=<dialog answers>]
 //       a run to the printer: the options dialog gets the printer and copies; setup=landscape
 //       chooses "Querformat" in the printer set-up ("Einrichten...", pictured into shot), switch
-//       names another printer chosen after the set-up; answers replaces the dialog answers
+//       names another printer chosen after the set-up; remove deletes that printer after the
+//       options dialog; answers replaces the dialog answers
 //   report_probe preview-print <project> <rows> <folder> <printer> <from> <to> <shots>
 //       a list to the preview (temporary folder given); in the window: the page text, a picture
 //       of the whole page and at 100 %, End, then "Drucken..." of pages from..to on the printer
@@ -27,6 +29,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <winspool.h>
 
 #include "PrintRun.h"
 #include "VLRP11.h"
@@ -193,7 +197,7 @@ int TakeDesignShot(const std::string& bmp)
 } // namespace
 
 // The printer set-up driven as a person does: once the options dialog's "Einrichten..." opened
-// it, it is pictured over the options dialog, "Querformat" is clicked and it is closed with OK;
+// it, it is pictured, "Querformat" is clicked and it is closed with OK;
 // then the options dialog gets another printer (when asked) and OK.
 struct SetupDriver {
     static inline HWND options = nullptr;
@@ -216,11 +220,9 @@ struct SetupDriver {
     static void CALLBACK Drive(HWND setup, UINT, UINT_PTR id, DWORD)
     {
         KillTimer(setup, id);
-        RECT a, b, both;
-        GetWindowRect(options, &a);
-        GetWindowRect(setup, &b);
-        UnionRect(&both, &a, &b);
-        WritePicture(setup, both, shot);
+        RECT rect;
+        GetWindowRect(setup, &rect);
+        WritePicture(setup, rect, shot);
         SendDlgItemMessageA(setup, 0x421, BM_CLICK, 0, 0); // "Querformat"
         PostMessageA(setup, WM_COMMAND, IDOK, 0);
         SetTimer(options, 2, 100, Finish);
@@ -259,6 +261,16 @@ int PrintToPrinter(int argc, char** argv)
             SetupDriver::switchTo = value;
         else if (key == "shot")
             SetupDriver::shot = value;
+        else if (key == "remove")
+            setup.afterOptions = [value] {
+                // The printer goes away between the choice and the run (as the system sees it).
+                HANDLE handle = nullptr;
+                PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+                if (OpenPrinterA((LPSTR)value.c_str(), &handle, &access)) {
+                    std::printf("removed %d\n", DeletePrinter(handle) ? 1 : 0);
+                    ClosePrinter(handle);
+                }
+            };
         else if (key == "answers") {
             answers = value;
             answered = true;
