@@ -6,7 +6,8 @@
 //                       or icon as "handle"); "Load <error mode>" and "Free" when the library is
 //                       loaded and freed
 //   RPRECORDER_RESULTS  scripted results: "name=r1,r2,...;name=..." — each call of the name
-//                       answers the next of its results; past the list (or unnamed) RpJobOpen
+//                       answers the next of its results (from the first again once the value
+//                       changes); past the list (or unnamed) RpJobOpen
 //                       answers 1, RpPrintGetOption its option's value set before (0 else), the
 //                       others 0
 //   RPRECORDER_BUFFER   the text RpSelectFileDlgTitleExA, RpPrintGetPrinterInfoA and RpExprErrorA
@@ -59,17 +60,22 @@ std::string Handle(const void* handle)
     return handle ? "handle" : "null";
 }
 
-// The scripted results by name, read at the first call of each name.
+// The scripted results by name; read again (and started from the first) whenever the variable's
+// value differs from the one read before.
 std::map<std::string, std::vector<int>> s_results;
 std::map<std::string, size_t> s_used;
 std::map<int, int> s_printOptions;
+std::string s_script;
 bool s_read = false;
 
 int Result(const char* name, int fallback)
 {
-    if (!s_read) {
+    std::string script = Environment("RPRECORDER_RESULTS");
+    if (!s_read || script != s_script) {
         s_read = true;
-        std::string script = Environment("RPRECORDER_RESULTS");
+        s_script = script;
+        s_results.clear();
+        s_used.clear();
         size_t start = 0;
         while (start < script.size()) {
             size_t end = script.find(';', start);
@@ -143,7 +149,11 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
     return TRUE;
 }
 
-RP_EXPORT int WINAPI RpJobOpen(int flags) { return Record("RpJobOpen", Args({N(flags)}), 1); }
+RP_EXPORT int WINAPI RpJobOpen(int flags)
+{
+    s_printOptions.clear();
+    return Record("RpJobOpen", Args({N(flags)}), 1);
+}
 RP_EXPORT int WINAPI RpJobClose(int job) { return Record("RpJobClose", Args({N(job)})); }
 RP_EXPORT int WINAPI RpSetOption(int job, int option, int value) { return Record("RpSetOption", Args({N(job), N(option), N(value)})); }
 RP_EXPORT int WINAPI RpSetOptionStringA(int job, int option, const char* value)
