@@ -42,7 +42,7 @@ def wait_file(path, seconds=120):
     return False
 
 
-def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=120):
+def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=120, before=None):
     """Starts OX with the engine's answers (the controls library reads them in OX's process),
     sends the command, waits for the file and ends OX."""
     print("command", command_id, flush=True)
@@ -52,6 +52,8 @@ def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=12
     written = False
     try:
         oxtest.check("window for %d" % command_id, "window 1", probe("wait"))
+        if before:
+            before()
         probe("command", str(command_id))
         written = wait_file(wait_for, seconds) if wait_for else False
         oxtest.check("exit after %d" % command_id, "ended 1", probe("exit"))
@@ -93,12 +95,21 @@ def main():
     # "Termin-Listen > PDF...": a new project, the PDF medium preselected, the file named.
     project = os.path.join(folder, "termine.ltd")
     pdf = os.path.join(folder, "termine.pdf")
+    shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "reports"))
+    os.makedirs(shots, exist_ok=True)
+
+    def menu_shot():
+        answer = probe("menushot", oxtest.winpath(os.path.join(shots, "menu-ausgabe.png")), 140)
+        oxtest.check("Ausgabe menu", True, answer in ("shot 1", "shot 1 items=4"))
+
     oxtest.check("pdf written", True,
-                 run_command(folder, 32823, "IDOK;1020=" + esc(oxtest.winpath(pdf)), oxtest.winpath(project), pdf))
+                 run_command(folder, 32823, "IDOK;1020=" + esc(oxtest.winpath(pdf)), oxtest.winpath(project), pdf,
+                             before=menu_shot))
     if os.path.exists(pdf):
         text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], stdout=subprocess.PIPE).stdout.decode("utf-8")
         oxtest.check("Meier's appointments", (True, True), ("Zahnarzt Dr. Müller" in text, "Besprechung Größe" in text))
         oxtest.check("no to-dos in the appointment list", False, "Angebot" in text)
+        oxtest.check("no appointment of another user", False, "Kundentermin Schulz" in text)
         oxtest.check("qpdf --check", 0, subprocess.run(["qpdf", "--check", pdf], stdout=subprocess.DEVNULL).returncode)
     # The settings keep the chosen project's folder.
     oxtest.check("DefPrnPath is the project's folder", oxtest.winpath(folder + "/").lower(),
