@@ -141,6 +141,19 @@ def main():
                  run_command(folder, 32802, "IDOK;2010=Termin-Betreff", oxtest.winpath(designed), designed, 60))
     if os.path.exists(designed):
         oxtest.check("heading in the project", True, b"Termin-Betreff" in open(designed, "rb").read())
+    # An empty schedule: "Drucker..." says there is nothing to print; the designer still opens.
+    empty = os.path.join(folder, "leer")
+    os.mkdir(empty)
+    reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(empty), "/f")
+    ctl_log = os.path.join(folder, "ctl-leer.log")
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
+    run_command(folder, 32794, "IDOK", oxtest.winpath(project))
+    boxes = [line for line in open(ctl_log, "rb").read().decode("cp1252").splitlines()
+             if line.startswith("MessageBox")] if os.path.exists(ctl_log) else []
+    oxtest.check("no records", True, any("Es sind keine Datensätze vorhanden!" in line for line in boxes))
+    blank = os.path.join(folder, "leer.ltd")
+    oxtest.check("designer on an empty list", True,
+                 run_command(folder, 32802, "IDOK;2010=Leere Liste", oxtest.winpath(blank), blank, 60))
     return oxtest.report()
 
 
