@@ -7,7 +7,9 @@ build="${OX_BUILD_DIR:-$root/build}"
 bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
 source "$root/tools/wine-session.sh"
-trap wine_session_stop EXIT
+source "$root/tools/cups-session.sh"
+trap 'wine_session_stop; cups_session_stop' EXIT
+cups_session_start "$build"
 wine_session_start "$build"
 cd "$build/bin"
 names=("$@")

@@ -12,6 +12,8 @@ packages=(
   # symbol reader: fixtures (32-bit clang, ld, objcopy), peers (llvm-dwarfdump, addr2line), and
   # the native fuzz run with sanitizers (libFuzzer from libclang-rt)
   binutils clang-14 llvm-14 libclang-rt-14-dev
+  # a private print server with PDF queues for the printing tests (tools/cups-session.sh)
+  cups printer-driver-cups-pdf ghostscript
 )
 
 missing=()

@@ -9,6 +9,8 @@ bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
 
 source "$root/tools/wine-session.sh"
-trap wine_session_stop EXIT
+source "$root/tools/cups-session.sh"
+trap 'wine_session_stop; cups_session_stop' EXIT
+cups_session_start "$build"
 wine_session_start "$build"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${OX_JOBS:-$(nproc)}" "$@"

@@ -12,6 +12,7 @@ class CDataDocument;
 class CDataMainFrame;
 class CDataDialogs;
 class CDataEntryObjects;
+class CDataCardPrinter;
 
 class CDataApplication {
 public:
@@ -38,4 +39,6 @@ public:
     // nothing that needs them runs: no jump to a linked record, no action of a linked
     // application).
     virtual CDataEntryObjects* GetEntryObjects() { return NULL; }
+    // The printing of single index cards, or NULL when the program prints none.
+    virtual CDataCardPrinter* GetCardPrinter() { return NULL; }
 };

@@ -459,6 +459,12 @@ public:
     // 40050 when an index cannot be made) and the instances opened again. TRUE when the indexes
     // were rebuilt.
     BOOL Reindex();
+
+    // ---- index cards (CDataControllerCards.cpp) ----------------------------------------------------
+    // One entry's index card through the application's card printer (CDataApplication), with the
+    // busy counter raised after a running reload pass ended and lowered on every way out. TRUE.
+    BOOL PrintAppointmentCard(LPCTSTR lpszRecordId);
+    BOOL PrintTaskCard(LPCTSTR lpszRecordId);
     // Unless bSilent, asks first (41004; any answer but Yes ends it). With bCleanUp the dead rows
     // are marked deleted (RemoveInvalidRows); then, with the instances closed, a temporary
     // exclusive instance removes the rows marked deleted for good and makes the index files anew.

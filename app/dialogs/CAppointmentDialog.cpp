@@ -316,10 +316,6 @@ BOOL CAppointmentDialog::OnInitDialog()
         if (CWnd* pDelete = GetDlgItem(IDC_APPT_DELETE))
             pDelete->ShowWindow(SW_HIDE);
     }
-    // Cards cannot be printed yet.
-    if (CWnd* pPrint = GetDlgItem(IDC_APPT_PRINT))
-        pPrint->EnableWindow(FALSE);
-
     if (m_windowPos.LoadWindowPos(m_strPosSuffix) && m_windowPos.Apply(this))
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
 
@@ -645,8 +641,12 @@ void CAppointmentDialog::OnGoToRecord()
         pController->GoToLinkedRecord(m_copy.m_strRecordId);
 }
 
-// Cards cannot be printed yet: the button stays disabled.
-void CAppointmentDialog::OnPrintCard() {}
+void CAppointmentDialog::OnPrintCard()
+{
+    CDataController* pController = GetController();
+    if (pController != NULL && !m_copy.m_strRecordId.IsEmpty())
+        pController->PrintAppointmentCard(m_copy.m_strRecordId);
+}
 
 void CAppointmentDialog::OnDeleteEntry()
 {

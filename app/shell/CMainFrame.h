@@ -114,6 +114,13 @@ protected:
     afx_msg BOOL OnTrayView(UINT nID);
     afx_msg void OnTrayExit();
     afx_msg void OnUpdateNeedsController(CCmdUI* pCmdUI);
+    // The "Ausgabe" menu's output commands, the layout design commands and the repair commands
+    // (CMainFrameReports.cpp).
+    afx_msg void OnReportOutput(UINT nID);
+    afx_msg void OnReportDesign(UINT nID);
+    afx_msg void OnUpdatePrintCommand(CCmdUI* pCmdUI);
+    afx_msg void OnReindex();
+    afx_msg void OnUpdateRepairCommand(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNeedsDocument(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlwaysOn(CCmdUI* pCmdUI);
     // the filter bar (CMainFrameFilters.cpp)

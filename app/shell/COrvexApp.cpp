@@ -1,5 +1,6 @@
 #include "COrvexApp.h"
 #include "COleEntryObjects.h"
+#include "CReportCardPrinter.h"
 
 #include <afxdisp.h>
 #include <afxole.h>
@@ -299,4 +300,10 @@ CDataEntryObjects* COrvexApp::GetEntryObjects()
 {
     static COleEntryObjects s_objects;
     return &s_objects;
+}
+
+CDataCardPrinter* COrvexApp::GetCardPrinter()
+{
+    static CReportCardPrinter s_printer;
+    return &s_printer;
 }

@@ -43,6 +43,7 @@ public:
     CDataDialogs* GetDialogs() override;
     // The automation objects of single entries (COleEntryObjects).
     CDataEntryObjects* GetEntryObjects() override;
+    CDataCardPrinter* GetCardPrinter() override;
 
     // The help id as the help file knows it: ids above 0x20000 lose that offset.
     static DWORD_PTR MapHelpId(DWORD_PTR dwData);

@@ -67,7 +67,8 @@ ON_UPDATE_COMMAND_UI(ID_VIEWS_DELETE_ENTRY, OnUpdateNeedsItem)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_EDIT_ENTRY, OnUpdateNeedsItem)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_GOTO_RECORD, OnUpdateNeedsItem)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_DELEGATE_ENTRY, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_PRINT_CARD, OnUpdateNotYet)
+ON_COMMAND(ID_VIEWS_PRINT_CARD, OnPrintCard)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_PRINT_CARD, OnUpdateNeedsItem)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CViewDays, CFormView)
@@ -756,6 +757,16 @@ void CViewDays::OnGoToRecord()
         const CString strKey = GetSelectedKey();
         if (pController != NULL && !strKey.IsEmpty())
             pController->GoToLinkedRecord(strKey);
+    });
+}
+
+void CViewDays::OnPrintCard()
+{
+    Guarded([this] {
+        CDataController* pController = GetController();
+        const CString strKey = GetSelectedKey();
+        if (pController != NULL && !strKey.IsEmpty())
+            pController->PrintAppointmentCard(strKey);
     });
 }
 

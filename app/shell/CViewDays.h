@@ -131,6 +131,7 @@ protected:
     afx_msg void OnGoToRecord();
     afx_msg void OnUpdateNeedsItem(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
+    afx_msg void OnPrintCard();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

@@ -94,3 +94,16 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+
+// the "Ausgabe" menu's output commands and the layout design commands (CMainFrameReports.cpp)
+#define ID_REPORT_APPOINTMENT_LIST_PRN 32794  // 32794-32797: appointment list PRN, PRV, HTML, RTF
+#define ID_REPORT_TASK_LIST_RTF 32801         // 32798-32801: to-do list PRV, PRN, HTML, RTF
+#define ID_DESIGN_APPOINTMENT_LIST 32802
+#define ID_DESIGN_TASK_LIST 32803
+#define ID_REPORT_APPOINTMENT_LIST_PDF 32823
+#define ID_REPORT_TASK_LIST_PDF 32824
+#define ID_DESIGN_APPOINTMENT_CARD 32831
+#define ID_DESIGN_TASK_CARD 32832
+#define ID_REPORT_APPOINTMENT_CARDS_PRN 32834 // 32834-32838: appointment cards; 32839-32842 to-do cards
+#define ID_REPORT_TASK_CARDS_RTF 32842
+#define ID_REPORT_TASK_CARDS_PDF 32844

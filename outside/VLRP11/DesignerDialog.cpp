@@ -1,6 +1,8 @@
 #include "DesignerDialog.h"
 
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <sstream>
 
 #include "VLRP11.h"
@@ -11,6 +13,33 @@ namespace rp {
 namespace {
 
 const char* const kAlignNames[] = {"links", "zentriert", "rechts"};
+
+// The papers of the page group (portrait, mm); the last entry stands for any other size.
+struct PaperName {
+    const char* name;
+    double width, height;
+};
+const PaperName kPapers[] = {{"A4", 210, 297}, {"A5", 148, 210}, {"Letter", 215.9, 279.4}, {"Benutzerdefiniert", 0, 0}};
+const int kCustomPaper = 3;
+
+int PaperIndex(double width, double height)
+{
+    for (int i = 0; i < kCustomPaper; ++i)
+        if (std::fabs(kPapers[i].width - width) < 0.05 && std::fabs(kPapers[i].height - height) < 0.05)
+            return i;
+    return kCustomPaper;
+}
+
+// A size in mm with '.' or ',', whatever the locale; false for anything else.
+bool ParseSize(const std::string& source, double& value)
+{
+    std::string text = source;
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%lf %c", &value, &rest) == 1;
+}
 
 const char* TypeName(int type)
 {
@@ -121,6 +150,9 @@ void DesignerDialog::Init(HWND window)
     if (IsCard()) {
         EnableWindow(GetDlgItem(window, IDC_DESIGN_ROWS), FALSE); // rows are a list's
     }
+    for (const PaperName& paper : kPapers)
+        SendDlgItemMessageA(window, IDC_DESIGN_PAPER, CB_ADDSTRING, 0, (LPARAM)paper.name);
+    FillPage();
     SetDlgItemTextA(window, IDC_DESIGN_HEADER, Joined(m_project.header).c_str());
     SetDlgItemTextA(window, IDC_DESIGN_FOOTER, Joined(m_project.footer).c_str());
     FillEntries();
@@ -237,7 +269,93 @@ void DesignerDialog::Command(int id, int code)
         if (code == CBN_SELCHANGE)
             EntryEdited();
         break;
+    case IDC_DESIGN_PAPER:
+        if (code == CBN_SELCHANGE)
+            PaperChosen();
+        break;
+    case IDC_DESIGN_PAPER_WIDTH:
+    case IDC_DESIGN_PAPER_HEIGHT:
+        if (code == EN_CHANGE && !m_filling)
+            PaperEdited();
+        break;
+    case IDC_DESIGN_PORTRAIT:
+    case IDC_DESIGN_LANDSCAPE:
+        if (code == BN_CLICKED)
+            Orientation(id == IDC_DESIGN_LANDSCAPE);
+        break;
     }
+}
+
+void DesignerDialog::FillPage()
+{
+    // The edits show the paper upright; the orientation says how it is printed.
+    const PageSetup& page = m_project.page;
+    bool landscape = page.width > page.height;
+    double width = landscape ? page.height : page.width, height = landscape ? page.width : page.height;
+    m_filling = true;
+    SetDlgItemTextA(m_window, IDC_DESIGN_PAPER_WIDTH, Number(width).c_str());
+    SetDlgItemTextA(m_window, IDC_DESIGN_PAPER_HEIGHT, Number(height).c_str());
+    SendDlgItemMessageA(m_window, IDC_DESIGN_PAPER, CB_SETCURSEL, (WPARAM)PaperIndex(width, height), 0);
+    Orientation(landscape);
+    SetDlgItemTextA(m_window, IDC_DESIGN_MARGIN_LEFT, Number(page.marginLeft).c_str());
+    SetDlgItemTextA(m_window, IDC_DESIGN_MARGIN_TOP, Number(page.marginTop).c_str());
+    SetDlgItemTextA(m_window, IDC_DESIGN_MARGIN_RIGHT, Number(page.marginRight).c_str());
+    SetDlgItemTextA(m_window, IDC_DESIGN_MARGIN_BOTTOM, Number(page.marginBottom).c_str());
+    m_filling = false;
+}
+
+void DesignerDialog::PaperChosen()
+{
+    int index = (int)SendDlgItemMessageA(m_window, IDC_DESIGN_PAPER, CB_GETCURSEL, 0, 0);
+    if (index < 0 || index >= kCustomPaper)
+        return; // "Benutzerdefiniert": the sizes are typed
+    m_filling = true;
+    SetDlgItemTextA(m_window, IDC_DESIGN_PAPER_WIDTH, Number(kPapers[index].width).c_str());
+    SetDlgItemTextA(m_window, IDC_DESIGN_PAPER_HEIGHT, Number(kPapers[index].height).c_str());
+    m_filling = false;
+}
+
+void DesignerDialog::PaperEdited()
+{
+    double width = 0, height = 0;
+    bool sizes = ParseSize(ItemText(m_window, IDC_DESIGN_PAPER_WIDTH), width) &&
+                 ParseSize(ItemText(m_window, IDC_DESIGN_PAPER_HEIGHT), height);
+    SendDlgItemMessageA(m_window, IDC_DESIGN_PAPER, CB_SETCURSEL, (WPARAM)(sizes ? PaperIndex(width, height) : kCustomPaper), 0);
+}
+
+void DesignerDialog::Orientation(bool landscape)
+{
+    CheckRadioButton(m_window, IDC_DESIGN_PORTRAIT, IDC_DESIGN_LANDSCAPE, landscape ? IDC_DESIGN_LANDSCAPE : IDC_DESIGN_PORTRAIT);
+}
+
+bool DesignerDialog::ReadPage(PageSetup& page)
+{
+    struct Size {
+        int id;
+        double* value;
+        const char* what;
+    };
+    double width = 0, height = 0;
+    const Size sizes[] = {
+        {IDC_DESIGN_PAPER_WIDTH, &width, "die Breite des Papiers"},
+        {IDC_DESIGN_PAPER_HEIGHT, &height, "die H\xF6he des Papiers"},
+        {IDC_DESIGN_MARGIN_LEFT, &page.marginLeft, "den linken Rand"},
+        {IDC_DESIGN_MARGIN_TOP, &page.marginTop, "den oberen Rand"},
+        {IDC_DESIGN_MARGIN_RIGHT, &page.marginRight, "den rechten Rand"},
+        {IDC_DESIGN_MARGIN_BOTTOM, &page.marginBottom, "den unteren Rand"},
+    };
+    for (const Size& size : sizes)
+        if (!ParseSize(ItemText(m_window, size.id), *size.value))
+            return Refuse(size.id, std::string("Bitte geben Sie f\xFC" "r ") + size.what + " eine Zahl in mm ein.");
+    bool landscape = IsDlgButtonChecked(m_window, IDC_DESIGN_LANDSCAPE) == BST_CHECKED;
+    page.width = landscape ? std::max(width, height) : std::min(width, height);
+    page.height = landscape ? std::min(width, height) : std::max(width, height);
+    std::string problem = Project::CheckPage(page);
+    if (!problem.empty()) {
+        bool paper = problem.find("Papier") != std::string::npos;
+        return Refuse(paper ? IDC_DESIGN_PAPER_WIDTH : IDC_DESIGN_MARGIN_LEFT, problem);
+    }
+    return true;
 }
 
 bool DesignerDialog::Refuse(int control, const std::string& text)
@@ -250,6 +368,16 @@ bool DesignerDialog::Refuse(int control, const std::string& text)
 bool DesignerDialog::Accept()
 {
     Project edited = m_project;
+    if (!ReadPage(edited.page))
+        return false;
+    // A page or margins differing from what the project had are the project's own from now on.
+    const PageSetup& before = m_project.page;
+    if (std::fabs(edited.page.width - before.width) > 0.001 || std::fabs(edited.page.height - before.height) > 0.001)
+        edited.ownPage = true;
+    if (std::fabs(edited.page.marginLeft - before.marginLeft) > 0.001 || std::fabs(edited.page.marginTop - before.marginTop) > 0.001 ||
+        std::fabs(edited.page.marginRight - before.marginRight) > 0.001 ||
+        std::fabs(edited.page.marginBottom - before.marginBottom) > 0.001)
+        edited.ownMargins = true;
     // Sizes with '.' or ',', whatever the locale.
     auto size = [&](int id, double& out) {
         std::string text = ItemText(m_window, id);

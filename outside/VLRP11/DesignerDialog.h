@@ -43,6 +43,11 @@ private:
     void Select(int index);
     void EntryEdited();
     bool Accept();
+    void FillPage();
+    void PaperChosen();
+    void PaperEdited();
+    void Orientation(bool landscape);
+    bool ReadPage(PageSetup& page);
     bool Refuse(int control, const std::string& text);
     std::string EntryText(const Entry& entry) const;
     bool IsCard() const { return m_project.kind == ProjectKind::Card; }

@@ -70,6 +70,10 @@ INT_PTR CALLBACK OptionsDialog::Proc(HWND window, UINT message, WPARAM wParam, L
     case IDC_OPTIONS_BROWSE:
         dialog->Browse();
         return TRUE;
+    case IDC_PRINTER_SETUP:
+        if (HIWORD(wParam) == BN_CLICKED)
+            dialog->m_printer.Setup();
+        return TRUE;
     default:
         for (int medium = RP_MEDIUM_PRINTER; medium <= RP_MEDIUM_PDF; ++medium)
             if (id == kMediumButtons[medium - 1] && HIWORD(wParam) == BN_CLICKED)
@@ -90,6 +94,9 @@ void OptionsDialog::Init(HWND window)
     SendDlgItemMessageA(window, IDC_OPTIONS_COPIES_SPIN, UDM_SETPOS32, 0, m_choice.copies);
     SetDlgItemInt(window, IDC_OPTIONS_COPIES, (UINT)m_choice.copies, FALSE);
     int medium = m_choice.medium >= RP_MEDIUM_PRINTER && m_choice.medium <= RP_MEDIUM_PDF ? m_choice.medium : RP_MEDIUM_PDF;
+    // Without a printer "Drucker" cannot be chosen (a run preselected to it answers that there is none).
+    if (!m_printer.Init(window, m_choice.printer))
+        EnableWindow(GetDlgItem(window, IDC_OPTIONS_PRN), FALSE);
     CheckRadioButton(window, IDC_OPTIONS_PRN, IDC_OPTIONS_PDF, kMediumButtons[medium - 1]);
     m_medium = medium;
     MediumChanged(medium);
@@ -98,6 +105,7 @@ void OptionsDialog::Init(HWND window)
 void OptionsDialog::MediumChanged(int medium)
 {
     bool file = IsFileMedium(medium);
+    m_printer.Enable(!file);
     EnableWindow(GetDlgItem(m_window, IDC_OPTIONS_FILE_LABEL), file);
     EnableWindow(GetDlgItem(m_window, IDC_OPTIONS_FILE), file);
     EnableWindow(GetDlgItem(m_window, IDC_OPTIONS_BROWSE), file);
@@ -149,6 +157,8 @@ bool OptionsDialog::Accept()
         SetFocus(GetDlgItem(m_window, IDC_OPTIONS_FILE));
         return false;
     }
+    if (!IsFileMedium(medium) && m_printer.Any() && !m_printer.Accept(caption, m_choice.printer))
+        return false;
     m_choice.medium = medium;
     m_choice.copies = (int)copies;
     m_choice.file = file;

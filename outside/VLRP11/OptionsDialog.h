@@ -1,9 +1,12 @@
-// The print options dialog: medium, output file and copies.
+// The print options dialog: medium, printer (with its set-up), output file and copies. Without an
+// installed printer the medium "Drucker" and the printer row are disabled.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+#include "PrinterChoice.h"
 
 namespace rp {
 
@@ -13,6 +16,7 @@ public:
         int medium;       // RP_MEDIUM_
         std::string file; // output file of the file media
         int copies;       // 1..999
+        PrinterSettings printer; // printer and settings of the media printer and preview
     };
 
     // Shows the dialog modally; true (with the choice) for OK, false for Abbrechen.
@@ -37,6 +41,7 @@ private:
     Choice& m_choice;
     HWND m_window = nullptr;
     int m_medium = 0;
+    PrinterChoice m_printer;
 };
 
 } // namespace rp

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "PageRenderer.h"
+#include "PreviewPrintDialog.h"
 #include "PrinterOutput.h"
 #include "VLRP11.h"
 #include "vlCT11.h"
@@ -24,8 +25,7 @@ enum {
     IDC_PREVIOUS,
     IDC_NEXT,
     IDC_LAST,
-    IDC_WHOLE_PAGE,
-    IDC_PAGE_WIDTH,
+    IDC_ZOOM,
     IDC_CLOSE,
     IDC_PAGE_TEXT,
 };
@@ -37,9 +37,13 @@ struct Button {
 };
 const Button kButtons[] = {
     {IDC_PRINT, "&Drucken...", 78}, {IDC_FIRST, "|<", 30},  {IDC_PREVIOUS, "<", 30},
-    {IDC_NEXT, ">", 30},            {IDC_LAST, ">|", 30},   {IDC_WHOLE_PAGE, "&Ganze Seite", 88},
-    {IDC_PAGE_WIDTH, "Seiten&breite", 88}, {IDC_CLOSE, "&Schlie\xDF" "en", 78},
+    {IDC_NEXT, ">", 30},            {IDC_LAST, ">|", 30},   {IDC_ZOOM, nullptr, 120},
+    {IDC_CLOSE, "&Schlie\xDF" "en", 78},
 };
+
+// The zoom list: whole page, page width, then percentages of the paper's real size.
+const char* const kZoomNames[] = {"Ganze Seite", "Seitenbreite", "50 %", "75 %", "100 %", "150 %", "200 %"};
+const int kZoomPercents[] = {0, 0, 50, 75, 100, 150, 200};
 
 bool Unattended()
 {
@@ -50,7 +54,8 @@ bool Unattended()
 
 } // namespace
 
-int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, const std::string& title)
+int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, const std::string& title,
+                        PrinterSettings& printer)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -65,7 +70,7 @@ int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, 
         if (!RegisterClassExA(&windowClass))
             return RP_ERR_OUTPUT;
     }
-    PreviewWindow preview(module, document, title);
+    PreviewWindow preview(module, document, title, printer);
     owner = owner && IsWindow(owner) ? owner : nullptr;
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -123,10 +128,19 @@ void PreviewWindow::Create()
     m_font = CreateFontIndirectA(&metrics.lfMessageFont);
     int x = 6;
     for (const Button& button : kButtons) {
-        HWND control = CreateWindowExA(0, "BUTTON", button.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x, 5,
-                                       button.width, 24, m_window, (HMENU)(INT_PTR)button.id, m_module, nullptr);
+        HWND control;
+        if (button.id == IDC_ZOOM) {
+            control = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, x,
+                                      6, button.width, 200, m_window, (HMENU)(INT_PTR)button.id, m_module, nullptr);
+            for (const char* name : kZoomNames)
+                SendMessageA(control, CB_ADDSTRING, 0, (LPARAM)name);
+            SendMessageA(control, CB_SETCURSEL, 0, 0);
+            m_zoomList = control;
+        } else
+            control = CreateWindowExA(0, "BUTTON", button.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x, 5,
+                                      button.width, 24, m_window, (HMENU)(INT_PTR)button.id, m_module, nullptr);
         SendMessageA(control, WM_SETFONT, (WPARAM)m_font, FALSE);
-        x += button.width + (button.id == IDC_PRINT || button.id == IDC_LAST || button.id == IDC_PAGE_WIDTH ? 12 : 3);
+        x += button.width + (button.id == IDC_PRINT || button.id == IDC_LAST || button.id == IDC_ZOOM ? 12 : 3);
     }
     m_pageText = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, x + 6, 5, 160, 24,
                                  m_window, (HMENU)IDC_PAGE_TEXT, m_module, nullptr);
@@ -148,6 +162,12 @@ double PreviewWindow::Scale() const
     double width = std::max(1L, area.right - area.left - 2 * kGap);
     double height = std::max(1L, area.bottom - area.top - 2 * kGap);
     double byWidth = width / m_document.pageWidth;
+    if (m_zoom == Percent) {
+        HDC screen = GetDC(nullptr);
+        double dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return dpi / 72.0 * m_percent / 100.0;
+    }
     return m_zoom == PageWidth ? byWidth : std::min(byWidth, height / m_document.pageHeight);
 }
 
@@ -161,16 +181,25 @@ void PreviewWindow::UpdateControls()
     EnableWindow(GetDlgItem(m_window, IDC_PREVIOUS), m_page > 0);
     EnableWindow(GetDlgItem(m_window, IDC_NEXT), m_page + 1 < pages);
     EnableWindow(GetDlgItem(m_window, IDC_LAST), m_page + 1 < pages);
-    // The scroll bar spans the page at page width; a whole page needs none.
+    // The scroll bars span the page where it is larger than the window; a whole page needs none.
     RECT area = PageArea();
+    double scale = Scale();
+    int totalHeight = (int)std::lround(m_document.pageHeight * scale) + 2 * kGap;
+    int totalWidth = (int)std::lround(m_document.pageWidth * scale) + 2 * kGap;
     SCROLLINFO info{sizeof info, SIF_ALL}; // hidden while the range fits the window
-    int total = (int)std::lround(m_document.pageHeight * Scale()) + 2 * kGap;
     info.nMin = 0;
-    info.nMax = m_zoom == PageWidth ? total - 1 : 0;
+    info.nMax = m_zoom == WholePage ? 0 : totalHeight - 1;
     info.nPage = (UINT)std::max(1L, area.bottom - area.top);
-    m_scroll = std::max(0, std::min(m_scroll, m_zoom == PageWidth ? total - (int)info.nPage : 0));
+    m_scroll = std::max(0, std::min(m_scroll, m_zoom == WholePage ? 0 : totalHeight - (int)info.nPage));
     info.nPos = m_scroll;
     SetScrollInfo(m_window, SB_VERT, &info, TRUE);
+    SCROLLINFO across{sizeof across, SIF_ALL};
+    across.nMin = 0;
+    across.nMax = m_zoom == Percent ? totalWidth - 1 : 0;
+    across.nPage = (UINT)std::max(1L, area.right - area.left);
+    m_scrollAcross = std::max(0, std::min(m_scrollAcross, m_zoom == Percent ? totalWidth - (int)across.nPage : 0));
+    across.nPos = m_scrollAcross;
+    SetScrollInfo(m_window, SB_HORZ, &across, TRUE);
 }
 
 void PreviewWindow::GoTo(int page)
@@ -185,10 +214,30 @@ void PreviewWindow::GoTo(int page)
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void PreviewWindow::SetZoom(Zoom zoom)
+void PreviewWindow::ZoomChosen()
+{
+    int index = (int)SendMessageA(m_zoomList, CB_GETCURSEL, 0, 0);
+    if (index == 0)
+        SetZoom(WholePage);
+    else if (index == 1)
+        SetZoom(PageWidth);
+    else if (index > 1 && index < (int)(sizeof kZoomPercents / sizeof kZoomPercents[0]))
+        SetZoom(Percent, kZoomPercents[index]);
+}
+
+void PreviewWindow::ScrollAcross(int position)
+{
+    m_scrollAcross = position;
+    UpdateControls();
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void PreviewWindow::SetZoom(Zoom zoom, int percent)
 {
     m_zoom = zoom;
+    m_percent = percent;
     m_scroll = 0;
+    m_scrollAcross = 0;
     UpdateControls();
     InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -215,7 +264,7 @@ void PreviewWindow::Paint(HDC dc, const RECT& area)
         double scale = Scale();
         int pageWidth = (int)std::lround(m_document.pageWidth * scale);
         int pageHeight = (int)std::lround(m_document.pageHeight * scale);
-        int left = std::max(kGap, (width - pageWidth) / 2);
+        int left = std::max(kGap, (width - pageWidth) / 2) - m_scrollAcross;
         int top = (m_zoom == WholePage ? std::max(kGap, (height - pageHeight) / 2) : kGap) - m_scroll;
         RECT shadow{left + 4, top + 4, left + pageWidth + 4, top + pageHeight + 4};
         FillRect(memory, &shadow, GetSysColorBrush(COLOR_3DDKSHADOW));
@@ -231,21 +280,30 @@ void PreviewWindow::Paint(HDC dc, const RECT& area)
 
 void PreviewWindow::PrintPages()
 {
-    std::string printer;
     const char* caption = m_title.empty() ? "Druckvorschau" : m_title.c_str();
-    if (!PrinterOutput::DefaultPrinter(printer)) {
+    if (m_document.pages.empty())
+        return;
+    if (PrinterOutput::Printers().empty()) {
         CtlMessageBoxA(m_window,
                        "Auf Ihrem System ist kein Drucker eingerichtet! Bitte installieren Sie zun\xE4" "chst \xFC" "ber die "
                        "Windows-Systemsteuerung einen Drucker und versuchen Sie es erneut.",
                        caption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    PreviewPrintDialog::Choice choice;
+    choice.printer = m_printer;
+    if (!PreviewPrintDialog::Show(m_module, m_window, (int)m_document.pages.size(), choice))
+        return;
+    m_printer = choice.printer;
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    int result = PrinterOutput::Print(m_document, printer, m_title, 1);
+    int result = PrinterOutput::Print(m_document, m_printer, m_title, choice.copies, choice.first, choice.last);
     SetCursor(old);
     if (result != RP_OK)
-        CtlMessageBoxA(m_window, ("Der Drucker " + printer + " hat den Druck nicht angenommen.").c_str(), caption,
-                       MB_OK | MB_ICONEXCLAMATION);
+        CtlMessageBoxA(m_window,
+                       (result == RP_ERR_NO_PRINTER ? "Der Drucker " + m_printer.name + " ist nicht mehr eingerichtet."
+                                                    : "Der Drucker " + m_printer.name + " hat den Druck nicht angenommen.")
+                           .c_str(),
+                       caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -284,11 +342,15 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         case IDC_PREVIOUS: GoTo(m_page - 1); break;
         case IDC_NEXT: GoTo(m_page + 1); break;
         case IDC_LAST: GoTo((int)m_document.pages.size() - 1); break;
-        case IDC_WHOLE_PAGE: SetZoom(WholePage); break;
-        case IDC_PAGE_WIDTH: SetZoom(PageWidth); break;
+        case IDC_ZOOM:
+            if (HIWORD(wParam) != CBN_SELCHANGE)
+                return 0; // the list keeps the focus while it is open
+            ZoomChosen();
+            break;
         case IDC_CLOSE: DestroyWindow(m_window); break;
         }
-        SetFocus(m_window);
+        if (IsWindow(m_window))
+            SetFocus(m_window);
         return 0;
     case WM_KEYDOWN:
         switch (wParam) {
@@ -298,11 +360,13 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         case VK_END: GoTo((int)m_document.pages.size() - 1); break;
         case VK_DOWN: Scroll(m_scroll + 40); break;
         case VK_UP: Scroll(m_scroll - 40); break;
+        case VK_RIGHT: ScrollAcross(m_scrollAcross + 40); break;
+        case VK_LEFT: ScrollAcross(m_scrollAcross - 40); break;
         case VK_ESCAPE: DestroyWindow(m_window); break;
         }
         return 0;
     case WM_MOUSEWHEEL:
-        if (m_zoom == PageWidth)
+        if (m_zoom != WholePage)
             Scroll(m_scroll - GET_WHEEL_DELTA_WPARAM(wParam) * 60 / WHEEL_DELTA);
         else
             GoTo(m_page + (GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? 1 : -1));
@@ -320,6 +384,21 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         case SB_THUMBPOSITION: position = info.nTrackPos; break;
         }
         Scroll(position);
+        return 0;
+    }
+    case WM_HSCROLL: {
+        SCROLLINFO info{sizeof info, SIF_ALL};
+        GetScrollInfo(m_window, SB_HORZ, &info);
+        int position = m_scrollAcross;
+        switch (LOWORD(wParam)) {
+        case SB_LINELEFT: position -= 40; break;
+        case SB_LINERIGHT: position += 40; break;
+        case SB_PAGELEFT: position -= (int)info.nPage; break;
+        case SB_PAGERIGHT: position += (int)info.nPage; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: position = info.nTrackPos; break;
+        }
+        ScrollAcross(position);
         return 0;
     }
     case WM_DESTROY:

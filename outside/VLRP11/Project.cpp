@@ -8,7 +8,8 @@
 //
 //   key      value                                   meaning
 //   type     list | card                             the kind of report (default list)
-//   page     <width> <height>                        paper in mm (default A4: 210 297)
+//   page     <width> <height>                        paper in mm as printed: a width above the
+//                                                    height is landscape (default A4: 210 297)
 //   margins  <left> <top> <right> <bottom>           margins in mm (default 15 each)
 //   font     <size> [<header size>]                  text size in pt (9), first header line (14)
 //   rows     <n>                                     at most n table rows a page (0: as fit)
@@ -30,7 +31,9 @@
 //
 // The page defaults file (the job's option 12, beside the library) has the same form and takes
 // only page, margins, font and rows. A value that does not parse, an unknown key or a missing
-// signature makes the file damaged; nothing of it is used then.
+// signature makes the file damaged; nothing of it is used then. So does a page whose sides exceed
+// 1,000 mm or whose margins leave less than 20 mm for the text (the error names the line of the
+// margins, or of the page when it has none).
 #include "Project.h"
 
 #include <windows.h>
@@ -134,7 +137,7 @@ Project::Result Project::Parse(const std::string& text, bool defaultsOnly, std::
     parsed.lines.clear();
     parsed.footer.clear();
     bool signed_ = false;
-    int lineNumber = 0;
+    int lineNumber = 0, pageLine = 0;
     std::istringstream stream(text);
     std::string raw;
     auto damaged = [&](const std::string& what) {
@@ -162,10 +165,14 @@ Project::Result Project::Parse(const std::string& text, bool defaultsOnly, std::
         std::vector<double> numbers;
         std::string exprError;
         if (key == "page") {
-            if (!ParseNumbers(value, numbers, 2, 2) || numbers[0] < 50 || numbers[1] < 50)
+            if (!ParseNumbers(value, numbers, 2, 2) || numbers[0] < 50 || numbers[1] < 50 || numbers[0] > kMaxPaper ||
+                numbers[1] > kMaxPaper)
                 return damaged("ung\xFCltiges Papierformat");
             parsed.page.width = numbers[0];
             parsed.page.height = numbers[1];
+            parsed.ownPage = !defaultsOnly;
+            if (pageLine == 0 || !parsed.ownMargins)
+                pageLine = lineNumber;
         } else if (key == "margins") {
             if (!ParseNumbers(value, numbers, 4, 4))
                 return damaged("ung\xFCltige R\xE4nder");
@@ -173,6 +180,8 @@ Project::Result Project::Parse(const std::string& text, bool defaultsOnly, std::
             parsed.page.marginTop = numbers[1];
             parsed.page.marginRight = numbers[2];
             parsed.page.marginBottom = numbers[3];
+            parsed.ownMargins = !defaultsOnly;
+            pageLine = lineNumber;
         } else if (key == "font") {
             if (!ParseNumbers(value, numbers, 1, 2) || numbers[0] < 4 || numbers[0] > 72 ||
                 (numbers.size() == 2 && (numbers[1] < 4 || numbers[1] > 72)))
@@ -234,13 +243,24 @@ Project::Result Project::Parse(const std::string& text, bool defaultsOnly, std::
         lineNumber = 1;
         return damaged("keine Druckdefinition (leere Datei)");
     }
-    const PageSetup& p = parsed.page;
-    if (p.marginLeft + p.marginRight + 20 > p.width || p.marginTop + p.marginBottom + 20 > p.height) {
-        error = "Die R\xE4nder lassen keinen Platz auf der Seite.";
+    std::string pageError = CheckPage(parsed.page);
+    if (!pageError.empty()) {
+        error = pageLine ? "Zeile " + std::to_string(pageLine) + ": " + pageError : pageError;
         return Damaged;
     }
     *this = parsed;
     return Ok;
+}
+
+std::string Project::CheckPage(const PageSetup& p)
+{
+    if (!(p.width >= 50 && p.height >= 50 && p.width <= kMaxPaper && p.height <= kMaxPaper))
+        return "Das Papier muss zwischen 50 und 1.000 mm breit und hoch sein.";
+    if (!(p.marginLeft >= 0 && p.marginTop >= 0 && p.marginRight >= 0 && p.marginBottom >= 0))
+        return "Die R\xE4nder d\xFCrfen nicht negativ sein.";
+    if (p.width - p.marginLeft - p.marginRight < kMinText || p.height - p.marginTop - p.marginBottom < kMinText)
+        return "Die R\xE4nder lassen weniger als 20 mm Breite oder H\xF6he f\xFCr den Text.";
+    return std::string();
 }
 
 std::string Project::ToText() const
@@ -261,9 +281,11 @@ std::string Project::ToText() const
     const PageSetup& p = page;
     std::string text = std::string(kSignature) + "\r\n";
     text += std::string("type = ") + (kind == ProjectKind::List ? "list" : "card") + "\r\n";
-    text += "page = " + number(p.width) + " " + number(p.height) + "\r\n";
-    text += "margins = " + number(p.marginLeft) + " " + number(p.marginTop) + " " + number(p.marginRight) + " " +
-            number(p.marginBottom) + "\r\n";
+    if (ownPage)
+        text += "page = " + number(p.width) + " " + number(p.height) + "\r\n";
+    if (ownMargins)
+        text += "margins = " + number(p.marginLeft) + " " + number(p.marginTop) + " " + number(p.marginRight) + " " +
+                number(p.marginBottom) + "\r\n";
     text += "font = " + number(p.fontSize) + " " + number(p.headerSize) + "\r\n";
     if (p.rowsPerPage > 0)
         text += "rows = " + std::to_string(p.rowsPerPage) + "\r\n";

@@ -21,6 +21,9 @@ struct PageSetup {
     int rowsPerPage = 0;                                        // 0: as many as fit
 };
 
+// Limits of a page: paper up to kMaxPaper mm a side, at least kMinText mm of text width and height.
+const double kMaxPaper = 1000, kMinText = 20;
+
 struct Column {
     std::string heading;
     Expression value;
@@ -43,12 +46,18 @@ public:
     std::vector<Column> columns;
     std::vector<CardLine> lines;
     std::vector<Expression> footer;
+    // The project sets paper or margins itself (else the page defaults file's or the built-in
+    // ones hold, and the file is saved without them).
+    bool ownPage = false, ownMargins = false;
 
     // Reads a file over the current values (so page defaults read before stay unless the file
     // sets them). Damaged: 'error' tells where. A defaults file takes only the page keys.
     Result Load(const std::string& path, bool defaultsOnly, std::string& error);
     // Parses text in the file format (used by Load).
     Result Parse(const std::string& text, bool defaultsOnly, std::string& error);
+
+    // Empty when paper and margins fit the limits above, else the German text of what is wrong.
+    static std::string CheckPage(const PageSetup& page);
 
     // The project in the file format (Parse of it gives the same project).
     std::string ToText() const;

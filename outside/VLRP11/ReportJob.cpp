@@ -142,7 +142,7 @@ int ReportJob::Design(HWND owner, const std::string& title, int type, const std:
         m_lastError = "Keine Druckdefinitionsdatei angegeben.";
         return RP_ERR_PROJECT_MISSING;
     }
-    Project project;
+    Project project = PageDefaults();
     std::string error;
     Project::Result loaded = FileExists(path) ? project.Load(path, false, error)
                                               : project.Parse(Project::DefaultText(ExtensionOf(path), type & 0x0F), false, error);
@@ -176,12 +176,11 @@ int ReportJob::Design(HWND owner, const std::string& title, int type, const std:
     return RP_OK;
 }
 
-int ReportJob::LoadProject(int type, const std::string& path)
+Project ReportJob::PageDefaults()
 {
+    // A file name is looked up beside this library. A missing or damaged file leaves the
+    // built-in defaults.
     Project project;
-    std::string error;
-    // Page defaults, when the job names them: a file name is looked up beside this library. A
-    // missing or damaged file leaves the built-in defaults.
     auto defaults = m_optionStrings.find(RP_OPTION_DATABASE);
     if (defaults != m_optionStrings.end() && !defaults->second.empty()) {
         std::string name = defaults->second;
@@ -191,9 +190,17 @@ int ReportJob::LoadProject(int type, const std::string& path)
             name = FolderOf(module) + name;
         }
         Project withDefaults;
+        std::string error;
         if (withDefaults.Load(name, true, error) == Project::Ok)
             project = withDefaults;
     }
+    return project;
+}
+
+int ReportJob::LoadProject(int type, const std::string& path)
+{
+    Project project = PageDefaults();
+    std::string error;
     if (path.empty()) {
         m_lastError = "Keine Druckdefinitionsdatei angegeben.";
         return RP_ERR_PROJECT_MISSING;
@@ -300,18 +307,39 @@ int ReportJob::PrintStart(int type, const std::string& project, HWND owner, cons
     m_title = title;
     m_printOptions.clear();
     m_printStrings.clear();
-    m_printer.clear();
+    m_printer.fromSetup = false;
     m_printOptions[RP_PRINT_COPIES] = 1;
     m_printOptions[RP_PRINT_MEDIUM] = RP_MEDIUM_PREVIEW;
+    NewDocument();
+    m_state = State::Started;
+    return RP_OK;
+}
+
+void ReportJob::NewDocument()
+{
     m_document.reset(new Document);
-    m_document->title = title;
+    m_document->title = m_title;
     m_document->kind = m_project.kind;
     m_document->columns = m_project.columns;
     m_paginator.reset(new Paginator(
         *m_document, m_project, [this](int page) { return PageLines(m_project.header, page); },
         [this](int page) { return PageLines(m_project.footer, page); }));
-    m_state = State::Started;
-    return RP_OK;
+}
+
+void ReportJob::TakeSetupPaper()
+{
+    // Paper and orientation chosen in the printer set-up hold for this run over the project's
+    // (the margins stay, as long as they leave room for the text). Nothing is on the pages yet.
+    double width = 0, height = 0;
+    if (!m_printer.fromSetup || !PrinterOutput::PaperOf(m_printer, width, height))
+        return;
+    PageSetup page = m_project.page;
+    page.width = width * 25.4 / 72;
+    page.height = height * 25.4 / 72;
+    if (!Project::CheckPage(page).empty())
+        return;
+    m_project.page = page;
+    NewDocument();
 }
 
 int ReportJob::ShowOptions(HWND owner, const char* title)
@@ -324,6 +352,7 @@ int ReportJob::ShowOptions(HWND owner, const char* title)
     if (choice.copies < 1 || choice.copies > 999)
         choice.copies = 1;
     choice.file = m_printStrings[RP_PRINT_OUTPUT_FILE];
+    choice.printer = m_printer;
     if (choice.file.empty() && IsFileMedium(choice.medium)) {
         std::string base = m_projectPath;
         std::string extension = ExtensionOf(base);
@@ -338,12 +367,17 @@ int ReportJob::ShowOptions(HWND owner, const char* title)
     m_printOptions[RP_PRINT_MEDIUM] = choice.medium;
     m_printOptions[RP_PRINT_COPIES] = choice.copies;
     m_printStrings[RP_PRINT_OUTPUT_FILE] = choice.file;
-    if (choice.medium == RP_MEDIUM_PRINTER && !PrinterOutput::DefaultPrinter(m_printer)) {
+    if (!choice.printer.name.empty())
+        m_printer = choice.printer;
+    if (choice.medium == RP_MEDIUM_PRINTER && !PrinterOutput::Installed(m_printer.name) &&
+        !PrinterOutput::DefaultPrinter(m_printer.name)) {
         m_lastError = "Kein Drucker eingerichtet.";
         return Fail(RP_ERR_NO_PRINTER);
     }
     if (!IsOutputMedium(choice.medium))
         return Fail(RP_ERR_BAD_ARGUMENT);
+    if (choice.medium == RP_MEDIUM_PRINTER || choice.medium == RP_MEDIUM_PREVIEW)
+        TakeSetupPaper();
     return RP_OK;
 }
 
@@ -399,10 +433,11 @@ int ReportJob::PrinterInfo(char* device, int deviceSize, char* port, int portSiz
     std::string text = kNames[m - 1];
     if (IsFileMedium(m) && !name.empty())
         text += " " + name;
-    if (m == RP_MEDIUM_PRINTER && !m_printer.empty())
-        text += " " + m_printer;
+    if (m == RP_MEDIUM_PRINTER && !m_printer.name.empty())
+        text += " " + m_printer.name;
     CopyToBuffer(text, device, deviceSize);
-    CopyToBuffer(IsFileMedium(m) ? path : std::string(), port, portSize);
+    CopyToBuffer(IsFileMedium(m) ? path : m == RP_MEDIUM_PRINTER ? PrinterOutput::Port(m_printer.name) : std::string(), port,
+                 portSize);
     return RP_OK;
 }
 
@@ -510,7 +545,7 @@ int ReportJob::PrintFieldsEnd()
 int ReportJob::RefusedMedium()
 {
     int medium = m_printOptions[RP_PRINT_MEDIUM];
-    if (medium == RP_MEDIUM_PRINTER && m_printer.empty() && !PrinterOutput::DefaultPrinter(m_printer))
+    if (medium == RP_MEDIUM_PRINTER && m_printer.name.empty() && !PrinterOutput::DefaultPrinter(m_printer.name))
         return RP_ERR_NO_PRINTER;
     return IsOutputMedium(medium) ? RP_OK : RP_ERR_BAD_ARGUMENT;
 }
@@ -528,8 +563,10 @@ int ReportJob::WriteOutput()
         // The printer makes the copies of the options dialog (lists; the caller repeats cards).
         int copies = m_printOptions[RP_PRINT_COPIES];
         int result = PrinterOutput::Print(*m_document, m_printer, m_title, copies < 1 ? 1 : copies);
-        if (result != RP_OK)
-            m_lastError = "Der Drucker " + m_printer + " hat den Druck nicht angenommen.";
+        if (result == RP_ERR_NO_PRINTER)
+            m_lastError = "Der Drucker " + m_printer.name + " ist nicht mehr eingerichtet.";
+        else if (result != RP_OK)
+            m_lastError = "Der Drucker " + m_printer.name + " hat den Druck nicht angenommen.";
         return result;
     }
     std::string path = m_printStrings[RP_PRINT_OUTPUT_FILE];
@@ -574,7 +611,7 @@ int ReportJob::ShowPreview(HWND owner)
 {
     if (!m_preview)
         return RP_ERR_NOT_PRINTING;
-    return PreviewWindow::Show(m_module, owner, *m_preview, m_preview->title);
+    return PreviewWindow::Show(m_module, owner, *m_preview, m_preview->title, m_printer);
 }
 
 } // namespace rp

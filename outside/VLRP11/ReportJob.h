@@ -20,6 +20,7 @@
 #include "Document.h"
 #include "ItemStore.h"
 #include "Paginator.h"
+#include "PrinterOutput.h"
 #include "Project.h"
 
 namespace rp {
@@ -64,7 +65,11 @@ private:
     enum class State { Idle, Started, Cancelled, Aborted, Failed };
 
     std::string ProjectExtension(int type) const;
+    // A project holding the page defaults of the job's defaults file (or the built-in ones).
+    Project PageDefaults();
     int LoadProject(int type, const std::string& path);
+    void NewDocument();
+    void TakeSetupPaper();
     int CheckNames();
     std::string PageText(const std::string& name, int page);
     std::vector<std::string> PageLines(const std::vector<Expression>& lines, int page);
@@ -90,7 +95,9 @@ private:
     std::unique_ptr<Document> m_document;
     std::unique_ptr<Paginator> m_paginator;
     std::unique_ptr<Document> m_preview;
-    std::string m_printer; // the printer of a run to the printer
+    // The printer and its settings: the job's, chosen in the options dialog and kept for its later
+    // runs (fromSetup only for the run it was chosen in).
+    PrinterSettings m_printer;
     HWND m_owner = nullptr;
     std::string m_title;
     int m_box = 0; // progress box of the controls library, 0: not shown yet

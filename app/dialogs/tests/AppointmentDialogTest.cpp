@@ -29,6 +29,7 @@
 #include "CRecordingTimerLibrary.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
+#include "CDataCardPrinter.h"
 #include "CTestDataApp.h"
 #include "ControllerTestKit.h"
 #include "DataTestKit.h"
@@ -814,6 +815,36 @@ TEST_F(AppointmentDialogTest, TheDeleteButtonAsksAndTheEntryGoes)
     Edit(nId, [](CAppointmentDialog& d) { Click(d, IDC_APPT_DELETE); });
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(controllertest::ResourceText(41003), BoxTexts().back());
+}
+
+// The card button prints the stored entry's card once, under the raised busy counter; a new entry
+// has no such button.
+TEST_F(AppointmentDialogTest, TheCardButtonPrintsTheEntrysCard)
+{
+    struct CRecordingCardPrinter : CDataCardPrinter {
+        void PrintCard(CDataController& controller, LPCTSTR lpszRecordId, BOOL bTodo) override
+        {
+            m_cards.push_back(std::string(lpszRecordId) + (bTodo ? " to-do" : " appointment") +
+                              (*controller.GetBusyCounter() > 0 ? " busy" : ""));
+        }
+        std::vector<std::string> m_cards;
+    } printer;
+    m_app.m_pCardPrinter = &printer;
+    NewAt10([&](CAppointmentDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(IDC_APPT_PRINT)->IsWindowVisible());
+        d.EndDialog(IDCANCEL);
+    });
+    const long nId = MakeEntry();
+    ASSERT_NE(0, nId);
+    Edit(nId, [](CAppointmentDialog& d) {
+        EXPECT_TRUE(d.GetDlgItem(IDC_APPT_PRINT)->IsWindowVisible());
+        EXPECT_TRUE(d.GetDlgItem(IDC_APPT_PRINT)->IsWindowEnabled());
+        Click(d, IDC_APPT_PRINT);
+        d.EndDialog(IDCANCEL);
+    });
+    m_app.m_pCardPrinter = NULL;
+    EXPECT_EQ(std::vector<std::string>{controllertest::IdText(nId) + " appointment busy"}, printer.m_cards);
+    EXPECT_EQ(0, *m_controller->GetBusyCounter());
 }
 
 TEST_F(AppointmentDialogTest, TheReminderWarningOfAnExistingEntryIsRememberedAndDoesNotStop)

@@ -10,6 +10,9 @@
 //       after    while the test runs ("Vorher", "Nachher")
 //   ox_reminder_fixture <data directory> many <n>
 //       entry    n appointments tomorrow at 10:00 with a reminder ("Termin <i>")
+//   ox_reminder_fixture <data directory> reports
+//       entry    appointments of MEIER and SCHULZ tomorrow, to-dos of MEIER with umlauts, for
+//                the report commands
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -97,6 +100,30 @@ void WriteMany(CTerminTable& table, int nCount)
     }
 }
 
+void WriteReportSet(CTerminTable& table)
+{
+    const long nTomorrow = DayOf(COleDateTime::GetCurrentTime()) + 1;
+    const struct {
+        const char* pszSubject;
+        const char* pszUser;
+        bool bTodo;
+    } entries[] = {
+        {"Zahnarzt Dr. M\xFCller", "MEIER", false}, {"Besprechung Gr\xF6\xDF" "e", "MEIER", false},
+        {"Kundentermin Schulz", "SCHULZ", false}, {"Angebot pr\xFC" "fen", "MEIER", true},
+        {"Rechnung \xFC" "berweisen", "MEIER", true},
+    };
+    for (const auto& e : entries) {
+        CDataAppointment entry = Base(e.pszSubject, nTomorrow, 600, 660);
+        entry.m_strUser = entry.m_strCreatedBy = e.pszUser;
+        entry.m_bRemind = FALSE;
+        if (e.bTodo) {
+            entry.m_bTodo = TRUE;
+            entry.m_strPriority = "2";
+        }
+        printf("entry %ld\n", WriteEntry(table, entry));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,6 +145,8 @@ int main(int argc, char** argv)
         WriteDueSet(table);
     else if (strSet == "many" && argc >= 4)
         WriteMany(table, atoi(argv[3]));
+    else if (strSet == "reports")
+        WriteReportSet(table);
     else
         return 2;
     return 0;

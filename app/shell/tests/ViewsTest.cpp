@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CAppSettings.h"
+#include "CDataCardPrinter.h"
 #include "CDataController.h"
 #include "CDateValue.h"
 #include "CScriptedDialogs.h"
@@ -752,8 +753,9 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
 }
 
 // The view's commands act on the selected item: delete asks first (41003, naming the entry), edit
-// opens the dialog; delegate and print stay greyed until they exist; without a selected item
-// (so after loading, before the user chose one) nothing is enabled.
+// opens the dialog; print hands the item's id to the card printer once (busy counter raised
+// meanwhile); delegate stays greyed until it exists; without a selected item (so after loading,
+// before the user chose one) nothing is enabled.
 TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
 {
     Entry e{"Zahnarzt"};
@@ -792,7 +794,21 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     EXPECT_EQ(TRUE, enabled(32812));
     EXPECT_EQ(TRUE, enabled(32818));
     EXPECT_EQ(FALSE, enabled(32821));
-    EXPECT_EQ(FALSE, enabled(32845));
+    EXPECT_EQ(TRUE, enabled(32845));
+
+    struct CRecordingCardPrinter : CDataCardPrinter {
+        void PrintCard(CDataController& controller, LPCTSTR lpszRecordId, BOOL bTodo) override
+        {
+            m_cards.push_back(std::string(lpszRecordId) + (bTodo ? " to-do" : " appointment") +
+                              (*controller.GetBusyCounter() > 0 ? " busy" : ""));
+        }
+        std::vector<std::string> m_cards;
+    } printer;
+    m_app.m_pCardPrinter = &printer;
+    pView->SendMessage(WM_COMMAND, 32845);
+    m_app.m_pCardPrinter = NULL;
+    EXPECT_EQ(std::vector<std::string>{IdText(Id("Zahnarzt")) + " appointment busy"}, printer.m_cards);
+    EXPECT_EQ(0, *m_controller->GetBusyCounter());
 
     m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
     pView->SendMessage(WM_COMMAND, 32812);
@@ -813,6 +829,7 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     EXPECT_GE(0, pView->m_grid.GetSelectedItem());
     EXPECT_EQ(FALSE, enabled(32787));
     EXPECT_EQ(FALSE, enabled(32812));
+    EXPECT_EQ(FALSE, enabled(32845));
     pView->SendMessage(WM_COMMAND, 32812);
     EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
 }

@@ -181,6 +181,8 @@ RunStats RunPrint(const RunSetup& setup)
         RpPrintEnd(job, 0);
         return finish(result, 2);
     }
+    if (setup.afterOptions)
+        setup.afterOptions();
     RpPrintSetOption(job, 1, 1);
     stats.preview = RpPrintGetOption(job, 13) == 2;
     int copies = 1;
@@ -194,11 +196,14 @@ RunStats RunPrint(const RunSetup& setup)
     char device[128] = "", port[40] = "";
     RpPrintGetPrinterInfoA(job, device, 127, port, 39);
     stats.device = device;
-    if (stats.preview) {
-        char temp[MAX_PATH];
+    stats.port = port;
+    char temp[MAX_PATH] = "";
+    if (setup.previewFolder.empty())
         GetTempPathA(MAX_PATH, temp);
+    else
+        lstrcpynA(temp, setup.previewFolder.c_str(), MAX_PATH);
+    if (stats.preview)
         RpPreviewSetTempPathA(job, temp);
-    }
 
     end = false;
     if (card) {
@@ -268,8 +273,8 @@ RunStats RunPrint(const RunSetup& setup)
     result = RpPrintEnd(job, 0);
     stats.endSeconds = Now() - endStart;
     if (result == 0 && stats.preview) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
+        if (setup.beforePreview)
+            setup.beforePreview();
         stats.previewResult = RpPreviewDisplayA(job, setup.project.c_str(), temp, nullptr);
         RpPreviewDeleteFilesA(job, setup.project.c_str(), temp);
         stats.previewAfterDelete = RpPreviewDisplayA(job, setup.project.c_str(), temp, nullptr);

@@ -3,6 +3,7 @@
 // with copies, end), over a table of fixture entries.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct RunSetup {
     bool commaDates = false;   // dates with a decimal comma, as under the German locale
     std::string currentUser = "Müller";
     bool withIcons = true;     // define the symbol variables, destroying the icons after each pass
+    std::string previewFolder; // the preview's temporary folder (empty: the system's)
+    std::function<void()> beforePreview; // called before the preview window opens
+    std::function<void()> afterOptions;  // called after the options dialog's OK
 };
 
 struct RunStats {
@@ -36,6 +40,7 @@ struct RunStats {
     int copies = 0;            // copies read after the options dialog
     int engineCopies = 0;      // option 0 as the run leaves it
     std::string device;        // the first text of the printer information
+    std::string port;          // the second one
     std::string exprError;     // RpExprErrorA after a failure
     std::vector<int> rowOrder; // indexes of the entries in the order of successful RpPrintFields
     bool preview = false;      // option 13 said preview after the options dialog

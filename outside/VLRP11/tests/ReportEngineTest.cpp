@@ -388,6 +388,7 @@ TEST_F(ReportEngine, DesignerSavesTheEditedLayout)
     EXPECT_NE(std::string::npos, text.find("column = Benutzer | Benutzer | 22 | left\r\n")) << text;
     EXPECT_NE(std::string::npos, text.find("font = 8.5 14\r\n")) << text;
     EXPECT_NE(std::string::npos, text.find("rows = 40\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("page = ")) << "the page defaults stay in force: " << text;
     // The saved layout prints.
     ASSERT_EQ(0, RpPrintWithBoxStartA(job, 2, created.c_str(), 0x800, 0, nullptr, "Liste")) << text;
     RpPrintEnd(job, 0);
@@ -458,6 +459,61 @@ TEST_F(ReportEngine, FormattedNotesKeepTheirStylesInEveryFile)
     EXPECT_NE(std::string::npos, content.find("(fett) Tj"));
     EXPECT_NE(std::string::npos, content.find("/F4 9 Tf"));
     EXPECT_NE(std::string::npos, content.find("(kursiv) Tj"));
+}
+
+TEST_F(ReportEngine, DesignerSetsPaperOrientationAndMargins)
+{
+    int job = RpJobOpen(0x4000);
+    RpDefineFieldStart(job);
+    for (const char* name : {"Beginn", "Betreff", "Mit"})
+        RpDefineFieldA(job, name, name);
+    // A5 typed, "Querformat" clicked, margins of 10 mm; then OK.
+    log.SetDialogAnswers("2025;2022=148;2023=210;2026=10;2027=10;2028=10;2029=10|IDOK");
+    ASSERT_EQ(0, RpDefineLayoutA(job, nullptr, "Liste", 2, list.c_str()));
+    std::string text = oxtest::ReadFileText(list);
+    EXPECT_NE(std::string::npos, text.find("page = 210 148\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("margins = 10 10 10 10\r\n")) << text;
+    // The next PDF is A5 across.
+    std::string pdf = dir.File("quer.pdf");
+    ASSERT_EQ(0, RpPrintWithBoxStartA(job, 2, list.c_str(), 0x800, 0, nullptr, "Liste"));
+    RpPrintSetOptionStringA(job, RP_PRINT_MEDIUM_KEY, "PDF");
+    RpPrintSetOptionStringA(job, RP_PRINT_OUTPUT_FILE, pdf.c_str());
+    ASSERT_EQ(0, RpPrint(job));
+    ASSERT_EQ(0, RpPrintEnd(job, 0));
+    EXPECT_NE(std::string::npos, oxtest::ReadFileText(pdf).find("/MediaBox [0 0 595.28 419.53]"));
+
+    // Pages the text does not fit are refused with a message; the file stays as it was.
+    struct Case {
+        const char* name;
+        const char* answer;
+        const char* message;
+    } cases[] = {
+        {"left margin 150 on A5", "2024;2022=148;2023=210;2026=150", "20 mm"},
+        {"negative margin", "IDOK;2027=-5", "negativ"},
+        {"paper over 1,000 mm", "IDOK;2023=1200", "1.000 mm"},
+        {"no number", "IDOK;2029=viel", "unteren Rand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        // A click on an orientation leaves the dialog open for the OK that follows.
+        std::string answers = std::string(c.answer) + (std::string(c.answer).rfind("IDOK", 0) == 0 ? "|IDCANCEL" : "|IDOK|IDCANCEL");
+        log.SetDialogAnswers(answers);
+        EXPECT_EQ(RP_ERR_USER_ABORT, RpDefineLayoutA(job, nullptr, "Liste", 2, list.c_str()));
+        auto boxes = log.Records("MessageBox");
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0][2].find(c.message)) << boxes[0][2];
+        EXPECT_EQ(text, oxtest::ReadFileText(list));
+    }
+
+    // Such a page in a file is a damaged project naming its line.
+    std::string negative = dir.File("negativ.ltd");
+    ASSERT_TRUE(oxtest::WriteFileText(negative, std::string(kListProject) + "margins = -5 0 0 0\n"));
+    EXPECT_EQ(RP_ERR_BAD_PROJECT, RpPrintWithBoxStartA(job, 2, negative.c_str(), 0x800, 0, nullptr, "Liste"));
+    char error[256] = "";
+    RpExprErrorA(job, error, 255);
+    EXPECT_NE(std::string::npos, std::string(error).find("Zeile 10")) << error;
+    RpJobClose(job);
 }
 
 TEST_F(ReportEngine, TextsIntoCallersBuffersAreCutAndTerminated)
@@ -600,7 +656,13 @@ namespace {
 struct PreviewDriver {
     static inline HWND window = nullptr;
     static inline std::vector<std::string> seen;
-    static inline bool widthScrolls = false;
+    static inline bool widthScrolls = false, acrossScrolls = false, wholeFits = false;
+    static void Zoom(int index)
+    {
+        HWND list = FindWindowExA(window, nullptr, "ComboBox", nullptr);
+        SendMessageA(list, CB_SETCURSEL, (WPARAM)index, 0);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE), (LPARAM)list);
+    }
 
     static std::string PageText()
     {
@@ -632,8 +694,12 @@ struct PreviewDriver {
         Click(">|");
         seen.push_back(PageText());
         seen.push_back(IsWindowEnabled(FindWindowExA(window, nullptr, "Button", ">")) ? ">" : "");
-        Click("Seiten&breite");
+        Zoom(1); // "Seitenbreite"
         widthScrolls = (GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL) != 0;
+        Zoom(6); // 200 %: the page is wider than the window
+        acrossScrolls = (GetWindowLongA(window, GWL_STYLE) & WS_HSCROLL) != 0;
+        Zoom(0); // "Ganze Seite"
+        wholeFits = (GetWindowLongA(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) == 0;
         SendMessageA(window, WM_KEYDOWN, VK_HOME, 0);
         seen.push_back(PageText());
         Click("&Schlie\xDF" "en");
@@ -669,6 +735,8 @@ TEST_F(ReportEngine, PreviewPagesAndZoomsByItsButtons)
     EXPECT_EQ((std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3", "", "Seite 1 von 3"}),
               PreviewDriver::seen);
     EXPECT_TRUE(PreviewDriver::widthScrolls) << "a page at the window's width scrolls";
+    EXPECT_TRUE(PreviewDriver::acrossScrolls) << "a page at 200 % scrolls across";
+    EXPECT_TRUE(PreviewDriver::wholeFits) << "a whole page needs no scroll bar";
     EXPECT_FALSE(IsWindow(PreviewDriver::window));
     RpJobClose(job);
 }

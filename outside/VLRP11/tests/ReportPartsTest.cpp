@@ -166,7 +166,13 @@ TEST(Project, DamagedFilesAreRefusedWithTheLine)
         {"VLRP11 project 1\npage = 10 10\n", "Zeile 2"},
         {"VLRP11 project 1\nfont = 0\n", "Zeile 2"},
         {"VLRP11 project 1\nline = nur Bezeichnung\n", "Zeile 2"},
-        {"VLRP11 project 1\nmargins = 100 15 100 15\n", "R\xE4nder"},
+        {"VLRP11 project 1\nmargins = 100 15 100 15\n", "Zeile 2: Die R\xE4nder lassen weniger als 20 mm"},
+        // Page limits: paper up to 1,000 mm, margins not negative, 20 mm of text either way; the
+        // error names the line of the margins, else of the paper.
+        {"VLRP11 project 1\npage = 1200 297\n", "Zeile 2"},
+        {"VLRP11 project 1\n\nmargins = -5 0 0 0\n", "Zeile 3"},
+        {"VLRP11 project 1\npage = 148 210\nmargins = 60 15 70 15\n", "Zeile 3: Die R\xE4nder"},
+        {"VLRP11 project 1\nmargins = 10 20 10 20\npage = 100 50\n", "Zeile 2: Die R\xE4nder"},
     };
     for (const Case& c : cases) {
         rp::Project project;
@@ -219,6 +225,30 @@ TEST(Project, DefaultsFollowTheExtension)
     EXPECT_EQ((std::vector<std::string>{"Priorität", "Betreff", "Ende", "% erledigt", "Benutzer"}), headings);
 }
 
+TEST(Project, PaperAndMarginsAreWrittenOnlyWhenTheProjectSetsThem)
+{
+    // Read over page defaults (as a run reads them): a project without its own page keeps
+    // following the defaults file when it is saved again.
+    struct Case {
+        const char* own;
+        bool page, margins;
+    } cases[] = {{"", false, false}, {"page = 210 148\n", true, false}, {"margins = 10 10 10 10\n", false, true}};
+    for (const Case& c : cases) {
+        rp::Project project;
+        std::string error;
+        ASSERT_EQ(rp::Project::Ok, project.Parse("VLRP11 project 1\npage = 148 210\nmargins = 5 5 5 5\n", true, error));
+        ASSERT_EQ(rp::Project::Ok,
+                  project.Parse(std::string("VLRP11 project 1\ncolumn = B | Betreff | 30 | left\n") + c.own, false, error))
+            << error;
+        std::string text = project.ToText();
+        EXPECT_EQ(c.page, text.find("page = ") != std::string::npos) << text;
+        EXPECT_EQ(c.margins, text.find("margins = ") != std::string::npos) << text;
+        if (c.page) {
+            EXPECT_NE(std::string::npos, text.find("page = 210 148\r\n")) << text;
+        }
+    }
+}
+
 TEST(Project, WrittenTextReadsBackAsTheSameProject)
 {
     for (const char* extension : {"ltd", "cad"}) {
@@ -226,6 +256,7 @@ TEST(Project, WrittenTextReadsBackAsTheSameProject)
         std::string error;
         ASSERT_EQ(rp::Project::Ok, project.Parse(rp::Project::DefaultText(extension, 2), false, error));
         project.page.marginLeft = 12.5;
+        project.ownMargins = true; // as the designer marks a changed margin
         project.page.rowsPerPage = 40;
         std::string text = project.ToText();
         rp::Project again;

@@ -28,6 +28,7 @@ public:
     CDataMainFrame* GetMainFrame() override { return &m_frame; }
     CDataDialogs* GetDialogs() override { return &m_dialogs; }
     CDataEntryObjects* GetEntryObjects() override { return m_pEntryObjects; }
+    CDataCardPrinter* GetCardPrinter() override { return m_pCardPrinter; }
 
     // Reads the settings (as the program does at start); DestroySettings saves them.
     CAppSettings& CreateSettings();
@@ -46,6 +47,8 @@ public:
     CScriptedDialogs m_dialogs;
     // The automation objects of entries the application answers (none unless the test sets them).
     CDataEntryObjects* m_pEntryObjects = NULL;
+    // The printing of index cards the application answers (none unless the test sets it).
+    CDataCardPrinter* m_pCardPrinter = NULL;
 
 private:
     std::unique_ptr<CAppSettings> m_pSettings;
