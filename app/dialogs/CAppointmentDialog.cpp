@@ -644,7 +644,12 @@ void CAppointmentDialog::OnGoToRecord()
 void CAppointmentDialog::OnPrintCard()
 {
     CDataController* pController = GetController();
-    if (pController != NULL && !m_copy.m_strRecordId.IsEmpty())
+    if (pController == NULL || m_copy.m_strRecordId.IsEmpty())
+        return;
+    // The to-do dialog shares this button: a to-do prints its own card.
+    if (m_copy.m_bTodo)
+        pController->PrintTaskCard(m_copy.m_strRecordId);
+    else
         pController->PrintAppointmentCard(m_copy.m_strRecordId);
 }
 
