@@ -482,7 +482,9 @@ def main():
             oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
             oxtest.check("OK clicked", "posted", probe("post", "Termin", "1"))
             oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
-            oxtest.check("the other windows stay after OK", "count 2", probe("count", CAPTION))
+            # (the edited entry may be due again already, under its new subject: see below)
+            oxtest.check("the other windows stay after OK", 2,
+                         len([t for t in probe("texts", CAPTION, "1005").splitlines() if EDITED_SUBJECT not in t]))
             # the table as another program reads it, at once
             rows = table_rows(data)
             edited_subject = edited[len("text "):]
