@@ -26,6 +26,11 @@
 # the kinds run side by side with everything else. These runs are named <test>_allocator<kind> and
 # carry the labels "allocator" and "allocator<kind>". The test programs that link the engine's
 # objects themselves get the library's allocator as well (ox_link_library_allocator).
+#
+# Time limits under load: OX_TEST_SLOWDOWN (environment, default 1) multiplies every deadline of
+# the tests (tests/TestKit.h Scaled/WaitUntil, tests/oxtest.py scaled/wait_until) while they run,
+# and every test's TIMEOUT here (the cache variable of the same name; tools/build.sh configures it
+# again when the environment's value differs).
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -33,6 +38,7 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 set(OX_ALLOCATOR_KINDS 1 3)
+set(OX_TEST_SLOWDOWN "$ENV{OX_TEST_SLOWDOWN}" CACHE STRING "Multiplies the tests' time limits (tools/build.sh passes OX_TEST_SLOWDOWN)")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/allocator-kinds.txt CONTENT "${OX_ALLOCATOR_KINDS}\n")
 
 # True (in the variable out) when tests of the current source directory run under each kind.
@@ -81,6 +87,41 @@ function(ox_link_library_allocator directory)
   endforeach()
 endfunction()
 
+# Registers (once per directory) a last look at all the directory's tests (those added with
+# add_test as well) at the end of the directory: their time limits are multiplied by
+# OX_TEST_SLOWDOWN, and those that hold the desktop lock get the label "desktop" (ctest -L desktop,
+# tools/stress.sh -L desktop: the tests that put windows on the shared desktop).
+function(_ox_directory_tests)
+  get_property(deferred DIRECTORY PROPERTY OX_TESTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY OX_TESTS_DEFERRED TRUE)
+    cmake_language(DEFER CALL _ox_directory_tests_done)
+  endif()
+endfunction()
+
+function(_ox_directory_tests_done)
+  set(factor 100)
+  if(OX_TEST_SLOWDOWN MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+    string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 hundredths)
+    math(EXPR factor "${CMAKE_MATCH_1} * 100 + ${hundredths}")
+  endif()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(factor GREATER 100)
+      get_test_property(${test} TIMEOUT seconds)
+      if(NOT seconds)
+        set(seconds 1500)
+      endif()
+      math(EXPR seconds "(${seconds} * ${factor} + 99) / 100")
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+    endif()
+    get_test_property(${test} RESOURCE_LOCK locks)
+    if(locks AND "afx_frames_on_screen" IN_LIST locks)
+      set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
+    endif()
+  endforeach()
+endfunction()
+
 function(ox_add_test name)
   cmake_parse_arguments(T "SERIAL;CHANNEL;ALLOCATOR_KINDS" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -115,6 +156,7 @@ function(ox_add_test name)
       _ox_allocator_properties(${name} ${kind})
     endforeach()
   endif()
+  _ox_directory_tests()
 endfunction()
 
 function(ox_add_script_test name)
@@ -156,4 +198,5 @@ function(ox_add_script_test name)
       set_tests_properties(${name}_allocator${kind} PROPERTIES ENVIRONMENT "${environment};OX_ALLOCATOR_KIND=${kind}")
     endforeach()
   endif()
+  _ox_directory_tests()
 endfunction()

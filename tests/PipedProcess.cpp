@@ -1,5 +1,7 @@
 #include "PipedProcess.h"
 
+#include "TestKit.h"
+
 namespace oxtest {
 
 PipedProcess::PipedProcess(const std::string& commandLine)
@@ -39,7 +41,7 @@ PipedProcess::~PipedProcess()
         CloseHandle(m_input);
     }
     if (m_process != nullptr) {
-        if (WaitForSingleObject(m_process, 30000) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(m_process, Scaled(30000)) != WAIT_OBJECT_0)
             TerminateProcess(m_process, 99);
         CloseHandle(m_process);
     }
@@ -52,7 +54,7 @@ void PipedProcess::Kill()
     if (m_process == nullptr)
         return;
     TerminateProcess(m_process, 9);
-    WaitForSingleObject(m_process, 30000);
+    WaitForSingleObject(m_process, Scaled(30000));
     CloseHandle(m_process);
     m_process = nullptr;
 }

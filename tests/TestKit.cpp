@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace oxtest {
@@ -82,6 +83,68 @@ void PumpMessages()
     }
 }
 
+double Slowdown()
+{
+    char value[32];
+    const DWORD n = GetEnvironmentVariableA("OX_TEST_SLOWDOWN", value, sizeof value);
+    if (n == 0 || n >= sizeof value)
+        return 1.0;
+    const double factor = std::atof(value);
+    return factor > 1.0 ? factor : 1.0;
+}
+
+DWORD Scaled(DWORD ms)
+{
+    if (ms == INFINITE)
+        return INFINITE;
+    const double scaled = ms * Slowdown();
+    return scaled >= (double)(INFINITE - 1) ? INFINITE - 1 : (DWORD)scaled;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD pollMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + Scaled(timeoutMs);
+    for (;;) {
+        if (done())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return done();
+        PumpMessages();
+        Sleep(pollMs);
+    }
+}
+
+std::string ForegroundText()
+{
+    HWND h = GetForegroundWindow();
+    if (h == nullptr)
+        return "none";
+    char caption[256] = "";
+    char cls[128] = "";
+    GetWindowTextA(h, caption, sizeof caption);
+    GetClassNameA(h, cls, sizeof cls);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char text[512];
+    std::snprintf(text, sizeof text, "\"%s\" [%s] pid %lu", caption, cls, (unsigned long)pid);
+    return text;
+}
+
+bool BringToForeground(HWND hWnd, std::string* why, DWORD timeoutMs)
+{
+    const bool front = WaitUntil(
+        [&] {
+            if (GetForegroundWindow() == hWnd)
+                return true;
+            SetForegroundWindow(hWnd);
+            return GetForegroundWindow() == hWnd;
+        },
+        timeoutMs, 50);
+    if (!front && why != nullptr)
+        *why = "another window holds the foreground: " + ForegroundText();
+    return front;
+}
+
 int RunProcess(const std::string& commandLine, DWORD timeoutMs)
 {
     STARTUPINFOA si{};
@@ -91,7 +154,7 @@ int RunProcess(const std::string& commandLine, DWORD timeoutMs)
     if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return -1;
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(pi.hProcess, Scaled(timeoutMs)) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
     else
         TerminateProcess(pi.hProcess, 99);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,24 @@ std::vector<std::string> SplitLines(const std::string& text);
 // at. The folder <build>\shots\<area> is made when missing; answers the file's path, empty when
 // it failed.
 std::string SaveShot(HDC hdc, int x, int y, int cx, int cy, const std::string& area, const std::string& name);
+
+// ---- Deadlines under load -------------------------------------------------------------------
+// Every deadline of a test (a wait for a window, a row, a file, a process) is written for an idle
+// machine and multiplied by Slowdown(): the number in OX_TEST_SLOWDOWN (default 1, never below 1).
+// CI and tools/stress.sh raise it; a test then runs slower, never differently.
+double Slowdown();
+// A deadline of ms milliseconds on this machine (ms * Slowdown(); INFINITE stays INFINITE).
+DWORD Scaled(DWORD ms);
+// Waits until done() answers true, trying every pollMs milliseconds and dispatching the calling
+// thread's messages in between, for at most Scaled(timeoutMs). Answers the last done().
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000, DWORD pollMs = 20);
+
+// ---- The foreground -------------------------------------------------------------------------
+// Names the window that holds the foreground now: "\"<caption>\" [<class>] pid <n>", or "none".
+std::string ForegroundText();
+// Makes hWnd the foreground window and waits (Scaled(timeoutMs)) until it is. A check that relies
+// on the foreground calls this first and fails with the answer's text when it is false: why holds
+// the window that has the foreground instead.
+bool BringToForeground(HWND hWnd, std::string* why = nullptr, DWORD timeoutMs = 5000);
 
 } // namespace oxtest

@@ -1,12 +1,95 @@
 """Helpers of the Linux-side test drivers (ox_add_script_test): starting the Windows programs
 under Wine and collecting checks. The environment gives OX_BIN (the folder of the programs) and
-OX_WINE (the emulator command, words separated by ';')."""
+OX_WINE (the emulator command, words separated by ';').
+
+Deadlines: every timeout a driver waits with is written for an idle machine and goes through
+scaled() (or wait_until, run, which scale themselves): OX_TEST_SLOWDOWN (default 1) multiplies it.
+Preconditions: a check that later steps rely on is require(): when it fails, the driver stops
+there with the check's name, the value seen and the value expected (no traceback from a later
+line that assumed it)."""
 
 import os
 import subprocess
+import sys
+import time
 
 failures = []
 checks = 0
+
+
+def slowdown():
+    """The number in OX_TEST_SLOWDOWN (default 1, never below 1)."""
+    try:
+        return max(1.0, float(os.environ.get("OX_TEST_SLOWDOWN", "1")))
+    except ValueError:
+        return 1.0
+
+
+def scaled(seconds):
+    """A deadline of seconds on this machine."""
+    return seconds * slowdown()
+
+
+class Stop(BaseException):
+    """A failed precondition: the driver ends (its finally blocks run) and reports."""
+
+
+def _report_stop(kind, value, tb):
+    stop = value
+    while stop is not None and not isinstance(stop, Stop):
+        stop = stop.__context__
+    if stop is None:
+        return _excepthook(kind, value, tb)
+    if stop is not value:
+        # a cleanup failed after the stop: its traceback first, the precondition last
+        _excepthook(kind, value, tb)
+    for f in failures:
+        print(f)
+    print("%d checks, %d failures" % (checks, len(failures)))
+    sys.stdout.flush()
+
+
+_excepthook = sys.excepthook
+sys.excepthook = _report_stop
+
+
+def require(what, expected, actual):
+    """A check the following steps rely on: when it fails, the driver stops here."""
+    check(what, expected, actual)
+    if expected != actual:
+        stop = Stop("%s: expected %r, got %r" % (what, expected, actual))
+        # said at once: a cleanup that hangs afterwards must not hide it
+        print("stopped at a failed precondition: %s" % stop, flush=True)
+        raise stop
+    return actual
+
+
+def wait_until(read, done=bool, timeout=30, poll=0.2, expected=None):
+    """Calls read() until done(value) holds (or, with expected given, until the value equals it)
+    for at most scaled(timeout) seconds; answers the last value read."""
+    if expected is not None:
+        done = lambda value: value == expected
+    deadline = time.monotonic() + scaled(timeout)
+    while True:
+        value = read()
+        if done(value) or time.monotonic() >= deadline:
+            return value
+        time.sleep(poll)
+
+
+def wait_for_file(path, timeout=60, nonempty=True):
+    """True once the file exists (and is not empty) within scaled(timeout) seconds."""
+    return wait_until(lambda: os.path.exists(path) and (not nonempty or os.path.getsize(path) > 0),
+                      timeout=timeout, poll=0.1)
+
+
+def file_lines(path, encoding="cp1252"):
+    """The lines of a text file (without line ends); empty while it does not exist."""
+    try:
+        with open(path, encoding=encoding, errors="replace") as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
 
 
 def check(what, expected, actual):
@@ -48,11 +131,22 @@ def command(program, *args):
 
 def run(program, *args, stdin=None, timeout=300):
     """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError."""
-    done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, timeout=timeout)
+    done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, timeout=scaled(timeout))
     out = done.stdout.decode("latin-1")
     if done.returncode != 0:
         raise RuntimeError("%s %s failed (%d): %s" % (program, args[0] if args else "", done.returncode, out[-400:]))
     return out
+
+
+def finish(process, timeout=180):
+    """The output (bytes) of a started process once it has ended; one that has not ended within
+    scaled(timeout) seconds is killed and counts as a failure."""
+    try:
+        return process.communicate(timeout=scaled(timeout))[0] or b""
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("%s did not end within %g s" % (" ".join(str(a) for a in process.args[-2:]), scaled(timeout)))
+        return process.communicate()[0] or b""
 
 
 def report(summary=None):

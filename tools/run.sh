@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the program on the local data directory
+# Installs what is missing, builds the program and what it loads (not the test programs) and runs it on the local data directory
 # ./data (or $OX_DATA_DIR): the program's setting "MainPath" is set to it, "CurrentUser" to
 # $OX_USER ("Benutzer") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
@@ -10,7 +10,7 @@ build="${OX_BUILD_DIR:-$root/build}"
 data="${OX_DATA_DIR:-$root/data}"
 
 bash "$root/tools/deps.sh"
-bash "$root/tools/build.sh"
+bash "$root/tools/build.sh" ox_program
 mkdir -p "$data"
 
 if [ ! -f "$build/bin/OX.exe" ]; then

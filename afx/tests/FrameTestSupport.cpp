@@ -72,6 +72,7 @@ void RunToIdle()
 
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
 {
+    timeoutMs = oxtest::Scaled(timeoutMs);
     DWORD dwStart = ::GetTickCount();
     while (!pred()) {
         DWORD dwElapsed = ::GetTickCount() - dwStart;

@@ -11,6 +11,7 @@
 
 #include "afxcmn.h"
 #include "MessageBoxProbe.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -952,7 +953,7 @@ TEST_F(WindowServices, TimerMessagesReachTheHandler)
     ASSERT_NE(0u, top.SetTimer(3, 1, NULL));
     // The loop's work until the timer came (at most a few seconds).
     const DWORD dwStart = ::GetTickCount();
-    while (log.empty() && ::GetTickCount() - dwStart < 5000) {
+    while (log.empty() && ::GetTickCount() - dwStart < oxtest::Scaled(5000)) {
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))

@@ -135,7 +135,7 @@ def run_script(folder, name, text, marker):
         f.write(text)
     # cscript reads "/path" as a switch: the script is named relative to the working folder
     done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
     # the console's code page is not ours to rely on: the scripts print plain ASCII where it matters
     out = done.stdout.decode("latin-1").replace("\r", "")
     if marker not in out:
@@ -150,7 +150,7 @@ def run_script(folder, name, text, marker):
 
 def reg_value(key):
     done = subprocess.run(oxtest.wine() + ["reg", "query", key, "/ve"], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=60)
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(60))
     if done.returncode != 0:
         return None
     out = done.stdout.decode("latin-1")
@@ -167,7 +167,7 @@ def server_lines(log):
 
 def wait_for_exits(log, seconds=20):
     """Every server process that started has ended (or the time is up); answers the pids left."""
-    deadline = time.time() + seconds
+    deadline = time.time() + oxtest.scaled(seconds)
     while True:
         lines = server_lines(log)
         started = {l.split()[1] for l in lines if l.startswith("start ")}

@@ -19,7 +19,24 @@
 #include "ReminderLinks.h"
 #include "ReminderResource.h"
 
+#include <stdio.h>
+
 namespace {
+
+// Tests name a file (OX_TEST_REMINDER_LOG) that gets a line "<signal> <id>" once a timer signal of
+// an entry has been handled: "finished" (closing its window then acknowledges it), "next" (a
+// series' next occurrence is known).
+void LogReminderSignal(const char* pszSignal, long nId)
+{
+    char szLog[MAX_PATH];
+    if (::GetEnvironmentVariableA("OX_TEST_REMINDER_LOG", szLog, MAX_PATH) == 0)
+        return;
+    FILE* f = fopen(szLog, "a");
+    if (f != NULL) {
+        fprintf(f, "%s %ld\n", pszSignal, nId);
+        fclose(f);
+    }
+}
 
 // The record id as the table stores it (ten digits).
 CString StoredId(long nId)
@@ -308,9 +325,12 @@ LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam)
     if (pDialog != NULL) {
         pController->AcknowledgeReminder(nId, TRUE);
         pDialog->m_bTimerFinished = TRUE;
+        LogReminderSignal("finished", nId);
         return 1;
     }
-    return pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
+    const LRESULT nResult = pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
+    LogReminderSignal("finished", nId);
+    return nResult;
 }
 
 LRESULT CMainFrame::OnReminderRescheduled(WPARAM, LPARAM lParam)
@@ -325,11 +345,15 @@ LRESULT CMainFrame::OnReminderRescheduled(WPARAM, LPARAM lParam)
     if (!pController->LookupDueTime(nId, due))
         due.SetStatus(COleDateTime::null);
     CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
-    if (pDialog == NULL)
-        return pController->SetNextOccurrence(nId, due);
+    if (pDialog == NULL) {
+        const LRESULT nResult = pController->SetNextOccurrence(nId, due);
+        LogReminderSignal("next", nId);
+        return nResult;
+    }
     if (due.GetStatus() != COleDateTime::valid)
         return 0;
     pDialog->m_dtNextOccurrence = due;
+    LogReminderSignal("next", nId);
     return 1;
 }
 

@@ -108,7 +108,7 @@ def expected_entries(names):
 def perl_walks(indexes):
     """The keys of each index file as XBase::Index reads them, by file."""
     run = subprocess.run(["perl", "-e", PERL_WALK] + indexes, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=300)
+                         timeout=oxtest.scaled(300))
     if run.returncode != 0:
         raise RuntimeError("perl failed: %s" % run.stderr.decode("latin-1"))
     walks = {}

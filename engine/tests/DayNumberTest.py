@@ -21,7 +21,7 @@ LAST = datetime.date(9999, 12, 31).toordinal() + ORDINAL_OFFSET
 
 
 def run_probe(args, stdin=None):
-    run = subprocess.run(oxtest.command("engine_day_number_probe", *args), input=stdin, stdout=subprocess.PIPE, timeout=600)
+    run = subprocess.run(oxtest.command("engine_day_number_probe", *args), input=stdin, stdout=subprocess.PIPE, timeout=oxtest.scaled(600))
     if run.returncode != 0:
         print("probe %s failed with exit code %d" % (args, run.returncode))
         return None

@@ -107,7 +107,7 @@ for my $i (0 .. $t->last_record) {
     print "record ", join("\t", map { defined $_ ? $_ : "undef" } @v), "\n";
 }
 '''
-    out = subprocess.run(["perl", "-e", script, path], stdout=subprocess.PIPE, check=True, timeout=60).stdout
+    out = subprocess.run(["perl", "-e", script, path], stdout=subprocess.PIPE, check=True, timeout=oxtest.scaled(60)).stdout
     lines = out.decode("cp850").splitlines()
     check("XBase descriptors", ["field %s %s %d %d" % f for f in FIELDS], [l for l in lines if l.startswith("field")])
     records = [l[len("record "):].split("\t") for l in lines if l.startswith("record")]
@@ -174,7 +174,7 @@ $t->set_record(2, "Drei", 1.239, 5, "19000101", undef, "m") or die $t->errstr;
 $t->delete_record(2);
 $t->close;
 '''
-    subprocess.run(["perl", "-e", script, path], check=True, timeout=60)
+    subprocess.run(["perl", "-e", script, path], check=True, timeout=oxtest.scaled(60))
     engine_reads(path, "XBase table")
 
 

@@ -130,7 +130,7 @@ def read_rows(path):
 def probe(path, exact, deleted):
     stdin = "".join(oem(text).hex() + "\n" for text, _ in FILTERS).encode()
     run = subprocess.run(oxtest.command("engine_expr_filter_probe", winpath(path), exact, deleted), input=stdin,
-                         stdout=subprocess.PIPE, timeout=240)
+                         stdout=subprocess.PIPE, timeout=oxtest.scaled(240))
     out = run.stdout.decode("latin-1")
     if run.returncode != 0:
         raise RuntimeError("probe failed (%d): %s" % (run.returncode, out))

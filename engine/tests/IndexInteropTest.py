@@ -50,7 +50,7 @@ WORDS = ["Termin", "Besprechung", "\u00e4rztliche", "Kontrolle", "Projekt", "Abn
          "Kunde", "M\u00fcnchen", "Z\u00fcrich", "Stra\u00dfe"]
 
 def probe(*args):
-    run = subprocess.run(oxtest.command("engine_index_probe", *args), stdout=subprocess.PIPE, timeout=600)
+    run = subprocess.run(oxtest.command("engine_index_probe", *args), stdout=subprocess.PIPE, timeout=oxtest.scaled(600))
     out = run.stdout.decode("latin-1")
     if run.returncode != 0 or not out.rstrip().endswith("ok"):
         raise RuntimeError("probe %s failed (%d): %s" % (args[0], run.returncode, out[-400:]))
@@ -74,7 +74,7 @@ def perl_walk(path, key_type):
     copy = path + ".ntx"
     shutil.copyfile(path, copy)
     run = subprocess.run(["perl", "-e", PERL_WALK, copy, key_type], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=600)
+                         timeout=oxtest.scaled(600))
     if run.returncode != 0:
         raise RuntimeError("perl failed: %s" % run.stderr.decode("latin-1"))
     walked = []

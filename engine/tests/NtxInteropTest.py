@@ -63,7 +63,7 @@ for my $hex (@keys) {
 
 def perl(script, *args):
     run = subprocess.run(["perl", "-e", script] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=300)
+                         timeout=oxtest.scaled(300))
     if run.returncode != 0:
         raise RuntimeError("perl failed: %s" % run.stderr.decode("latin-1"))
     return run.stdout.decode("latin-1").splitlines()

@@ -49,7 +49,7 @@ def concurrent_appends(folder):
     open(start, "w").close()
     given = {}
     for w, run in enumerate(runs, 1):
-        out, _ = run.communicate(timeout=300)
+        out, _ = run.communicate(timeout=oxtest.scaled(300))
         check("writer %d exit code" % w, 0, run.returncode)
         for line in out.decode("latin-1").splitlines():
             words = line.split()
@@ -86,7 +86,7 @@ my $n = 0;
 for my $i (0 .. $t->last_record) { my @v = $t->get_record($i); $n++ if defined $v[0] && !$v[0]; }
 print "$n\n";
 '''
-    out = subprocess.run(["perl", "-e", script, path], stdout=subprocess.PIPE, check=True, timeout=60).stdout
+    out = subprocess.run(["perl", "-e", script, path], stdout=subprocess.PIPE, check=True, timeout=oxtest.scaled(60)).stdout
     check("XBase reads every record", str(total), out.decode().strip())
 
 
@@ -137,7 +137,7 @@ for my $b (@ARGV[1 .. $#ARGV]) {
 '''
     dbt = os.path.join(folder, "memo%d.dbt" % options)
     out = subprocess.run(["perl", "-e", perl, dbt] + [str(b) for b in blocks], stdout=subprocess.PIPE, check=True,
-                         timeout=60).stdout.decode()
+                         timeout=oxtest.scaled(60)).stdout.decode()
     check("%s: XBase memos" % style, [f.encode("cp850").hex() or "-" for f in final], out.split())
 
 

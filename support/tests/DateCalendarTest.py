@@ -88,7 +88,7 @@ def main():
 
     cases = dates()
     stdin = "".join("%d %d %d\n" % c for c in cases)
-    run = subprocess.run(oxtest.command("support_date_probe"), input=stdin.encode(), stdout=subprocess.PIPE, timeout=240)
+    run = subprocess.run(oxtest.command("support_date_probe"), input=stdin.encode(), stdout=subprocess.PIPE, timeout=oxtest.scaled(240))
     lines = run.stdout.decode().split()
     if run.returncode != 0 or len(lines) != 6 * len(cases):
         print("probe failed: exit code %d, %d numbers for %d dates" % (run.returncode, len(lines), len(cases)))

@@ -1,5 +1,7 @@
 #include "CSignalRecorder.h"
 
+#include "TestKit.h"
+
 CSignalRecorder& CSignalRecorder::Instance()
 {
     static CSignalRecorder recorder;
@@ -51,7 +53,7 @@ std::vector<RecordedSignal> CSignalRecorder::Signals()
 bool CSignalRecorder::WaitFor(const std::function<bool(const std::vector<RecordedSignal>&)>& condition,
                               DWORD dwTimeout)
 {
-    const ULONGLONG nEnd = GetTickCount64() + dwTimeout;
+    const ULONGLONG nEnd = GetTickCount64() + oxtest::Scaled(dwTimeout);
     for (;;) {
         if (condition(Signals()))
             return true;

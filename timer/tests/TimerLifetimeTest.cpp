@@ -90,7 +90,7 @@ TEST_F(LifetimeTest, AddsAndDeletesEveryHalfSecondDoNotHoldBackADueTimer)
     ASSERT_EQ(0, TimerAddFixed(m_lJob, Arg(InSeconds(1)), 701, 0));
     ASSERT_EQ(0, TimerStartPolling(m_lJob));
     CSignalRecorder& recorder = CSignalRecorder::Instance();
-    const ULONGLONG nEnd = GetTickCount64() + kPatience;
+    const ULONGLONG nEnd = GetTickCount64() + oxtest::Scaled(kPatience);
     bool bDue = false;
     while (!bDue && GetTickCount64() < nEnd) {
         TimerDelete(m_lJob, 702);

@@ -236,7 +236,7 @@ def expected_lines(case):
 def main():
     cases = fixed_cases() + generated_cases(random.Random(20240611))
     text = "".join(c.line() + "\n" for c in cases).encode("ascii")
-    run = subprocess.run(oxtest.command("timer_occurrence_probe"), input=text, stdout=subprocess.PIPE, timeout=600)
+    run = subprocess.run(oxtest.command("timer_occurrence_probe"), input=text, stdout=subprocess.PIPE, timeout=oxtest.scaled(600))
     if run.returncode != 0:
         print("probe failed with exit code %d" % run.returncode)
         return 1

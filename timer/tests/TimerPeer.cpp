@@ -128,6 +128,7 @@ int Unload()
     InterlockedExchange(&g_bUnloaded, 1);
     if (GetModuleHandleA("VL32T1.dll") != NULL)
         return Fail("the library is still loaded");
+    // The time in which no signal may come after the unload: the wait is what is tested.
     Sleep(2500);
     if (g_nSignalsAfterUnload != 0)
         return Fail("signals came after the unload");

@@ -17,6 +17,7 @@
 #include "CTimerRuleYearly.h"
 #include "CTimerRuleYearlyWeekday.h"
 #include "TimerTestDates.h"
+#include "TestKit.h"
 #include "VL32T1.h"
 
 using timertest::NullDate;
@@ -195,7 +196,7 @@ TEST_F(SignalTest, WithoutCallbackOrWindowSignalsAreDroppedAndSeriesStillAdvance
     ASSERT_EQ(0, TimerStartPolling(m_lJob));
     const std::string advanced = DumpLine(301, Days(start, 1));
     std::string dump;
-    const ULONGLONG nEnd = GetTickCount64() + kPatience;
+    const ULONGLONG nEnd = GetTickCount64() + oxtest::Scaled(kPatience);
     while ((dump = Dump()) != advanced && GetTickCount64() < nEnd)
         WaitForSingleObject(GetCurrentProcess(), 200);
     EXPECT_EQ(advanced, dump);
@@ -250,7 +251,7 @@ TEST_F(SignalTest, MessageChannelPostsTheTypeAndATwentyByteRecord)
     ASSERT_EQ(0, TimerSetMessageChannel(m_lJob, kTimerMessage, hwnd));
     ASSERT_EQ(0, TimerAddFixed(m_lJob, Arg(Minutes(Now(), -1)), 401, 0));
     ASSERT_EQ(0, TimerStartPolling(m_lJob));
-    const ULONGLONG nEnd = GetTickCount64() + kPatience;
+    const ULONGLONG nEnd = GetTickCount64() + oxtest::Scaled(kPatience);
     while (g_posted.size() < 2 && GetTickCount64() < nEnd) {
         MsgWaitForMultipleObjects(0, NULL, FALSE, 200, QS_ALLINPUT);
         MSG msg;

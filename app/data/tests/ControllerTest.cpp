@@ -341,7 +341,7 @@ TEST_F(ControllerTest, UpdateThreadLoadsAnEmptiedMap)
     c.WakeUpdateThread();
     const DWORD dwStart = GetTickCount();
     while ((c.GetAppointmentMap().GetCount() < (int)before.size() || c.GetReloadCount() != 0) &&
-           GetTickCount() - dwStart < 30000)
+           GetTickCount() - dwStart < oxtest::Scaled(30000))
         Sleep(10);
     ASSERT_TRUE(c.WaitForOccurrences(60000));
     EXPECT_EQ(before, MapSubjects(c.GetAppointmentMap()));
@@ -651,7 +651,7 @@ TEST_F(ControllerTest, ShutDownDuringAReload)
     m_timers.Clear();
     c.WakeUpdateThread();
     const DWORD dwStart = GetTickCount();
-    while (c.GetAppointmentMap().GetCount() == 0 && GetTickCount() - dwStart < 30000)
+    while (c.GetAppointmentMap().GetCount() == 0 && GetTickCount() - dwStart < oxtest::Scaled(30000))
         Sleep(1);
     const int loadedAtShutDown = c.GetAppointmentMap().GetCount();
     m_controller.reset();

@@ -224,7 +224,7 @@ protected:
         m_controller->WakeUpdateThread();
         const DWORD dwStart = GetTickCount();
         while (m_controller->GetUpdateCycles() == nBefore)
-            if (GetTickCount() - dwStart > 30000)
+            if (GetTickCount() - dwStart > oxtest::Scaled(30000))
                 return false;
             else
                 Sleep(1);

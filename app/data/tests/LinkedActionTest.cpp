@@ -86,7 +86,7 @@ TEST(COpenFileAction, OpensTheFileOfTheParameter)
     EXPECT_EQ(1, action.Execute(NULL, NULL, entry));
     // The script runs in a process of its own: wait for its file (at most 30 s).
     bool bRan = false;
-    for (int i = 0; i < 600 && !bRan; ++i) {
+    for (int i = 0; i < (int)oxtest::Scaled(600) && !bRan; ++i) {
         bRan = GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
         if (!bRan)
             Sleep(50);

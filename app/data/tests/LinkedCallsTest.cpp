@@ -111,7 +111,7 @@ bool PumpUntil(const std::function<bool()>& condition)
 {
     const DWORD dwStart = GetTickCount();
     while (!condition()) {
-        if (GetTickCount() - dwStart > 20000)
+        if (GetTickCount() - dwStart > oxtest::Scaled(20000))
             return false;
         oxtest::PumpMessages();
         MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);

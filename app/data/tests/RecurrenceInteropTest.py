@@ -220,7 +220,7 @@ def main():
     rng = random.Random(20230)
     patterns = fixed() + generated(rng, 120)
     text = "".join(p.line() + "\n" for p in patterns).encode("ascii")
-    run = subprocess.run(oxtest.command("recurrence_probe"), input=text, stdout=subprocess.PIPE, timeout=600)
+    run = subprocess.run(oxtest.command("recurrence_probe"), input=text, stdout=subprocess.PIPE, timeout=oxtest.scaled(600))
     if run.returncode != 0:
         print("probe failed with exit code %d" % run.returncode)
         return 1

@@ -619,7 +619,7 @@ protected:
             bool bAll = true;
             for (long nId : ids)
                 bAll = bAll && dues.count(nId) > 0;
-            if (bAll || GetTickCount() - dwStart > 15000)
+            if (bAll || GetTickCount() - dwStart > oxtest::Scaled(15000))
                 break;
             MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
         }

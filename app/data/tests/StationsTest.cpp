@@ -288,7 +288,7 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
     int nWrites = 0;
     for (; nWrites < 300 && (c.GetLockedSlices() - nSlicesBefore < 4 || nWrites < 24); ++nWrites) {
         const int nPassesBefore = nPasses;
-        for (DWORD dwStart = GetTickCount(); nPasses == nPassesBefore && GetTickCount() - dwStart < 5000;)
+        for (DWORD dwStart = GetTickCount(); nPasses == nPassesBefore && GetTickCount() - dwStart < oxtest::Scaled(5000);)
             Sleep(1);
         const int i = nWrites / 2;
         if (nWrites % 2 == 0) {
@@ -432,7 +432,7 @@ TEST_F(StationsTest, TheUpdateThreadFindsTheOtherStationsRowsByItself)
     ASSERT_GT(nTodo, 0);
     ASSERT_GT(nEntry, 0);
     const DWORD dwStart = GetTickCount();
-    while (!(c.GetTaskMap().Find(nTodo) && c.GetAppointmentMap().Find(nEntry)) && GetTickCount() - dwStart < 20000)
+    while (!(c.GetTaskMap().Find(nTodo) && c.GetAppointmentMap().Find(nEntry)) && GetTickCount() - dwStart < oxtest::Scaled(20000))
         Sleep(20);
     EXPECT_TRUE(c.GetTaskMap().Find(nTodo));
     EXPECT_TRUE(c.GetAppointmentMap().Find(nEntry));

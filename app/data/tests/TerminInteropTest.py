@@ -68,7 +68,7 @@ def index_header(path):
     copy = path + ".ntx"
     shutil.copyfile(path, copy)
     run = subprocess.run(["perl", "-e", PERL_HEADER, copy], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=120)
+                         timeout=oxtest.scaled(120))
     if run.returncode != 0:
         raise RuntimeError("perl failed: %s" % run.stderr.decode("latin-1"))
     key, unique = run.stdout.decode("latin-1").splitlines()
@@ -274,7 +274,7 @@ def two_stations(folder):
     stations = [subprocess.Popen(oxtest.command("termin_probe", "append", winpath(folder) + "\\", count, first, last,
                                                 "STATION%d" % s), stdout=subprocess.PIPE) for s in (1, 2)]
     for s, station in enumerate(stations):
-        out, _ = station.communicate(timeout=600)
+        out, _ = station.communicate(timeout=oxtest.scaled(600))
         check("station %d appended" % (s + 1), "%d rows\nok" % count, out.decode("latin-1").strip().replace("\r", ""))
     records = check_indexes("two stations", folder)
     ids = [int(number(r["RECORDID"])) for r in records]

@@ -116,7 +116,7 @@ bool BringToFront(HWND hWnd)
     SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(hWnd);
     const DWORD dwStart = GetTickCount();
-    while (GetForegroundWindow() != hWnd && GetTickCount() - dwStart < 3000)
+    while (GetForegroundWindow() != hWnd && GetTickCount() - dwStart < oxtest::Scaled(3000))
         PumpFor(20);
     return GetForegroundWindow() == hWnd;
 }

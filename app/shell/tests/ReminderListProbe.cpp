@@ -2,7 +2,8 @@
 //   ox_reminder_list_probe rows <caption>           prints "rows <n>", then "row <i> <id> <0|1 selected>"
 //   ox_reminder_list_probe click <caption> <row> [ctrl|shift|double]
 //                                                   a click on the row (the window is brought to the
-//                                                   front first); prints "clicked" or "norow"
+//                                                   front first); prints "clicked", "norow" or
+//                                                   "nofront: <the window in front>"
 //   ox_reminder_list_probe shot <caption> <name>    build/shots/reminder-list/<name>.png
 //   ox_reminder_list_probe hidden <caption> <seconds>  prints "hidden <0|1>": the window exists and
 //                                                   is not visible
@@ -54,13 +55,9 @@ Search Find(const char* pszCaption, bool bVisibleOnly)
 
 HWND WaitFor(const char* pszCaption, int nSeconds, bool bVisibleOnly)
 {
-    for (int waited = 0; waited <= nSeconds * 10; waited++) {
-        HWND h = Find(pszCaption, bVisibleOnly).hFound;
-        if (h != NULL)
-            return h;
-        Sleep(100);
-    }
-    return NULL;
+    HWND h = NULL;
+    oxtest::WaitUntil([&] { return (h = Find(pszCaption, bVisibleOnly).hFound) != NULL; }, nSeconds * 1000, 100);
+    return h;
 }
 
 void SendMouse(DWORD dwFlags, POINT pt = {0, 0})
@@ -88,13 +85,13 @@ void SendKey(WORD vk, bool bUp)
 void MoveTo(POINT pt)
 {
     SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, pt);
-    for (int i = 0; i < 50; i++) {
-        POINT now;
-        GetCursorPos(&now);
-        if (now.x == pt.x && now.y == pt.y)
-            break;
-        Sleep(10);
-    }
+    oxtest::WaitUntil(
+        [&] {
+            POINT now;
+            GetCursorPos(&now);
+            return now.x == pt.x && now.y == pt.y;
+        },
+        500, 10);
 }
 
 // The screen point of the row's middle, found by asking the list for the row under the mouse.
@@ -116,14 +113,12 @@ bool RowPoint(HWND hList, int nRow, POINT& pt)
     return false;
 }
 
-bool BringToFront(HWND hWnd)
+bool BringToFront(HWND hWnd, std::string& why)
 {
     SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetForegroundWindow(hWnd);
-    for (int i = 0; i < 100 && GetForegroundWindow() != hWnd; i++)
-        Sleep(20);
+    const bool bFront = oxtest::BringToForeground(hWnd, &why);
     SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return GetForegroundWindow() == hWnd;
+    return bFront;
 }
 
 } // namespace
@@ -139,18 +134,16 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "hidden" && argc >= 4) {
-        for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
-            HWND h = Find(pszCaption, false).hFound;
-            if (h != NULL && !IsWindowVisible(h)) {
-                printf("hidden 1\n");
-                return 0;
-            }
-            Sleep(100);
-        }
-        printf("hidden 0\n");
+        const bool bHidden = oxtest::WaitUntil(
+            [&] {
+                HWND h = Find(pszCaption, false).hFound;
+                return h != NULL && !IsWindowVisible(h);
+            },
+            atoi(argv[3]) * 1000, 100);
+        printf("hidden %d\n", bHidden ? 1 : 0);
         return 0;
     }
-    HWND hWnd = WaitFor(pszCaption, 10, true);
+    HWND hWnd = WaitFor(pszCaption, 30, true);
     if (hWnd == NULL) {
         printf("none\n");
         return 0;
@@ -164,7 +157,12 @@ int main(int argc, char** argv)
                    SendMessageA(hList, LB_GETSEL, i, 0) > 0 ? 1 : 0);
     } else if (command == "click" && argc >= 4) {
         const std::string how = argc >= 5 ? argv[4] : "";
-        BringToFront(hWnd);
+        // The click goes where the mouse is: the window must be in front.
+        std::string why;
+        if (!BringToFront(hWnd, why)) {
+            printf("nofront: %s\n", why.c_str());
+            return 0;
+        }
         POINT pt;
         if (!RowPoint(hList, atoi(argv[3]), pt)) {
             printf("norow\n");
@@ -180,7 +178,9 @@ int main(int argc, char** argv)
         }
         if (modifier != 0)
             SendKey(modifier, true);
-        Sleep(300); // the click is handled in OX's process
+        // The input reaches OX through the display server, out of this program's sight; the
+        // drivers wait for the click's effect, this only lets the common case settle.
+        Sleep(300);
         printf("clicked\n");
     } else if (command == "enabled" && argc >= 4) {
         printf("enabled");

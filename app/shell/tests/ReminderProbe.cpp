@@ -269,7 +269,7 @@ HWND FindBox(const char* pszCaption)
 
 HWND WaitFor(const char* pszCaption, int nSeconds)
 {
-    for (int waited = 0; waited <= nSeconds * 10; waited++) {
+    for (int waited = 0; waited <= (int)oxtest::Scaled(nSeconds * 10); waited++) {
         std::vector<HWND> found = Find(pszCaption);
         if (!found.empty())
             return found.front();
@@ -313,7 +313,7 @@ int main(int argc, char** argv)
             return 0;
         }
         ::SetForegroundWindow(hMain);
-        for (int waited = 0; waited < 50 && ::GetForegroundWindow() != hMain; waited++)
+        for (int waited = 0; waited < (int)oxtest::Scaled(50) && ::GetForegroundWindow() != hMain; waited++)
             ::Sleep(100);
         const BOOL bFront = ::GetForegroundWindow() == hMain;
         INPUT keys[6] = {};
@@ -324,7 +324,8 @@ int main(int argc, char** argv)
             keys[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
         }
         ::SendInput(6, keys, sizeof(INPUT));
-        printf("pressed %d\n", bFront ? 1 : 0);
+        // (the keys go to the foreground window: not in front, the answer names the one that is)
+        printf("pressed %d%s\n", bFront ? 1 : 0, bFront ? "" : (" " + oxtest::ForegroundText()).c_str());
         return 0;
     }
     if (command == "texts" && argc >= 4) {
@@ -336,7 +337,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "gone" && argc >= 4) {
-        for (int waited = 0; waited <= atoi(argv[3]) * 10; waited++) {
+        for (int waited = 0; waited <= (int)oxtest::Scaled(atoi(argv[3]) * 10); waited++) {
             if (Find(pszCaption).empty()) {
                 printf("gone 1\n");
                 return 0;
@@ -436,7 +437,7 @@ int main(int argc, char** argv)
     if (command == "list" && argc >= 5) {
         const size_t nWanted = (size_t)atoi(argv[3]);
         std::vector<HWND> found;
-        for (int waited = 0; waited <= atoi(argv[4]) * 10; waited++) {
+        for (int waited = 0; waited <= (int)oxtest::Scaled(atoi(argv[4]) * 10); waited++) {
             found = Find(pszCaption);
             if (found.size() >= nWanted)
                 break;
@@ -507,7 +508,7 @@ int main(int argc, char** argv)
         printf("clicked\n");
     } else if (command == "edit" && argc >= 6) {
         ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED), (LPARAM)::GetDlgItem(hWnd, atoi(argv[3])));
-        for (int waited = 0; waited <= atoi(argv[5]) * 50; waited++) {
+        for (int waited = 0; waited <= (int)oxtest::Scaled(atoi(argv[5]) * 50); waited++) {
             std::vector<HWND> dialogs = Find(argv[4]);
             if (!dialogs.empty()) {
                 // looked at right after the dialog was seen: the reminder window must be gone

@@ -93,6 +93,7 @@
 #include <string>
 
 #include "Png.h"
+#include "TestKit.h"
 #include "qzcontrols.h"
 
 namespace {
@@ -124,7 +125,7 @@ HWND WaitWindow(LPCSTR lpszTitle, int nWaitMs)
 {
     for (int waited = 0;; waited += 50) {
         HWND hWnd = ::FindWindowA(NULL, lpszTitle);
-        if (hWnd != NULL || waited >= nWaitMs)
+        if (hWnd != NULL || waited >= (int)oxtest::Scaled(nWaitMs))
             return hWnd;
         ::Sleep(50);
     }
@@ -133,7 +134,7 @@ HWND WaitWindow(LPCSTR lpszTitle, int nWaitMs)
 BOOL WaitGone(HWND hWnd, int nWaitMs)
 {
     for (int waited = 0; ::IsWindow(hWnd); waited += 50) {
-        if (waited >= nWaitMs)
+        if (waited >= (int)oxtest::Scaled(nWaitMs))
             return FALSE;
         ::Sleep(50);
     }
@@ -251,7 +252,7 @@ HWND FindMain(int nWaitMs)
 {
     for (int waited = 0;; waited += 100) {
         HWND hWnd = ::FindWindowA(kMainClass, kTitle);
-        if (hWnd != NULL || waited >= nWaitMs)
+        if (hWnd != NULL || waited >= (int)oxtest::Scaled(nWaitMs))
             return hWnd;
         ::Sleep(100);
     }
@@ -264,7 +265,7 @@ int WaitEnd(HWND hWnd, int nWaitMs)
     HANDLE hProcess = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
     if (hProcess == NULL)
         return !::IsWindow(hWnd);
-    DWORD r = ::WaitForSingleObject(hProcess, nWaitMs);
+    DWORD r = ::WaitForSingleObject(hProcess, oxtest::Scaled(nWaitMs));
     ::CloseHandle(hProcess);
     return r == WAIT_OBJECT_0;
 }
@@ -419,7 +420,7 @@ HWND WaitPopupMenu(int nWaitMs)
 {
     for (int waited = 0;; waited += 50) {
         HWND hMenu = ::FindWindowA("#32768", NULL);
-        if ((hMenu != NULL && ::IsWindowVisible(hMenu)) || waited >= nWaitMs)
+        if ((hMenu != NULL && ::IsWindowVisible(hMenu)) || waited >= (int)oxtest::Scaled(nWaitMs))
             return hMenu != NULL && ::IsWindowVisible(hMenu) ? hMenu : NULL;
         ::Sleep(50);
     }
@@ -488,7 +489,7 @@ int main(int argc, char** argv)
     const char* what = argv[1];
     if (strcmp(what, "crash") == 0 && argc > 2) {
         HANDLE hSlot = INVALID_HANDLE_VALUE;
-        for (int attempt = 0; attempt < 600 && hSlot == INVALID_HANDLE_VALUE; attempt++) {
+        for (int attempt = 0; attempt < (int)oxtest::Scaled(600) && hSlot == INVALID_HANDLE_VALUE; attempt++) {
             hSlot = ::CreateMailslotA("\\\\.\\mailslot\\traxel", 0, 0, NULL);
             if (hSlot == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ALREADY_EXISTS)
                 ::Sleep(100); // a writer of an earlier owner is still running
@@ -574,7 +575,7 @@ int main(int argc, char** argv)
             ::WaitForInputIdle(hProcess, 15000);
             ::CloseHandle(hProcess);
         }
-        for (int i = 0; i < 50 && !::IsWindowVisible(hWnd); i++)
+        for (int i = 0; i < (int)oxtest::Scaled(50) && !::IsWindowVisible(hWnd); i++)
             ::Sleep(100);
     } else if (strcmp(what, "exit") == 0) {
         ::PostMessageA(hWnd, WM_COMMAND, 0xE141, 0);
@@ -640,7 +641,7 @@ int main(int argc, char** argv)
         return 0;
     } else if (strcmp(what, "embedded") == 0) {
         ::SetForegroundWindow(hWnd);
-        for (int i = 0; i < 50 && ::GetForegroundWindow() != hWnd; i++)
+        for (int i = 0; i < (int)oxtest::Scaled(50) && ::GetForegroundWindow() != hWnd; i++)
             ::Sleep(50);
         ::CoInitialize(NULL);
         CLSID clsid;

@@ -946,7 +946,7 @@ TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
     EXPECT_EQ(1, pView->m_nHoverItem);
     HWND hBalloon = NULL;
     const DWORD dwStart = GetTickCount();
-    while (hBalloon == NULL && GetTickCount() - dwStart < 5000) {
+    while (hBalloon == NULL && GetTickCount() - dwStart < oxtest::Scaled(5000)) {
         oxtest::PumpMessages();
         hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
         if (hBalloon == NULL)
@@ -1293,7 +1293,7 @@ TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
     };
     MSG timer = {};
     const DWORD dwStart = GetTickCount();
-    while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) && GetTickCount() - dwStart < 5000)
+    while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) && GetTickCount() - dwStart < oxtest::Scaled(5000))
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
     ASSERT_EQ((UINT)WM_TIMER, timer.message);
     ASSERT_EQ((WPARAM)CViewDays::kTimerDataTip, timer.wParam);
@@ -1446,7 +1446,7 @@ TEST_F(FramesTest, ScreenshotsOfAWeek)
     Fire(pWeek, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
     HWND hBalloon = NULL;
     const DWORD dwStart = GetTickCount();
-    while ((hBalloon == NULL || !::IsWindowVisible(hBalloon)) && GetTickCount() - dwStart < 5000) {
+    while ((hBalloon == NULL || !::IsWindowVisible(hBalloon)) && GetTickCount() - dwStart < oxtest::Scaled(5000)) {
         oxtest::PumpMessages();
         hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);

@@ -35,7 +35,7 @@ class Probe:
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
-        first = self.lines.get(timeout=60)
+        first = self.lines.get(timeout=oxtest.scaled(60))
         if first != "ready":
             raise RuntimeError("the probe did not start: %r" % first)
 
@@ -46,7 +46,7 @@ class Probe:
     def ask(self, text):
         self.process.stdin.write((text + "\n").encode("latin-1"))
         self.process.stdin.flush()
-        answer = self.lines.get(timeout=60)
+        answer = self.lines.get(timeout=oxtest.scaled(60))
         print("%s -> %s" % (text, answer))
         return answer
 
@@ -147,7 +147,7 @@ def main():
     finally:
         try:
             probe.ask("quit")
-            probe.process.wait(timeout=30)
+            probe.process.wait(timeout=oxtest.scaled(30))
         except Exception as e:  # noqa: BLE001
             oxtest.fail("the probe did not end: %s" % e)
             probe.process.kill()

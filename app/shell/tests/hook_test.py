@@ -18,7 +18,7 @@ def main():
     shutil.copy(os.path.join(os.environ["OX_BIN"], "ox_shell_hook_probe.exe"), folder)
     shutil.copy(os.path.join(os.environ["OX_BIN"], "ox_shell_hook_server.dll"), os.path.join(folder, "qzdedit.dll"))
     done = subprocess.run(oxtest.wine() + [os.path.join(folder, "ox_shell_hook_probe.exe")], cwd=folder,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
     lines = {}
     for line in done.stdout.decode("latin-1").splitlines():
         key, _, rest = line.partition("=")

@@ -13,7 +13,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 import oxtest
 from reminder_list_test import caption, clear_settings, lprobe, probe, rows, set_setting, write_script
@@ -61,6 +60,8 @@ def main():
     os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
     os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
     os.environ["OX_TEST_TIMER_POLL"] = "1"
+    reminder_log = os.path.join(folder, "reminder.log")
+    os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(reminder_log)
     try:
         written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), timeout=120)
         ids = {line.split()[0]: int(line.split()[1]) for line in written.splitlines() if len(line.split()) == 2}
@@ -78,7 +79,7 @@ def main():
         # this time the reminders come behind the other windows, without taking the activation
         set_setting("ReminderToFront", "REG_DWORD", 0)
         registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
 
         write_script(folder, "alive.js", KEEP_ALIVE)
@@ -108,7 +109,8 @@ def main():
                          all(start_of(moved[ids[k]]) == start_of(before[ids[k]]) for k in ("series", "allday")))
 
             # both left, closed (after the timers' finished signals)
-            time.sleep(2)
+            oxtest.require("timer signals of both", True, oxtest.wait_until(
+                lambda: {"next %d" % ids["series"], "finished %d" % ids["allday"]} <= set(oxtest.file_lines(reminder_log))))
             oxtest.check("click first of two", "clicked", lprobe("click", caption(2), "0"))
             oxtest.check("shift+click second", "clicked", lprobe("click", caption(2), "1", "shift"))
             oxtest.check("closed", "clicked", probe("click", caption(2), "1"))
@@ -118,7 +120,7 @@ def main():
             oxtest.check("series has its next occurrence", True, closed[ids["series"]]["D_NEXT_OC"] != "")
         finally:
             open(os.path.join(folder, "done.flag"), "w").close()
-            client.communicate(timeout=180)
+            oxtest.finish(client)
     finally:
         clear_settings()
     return oxtest.report()

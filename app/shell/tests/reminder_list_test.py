@@ -12,7 +12,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 import oxtest
 
@@ -26,7 +25,7 @@ def caption(n):
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def set_setting(name, kind, value):
@@ -61,8 +60,9 @@ def lprobe(*args):
 
 
 def rows(n):
-    """(id, selected) of each row of the window with n rows."""
+    """(id, selected) of each row of the window with n rows (the window must be there)."""
     lines = lprobe("rows", caption(n)).splitlines()
+    oxtest.require("window %r there" % caption(n), "rows", lines[0].split()[0] if lines else "")
     return [(int(line.split()[2]), int(line.split()[3])) for line in lines[1:]]
 
 
@@ -122,7 +122,7 @@ WScript.Echo "END"
 def starts(folder, ids):
     write_script(folder, "starts.vbs", STARTS % " ".join(str(i) for i in ids))
     done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "starts.vbs"], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
     answers = answers_of(done.stdout.decode("cp1252", "replace"))
     return {i: int(answers.get("start%d" % i, "0")) for i in ids}
 
@@ -171,7 +171,7 @@ class Station:
 
     def close(self):
         self.process.stdin.close()
-        self.process.wait(timeout=60)
+        self.process.wait(timeout=oxtest.scaled(60))
 
 
 def main():
@@ -184,6 +184,8 @@ def main():
     ctl_log = os.path.join(folder, "ctl.log")
     os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     os.environ["OX_TEST_TIMER_POLL"] = "1"
+    reminder_log = os.path.join(folder, "reminder.log")
+    os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(reminder_log)
     try:
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
@@ -192,7 +194,7 @@ def main():
         set_setting("DefMoveSpan", "REG_DWORD", 15)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
         registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
 
         write_script(folder, "due.js", DUE)
@@ -201,12 +203,9 @@ def main():
         ids = []
         closed = [0]
         try:
-            oxtest.check("one window for four reminders", True, probe("wait", caption(4), "60").startswith("window"))
+            oxtest.require("one window for four reminders", True, probe("wait", caption(4), "60").startswith("window"))
             ids_file = os.path.join(folder, "ids.txt")
-            for _ in range(600):
-                if os.path.exists(ids_file) and os.path.getsize(ids_file) > 0:
-                    break
-                time.sleep(0.1)
+            oxtest.require("ids written", True, oxtest.wait_for_file(ids_file))
             with open(ids_file) as f:
                 ids = [int(x) for x in f.read().split()]
             before = starts(folder, ids)
@@ -222,7 +221,8 @@ def main():
             oxtest.check("screenshot", "shot ok", lprobe("shot", caption(4), "ox_four_rows"))
 
             oxtest.check("ctrl+click", "clicked", lprobe("click", caption(4), "1", "ctrl"))
-            oxtest.check("two selected", [1, 1, 0, 0], [s for _, s in rows(4)])
+            oxtest.check("two selected", [1, 1, 0, 0],
+                         oxtest.wait_until(lambda: [s for _, s in rows(4)], expected=[1, 1, 0, 0], timeout=oxtest.scaled(10)))
             oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(4), "1005"))
             oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(4), "ox_multi_selection"))
 
@@ -273,13 +273,14 @@ def main():
             edited = left[0][0]
             oxtest.check("double click", "clicked", lprobe("click", caption(2), "0", "double"))
             closed = [i for i, _ in rows(1)]
-            oxtest.check("the edited row left", True, len(closed) == 1 and closed[0] != edited)
+            oxtest.require("the edited row left", True, len(closed) == 1 and closed[0] != edited)
             oxtest.check("the editor opens", "window", probe("wait", "Termin", "40").split(" ")[0])
             oxtest.check("the editor cancelled", "clicked", probe("click", "Termin", "2"))
             oxtest.check("the editor closed", "gone 1", probe("gone", "Termin", "10"))
 
             # the timer's finished signal comes with the due one; closing then acknowledges
-            time.sleep(2)
+            oxtest.require("finished signal of the last", True, oxtest.wait_until(
+                lambda: "finished %d" % closed[0] in oxtest.file_lines(reminder_log)))
             oxtest.check("closed", "clicked", probe("click", caption(1), "1"))
             oxtest.check("the empty window hides", "hidden 1", lprobe("hidden", caption(0), "10"))
             oxtest.check("no window of their own at the end", "singles 0", lprobe("singles", SINGLE))
@@ -289,7 +290,7 @@ def main():
             oxtest.check("the others stay", True, all(after[i] == before[i] for i in ids if i != moved))
         finally:
             open(os.path.join(folder, "done.flag"), "w").close()
-            out = client.communicate(timeout=180)[0].decode("cp1252", "replace")
+            out = oxtest.finish(client).decode("cp1252", "replace")
         answers = answers_of(out)
         if "END" not in out:
             oxtest.fail("due.js did not run to its end: " + out[-800:])

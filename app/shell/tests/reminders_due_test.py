@@ -59,7 +59,7 @@ WScript.Echo("END");
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def set_value(key, name, kind, value):
@@ -111,7 +111,7 @@ def reminder_state(data, wanted):
 
 def wait_until(condition, seconds):
     """Whether the condition holds within the time (looked at every 0.2 s)."""
-    end = time.time() + seconds
+    end = time.time() + oxtest.scaled(seconds)
     while time.time() < end:
         if condition():
             return True
@@ -231,7 +231,7 @@ def main():
         set_value(SETTINGS, "CurrentUser", "REG_SZ", "MEIER")
         register_linked_application()
         registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
         # The entries due now are written for the current minute and must be loaded (and saved) by
         # OX within it (their timers are then registered with the due time just passed, as after
@@ -270,7 +270,7 @@ def main():
         if client is not None:
             open(os.path.join(folder, "done.flag"), "w").close()
             try:
-                out = client.communicate(timeout=60)[0].decode("cp1252", "replace")
+                out = client.communicate(timeout=oxtest.scaled(60))[0].decode("cp1252", "replace")
             except subprocess.TimeoutExpired:
                 # (OX itself still holds the output open: it is not waited for)
                 client.kill()

@@ -24,7 +24,7 @@ EDITED_SUBJECT = "Rückruf Müller"
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def set_setting(name, kind, value):
@@ -56,7 +56,7 @@ def answers_of(out):
 def run_script(folder, name, text):
     write_script(folder, name, text)
     done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
     out = done.stdout.decode("cp1252", "replace")
     if "END" not in out:
         oxtest.fail("%s did not run to its end: %s" % (name, out[-800:]))
@@ -250,7 +250,7 @@ WScript.Echo("END");
 
 def wait_for_line(path, text, seconds):
     """Whether a line with the text turns up in the file within the time."""
-    end = time.time() + seconds
+    end = time.time() + oxtest.scaled(seconds)
     while time.time() < end:
         if os.path.exists(path):
             with open(path, encoding="cp1252", errors="replace") as f:
@@ -280,7 +280,7 @@ def display_keeps_the_object(folder, data, ctl_log):
         oxtest.check("display: Abbrechen", "clicked", probe("click", "Termin", "2"))
         oxtest.check("display: dialog closed", "gone 1", probe("gone", "Termin", "10"))
     finally:
-        out = client.communicate(timeout=120)[0].decode("cp1252", "replace")
+        out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
     if "END" not in out:
         oxtest.fail("display.js did not run to its end: " + out[-800:])
     answers = answers_of(out)
@@ -312,7 +312,7 @@ def new_appointment_by_keys(folder, data):
         oxtest.check("new: dialog closed", "gone 1", probe("gone", "Termin", "20"))
         # The row is written after the dialog has gone: it may take a moment (a reload pass of
         # OX's own holding the table for a slice).
-        end = time.time() + 20
+        end = time.time() + oxtest.scaled(20)
         while True:
             rows = [r for r in table_rows(data) if r["BETREFF"].rstrip() == "Zahnarzt Müller"]
             if rows or time.time() > end:
@@ -328,7 +328,7 @@ def new_appointment_by_keys(folder, data):
     finally:
         probe("post", MAIN_TITLE, str(0xE141))
         try:
-            ox.wait(timeout=60)
+            ox.wait(timeout=oxtest.scaled(60))
         except subprocess.TimeoutExpired:
             ox.kill()
             oxtest.fail("new: OX did not end")
@@ -344,13 +344,15 @@ def main():
     os.environ["OX_TEST_TIMER_POLL"] = "1"
     sound_log = os.path.join(folder, "sound.log")
     os.environ["OX_TEST_SOUND_LOG"] = oxtest.winpath(sound_log)
+    reminder_log = os.path.join(folder, "reminder.log")
+    os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(reminder_log)
     try:
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
         # COM finds the program by its registration.
         registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
 
         answers = run_script(folder, "objects.js", OBJECTS)
@@ -397,14 +399,15 @@ def main():
             sounds = [line for line in open(sound_log, encoding="cp1252") if line.startswith("OX_Erinnerung")]
             oxtest.check("one reminder sound", 1, len(sounds))
             # the timer's finished signal follows the due one; closing acknowledges the entry
-            time.sleep(2)
+            oxtest.require("finished signal handled", True, oxtest.wait_until(
+                lambda: "finished %d" % int(record_id) in oxtest.file_lines(reminder_log)))
             oxtest.check("one window only", "count 1", probe("count", CAPTION))
             oxtest.check("close clicked", "clicked", probe("click", CAPTION, "1"))
             oxtest.check("window closed", "gone 1", probe("gone", CAPTION, "10"))
             oxtest.check("no second window after the close", "none", probe("wait", CAPTION, "4"))
         finally:
             open(os.path.join(folder, "closed.flag"), "w").close()
-            out = client.communicate(timeout=120)[0].decode("cp1252", "replace")
+            out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
         answers = answers_of(out)
         if "END" not in out:
             oxtest.fail("due.js did not run to its end: " + out[-800:])
@@ -461,7 +464,7 @@ def main():
                 oxtest.check("window stays after 40062", "count 4", probe("count", CAPTION))
             finally:
                 for station in stations:
-                    station.communicate("release\nquit\n", timeout=60)
+                    station.communicate("release\nquit\n", timeout=oxtest.scaled(60))
             # half an hour: the postponed reminder stays away for the rest of the test, however slow
             oxtest.check("count thirty", "set", probe("settext", CAPTION, "1039", "30"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))
@@ -480,9 +483,9 @@ def main():
             oxtest.check("screenshot of the dialog", "shot ok", probe("shot", "Termin", "edit_from_reminder"))
             oxtest.check("OK clicked", "posted", probe("post", "Termin", "1"))
             oxtest.check("dialog closed", "gone 1", probe("gone", "Termin", "10"))
-            # the edited entry is still due, so its own window may already be back (the timer
-            # polls every second): two windows, or three with it
-            oxtest.check("the other windows stay after OK", True, probe("count", CAPTION) in ("count 2", "count 3"))
+            # (the edited entry may be due again already, under its new subject: see below)
+            oxtest.check("the other windows stay after OK", 2,
+                         len([t for t in probe("texts", CAPTION, "1005").splitlines() if EDITED_SUBJECT not in t]))
             # the table as another program reads it, at once
             rows = table_rows(data)
             edited_subject = edited[len("text "):]
@@ -513,7 +516,7 @@ def main():
             oxtest.check("all gone", "gone 1", probe("gone", CAPTION, "10"))
         finally:
             open(os.path.join(folder, "burst.flag"), "w").close()
-            out = client.communicate(timeout=120)[0].decode("cp1252", "replace")
+            out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
         answers = answers_of(out)
         for i in range(4):
             oxtest.check("burst saved %d" % i, "=true", answers.get("saved%d" % i))

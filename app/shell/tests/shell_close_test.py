@@ -22,7 +22,7 @@ ADMIN_TEXT = "Der chronivo wurde vom Systemverwalter beendet."
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def clear_settings():
@@ -124,7 +124,7 @@ def main():
         oxtest.check("marker ends OX past the dialogs", True, probe("gone") in ("ended 1", "nowindow"))
         wait_exit(p)
         oxtest.check("marker close refuses nothing", before, count(ctl_log, DIALOGS_OPEN))
-        deadline = time.time() + 20
+        deadline = time.time() + oxtest.scaled(20)
         while count(ctl_log, ADMIN_TEXT) == 0 and time.time() < deadline:
             time.sleep(0.2)  # MSGBOX.EXE is a process of its own
         boxes = [line for line in log_lines(ctl_log) if ADMIN_TEXT in line]

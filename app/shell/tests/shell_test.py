@@ -19,7 +19,7 @@ CLSID = "{AC47253D-62EA-11D4-9CE1-0060086FEFC0}"
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def reg_default(key):
@@ -53,7 +53,7 @@ def run_script(folder, name, text):
     with open(path, "w", encoding="cp1252", newline="\r\n") as f:
         f.write(text)
     done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120)
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
     out = done.stdout.decode("cp1252", "replace")
     if "END" not in out:
         oxtest.fail("%s did not run to its end: %s" % (name, out[-800:]))

@@ -81,12 +81,12 @@ def run_script(folder, name, text):
     with open(path, "w", encoding="cp1252", newline="\r\n") as f:
         f.write(text)
     return subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=120).stdout.decode("cp1252").split()
+                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120)).stdout.decode("cp1252").split()
 
 
 def wait_smaller(path, size, seconds):
     """Polls the file's size (the reorganisation runs on a timer of the program)."""
-    end = time.time() + seconds
+    end = time.time() + oxtest.scaled(seconds)
     while time.time() < end:
         if os.path.getsize(path) < size:
             return True
@@ -96,7 +96,7 @@ def wait_smaller(path, size, seconds):
 
 def reg(*args):
     return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
 
 
 def set_setting(name, kind, value):
@@ -136,7 +136,7 @@ def end_ox(process, what):
     # the tray menu's exit command
     probe("command", 32808)
     try:
-        process.wait(timeout=30)
+        process.wait(timeout=oxtest.scaled(30))
         ended = True
     except subprocess.TimeoutExpired:
         process.kill()
@@ -164,7 +164,7 @@ def main():
         with open(path, "w", encoding="cp1252", newline="\r\n") as f:
             f.write(FIXTURE)
         out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "fixture.js"], cwd=folder,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout.decode("cp1252")
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=oxtest.scaled(120)).stdout.decode("cp1252")
         oxtest.check("fixture stored", "saved=3", out.strip().splitlines()[0] if out.strip() else out)
         oxtest.check("the fixture's OX ended", "nowindow", probe("gone"))
         set_setting("CurrentUser", "REG_SZ", "MEIER")

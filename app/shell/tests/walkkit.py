@@ -37,7 +37,7 @@ def rows(folder, deleted=False):
 
 def wait_for(what, condition, seconds=20):
     """Polls the condition until it answers a value (then answers it), or fails after the time."""
-    end = time.time() + seconds
+    end = time.time() + oxtest.scaled(seconds)
     while True:
         value = condition()
         if value:

@@ -29,22 +29,22 @@ def main():
                                env=env)
     try:
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "msgbox"],
-                               stdout=subprocess.PIPE, timeout=60, check=True)
+                               stdout=subprocess.PIPE, timeout=oxtest.scaled(60), check=True)
         window = found.stdout.decode().split()[0]
         shot = os.path.join(shots, "msgbox.png")
-        subprocess.run(["import", "-window", window, shot], timeout=30, check=True)
+        subprocess.run(["import", "-window", window, shot], timeout=oxtest.scaled(30), check=True)
         oxtest.check("screenshot written", True, os.path.getsize(shot) > 0)
         # Windows of tests running beside this one may take the keyboard focus between focusing the
         # box and the key: focus and press again until the program ends.
         for attempt in range(10):
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=10)
-            subprocess.run(["xdotool", "key", "Return"], timeout=10, check=True)
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=oxtest.scaled(10))
+            subprocess.run(["xdotool", "key", "Return"], timeout=oxtest.scaled(10), check=True)
             try:
-                program.wait(timeout=3)
+                program.wait(timeout=oxtest.scaled(3))
                 break
             except subprocess.TimeoutExpired:
                 pass
-        oxtest.check("exit code", 0, program.wait(timeout=10))
+        oxtest.check("exit code", 0, program.wait(timeout=oxtest.scaled(10)))
     except subprocess.TimeoutExpired as error:
         oxtest.fail("timed out: %s" % error)
     except subprocess.CalledProcessError as error:

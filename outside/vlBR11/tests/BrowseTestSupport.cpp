@@ -24,7 +24,7 @@ void TakeFront()
     SetWindowPos(s_front, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(s_front);
     DWORD start = GetTickCount();
-    while (GetForegroundWindow() != s_front && GetTickCount() - start < 3000) {
+    while (GetForegroundWindow() != s_front && GetTickCount() - start < oxtest::Scaled(3000)) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -210,7 +210,7 @@ bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     while (!pred()) {
-        if (GetTickCount() - start > timeoutMs)
+        if (GetTickCount() - start > oxtest::Scaled(timeoutMs))
             return false;
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -355,8 +355,8 @@ bool Activate(const TestDialog& dialog)
     SetFocus(dialog.List());
     bool ok = PumpUntil([&] { return GetForegroundWindow() == dialog.Dialog() && GetFocus() == dialog.List(); }, 3000);
     if (!ok)
-        printf("not active: foreground %p (dialog %p), focus %p (list %p)\n", (void*)GetForegroundWindow(),
-               (void*)dialog.Dialog(), (void*)GetFocus(), (void*)dialog.List());
+        printf("not active: foreground %p %s (dialog %p), focus %p (list %p)\n", (void*)GetForegroundWindow(),
+               oxtest::ForegroundText().c_str(), (void*)dialog.Dialog(), (void*)GetFocus(), (void*)dialog.List());
     return ok;
 }
 

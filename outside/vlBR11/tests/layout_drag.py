@@ -13,12 +13,12 @@ VALUE = "ViewTodoList"
 
 def reg(*args):
     done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60)
+                          timeout=oxtest.scaled(60))
     return done.stdout.decode("latin-1")
 
 
 def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=30)
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=oxtest.scaled(30))
 
 
 reg("delete", "HKCU\\" + KEY, "/f")
@@ -35,7 +35,7 @@ xdotool("mousedown", 1)
 for step in range(1, 5):
     xdotool("mousemove", x1 + (x2 - x1) * step // 4, y)
 xdotool("mouseup", 1)
-out, _ = helper.communicate(b"done\n", timeout=60)
+out, _ = helper.communicate(b"done\n", timeout=oxtest.scaled(60))
 out = out.decode("latin-1")
 width = re.search(r"width (\d+) (\d+)", out)
 saved = re.search(r"saved (-?\d+)", out)

@@ -592,7 +592,7 @@ bool PumpUntil(HWND dialog, Condition condition)
 {
     const DWORD start = GetTickCount();
     while (!condition()) {
-        if (GetTickCount() - start > 5000)
+        if (GetTickCount() - start > oxtest::Scaled(5000))
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         PumpDialog(dialog);
