@@ -164,6 +164,15 @@ void CQzCalendar::TrimCells()
         it = InRange(it->first) ? std::next(it) : m_cells.erase(it);
 }
 
+void CQzCalendar::Redraw()
+{
+    // one pending redraw however many puts come before it
+    if (m_bPaintPending || m_hWnd == NULL)
+        return;
+    m_bPaintPending = true;
+    Invalidate();
+}
+
 // ---- automation --------------------------------------------------------------------------------
 
 HRESULT CQzCalendar::GetValue(const Member& member, const VARIANT* args, VARIANT* pResult)
@@ -266,7 +275,7 @@ HRESULT CQzCalendar::PutValue(const Member& member, const VARIANT* args, const V
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
-    Invalidate();
+    Redraw();
     return S_OK;
 }
 
@@ -275,7 +284,7 @@ HRESULT CQzCalendar::CallMethod(const Member& member, const VARIANT* args, VARIA
     switch (member.id) {
     case QZ_CALEND_CLEARDAYS:
         m_cells.clear();
-        Invalidate();
+        Redraw();
         return S_OK;
     case QZ_CALEND_ADDIMAGE: {
         IPictureDisp* pPicture = NULL;
@@ -286,7 +295,7 @@ HRESULT CQzCalendar::CallMethod(const Member& member, const VARIANT* args, VARIA
             return DISP_E_OVERFLOW;
         }
         m_images.push_back(pPicture);
-        Invalidate();
+        Redraw();
         pResult->vt = VT_I2;
         pResult->iVal = (short)m_images.size();
         return S_OK;
@@ -302,7 +311,7 @@ HRESULT CQzCalendar::CallMethod(const Member& member, const VARIANT* args, VARIA
         m_selected.insert(nSerial);
         m_nAnchor = nSerial;
         pResult->boolVal = VARIANT_TRUE;
-        Invalidate();
+        Redraw();
         return S_OK;
     }
     }
@@ -384,7 +393,7 @@ void CQzCalendar::ChooseDay(long nSerial)
     m_selected.clear();
     m_selected.insert(nSerial);
     m_nAnchor = nSerial;
-    Invalidate();
+    Redraw();
     Raise(QZ_CALEND_EV_DAYSELECTED, nSerial);
 }
 
@@ -394,7 +403,7 @@ void CQzCalendar::Hover(long nSerial)
         return;
     m_nHover = nSerial;
     if (m_bHoverLight)
-        Invalidate();
+        Redraw();
     if (nSerial >= 0)
         Raise(QZ_CALEND_EV_DAYHOVER, nSerial);
 }
@@ -566,6 +575,7 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TestEdge((long)wParam, (int)lParam);
     switch (message) {
     case WM_PAINT: {
+        m_bPaintPending = false;
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(m_hWnd, &ps);
         RECT client;
@@ -594,7 +604,7 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
     case WM_SIZE:
     case WM_ENABLE:
-        Invalidate();
+        Redraw();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -641,7 +651,7 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_bTracking = false;
         if (m_nHover != -1) {
             m_nHover = -1;
-            Invalidate();
+            Redraw();
         }
         return 0;
     case WM_KEYDOWN: {

@@ -56,6 +56,7 @@ private:
     void ChooseDay(long nSerial);
     void Hover(long nSerial);
 
+    void Redraw();
     void Paint(HDC hdc);
     void PaintCell(HDC hdc, long nSerial, const RECT& rect, HFONT hBold);
 
@@ -73,4 +74,5 @@ private:
     short m_nMargin = 1, m_nLineGap = 1, m_nNumberRow = 18;
     long m_nHover = -1;
     bool m_bTracking = false;
+    bool m_bPaintPending = false;
 };
