@@ -1752,3 +1752,141 @@ TEST_F(MonthViewsTest, TheNavigatorsLayoutFollowsTheFormulas)
 }
 
 } // namespace
+
+namespace {
+
+// Screenshots of February 2010 at 1024 x 768 (build/shots/month): the month view with realistic
+// entries and pictures, its day tip, the navigator of the week view with two months, marks and
+// week numbers, and a narrow navigator with one.
+TEST_F(FramesTest, ScreenshotsOfAMonth)
+{
+    struct Item {
+        const char* day;
+        const char* subject;
+        int nStart;
+        bool remind, isPrivate, other;
+    };
+    const Item items[] = {
+        {"2010-02-01", "Fr\xfchst\xfc" "ck mit Kunden", 480, false, false, false},
+        {"2010-02-01", "Zahnarzt", 570, true, false, false},
+        {"2010-02-01", "Vertrieb", 840, false, false, false},
+        {"2010-02-01", "Nachbereitung", 960, false, false, false},
+        {"2010-02-03", "Kundentermin Fa. Berger", 600, true, false, false},
+        {"2010-02-05", "Angebot Stadtwerke pr\xfc" "fen", 840, false, false, false},
+        {"2010-02-09", "Arzttermin", 960, false, true, true},
+        {"2010-02-10", "Mittagessen mit Jens", 720, false, false, false},
+        {"2010-02-10", "Abteilungsleitersitzung", 600, true, false, false},
+        {"2010-02-14", "Valentinstag: Essen im Ratskeller", 1140, false, true, false},
+        {"2010-02-15", "Rosenmontagszug", 660, false, false, false},
+        {"2010-02-18", "Messe Stuttgart", 540, false, false, false},
+        {"2010-02-18", "R\xfc" "ckfahrt", 1080, false, false, false},
+        {"2010-02-22", "Quartalsplanung", 540, true, false, false},
+        {"2010-02-22", "Budgetrunde", 660, false, false, false},
+        {"2010-02-22", "Telefonkonferenz Hamburg", 840, false, false, false},
+        {"2010-02-25", "Schulung Buchhaltung", 510, false, false, false},
+    };
+    std::vector<Entry> entries;
+    for (const Item& i : items) {
+        Entry e = {i.subject};
+        e.start = e.end = i.day;
+        e.startTime = i.nStart;
+        e.endTime = i.nStart + 60;
+        e.remind = i.remind;
+        e.isPrivate = i.isPrivate;
+        if (i.other)
+            e.user = kOther;
+        entries.push_back(e);
+    }
+    Entry series{"Teambesprechung"};
+    series.series = true;
+    series.start = "2010-02-01";
+    series.end = "2010-02-26";
+    series.startTime = 510;
+    series.endTime = 570;
+    series.pattern = controllertest::Daily(7);
+    entries.push_back(series);
+    Write(entries);
+    CDataController& controller = Start();
+    controller.SetFilterUser("");
+    CAppSettings* pSettings = m_app.GetSettings();
+    pSettings->m_nWidthDayView = 0;
+    pSettings->m_nHeightMonthCal = 0;
+    pSettings->m_bShowWeekNr = TRUE;
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2010-02-10");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CRect rect(0, 0, 1024, 768);
+    m_pFrame->MoveWindow(&rect);
+    auto shot = [&](const char* name) {
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        oxtest::PumpMessages();
+        CRect r;
+        m_pFrame->GetWindowRect(&r);
+        HDC hdc = ::GetDC(NULL);
+        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "month", name);
+        ::ReleaseDC(NULL, hdc);
+        EXPECT_FALSE(path.empty()) << name;
+    };
+
+    // the week view with the navigator: two months, marks, week numbers
+    m_pFrame->SetWindowText("Termine - Wochenansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    m_doc.UpdateAllViews(NULL);
+    shot("navigator-two-months");
+
+    // the month view
+    m_pFrame->SetWindowText("Termine - Monatsansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeMonth);
+    CViewMonth* pMonth = dynamic_cast<CViewMonth*>(pInner->GetSplitter().GetPane(0, 0));
+    ASSERT_NE(nullptr, pMonth);
+    m_doc.UpdateAllViews(NULL);
+    ::SetCursorPos(1200, 1000);
+    shot("month-february-2010");
+
+    // the day tip of 22 February
+    IDispatch* pDispatch = NULL;
+    pMonth->m_calendar.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, QZ_CALEND_TEST_DAYRECT, DISPATCH_PROPERTYGET, {Var::I4(Day("2010-02-22")), Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    pMonth->m_calendar.ClientToScreen(&pt);
+    ::SetCursorPos(pt.x, pt.y);
+    EXPECT_TRUE(CViewDayTip::Show(pMonth, Day("2010-02-22"), std::make_shared<bool>(true)));
+    HWND hBalloon = NULL;
+    for (DWORD dwStart = GetTickCount(); hBalloon == NULL && GetTickCount() - dwStart < 5000;) {
+        oxtest::PumpMessages();
+        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+    }
+    ASSERT_NE(nullptr, hBalloon);
+    for (int i = 0; i < 20 && !::IsWindowVisible(hBalloon); ++i) {
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    for (DWORD dwStart = GetTickCount(); GetTickCount() - dwStart < 400;) { // the balloon fades in
+        oxtest::PumpMessages();
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+    CRect r;
+    m_pFrame->GetWindowRect(&r);
+    HDC hdc = ::GetDC(NULL);
+    EXPECT_FALSE(oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "month", "day-tip").empty());
+    ::ReleaseDC(NULL, hdc);
+    ::DestroyWindow(hBalloon);
+    ::SetCursorPos(1200, 1000);
+
+    // a narrow navigator: the side column at 260 pixels shows one month
+    m_pFrame->SetWindowText("Termine - Wochenansicht");
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    pInner->GetSplitter().SetColumnInfo(0, 1024 - 260, 0);
+    pInner->GetSplitter().RecalcLayout();
+    m_doc.UpdateAllViews(NULL);
+    shot("navigator-narrow");
+}
+
+} // namespace
