@@ -29,6 +29,8 @@ public:
     virtual BOOL IsReminderOn() const = 0;
     // The day selected in the views.
     virtual void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const = 0;
+    // A view picked another day (no view is updated; a document without views ignores it).
+    virtual void SetViewDay(int nYear, int nMonth, int nDay) {}
     // The data controller passes a NULL sender.
     virtual void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) = 0;
     // The count of the program's open dialogs, which keeps the document from closing (NULL: the

@@ -39,7 +39,7 @@ public:
     BOOL IsVisibleInTray() const { return m_bVisibleInTray; }
     BOOL IsUpdateThreadSuspended() const { return m_bUpdateThreadSuspended; }
     BOOL GetHoldReloads() const { return m_bHoldReloads; }
-    void SetViewDay(int nYear, int nMonth, int nDay);
+    void SetViewDay(int nYear, int nMonth, int nDay) override;
 
     // Automation members (public for the program's tests, which call them as clients would).
     BSTR GetCurrentUser();

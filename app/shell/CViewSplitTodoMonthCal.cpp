@@ -59,7 +59,9 @@ void CViewSplitTodoMonthCal::ApplyRowHeights(int cyClient)
 {
     CAppSettings* pSettings = Settings();
     const int nStored = pSettings != NULL ? pSettings->m_nHeightMonthCal : 0;
-    const int cyTop = nStored != 0 ? nStored : cyClient / 3;
+    // A stored height that no layout could have left (negative, a sliver, taller than the view)
+    // counts as none.
+    const int cyTop = nStored >= kMinLayoutHeight && nStored < cyClient ? nStored : cyClient / 3;
     m_splitter.SetRowInfo(0, cyTop, 0);
     m_splitter.SetRowInfo(1, std::max(cyClient - cyTop, 0), 0);
     m_bHeightsSet = TRUE;

@@ -20,8 +20,9 @@ public:
 
 protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    // Navigator: "HeightMonthCal", or a third of the client height when that is 0; the to-do list
-    // the rest.
+    // Navigator: "HeightMonthCal", or a third of the client height when that is 0 or no height
+    // a layout could have left (under 100 pixels or not less than the client height); the to-do
+    // list the rest.
     void ApplyRowHeights(int cyClient);
 
     CTkSplitterWnd m_splitter;

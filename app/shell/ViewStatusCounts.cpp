@@ -1,8 +1,10 @@
-// Connects the day and week view to the main window's status bar: after each reload the view
-// hands over the counts of appointments and to-dos shown there.
+// Connects the views to the main window: after each reload the day, week and month views hand
+// over the counts of appointments and to-dos shown in the status bar, and the month view switches
+// to the day view when a day is opened.
 #include "CMainFrame.h"
 #include "COrvexApp.h"
 #include "CViewDays.h"
+#include "CViewMonth.h"
 
 namespace {
 
@@ -14,8 +16,18 @@ void ShowEntryCounts(int nAppointments, int nTodos)
     }
 }
 
+void SelectViewMode(int nMode)
+{
+    if (CMainFrame* pFrame = GetMainFrame())
+        pFrame->SelectViewMode(nMode);
+}
+
 struct Connect {
-    Connect() { CViewDays::s_pfnShowEntryCounts = &ShowEntryCounts; }
+    Connect()
+    {
+        CViewDays::s_pfnShowEntryCounts = &ShowEntryCounts;
+        CViewMonth::s_pfnSelectViewMode = &SelectViewMode;
+    }
 } s_connect;
 
 } // namespace

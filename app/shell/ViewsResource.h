@@ -18,3 +18,31 @@
 #define ID_VIEWS_POSTPONE_REMINDERS 32820
 #define ID_VIEWS_DELEGATE_ENTRY 32821
 #define ID_VIEWS_PRINT_CARD 32845
+
+// the month view (view mode 2) and the month-calendar navigator
+#define IDD_VIEW_MONTH 104          // form of the month view
+#define IDC_MONTH_GRID 1002         // its month grid
+#define IDD_VIEW_MONTHCAL 106       // form of the navigator
+#define IDC_MONTHCAL_RIGHT 1006     // the calendar of the following month
+#define IDC_MONTHCAL_LEFT 1007      // the main calendar
+// the month view's day pictures (private, reminder, series, more than three entries), in the
+// order the view hands them to the grid; the report jobs draw the same pictures
+#define IDB_DAY_REMINDER 157
+#define IDB_DAY_SERIES 159
+#define IDB_DAY_PRIVATE 233
+#define IDB_DAY_PRIVATE_REMINDER 234
+#define IDB_DAY_PRIVATE_REMINDER_SERIES 32385
+#define IDB_DAY_REMINDER_SERIES 32386
+#define IDB_DAY_PRIVATE_SERIES 32387
+#define IDB_DAY_MORE 32388
+#define IDB_DAY_MORE_REMINDER 32389
+#define IDB_DAY_MORE_SERIES 32390
+#define IDB_DAY_MORE_PRIVATE 32391
+#define IDB_DAY_MORE_ALL 32392
+#define IDB_DAY_MORE_PRIVATE_REMINDER 32393
+#define IDB_DAY_MORE_REMINDER_SERIES 32394
+#define IDB_DAY_MORE_PRIVATE_SERIES 32395
+
+#define IDS_MONTH_FULL_FIRST 6000   // "Januar" .. "Dezember" (6000 .. 6011)
+#define IDS_WEEKDAY_MONDAY 6040     // "Montag" .. "Freitag" (6040 .. 6044)
+#define IDS_DAYTIP_COUNT 6363       // "Termine:  %d\n"

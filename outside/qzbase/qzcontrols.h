@@ -213,7 +213,36 @@
 #define QZ_MONTH_EV_DAYHOVER 3    /* (short* day) */
 #define QZ_MONTH_EV_DAYCLICKED 5  /* (short* day) */
 
-/* ---- qzCalend: month grid with day cells (wrapper CctCalendar) ------------------------------ */
+/* ---- qzCalend: month grid with day cells (wrapper CctCalendar) ------------------------------
+ * A caption (month name and year of Month and Year), a header of day names and weeks x 7 cells
+ * from FirstDay to LastDay filling the window; the columns begin with FirstDay's weekday. At
+ * most six weeks are shown: a longer range keeps its values and shows its first six weeks; a
+ * FirstDay after LastDay is kept without error and the grid stays empty until the range makes
+ * sense. Each cell shows the day number (days outside Month and Year greyed), the picture of
+ * DayImage and three text lines on their line colours, cut with "..." to the cell.
+ * FirstDay, LastDay and CurrentDay take serials 0 .. 31.12.9999; a put outside answers
+ * DISP_E_OVERFLOW. Indexed puts name a day from FirstDay to LastDay, else DISP_E_BADINDEX.
+ * Pictures are numbered from 1 in the order added and survive ClearDays, which empties the
+ * cells' texts, colours and pictures only; a DayImage never added draws none. DayNames (seven,
+ * Sunday first) and MonthNames (twelve) with another count answer E_INVALIDARG.
+ * SelectDay(day, FALSE) makes the day the only selected one, SelectDay(day, TRUE) adds it; both
+ * answer FALSE for a day outside the range and change nothing then.
+ * Puts and methods raise no events; the user's choices do: a click selects (DaySelected), a
+ * double click or Return opens (DayOpened), the arrows move the selection (DaySelected),
+ * entering a cell raises DayHover once. The right button raises MouseDown (button 2) and gives
+ * its host no WM_CONTEXTMENU; the keyboard's menu key passes WM_CONTEXTMENU on to the host.
+ * Options by number (pixels unless told):
+ *   47 the cell under the mouse is lit (TRUE)
+ *   51 width of the horizontal grid lines (1; 0 none, at most 8)
+ *   52 width of the vertical grid lines (1; 0 none, at most 8)
+ *   53 height of the caption (20; 0 none, at most 200)
+ *   54 height of the day-name header (14; 0 none, at most 200)
+ *   55 days outside Month and Year are greyed (TRUE)
+ *   58 left margin of a cell's number and lines (1; 0 .. 50)
+ *   59 space between two text lines (1; 0 .. 50)
+ *   60 height of a cell's day-number row, the picture's size (18; 8 .. 200)
+ * A put outside these bounds is clamped.
+ */
 #define QZ_CALEND_MONTHNAMES 5     /* put BSTR: "," between */
 #define QZ_CALEND_DAYNAMES 6       /* put BSTR: Sunday first, "," between */
 #define QZ_CALEND_LASTDAY 7        /* prop long day serial */
@@ -240,11 +269,17 @@
 #define QZ_CALEND_DAYLINETEXT1 128 /* indexed put (long day serial, BSTR) */
 #define QZ_CALEND_DAYLINETEXT2 129
 #define QZ_CALEND_DAYLINETEXT3 130
+#define QZ_CALEND_TEST_DAYRECT 1010 /* indexed get (long day serial, short edge 0 left 1 top 2 right 3 bottom)
+                                       -> short client pixels of the day's cell; -1 when it is not shown */
+/* The same cell for a test driver in another process: the registered window message below, sent
+ * to the grid's window, wParam the day serial, lParam the edge; the answer is the client pixel, -1
+ * when the day is not shown. */
+#define QZ_CALEND_TEST_DAYRECT_MESSAGE "QzCalendarTestDayRect"
 
 /* events */
 #define QZ_CALEND_EV_DAYSELECTED 3 /* (long day serial) */
 #define QZ_CALEND_EV_DAYOPENED 4   /* (long day serial) */
-#define QZ_CALEND_EV_5 5           /* (long) */
+#define QZ_CALEND_EV_5 5           /* (long) connected by the host; raised by QZ_TEST_FIRE only */
 #define QZ_CALEND_EV_DAYHOVER 6    /* (long day serial) */
 
 /* ---- stock events (standard DISPIDs) ------------------------------------------------------- */

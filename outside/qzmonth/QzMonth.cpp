@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "QzDate.h"
+#include "QzText.h"
 
 using namespace qz;
 
@@ -57,44 +58,6 @@ const long kNoColor = -1;
 const char* const kDefaultDayNames = "S,M,D,M,D,F,S";
 const char* const kDefaultMonthNames =
     "Januar,Februar,M\xe4rz,April,Mai,Juni,Juli,August,September,Oktober,November,Dezember";
-
-std::vector<std::string> Split(const std::string& str, char chSeparator)
-{
-    std::vector<std::string> parts;
-    size_t nStart = 0;
-    for (;;) {
-        size_t nEnd = str.find(chSeparator, nStart);
-        parts.push_back(str.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart));
-        if (nEnd == std::string::npos)
-            return parts;
-        nStart = nEnd + 1;
-    }
-}
-
-std::string Join(const std::vector<std::string>& parts)
-{
-    std::string str;
-    for (size_t i = 0; i < parts.size(); i++)
-        str += (i != 0 ? "," : "") + parts[i];
-    return str;
-}
-
-std::string AnsiOf(BSTR bstr)
-{
-    int nWide = (int)SysStringLen(bstr);
-    int nLen = WideCharToMultiByte(CP_ACP, 0, bstr, nWide, NULL, 0, NULL, NULL);
-    std::string str((size_t)nLen, '\0');
-    WideCharToMultiByte(CP_ACP, 0, bstr, nWide, &str[0], nLen, NULL, NULL);
-    return str;
-}
-
-BSTR BstrOf(const std::string& str)
-{
-    int nWide = MultiByteToWideChar(CP_ACP, 0, str.data(), (int)str.size(), NULL, 0);
-    BSTR bstr = SysAllocStringLen(NULL, (UINT)nWide);
-    MultiByteToWideChar(CP_ACP, 0, str.data(), (int)str.size(), bstr, nWide);
-    return bstr;
-}
 
 long Clamp(long n, long nLow, long nHigh) { return n < nLow ? nLow : n > nHigh ? nHigh : n; }
 
@@ -216,8 +179,8 @@ HRESULT CQzMonth::GetValue(const Member& member, const VARIANT* args, VARIANT* p
     case QZ_MONTH_DAY: pResult->iVal = (short)ShownDay(); break;
     case QZ_MONTH_MONTH: pResult->iVal = (short)m_nMonth; break;
     case QZ_MONTH_YEAR: pResult->iVal = (short)m_nYear; break;
-    case QZ_MONTH_DAYNAMES: pResult->bstrVal = BstrOf(Join(m_dayNames)); break;
-    case QZ_MONTH_MONTHNAMES: pResult->bstrVal = BstrOf(Join(m_monthNames)); break;
+    case QZ_MONTH_DAYNAMES: pResult->bstrVal = BstrOf(Join(m_dayNames, ',')); break;
+    case QZ_MONTH_MONTHNAMES: pResult->bstrVal = BstrOf(Join(m_monthNames, ',')); break;
     case QZ_MONTH_CAPTIONCOLOR: pResult->lVal = m_nCaptionColor; break;
     case QZ_MONTH_BACKCOLOR: pResult->lVal = m_nBackColor; break;
     case QZ_MONTH_OPTION55: pResult->boolVal = m_bOption55 ? VARIANT_TRUE : VARIANT_FALSE; break;
@@ -410,8 +373,7 @@ void CQzMonth::Hover(int nDay)
 bool CQzMonth::RaiseKey(DISPID dispid, WPARAM wKey)
 {
     short nKey = (short)wKey;
-    short nShift = (short)((GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
-                           (GetKeyState(VK_MENU) < 0 ? 4 : 0));
+    short nShift = ShiftState();
     VARIANT args[2];
     VariantInit(&args[0]);
     VariantInit(&args[1]);

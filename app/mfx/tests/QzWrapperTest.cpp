@@ -379,11 +379,11 @@ TEST_F(QzWrapperTest, CreateMakesTheControlOfItsClassAndFailsWithoutIt)
     EXPECT_TRUE(pObject->IsKindOf(RUNTIME_CLASS(CWnd)));
     delete pObject;
 
-    // a class nobody serves (the month grid's library is not registered in the test prefix,
-    // unlike the date field, which the qz tests register): Create fails, no window
+    // a class nobody serves: Create fails, no window
     s_recorder.Revoke();
-    CctCalendar missing;
-    EXPECT_FALSE(missing.Create(NULL, "", WS_CHILD, CRect(0, 0, 10, 10), &m_host, 1014));
+    static const CLSID kUnserved = {0x7e3a61d2, 0x4b1f, 0x4c85, {0x9a, 0x2e, 0x61, 0x0d, 0x5b, 0x93, 0xc4, 0x17}};
+    CWnd missing;
+    EXPECT_FALSE(missing.CreateControl(kUnserved, "", WS_CHILD, CRect(0, 0, 10, 10), &m_host, 1014));
     EXPECT_EQ(nullptr, missing.m_hWnd);
     // and without a parent there is nothing to contain it
     CCtDEdit orphan;

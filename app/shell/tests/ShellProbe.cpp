@@ -316,14 +316,23 @@ void Settle(HWND hWnd)
 }
 
 // The view mode and whether the appointment (1004) and to-do (1005) filters are enabled.
+// The filters follow the mode when the main window is idle next: the state is read until two
+// readings a moment apart agree (at most five seconds).
 void PrintViewState(HWND hMain)
 {
-    Settle(hMain);
-    HWND hFilterBar = FindVisibleChild(hMain, 59397);
-    HWND h1004 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1004) : NULL;
-    HWND h1005 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1005) : NULL;
-    printf("view=%ld 1004=%d 1005=%d\n", ActiveView(), h1004 != NULL && ::IsWindowEnabled(h1004),
-           h1005 != NULL && ::IsWindowEnabled(h1005));
+    char szState[64] = "", szBefore[64] = "";
+    const DWORD dwStart = ::GetTickCount();
+    do {
+        strcpy(szBefore, szState);
+        Settle(hMain);
+        ::Sleep(100);
+        HWND hFilterBar = FindVisibleChild(hMain, 59397);
+        HWND h1004 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1004) : NULL;
+        HWND h1005 = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, 1005) : NULL;
+        snprintf(szState, sizeof szState, "view=%ld 1004=%d 1005=%d", ActiveView(), h1004 != NULL && ::IsWindowEnabled(h1004),
+                 h1005 != NULL && ::IsWindowEnabled(h1005));
+    } while (strcmp(szState, szBefore) != 0 && ::GetTickCount() - dwStart < 5000);
+    printf("%s\n", szState);
 }
 
 // Item k of the view bar's large icons, 64 pixels apart below the folder's header (client point).

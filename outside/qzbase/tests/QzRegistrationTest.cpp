@@ -26,7 +26,8 @@ TEST(QzRegistrationTest, RegisteredClassesAreFoundAndUnregisteringRemovesThem)
     };
     const Lib libs[] = {{QZ_DEDIT_DLL, QZ_DEDIT_CLSID_TEXT, &CLSID_QzDEdit},
                         {QZ_MONTH_DLL, QZ_MONTH_CLSID_TEXT, &CLSID_QzMonth},
-                        {QZ_MDAY_DLL, QZ_MDAY_CLSID_TEXT, &CLSID_QzMultiDay}};
+                        {QZ_MDAY_DLL, QZ_MDAY_CLSID_TEXT, &CLSID_QzMultiDay},
+                        {QZ_CALEND_DLL, QZ_CALEND_CLSID_TEXT, &CLSID_QzCalendar}};
 
     CQzHost host(IDD_QZ_PICKER);
     ASSERT_TRUE(ServeClasses());

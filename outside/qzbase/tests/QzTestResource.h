@@ -22,3 +22,6 @@
 
 #define IDD_QZ_MULTIDAY 107     // the day and week grid filling the dialog
 #define IDC_QZ_MDAY 1000
+
+#define IDD_QZ_CALENDAR 108     // the month grid filling the dialog
+#define IDC_QZ_CALEND 1003

@@ -20,6 +20,7 @@ Served g_served[] = {
     {QZ_DEDIT_DLL, &CLSID_QzDEdit, NULL, 0},
     {QZ_MONTH_DLL, &CLSID_QzMonth, NULL, 0},
     {QZ_MDAY_DLL, &CLSID_QzMultiDay, NULL, 0},
+    {QZ_CALEND_DLL, &CLSID_QzCalendar, NULL, 0},
 };
 
 } // namespace
@@ -243,6 +244,16 @@ void ClickAt(CWnd* pWnd, POINT ptClient)
     SendMouse(MOUSEEVENTF_MOVE, pt);
     SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
     SendMouse(MOUSEEVENTF_LEFTUP, pt);
+    Settle();
+}
+
+void RightClickAt(CWnd* pWnd, POINT ptClient)
+{
+    POINT pt = ptClient;
+    ::ClientToScreen(pWnd->m_hWnd, &pt);
+    SendMouse(MOUSEEVENTF_MOVE, pt);
+    SendMouse(MOUSEEVENTF_RIGHTDOWN, pt);
+    SendMouse(MOUSEEVENTF_RIGHTUP, pt);
     Settle();
 }
 

@@ -14,7 +14,7 @@
 
 namespace qztest {
 
-// Loads qzdedit.dll, qzmonth.dll and qzmday2.dll and makes their classes known to the process with
+// Loads qzdedit.dll, qzmonth.dll, qzmday2.dll and qzCalend.dll and makes their classes known to the process with
 // CoRegisterClassObject (nothing in the registry); Revoke takes them back.
 bool ServeClasses();
 void RevokeClasses();
@@ -88,6 +88,7 @@ void ClickAt(CWnd* pWnd, POINT ptClient);
 void MoveTo(CWnd* pWnd, POINT ptClient);
 void PressKey(WORD vk, bool bAlt = false);
 void DoubleClickAt(CWnd* pWnd, POINT ptClient);
+void RightClickAt(CWnd* pWnd, POINT ptClient);
 // Presses the left button at one point and moves it in steps to the other; releases it there
 // unless bHold (the drag stays in progress).
 void DragTo(CWnd* pWnd, POINT ptFrom, POINT ptTo, bool bHold = false);
