@@ -10,6 +10,7 @@
 #include "CTkMenuItemInfo.h"
 #include "CTkRegistryHelper.h"
 #include "TkDrawing.h"
+#include "CTkMenuPopupHook.h"
 #include "TkMenuState.h"
 #include "ToolkitResource.h"
 
@@ -666,8 +667,19 @@ void CTkCoolMenu::OnInitMenuPopup(CMenu* pPopup, UINT, BOOL bSysMenu)
     tkMenuState.cxPopupBorder = IsFlat() ? 4 : 1;
     tkMenuState.cyPopupBorder = IsFlat() ? 3 : 1;
     m_szBox = CSize(m_szImage.cx + 2 * tkMenuState.cxPopupBorder, m_szImage.cy + 2 * tkMenuState.cyPopupBorder);
-    if (pPopup == NULL || bSysMenu || IsSystemMenu(pPopup))
+    if (pPopup == NULL || bSysMenu || IsSystemMenu(pPopup)) {
+        tkMenuState.pWaitingHook = NULL;
         return;
+    }
+    // The popup window learns its menu: a window made before this message waits for it, otherwise
+    // the window still to come takes it at its creation.
+    CTkMenuPopupHook* pWaiting = tkMenuState.pWaitingHook;
+    if (pWaiting != NULL && pWaiting->m_hWnd != NULL && ::IsWindow(pWaiting->m_hWnd)) {
+        pWaiting->SetMenu(pPopup->m_hMenu);
+        tkMenuState.pWaitingHook = NULL;
+    } else {
+        tkMenuState.hPendingMenu = pPopup->m_hMenu;
+    }
     ConvertMenu(pPopup, TRUE);
     if (m_bHideRarelyUsed && IsPopupTracking())
         HideMenuItems(pPopup);
