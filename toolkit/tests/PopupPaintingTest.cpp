@@ -575,6 +575,71 @@ TEST_F(PopupFrameTest, FlatBorderJointAndShadows)
     }
 }
 
+std::string ShootFrameWithPopups(CFrameWnd* pFrame, const char* pszName)
+{
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    for (HWND h : PopupWindows()) {
+        CRect rcPopup;
+        ::GetWindowRect(h, &rcPopup);
+        rc.UnionRect(&rc, &rcPopup);
+    }
+    HDC hdc = ::GetDC(NULL);
+    std::string strPath = oxtest::SaveShot(hdc, rc.left, rc.top, rc.Width(), rc.Height(), "popup-menus", pszName);
+    ::ReleaseDC(NULL, hdc);
+    return strPath;
+}
+
+// A submenu of "Ausgabe" in the flat look, and "Ansicht" in the 3-D look (system-drawn border,
+// shadows where the system offers them), for a person to look at.
+TEST_F(PopupFrameTest, SubmenuAndTheThreeDLook)
+{
+    struct Case {
+        const char* pszName;
+        BOOL bFlat;
+        int nTitle;
+        bool bSubmenu;
+    } cases[] = {{"ausgabe-submenu", TRUE, 3, true}, {"ansicht-3d", FALSE, 4, false}};
+    for (const Case& c : cases) {
+        tkAfxData.bFlatLook = c.bFlat;
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        size_t nPopups = c.bSubmenu ? 2 : 1;
+        std::string strShot;
+        LONG_PTR dwExStyle = 0;
+        Script script;
+        script.steps = {{"the popup shows", [&] { return PopupWindows().size() == 1; },
+                         [&] {
+                             if (c.bSubmenu) {
+                                 SendKey(VK_DOWN);
+                                 SendKey(VK_RIGHT);
+                             }
+                         }},
+                        {"all popups painted",
+                         [&] {
+                             std::vector<HWND> v = PopupWindows();
+                             if (v.size() != nPopups)
+                                 return false;
+                             for (HWND h : v) {
+                                 if (HookOf(h) == NULL || !HookOf(h)->m_bPainted)
+                                     return false;
+                             }
+                             return true;
+                         },
+                         [&] {
+                             dwExStyle = ::GetWindowLongPtrA(PopupWindows()[0], GWL_EXSTYLE);
+                             strShot = ShootFrameWithPopups(m_pFrame, c.pszName);
+                             ::EndMenu();
+                         }}};
+        std::string strStuck = RunScript(script, [&] { Bar().TrackPopup(c.nTitle); });
+        EXPECT_EQ("", strStuck) << c.pszName;
+        EXPECT_FALSE(strShot.empty()) << c.pszName;
+        // the flat styles only in the flat look
+        EXPECT_EQ(c.bFlat ? WS_EX_STATICEDGE : 0, dwExStyle & WS_EX_STATICEDGE) << c.pszName;
+        Pump(m_pFrame);
+    }
+    tkAfxData.bFlatLook = TRUE;
+}
+
 // The system's menu animation and menu shadows are switched off while toolkit popups are open
 // and come back when a program ends inside a menu loop; a second process reads them.
 TEST(PopupSettings, ComeBackWhenAProgramEndsInsideAMenuLoop)
