@@ -640,6 +640,57 @@ TEST_F(PopupFrameTest, SubmenuAndTheThreeDLook)
     tkAfxData.bFlatLook = TRUE;
 }
 
+// The right end of the text ink in an item's row (screen co-ordinates), -1 without ink.
+int TextInkRight(HDC hdc, const CRect& rcItem)
+{
+    for (int x = rcItem.right - 1; x > rcItem.left; x--) {
+        for (int y = rcItem.top + 2; y < rcItem.bottom - 2; y++) {
+            if (TkBrightness(::GetPixel(hdc, x, y)) < 100)
+                return x;
+        }
+    }
+    return -1;
+}
+
+// The shortcut column ends flush: "F5" and "Strg+Umschalt+Z" end at the same place.
+TEST_F(PopupFrameTest, ShortcutColumnEndsFlush)
+{
+    HMENU hView = ::GetSubMenu(FrameMenu(), 3); // "Ans&icht"
+    int nRefresh = -1, nToday = -1;
+    for (int i = 0; i < ::GetMenuItemCount(hView); i++) {
+        UINT nID = ::GetMenuItemID(hView, i);
+        if (nID == ID_REFRESH)
+            nRefresh = i;
+        if (nID == ID_GOTO_TODAY)
+            nToday = i;
+    }
+    ASSERT_GE(nRefresh, 0);
+    ASSERT_GE(nToday, 0);
+    int nRightRefresh = -1, nRightToday = -1;
+    Script script;
+    script.steps = {{"the popup painted",
+                     [&] {
+                         std::vector<HWND> v = PopupWindows();
+                         return v.size() == 1 && HookOf(v[0]) != NULL && HookOf(v[0])->m_bPainted;
+                     },
+                     [&] {
+                         HWND hPopup = PopupWindows()[0];
+                         ::RedrawWindow(hPopup, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+                         CRect rcRefresh, rcToday;
+                         ::GetMenuItemRect(NULL, hView, nRefresh, &rcRefresh);
+                         ::GetMenuItemRect(NULL, hView, nToday, &rcToday);
+                         HDC hdc = ::GetDC(NULL);
+                         nRightRefresh = TextInkRight(hdc, rcRefresh);
+                         nRightToday = TextInkRight(hdc, rcToday);
+                         ::ReleaseDC(NULL, hdc);
+                         ::EndMenu();
+                     }}};
+    std::string strStuck = RunScript(script, [&] { Bar().TrackPopup(4); });
+    EXPECT_EQ("", strStuck);
+    ASSERT_GT(nRightRefresh, 0);
+    EXPECT_NEAR(nRightRefresh, nRightToday, 1);
+}
+
 // The system's menu animation and menu shadows are switched off while toolkit popups are open
 // and come back when a program ends inside a menu loop; a second process reads them.
 TEST(PopupSettings, ComeBackWhenAProgramEndsInsideAMenuLoop)
