@@ -240,6 +240,47 @@ TEST_F(ChevronFrameTest, RowsOfTheLimitAndOnlySeparatorsHidden)
     bar.m_bCustomizable = 0;
 }
 
+// A combo box over a hidden separator moves into the popup, keeps it open when used, and goes back
+// to its toolbar (hidden) when the popup closes.
+TEST_F(ChevronFrameTest, ComboOverAHiddenSeparatorMovesInAndBack)
+{
+    CTkToolBar& bar = Bar();
+    const UINT nComboID = 1003;
+    int nLast = bar.GetButtonCount() - 1;
+    bar.SetButtonInfo(nLast, nComboID, TBSTYLE_SEP, 100);
+    bar.RebuildButtonList();
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(0, 0, 100, 200), &bar, nComboID));
+    combo.AddString("Alle Termine");
+    combo.AddString("Heute");
+    bar.AttachControl(&combo, FALSE);
+    m_pFrame->RecalcLayout();
+    ASSERT_TRUE(WaitFor([&] {
+        int nWidth = 0;
+        return bar.m_mapHiddenForRoom.Lookup(bar.CommandToIndex(nComboID), nWidth) != FALSE;
+    }));
+    Pump();
+    ASSERT_TRUE(Chevron()->OpenPopup());
+    CTkExpMenuWnd* pPopup = Popup();
+    HWND hPopup = pPopup->m_hWnd;
+    EXPECT_EQ(pPopup->m_wndHidden.m_hWnd, ::GetParent(combo.m_hWnd));
+    EXPECT_TRUE(combo.IsWindowVisible());
+    // chosen in the popup: the popup stays
+    combo.SetCurSel(1);
+    pPopup->m_wndHidden.SendMessage(WM_COMMAND, MAKEWPARAM(nComboID, CBN_SELENDOK), (LPARAM)combo.m_hWnd);
+    Pump();
+    EXPECT_TRUE(::IsWindow(hPopup));
+    EXPECT_EQ(pPopup, Popup());
+    // a button chosen closes it; the combo is back on its toolbar, hidden with its separator
+    pPopup->DestroyWindow();
+    Pump();
+    EXPECT_FALSE(::IsWindow(hPopup));
+    EXPECT_EQ(bar.m_hWnd, ::GetParent(combo.m_hWnd));
+    EXPECT_FALSE(combo.IsWindowVisible());
+    EXPECT_EQ(1, combo.GetCurSel());
+    combo.DestroyWindow();
+}
+
 TEST_F(ChevronFrameTest, FloatingToolbarsExpandButtonOpensThePopup)
 {
     CTkToolBar& bar = Bar();
