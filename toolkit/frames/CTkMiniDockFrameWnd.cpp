@@ -3,6 +3,7 @@
 #include "CTkControlBar.h"
 #include "CTkCustomizeManager.h"
 #include "CTkDockWindow.h"
+#include "CTkExpMenuWnd.h"
 #include "CTkGlobalData.h"
 #include "CTkMemDC.h"
 #include "CTkMenuBar.h"
@@ -500,7 +501,28 @@ void CTkMiniDockFrameWnd::OnNcLButtonUp(UINT nHitTest, CPoint point)
                 pButton->bHot = pButton->bPressed = pButton->bHighlighted = 0;
                 m_pPressedButton = NULL;
             } else {
-                // the popup of the hidden buttons belongs to the chevron's own code
+                CTkControlBar* pBar = GetContainedBar();
+                if (!CTkCustomizeManager::Instance()->m_bCustomizeMode && m_pOpenPopup == NULL &&
+                    IsTkToolBar(pBar)) {
+                    CTkExpMenuWnd* pPopup = new CTkExpMenuWnd(this, TKWM_POPUP_CLOSED);
+                    m_pOpenPopup = pPopup;
+                    CRect rcExclude = rect;
+                    if (tkAfxData.bFlatLook) {
+                        rcExclude.left -= 2;
+                        rcExclude.right -= 3;
+                        rcExclude.bottom -= 1;
+                    }
+                    if (!pPopup->CreatePopup(rcExclude.left, rcExclude.top, rcExclude.right, rcExclude.bottom,
+                                             (CTkToolBar*)pBar)) {
+                        m_pOpenPopup = NULL;
+                        if (pPopup->m_hWnd != NULL)
+                            pPopup->DestroyWindow();
+                        else
+                            delete pPopup;
+                    } else {
+                        pButton->bHighlighted = 1;
+                    }
+                }
                 pButton->bHot = 1;
                 pButton->bPressed = 0;
                 RepaintCaption();

@@ -14,7 +14,9 @@
 #ifndef TKWM_DEFERRED_INIT
 #define TKWM_DEFERRED_INIT 0x89DE
 #endif
+#ifndef TKWM_POPUP_CLOSED
 #define TKWM_POPUP_CLOSED 0x89DF // the expand button's popup went
+#endif
 
 class CTkControlBar;
 class CTkMiniDockFrameWnd;

@@ -1,5 +1,7 @@
 #include "CTkCoolMenu.h"
 
+#include <vector>
+
 #include <afxcmn.h>
 #include <afxext.h>
 
@@ -10,6 +12,7 @@
 #include "CTkMenuItemInfo.h"
 #include "CTkRegistryHelper.h"
 #include "TkDrawing.h"
+#include "CTkMenuPopupHook.h"
 #include "TkMenuState.h"
 #include "ToolkitResource.h"
 
@@ -666,8 +669,19 @@ void CTkCoolMenu::OnInitMenuPopup(CMenu* pPopup, UINT, BOOL bSysMenu)
     tkMenuState.cxPopupBorder = IsFlat() ? 4 : 1;
     tkMenuState.cyPopupBorder = IsFlat() ? 3 : 1;
     m_szBox = CSize(m_szImage.cx + 2 * tkMenuState.cxPopupBorder, m_szImage.cy + 2 * tkMenuState.cyPopupBorder);
-    if (pPopup == NULL || bSysMenu || IsSystemMenu(pPopup))
+    if (pPopup == NULL || bSysMenu || IsSystemMenu(pPopup)) {
+        tkMenuState.pWaitingHook = NULL;
         return;
+    }
+    // The popup window learns its menu: a window made before this message waits for it, otherwise
+    // the window still to come takes it at its creation.
+    CTkMenuPopupHook* pWaiting = tkMenuState.pWaitingHook;
+    if (pWaiting != NULL && pWaiting->m_hWnd != NULL && ::IsWindow(pWaiting->m_hWnd)) {
+        pWaiting->SetMenu(pPopup->m_hMenu);
+        tkMenuState.pWaitingHook = NULL;
+    } else {
+        tkMenuState.hPendingMenu = pPopup->m_hMenu;
+    }
     ConvertMenu(pPopup, TRUE);
     if (m_bHideRarelyUsed && IsPopupTracking())
         HideMenuItems(pPopup);
@@ -789,7 +803,17 @@ void CTkCoolMenu::DrawMenuText(CDC* pDC, CRect rect, CString strText, COLORREF c
         CString strRight = strText.Mid(nTab + 1);
         CRect rcRight = rect;
         rcRight.right -= IsFlat() ? 20 : m_szBox.cx;
-        ::DrawTextA(hdc, strRight, strRight.GetLength(), &rcRight, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        // Each character is placed at its measured advance: rendered glyphs can be narrower than
+        // the measured text, which would leave right-aligned shortcuts ending at different places.
+        int nLength = strRight.GetLength();
+        std::vector<int> aFit(nLength > 0 ? nLength : 1), aDx(nLength > 0 ? nLength : 1);
+        SIZE size = {0, 0};
+        if (nLength > 0 && ::GetTextExtentExPointA(hdc, strRight, nLength, 0, NULL, aFit.data(), &size)) {
+            for (int i = 0; i < nLength; i++)
+                aDx[i] = aFit[i] - (i > 0 ? aFit[i - 1] : 0);
+            int y = rcRight.top + (rcRight.Height() - size.cy) / 2;
+            ::ExtTextOutA(hdc, rcRight.right - size.cx, y, 0, NULL, strRight, nLength, aDx.data());
+        }
     }
     ::SetTextColor(hdc, clrOld);
 }

@@ -4,6 +4,7 @@
 #include <AfxWinState.h>
 
 #include "CTkCustomizeManager.h"
+#include "CTkMenuPopupHook.h"
 #include "TkMenuState.h"
 
 CTkPopupMenu::CTkPopupMenu() { tkMenuState.bPopupActive = 1; }
@@ -33,7 +34,13 @@ UINT CTkPopupMenu::TrackPopupMenuEx(UINT nFlags, int x, int y, CWnd* pWnd, LPTPM
     pState->m_hTrackingWindow = hWnd;
     pState->m_hTrackingMenu = m_hMenu;
 
-    // What is waiting (among it the closing of other popups) happens before this one opens.
+    // Other popups close, and what is waiting happens, before this one opens.
+    POSITION pos = tkMenuState.listPopupHooks.GetHeadPosition();
+    while (pos != NULL) {
+        CTkMenuPopupHook* pHook = tkMenuState.listPopupHooks.GetNext(pos);
+        if (pHook->m_hWnd != NULL)
+            ::PostMessageA(pHook->m_hWnd, WM_CLOSE, 0, 0);
+    }
     MSG msg;
     while (::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
         if (!AfxPumpMessage())

@@ -1,5 +1,7 @@
 #include "TkMenuState.h"
 
+#include "TkPopupPainting.h"
+
 namespace {
 
 // Windows 95 (9x platform, 4.0 up to 4.9) and Windows NT 4.0.
@@ -16,4 +18,29 @@ BYTE IsOldWindows()
 
 } // namespace
 
-TK_MENUSTATE tkMenuState = {0, 0, 0, 0, 0, 0, {0, 0, 0, 0}, 0, 1, 1, 0, IsOldWindows(), -1, -1};
+TK_MENUSTATE tkMenuState = {0,    0,       0,    0,    0,    0, {0, 0, 0, 0}, 0, 1, 1, 0, IsOldWindows(), -1, -1,
+                             NULL, 0,       {},   0,    NULL, NULL, FALSE, FALSE, FALSE, FALSE, {-1, -1},
+                             0,    5,       100,  NULL};
+
+namespace {
+
+// The popup windows of the main thread are watched from the start of the program (the thread that
+// runs the static initialisers) to its end. At the end, system settings still switched off by an
+// open popup come back, also when the program ends inside a menu loop.
+struct CTkMenuHookInstaller {
+    CTkMenuHookInstaller()
+    {
+        tkMenuState.hCbtHook = ::SetWindowsHookExA(WH_CBT, TkMenuCbtProc, NULL, ::GetCurrentThreadId());
+    }
+    ~CTkMenuHookInstaller()
+    {
+        TkRestoreMenuSettings();
+        if (tkMenuState.hCbtHook != NULL)
+            ::UnhookWindowsHookEx(tkMenuState.hCbtHook);
+        tkMenuState.hCbtHook = NULL;
+    }
+};
+
+CTkMenuHookInstaller theMenuHookInstaller;
+
+} // namespace

@@ -2,7 +2,14 @@
 // and the colour popup share. User-interface thread only; not locked.
 #pragma once
 
-#include <windows.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+
+class CTkMenuPopupHook;
+
+// The built-in popup animation or a replacement of it (same arguments as TkAnimateMenuWindow).
+typedef void (*TK_ANIMATE_PROC)(int left, int top, int right, int bottom, CDC* pDestDC, CDC* pImageDC, int nType,
+                                int nSteps, int nDuration);
 
 struct TK_MENUSTATE {
     BYTE bShowMnemonics;      // underline mnemonics even when the system hides keyboard cues
@@ -19,6 +26,23 @@ struct TK_MENUSTATE {
     BYTE bOldWindows;         // Windows 95 or NT 4.0
     int cxPopupBorder;        // popup frame the image column accounts for; -1 until a popup opens
     int cyPopupBorder;
+
+    // The popup windows' hooks (see CTkMenuPopupHook).
+    HHOOK hCbtHook;              // WH_CBT hook of the main thread
+    int nCbtReentry;             // nested hook calls pass straight on
+    CList<CTkMenuPopupHook*, CTkMenuPopupHook*> listPopupHooks; // one per open popup, creation order
+    int nPopupHooks;
+    HMENU hPendingMenu;          // announced by WM_INITMENUPOPUP before its window exists
+    CTkMenuPopupHook* pWaitingHook; // newest hook created while no menu was pending
+    BOOL bSavedMenuAnimation;    // the system's settings while no popup hook exists
+    BOOL bSavedDropShadow;
+    BOOL bSavedXPOrLater;
+    BOOL bSettingsSaved;         // the two settings above are switched off and must come back
+    POINT ptLastCursor;          // to notice real mouse movement
+    int nMenuAnimationType;      // 0 system default, 1 random, 2 unfold, 3 slide, 4 fade
+    int nAnimationSteps;
+    int nAnimationDuration;      // milliseconds
+    TK_ANIMATE_PROC pfnAnimate;  // NULL: TkAnimateMenuWindow
 };
 
 extern TK_MENUSTATE tkMenuState;

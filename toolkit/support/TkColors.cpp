@@ -269,3 +269,11 @@ COLORREF TkHSLtoRGB(double dHue, double dSat, double dLum)
     }
     return RGB((int)(r * 255.0), (int)(g * 255.0), (int)(b * 255.0));
 }
+
+int TkBrightness(COLORREF clr) { return (GetRValue(clr) * 30 + GetGValue(clr) * 59 + GetBValue(clr) * 11) / 100; }
+
+COLORREF TkVisibleColor(COLORREF clr, COLORREF clrBackground, COLORREF clrFallback, int nMinDifference)
+{
+    int nDiff = TkBrightness(clr) - TkBrightness(clrBackground);
+    return (nDiff < 0 ? -nDiff : nDiff) >= nMinDifference ? clr : clrFallback;
+}

@@ -31,3 +31,9 @@ COLORREF TkAddGrey(COLORREF clr, int nGrey);
 // HSL with all values in 0..1.
 void TkRGBtoHSL(COLORREF clr, double* pHue, double* pSat, double* pLum);
 COLORREF TkHSLtoRGB(double dHue, double dSat, double dLum);
+
+// clr when it stands out from clrBackground (their brightness differs by at least nMinDifference
+// out of 255), clrFallback otherwise.
+COLORREF TkVisibleColor(COLORREF clr, COLORREF clrBackground, COLORREF clrFallback, int nMinDifference = 48);
+// The brightness of a colour, 0..255 (weights 30, 59, 11).
+int TkBrightness(COLORREF clr);

@@ -849,7 +849,8 @@ void CALLBACK ShootOpenPopup(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     g_strFlyBy = g_pShotFrame->m_wndStatusBar.GetPaneText(0);
-    if (g_strFlyBy.IsEmpty() && g_nShotTicks < 100)
+    // the idle prompt may come first (the popup's shadows end the bar's fly-by text)
+    if ((g_strFlyBy.IsEmpty() || g_strFlyBy == "Bereit") && g_nShotTicks < 100)
         return;
     for (HWND h : PopupWindows())
         ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);

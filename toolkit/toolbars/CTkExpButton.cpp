@@ -1,6 +1,7 @@
 #include "CTkExpButton.h"
 
 #include "CTkControlBar.h"
+#include "CTkExpMenuWnd.h"
 #include "CTkGlobalData.h"
 #include "CTkToolBar.h"
 
@@ -30,6 +31,10 @@ IMPLEMENT_DYNAMIC(CTkExpButton, CButton)
 
 BEGIN_MESSAGE_MAP(CTkExpButton, CButton)
 ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_CANCELMODE()
+ON_MESSAGE(TKWM_POPUP_CLOSED, OnPopupClosed)
+ON_UPDATE_COMMAND_UI_REFLECT(OnUpdateReflect)
 END_MESSAGE_MAP()
 
 CTkExpButton::CTkExpButton() : m_pToolBar(NULL), m_pPopup(NULL) {}
@@ -90,4 +95,72 @@ void CTkExpButton::DrawButtonBitmap(CDC* pDC, UINT nState, CRect rect)
             DrawGlyph(pDC, kCustomizeVert, 3, 5, rect.left + 2 + nShift, rect.top + (rect.Height() - 5) / 2 + nShift,
                       clr);
     }
+}
+
+BOOL CTkExpButton::OpenPopup()
+{
+    if (m_pPopup != NULL || m_pToolBar == NULL)
+        return FALSE;
+    // the chevron's rectangle on the screen, cut to what its parents show of it
+    CRect rect;
+    GetClientRect(&rect);
+    ClientToScreen(&rect);
+    for (HWND hParent = ::GetParent(m_hWnd); hParent != NULL && (::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & WS_CHILD);
+         hParent = ::GetParent(hParent)) {
+        CRect rcParent;
+        ::GetClientRect(hParent, &rcParent);
+        ::ClientToScreen(hParent, (LPPOINT)&rcParent.left);
+        ::ClientToScreen(hParent, (LPPOINT)&rcParent.right);
+        rect.IntersectRect(&rect, &rcParent);
+        if (!(::GetWindowLongPtrA(hParent, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    CTkExpMenuWnd* pPopup = new CTkExpMenuWnd(this, TKWM_POPUP_CLOSED);
+    m_pPopup = pPopup;
+    if (!pPopup->CreatePopup(rect.left, rect.top, rect.right, rect.bottom, m_pToolBar)) {
+        m_pPopup = NULL;
+        if (pPopup->m_hWnd != NULL)
+            pPopup->DestroyWindow(); // deletes the object
+        else
+            delete pPopup;
+    }
+    RedrawWindow(NULL, NULL, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    return m_pPopup != NULL;
+}
+
+void CTkExpButton::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CButton::OnLButtonDown(nFlags, point);
+    if (m_pPopup == NULL) {
+        ::ReleaseCapture(); // the popup takes the mouse from here
+        OpenPopup();
+    }
+}
+
+void CTkExpButton::OnCancelMode()
+{
+    CButton::OnCancelMode();
+    if (m_pPopup != NULL)
+        m_pPopup->DestroyWindow();
+}
+
+LRESULT CTkExpButton::OnPopupClosed(WPARAM, LPARAM)
+{
+    m_pPopup = NULL;
+    Invalidate();
+    return 0;
+}
+
+BOOL CTkExpButton::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == TK_ID_CUSTOMIZE && m_pToolBar != NULL) {
+        m_pToolBar->OpenCustomizeDialog();
+        return TRUE;
+    }
+    return CButton::OnCommand(wParam, lParam);
+}
+
+void CTkExpButton::OnUpdateReflect(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pToolBar != NULL && (m_pToolBar->HasHiddenButtons() || m_pToolBar->IsCustomizable()));
 }

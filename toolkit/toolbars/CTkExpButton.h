@@ -26,9 +26,17 @@ public:
     static const BYTE kHiddenVert[8];
 
     CTkToolBar* m_pToolBar;
-    CWnd* m_pPopup; // the hidden-buttons popup arrives with its class
+    CWnd* m_pPopup; // the open CTkExpMenuWnd; NULL when closed
+
+    // Opens the popup of hidden buttons unless one is open; FALSE when none could be made.
+    BOOL OpenPopup();
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnCancelMode();
+    afx_msg LRESULT OnPopupClosed(WPARAM, LPARAM);
+    afx_msg void OnUpdateReflect(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,7 @@
 #include "CTkGlobalData.h"
 #include "CTkImageManager.h"
 #include "CTkToolBar.h"
+#include "TkColors.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ BOOL CTkFlatButtonPainter::DrawButton(CDC* pDC, CTkToolBar* pBar, int nIndex)
         }
         nFlags = (nFlags & ~pBar->m_dwDrawTextMask) | (pBar->m_dwDrawTextFlags & pBar->m_dwDrawTextMask);
         DrawTextData data = {(LPCSTR)strText, nFlags};
-        CBrush brush(Toolkit(41));
+        // disabled in colour 41 where that stands out from the bar, else in the shadow colour
+        CBrush brush(TkVisibleColor(Toolkit(41), clrFill, tkAfxData.clr3DShadow));
         ::DrawStateA(pDC->m_hDC, bEnabled ? NULL : (HBRUSH)brush.m_hObject, &DrawTextOutput, (LPARAM)&data, 0, rectText.left,
                      rectText.top, rectText.Width(), rectText.Height(), DST_COMPLEX | (bEnabled ? 0 : DSS_MONO));
     }
@@ -254,7 +256,7 @@ BOOL CTkFlatButtonPainter::DrawButton(CDC* pDC, CTkToolBar* pBar, int nIndex)
         ::DrawIconEx(pDC->m_hDC, x, y, pRecord->hDisabled, cx, cy, 0, NULL, DI_NORMAL);
         break;
     case TKICON_MONO: {
-        CBrush brush(Toolkit(41));
+        CBrush brush(TkVisibleColor(Toolkit(41), clrFill, tkAfxData.clr3DShadow));
         ::DrawStateA(pDC->m_hDC, (HBRUSH)brush.m_hObject, NULL, (LPARAM)pRecord->hNormal, 0, x, y, cx, cy, DST_ICON | DSS_MONO);
         break;
     }

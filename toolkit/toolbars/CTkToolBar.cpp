@@ -1,6 +1,9 @@
 #include "CTkToolBar.h"
 
 #include "CTkAccelManager.h"
+#include "CTkCommandIconMap.h"
+#include "CTkCustomizeManager.h"
+#include "CTkFrameWnd.h"
 
 #include <afxpriv.h>
 
@@ -1523,6 +1526,28 @@ INT_PTR CTkToolBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 
 LRESULT CTkToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message) {
+    case WM_MOUSEMOVE: {
+        // the hot button ends when the mouse leaves, also after the bar changed its parent (docked
+        // or floated), which ends the control's own watch of the mouse
+        TRACKMOUSEEVENT tme = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+        break;
+    }
+    case WM_MOUSELEAVE:
+        if (DefWindowProc(TB_GETHOTITEM, 0, 0) != -1 && !m_bCaptured && ::GetCapture() != m_hWnd)
+            DefWindowProc(TB_SETHOTITEM, (WPARAM)-1, 0);
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        LRESULT lResult = CTkControlBar::WindowProc(message, wParam, lParam);
+        POINT pt;
+        RECT rc;
+        if (::GetCursorPos(&pt) && ::GetWindowRect(m_hWnd, &rc) && !::PtInRect(&rc, pt) &&
+            ::GetCapture() != m_hWnd && DefWindowProc(TB_GETHOTITEM, 0, 0) != -1)
+            DefWindowProc(TB_SETHOTITEM, (WPARAM)-1, 0);
+        return lResult;
+    }
+    }
     return CTkControlBar::WindowProc(message, wParam, lParam);
 }
 
@@ -1654,6 +1679,7 @@ BOOL CTkToolBar::IsFlatDrawn() const { return tkAfxData.bFlatLook && !m_bInRebar
 
 void CTkToolBar::PaintBar()
 {
+    RefreshImages();
     if (m_bLayoutPending)
         Layout();
     CPaintDC dc(this);
@@ -1832,4 +1858,147 @@ void CTkToolBar::EraseWrapGaps(CDC* pDC)
             continue;
         pDC->FillSolidRect(rectPrev.right, rectPrev.top, rectSep.Width(), rectPrev.Height(), clrBackground);
     }
+}
+
+// ---- the chevron's popup and the customization ---------------------------------------------------
+
+void CTkToolBar::CopyHiddenButtonsTo(CTkToolBar* pTarget, int nMaxWidth)
+{
+    if (pTarget == NULL || pTarget->m_hWnd == NULL)
+        return;
+    int nLimit = nMaxWidth;
+    POSITION pos = m_mapHiddenForRoom.GetStartPosition();
+    while (pos != NULL) {
+        int nIndex = 0, nWidth = 0;
+        m_mapHiddenForRoom.GetNextAssoc(pos, nIndex, nWidth);
+        nLimit = std::max(nLimit, nWidth);
+    }
+    struct Copied {
+        CString strText;
+        CWnd* pControl;
+        TK_DROPDOWN* pDropDown;
+        UINT nID;
+    };
+    std::vector<TBBUTTON> buttons;
+    std::vector<Copied> copied;
+    int nRow = 0;
+    int nCount = GetButtonCount();
+    for (int i = 0; i < nCount; i++) {
+        int nWidth = 0;
+        if (!m_mapHiddenForRoom.Lookup(i, nWidth))
+            continue;
+        TBBUTTON button = {};
+        DefWindowProc(TB_GETBUTTON, (WPARAM)i, (LPARAM)&button); // the control's own form
+        CWnd* pControl = NULL;
+        if (button.fsStyle & TBSTYLE_SEP) {
+            if (button.idCommand == 0)
+                continue;
+            pControl = GetDlgItem(button.idCommand);
+            if (pControl == NULL)
+                continue;
+        }
+        button.fsState &= ~TBSTATE_HIDDEN;
+        if (nRow + nWidth > nLimit && nRow > 0) {
+            TBBUTTON wrap = {};
+            wrap.fsStyle = TBSTYLE_SEP;
+            wrap.fsState = TBSTATE_ENABLED | TBSTATE_WRAP;
+            wrap.iString = -1;
+            buttons.push_back(wrap);
+            copied.push_back({CString(), NULL, NULL, 0});
+            nRow = 0;
+        }
+        Copied c = {GetButtonText(i), pControl, NULL, (UINT)button.idCommand};
+        button.iString = -1;
+        if (button.idCommand > 0)
+            c.pDropDown = FindDropDownButton((UINT)button.idCommand);
+        buttons.push_back(button);
+        copied.push_back(c);
+        nRow += nWidth;
+    }
+    if (!buttons.empty()) {
+        HBITMAP hbm = NULL;
+        if (m_hInstImageWell != NULL && m_hRsrcImageWell != NULL)
+            hbm = TkLoadSysColorBitmap(m_hInstImageWell, m_hRsrcImageWell, FALSE);
+        if (hbm == NULL || !pTarget->SetBitmap(hbm)) {
+            if (hbm != NULL)
+                ::DeleteObject(hbm);
+            pTarget->DefWindowProc(TB_SETIMAGELIST, 0, DefWindowProc(TB_GETIMAGELIST, 0, 0));
+        }
+        pTarget->DefWindowProc(TB_ADDBUTTONS, (WPARAM)buttons.size(), (LPARAM)buttons.data());
+        pTarget->RebuildButtonList();
+        pTarget->RefreshImages();
+        pTarget->SetImageList((HIMAGELIST)DefWindowProc(TB_GETDISABLEDIMAGELIST, 0, 0), FALSE);
+        BOOL bFirstText = TRUE;
+        for (size_t i = 0; i < copied.size(); i++) {
+            const Copied& c = copied[i];
+            if (!c.strText.IsEmpty()) {
+                if (bFirstText)
+                    pTarget->SetButtonText((int)i, "---");
+                bFirstText = FALSE;
+                pTarget->SetButtonText((int)i, c.strText);
+            }
+            if (c.pControl != NULL) {
+                c.pControl->SetParent(pTarget);
+                pTarget->PositionControl(c.pControl);
+                c.pControl->ShowWindow(SW_SHOWNOACTIVATE);
+            }
+            if (c.pDropDown != NULL) {
+                TK_BUTTONDESC* pDesc = pTarget->FindDescByCommand(c.nID);
+                if (pDesc != NULL) {
+                    pDesc->pDropDown = c.pDropDown;
+                    pDesc->bOwnsDropDown = 0;
+                }
+            }
+        }
+    }
+    if (m_dwDrawTextMask != 0)
+        pTarget->SendMessage(TB_SETDRAWTEXTFLAGS, m_dwDrawTextMask, m_dwDrawTextFlags);
+}
+
+void CTkToolBar::OpenCustomizeDialog()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame != NULL && (m_dwStyle & CBRS_FLOATING) && !pFrame->IsKindOf(RUNTIME_CLASS(CTkFrameWnd)))
+        pFrame = pFrame->GetParentFrame(); // the floating frame's own frame
+    if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CTkFrameWnd)))
+        pFrame->SendMessage(WM_COMMAND, TK_ID_CUSTOMIZE);
+}
+
+void CTkToolBar::RefreshImages()
+{
+    if (m_hWnd == NULL)
+        return;
+    HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
+    int nImages = hList != NULL ? ImageList_GetImageCount(hList) : 0;
+    HIMAGELIST hDisabled = (HIMAGELIST)DefWindowProc(TB_GETDISABLEDIMAGELIST, 0, 0);
+    HIMAGELIST hHot = (HIMAGELIST)DefWindowProc(TB_GETHOTIMAGELIST, 0, 0);
+    CTkCommandIconMap* pIcons = NULL;
+    int nCount = GetButtonCount();
+    for (int i = 0; i < nCount; i++) {
+        TBBUTTON button = {};
+        DefWindowProc(TB_GETBUTTON, (WPARAM)i, (LPARAM)&button);
+        if ((button.fsStyle & TBSTYLE_SEP) || button.iBitmap < nImages || hList == NULL)
+            continue;
+        if (pIcons == NULL) {
+            pIcons = new CTkCommandIconMap;
+            CTkCustomizeManager::Instance()->m_cbIcons.CallAll(pIcons);
+        }
+        HICON hNormal = NULL, hDisabledIcon = NULL, hHotIcon = NULL;
+        if (!pIcons->Lookup((UINT)button.idCommand, &hNormal, &hDisabledIcon, &hHotIcon) || hNormal == NULL)
+            continue;
+        if (hDisabled != NULL && hDisabledIcon != NULL)
+            ImageList_ReplaceIcon(hDisabled, -1, hDisabledIcon);
+        if (hHot != NULL && hHotIcon != NULL)
+            ImageList_ReplaceIcon(hHot, -1, hHotIcon);
+        int nNew = ImageList_ReplaceIcon(hList, -1, hNormal);
+        nImages = ImageList_GetImageCount(hList);
+        if (nNew >= 0 && nNew != button.iBitmap) {
+            TBBUTTONINFOA info = {};
+            info.cbSize = sizeof(info);
+            info.dwMask = TBIF_IMAGE | TBIF_BYINDEX;
+            info.iImage = nNew;
+            DefWindowProc(TB_SETBUTTONINFOA, (WPARAM)i, (LPARAM)&info);
+        }
+    }
+    delete pIcons;
 }

@@ -134,6 +134,9 @@ public:
     void PositionExpandButton(int nLength, BOOL bHorz);
     CSize GetMinimumSize();
     void ShowAllHiddenButtons();
+    // Copies the buttons hidden for room into pTarget (the chevron popup's toolbar), in rows no
+    // wider than nMaxWidth or the widest hidden button; attached controls move in with them.
+    void CopyHiddenButtonsTo(CTkToolBar* pTarget, int nMaxWidth);
     void PostDeferredLayout();
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
     BOOL OnAddedToRebar(REBARBANDINFOA* pRBBI, BOOL bHorz) override;
@@ -141,7 +144,7 @@ public:
 
     // ---- drawing (TBSTYLE_FLAT: through the control's custom draw) ----
     // The flat look outside a rebar: the bar fills its whole client area with its background.
-    BOOL IsFlatDrawn() const;
+    virtual BOOL IsFlatDrawn() const;
     void PaintBar();
     // TRUE when the button is drawn (the control leaves it).
     BOOL DrawButton(CDC* pDC, NMTBCUSTOMDRAW* pCD);
@@ -153,6 +156,12 @@ public:
     void SaveToolBarState();
     void RestoreToolBarState();
     BOOL IsCustomizable() const { return m_bCustomizable; }
+    // The frame that owns the bar (for a floating bar the frame of its floating frame) runs its
+    // customize command.
+    void OpenCustomizeDialog();
+    // Buttons whose image index lies beyond the image list get the icon an icon source offers for
+    // their command.
+    void RefreshImages();
 
     // ---- the rest of the bar ----
     COLORREF GetBackgroundColor() const override;

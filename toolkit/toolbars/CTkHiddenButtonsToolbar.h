@@ -1,0 +1,19 @@
+// The toolbar inside the chevron popup that shows the buttons its source toolbar hid for room
+// (and the popup's one-button "Anpassen..." bar). Always drawn flat, on the popup's face.
+#pragma once
+
+#include "CTkToolBar.h"
+
+class CTkExpMenuWnd;
+
+class CTkHiddenButtonsToolbar : public CTkToolBar {
+public:
+    CTkHiddenButtonsToolbar();
+
+    COLORREF GetBackgroundColor() const override;
+    BOOL IsFullWindowDrag() override { return TRUE; }
+    BOOL IsFlatDrawn() const override { return TRUE; }
+    BOOL IsExpandButtonEnabled() override { return FALSE; }
+
+    CTkExpMenuWnd* m_pPopup;
+};
