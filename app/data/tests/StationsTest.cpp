@@ -6,6 +6,8 @@
 // dialog is open, whatever the update thread and the views read meanwhile.
 #include <gtest/gtest.h>
 
+#include "TestKit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -353,7 +355,12 @@ TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterNoLongerThanOneRetry)
     std::atomic<bool> bStop{false};
     std::thread passes = BackToBackPasses(bStop);
     int nWrites = 0;
-    for (; nWrites < 200 && (nWrites < 20 || c.GetLockedSlices() - nSlicesBefore < 10); ++nWrites) {
+    // Saves go on until the passes have read ten slices meanwhile (at least 20 saves); a loaded
+    // machine makes the passes slower, never the test different.
+    const DWORD dwStart = GetTickCount();
+    for (; (nWrites < 20 || c.GetLockedSlices() - nSlicesBefore < 10) &&
+           GetTickCount() - dwStart < oxtest::Scaled(120000);
+         ++nWrites) {
         const long nId = Id("Eintrag" + std::to_string((nWrites * 37) % 600));
         EXPECT_EQ("ok", peer->Run(Cmd("place %ld %s", nId, ("Raum" + std::to_string(nWrites)).c_str()))) << nWrites;
     }

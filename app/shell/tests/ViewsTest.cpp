@@ -816,7 +816,8 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     struct CRecordingCardPrinter : CDataCardPrinter {
         void PrintCard(CDataController& controller, LPCTSTR lpszRecordId, BOOL bTodo) override
         {
-            m_cards.push_back(std::string(lpszRecordId) + (bTodo ? " to-do" : " appointment") +
+            // the id as a number: a row's RECORDID text may or may not carry its leading zero
+            m_cards.push_back(std::to_string(atol(lpszRecordId)) + (bTodo ? " to-do" : " appointment") +
                               (*controller.GetBusyCounter() > 0 ? " busy" : ""));
         }
         std::vector<std::string> m_cards;
@@ -824,7 +825,7 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     m_app.m_pCardPrinter = &printer;
     pView->SendMessage(WM_COMMAND, 32845);
     m_app.m_pCardPrinter = NULL;
-    EXPECT_EQ(std::vector<std::string>{IdText(Id("Zahnarzt")) + " appointment busy"}, printer.m_cards);
+    EXPECT_EQ(std::vector<std::string>{std::to_string(Id("Zahnarzt")) + " appointment busy"}, printer.m_cards);
     EXPECT_EQ(0, *m_controller->GetBusyCounter());
 
     m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
