@@ -59,8 +59,9 @@ function check(name, f) {
     catch (e) { out.push(name + "!" + (e.number >>> 0).toString(16)); }
 }
 function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 86400000 + 25569; }
-function show(v) { var d = new Date((v - 25569) * 86400000);
-    return d.getUTCFullYear() + "-" + (d.getUTCMonth() + 1) + "-" + d.getUTCDate() + " " + d.getUTCHours() + ":" + d.getUTCMinutes(); }
+// Dates come back as dates of the local time zone.
+function show(v) { var d = new Date(v);
+    return d.getFullYear() + "-" + (d.getMonth() + 1) + "-" + d.getDate() + " " + d.getHours() + ":" + d.getMinutes(); }
 var o = new ActiveXObject("Orvex.Application");
 o.CurrentUser = "MEIER";
 try {
@@ -93,18 +94,19 @@ check("imp9", function () { return t.Importance; });
 t.ActionDataString = "Parameter";
 t.ActionData = 42;
 check("actiondata", function () { return t.ActionDataString; });
-check("nolocation", function () { return t.Location; });
+check("nolocation", function () { return "[" + t.Location + "]"; });
 check("badstart", function () { t.Start = "kein Datum"; return "set"; });
 check("startkept", function () { return show(t.Start); });
 var n = o.Todos.Add();
 n.Subject = "Ohne Datum";
 n.Importance = 2;
+n.PercentComplete = 0;
 n.PercentComplete = 40;
 check("save", function () { return n.Save(); });
 check("savedstart", function () { return show(n.Start); });
 check("savedid", function () { return n.UniqueID; });
 check("byid", function () { return o.Todos.ItemByUniqueID(n.UniqueID).Subject; });
-check("byidzeros", function () { return o.Todos.ItemByUniqueID("000000000" + n.UniqueID).Subject; });
+check("byidzeros", function () { return o.Todos.ItemByUniqueID(("0000000000" + n.UniqueID).slice(-10)).Subject; });
 check("byidneg", function () { return o.Todos.ItemByUniqueID("-5") == null; });
 check("byidabc", function () { return o.Todos.ItemByUniqueID("abc") == null; });
 check("byid11", function () { return o.Todos.ItemByUniqueID("12345678901") == null; });
@@ -118,7 +120,7 @@ var p = a.RecurrencePattern;
 check("type", function () { return p.RecurrenceType; });
 check("interval", function () { return p.Interval; });
 check("mask", function () { return p.DayOfWeekMask; });
-check("starttime", function () { return p.StartTime; });
+check("starttime", function () { return show(p.StartTime); });
 check("duration", function () { return p.Duration; });
 p.RecurrenceType = 1; p.DayOfWeekMask = 42;
 check("weekly", function () { return a.IsRecurring + "/" + p.DayOfWeekMask; });
@@ -132,7 +134,7 @@ p.RecurrenceType = 4;
 check("type4", function () { return p.RecurrenceType; });
 p.StartTime = ole(2024, 5, 2, 10, 0, 0);
 p.Duration = 2000;
-check("duration2000", function () { return p.Duration; });
+check("duration2000", function () { return p.Duration + "/" + show(p.EndTime); });
 p.NoEndDate = true;
 p.PatternEndDate = ole(2300, 1, 1, 0, 0, 0);
 check("enddate", function () { return show(p.PatternEndDate) + "/" + p.NoEndDate; });
@@ -208,7 +210,9 @@ def main():
         }
         for name, value in expected.items():
             oxtest.check("todo " + name, value, answers.get(name))
-        oxtest.check("todo has no location", True, answers.get("nolocation", "").startswith("!"))
+        # (the script host answers an unknown member with an error or with undefined)
+        oxtest.check("todo has no location", True,
+                     answers.get("nolocation", "") == "=[undefined]" or answers.get("nolocation", "").startswith("!"))
         oxtest.check("todo bad start refused", True, answers.get("badstart", "").startswith("!"))
         oxtest.check("todo saved today", True,
                      answers.get("savedstart", "").startswith("=%d-%d-%d " % (today.year, today.month, today.day)))
@@ -219,9 +223,9 @@ def main():
 
         answers = run_script(folder, "pattern.js", PATTERN)
         expected = {
-            "type": "=-1", "interval": "=0", "mask": "=0", "starttime": "=0", "duration": "=90",
+            "type": "=-1", "interval": "=0", "mask": "=0", "starttime": "=1899-12-30 0:0", "duration": "=90",
             "weekly": "=true/42", "daily127": "=62", "daily60": "=0", "nth20": "=4", "type4": "=3",
-            "duration2000": "=1439", "enddate": "=2199-12-31 0:0/false", "monthly": "=3", "second": "=3",
+            "duration2000": "=839/2024-5-2 23:59", "enddate": "=2199-12-31 0:0/false", "monthly": "=3", "second": "=3",
         }
         for name, value in expected.items():
             oxtest.check("pattern " + name, value, answers.get(name))
