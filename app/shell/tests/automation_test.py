@@ -186,11 +186,71 @@ check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
 """ + EPILOGUE
 
 
+# Walks the collection from 1 to Count again and again while another client adds and deletes
+# entries and the update thread reloads the maps; each object must be a real entry.
+WALKER = PROLOGUE + r"""
+var c = o.Appointments, fs = new ActiveXObject("Scripting.FileSystemObject");
+var walks = 0, items = 0, bad = 0;
+while (!fs.FileExists("mutator.done") || walks < 3) {
+    var n = c.Count;
+    for (var i = 1; i <= n; i++) {
+        var x = c.Item(i);
+        if (x == null) continue;
+        items++;
+        if (x.UniqueID == "0" || x.Subject.charAt(0) != "F") bad++;
+    }
+    walks++;
+    if (walks > 400) break;
+}
+check("walks", function () { return walks >= 3; });
+check("items", function () { return items > 0; });
+check("bad", function () { return bad; });
+""" + EPILOGUE
+
+MUTATOR = PROLOGUE + r"""
+var c = o.Appointments, kept = [];
+for (var i = 0; i < 40; i++) {
+    var e = c.Add(); e.Subject = "F" + i; e.Start = ole(2032, 2, 1 + i % 20, 8, 0, 0); e.End = ole(2032, 2, 1 + i % 20, 9, 0, 0);
+    e.Save();
+    if (i % 2 == 1) e.Remove(); else kept.push(e);
+    WScript.Sleep(50);
+}
+for (var i = 0; i < kept.length; i += 3) kept[i].Remove();
+check("mutated", function () { return true; });
+""" + EPILOGUE
+
+
+def concurrent_walk(folder):
+    """F17: the walker's objects stay real entries while the maps change under it."""
+    for name, text in (("walker.js", WALKER), ("mutator.js", MUTATOR)):
+        with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write(text)
+    seed = run_script(folder, "seed.js", PROLOGUE + r"""
+var c = o.Appointments;
+for (var i = 0; i < 20; i++) { var e = c.Add(); e.Subject = "F-" + i; e.Start = ole(2032, 1, 1 + i, 8, 0, 0); e.Save(); }
+check("seeded", function () { return c.Count; });
+""" + EPILOGUE)
+    oxtest.check("seeded", "=20", seed.get("seeded"))
+    holder = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "walker.js"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    mutated = run_script(folder, "mutator.js", MUTATOR)
+    open(os.path.join(folder, "mutator.done"), "w").close()
+    out = holder.communicate(timeout=600)[0].decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("walker.js did not run to its end: " + out[-800:])
+    oxtest.check("mutator ran", "=true", mutated.get("mutated", str(mutated)))
+    answers = {line.split("=", 1)[0]: line.split("=", 1)[1] for line in out.splitlines() if "=" in line}
+    oxtest.check("walker walked", "true", answers.get("walks"))
+    oxtest.check("walker got objects", "true", answers.get("items"))
+    oxtest.check("every object a real entry", "0", answers.get("bad"))
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="ox_automation_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
     try:
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
@@ -248,6 +308,8 @@ def main():
                          answers.get("itemabc") in ("=true",) or answers.get("itemabc", "").startswith("!"))
             oxtest.check(coll + " wrong argument count is an error", True, answers.get("argcount", "").startswith("!"))
             oxtest.check(coll + " long user filter runs on", True, answers.get("filterlong", "").startswith(("=", "!")))
+
+        concurrent_walk(folder)
     finally:
         clear_settings()
     return oxtest.report()
