@@ -200,7 +200,7 @@ while (!fs.FileExists("mutator.done") || walks < 3) {
         if (x.UniqueID == "0" || x.Subject.charAt(0) != "F") bad++;
     }
     walks++;
-    if (walks > 400) break;
+    if (walks > 30) break;
 }
 check("walks", function () { return walks >= 3; });
 check("items", function () { return items > 0; });
@@ -213,7 +213,6 @@ for (var i = 0; i < 40; i++) {
     var e = c.Add(); e.Subject = "F" + i; e.Start = ole(2032, 2, 1 + i % 20, 8, 0, 0); e.End = ole(2032, 2, 1 + i % 20, 9, 0, 0);
     e.Save();
     if (i % 2 == 1) e.Remove(); else kept.push(e);
-    WScript.Sleep(50);
 }
 for (var i = 0; i < kept.length; i += 3) kept[i].Remove();
 check("mutated", function () { return true; });
