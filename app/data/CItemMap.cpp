@@ -12,6 +12,7 @@ void CItemMap::Add(CItemVersion* pKey)
         if (!CBase::Lookup((DWORD)pKey->GetRecordId(), pOld))
             pOld = NULL;
         CBase::SetAt((DWORD)pKey->GetRecordId(), pKey);
+        ::InterlockedIncrement(&m_nGeneration);
     }
     if (pOld != NULL && pOld != pKey) {
         pOld->Retire();
@@ -36,6 +37,7 @@ int CItemMap::RemoveKeyAndDelete(DWORD nRecordId)
         if (!CBase::Lookup(nRecordId, pKey))
             return -1;
         CBase::RemoveKey(nRecordId);
+        ::InterlockedIncrement(&m_nGeneration);
     }
     if (pKey != NULL) {
         pKey->Retire();
@@ -52,6 +54,7 @@ void CItemMap::DeleteAllValues()
         CSingleLock lock(GetLock(), TRUE);
         GetSnapshot(ids, keys);
         CBase::RemoveAll();
+        ::InterlockedIncrement(&m_nGeneration);
     }
     for (int i = 0; i < keys.GetSize(); ++i)
         if (keys[i] != NULL) {

@@ -29,8 +29,13 @@ public:
     void DeleteAllValues();
     // Every key with a reference each, taken in one locked step (in the map's order).
     std::vector<CItemVersionRef> GetKeys() const;
+    // Raised by every change of the map (an entry added, replaced or removed, the map emptied): a
+    // walker that remembers a place in the map trusts it only while the number is unchanged.
+    LONG GetGeneration() const { return m_nGeneration; }
 
 private:
+    volatile LONG m_nGeneration = 0;
+
     // Look-up, set and removal go through Find, Add and RemoveKeyAndDelete, which keep the
     // references right.
     using CBase::Lookup;

@@ -1,11 +1,5 @@
 #include "COLEAppointmentItemList.h"
 
-#include "CDataController.h"
-#include "COleAppointment.h"
-#include "COrvexApp.h"
-#include "CTerminRecordBuffer.h"
-#include "CTerminTable.h"
-
 IMPLEMENT_DYNCREATE(COLEAppointmentItemList, CCmdTarget)
 
 // The members' positions are their DISPIDs (1-7).
@@ -26,47 +20,4 @@ BEGIN_INTERFACE_MAP(COLEAppointmentItemList, CCmdTarget)
 INTERFACE_PART(COLEAppointmentItemList, IID_IOleAppointmentItemList, Dispatch)
 END_INTERFACE_MAP()
 
-COLEAppointmentItemList::COLEAppointmentItemList() { EnableAutomation(); }
-
-long COLEAppointmentItemList::GetCount()
-{
-    CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
-    if (pController == NULL)
-        return 0;
-    const long nCount = (long)pController->GetAppointmentMap().GetCount() - pController->GetMovedAppointmentCount();
-    return nCount < 0 ? 0 : nCount;
-}
-
-void COLEAppointmentItemList::SetCount(long) {}
-
-// The walk by index, removal, filters and removing every entry come with the collections' walk.
-LPDISPATCH COLEAppointmentItemList::Item(long) { return NULL; }
-BOOL COLEAppointmentItemList::Remove(long) { return FALSE; }
-BOOL COLEAppointmentItemList::SetFilter(long, LPCTSTR, LPCTSTR, LPCTSTR) { return FALSE; }
-BOOL COLEAppointmentItemList::RemoveAll() { return FALSE; }
-
-LPDISPATCH COLEAppointmentItemList::Add()
-{
-    CSingleLock lock(&m_lock, TRUE);
-    COleAppointment* pObject = new COleAppointment;
-    return pObject->GetIDispatch(FALSE);
-}
-
-LPDISPATCH COLEAppointmentItemList::ItemByUniqueID(LPCTSTR lpszRecordId)
-{
-    CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
-    if (pController == NULL || pController->GetAppointmentTable() == NULL || lpszRecordId == NULL || *lpszRecordId == 0)
-        return NULL;
-    CString strId;
-    strId.Format("%010ld", atol(lpszRecordId));
-    CDataAppointment record;
-    CTerminRecordBuffer row(pController->GetAppointmentTable());
-    if (!pController->ReadAppointment(strId, record, row))
-        return NULL;
-    COleAppointment* pObject = new COleAppointment;
-    pObject->SetRecord(record);
-    pObject->SetRecordId(atol(record.m_strRecordId));
-    return pObject->GetIDispatch(FALSE);
-}
+COLEAppointmentItemList::COLEAppointmentItemList() : COleItemList(FALSE) {}

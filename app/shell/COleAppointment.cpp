@@ -6,6 +6,7 @@
 #include "CFrameBusyGuard.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
+#include "CRecurrencePattern.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "RtfToText.h"
@@ -55,17 +56,16 @@ BEGIN_INTERFACE_MAP(COleAppointment, CCmdTarget)
 INTERFACE_PART(COleAppointment, IID_IOleAppointment, Dispatch)
 END_INTERFACE_MAP()
 
-namespace {
-
-// 1900-01-01 00:00:00: only later dates are taken.
-const DATE kEarliestDate = 2.0;
-
-CString StoredId(long nId)
+CString COleAppointment::StoredId(long nId)
 {
     CString strId;
     strId.Format("%010ld", nId);
     return strId;
 }
+
+short COleAppointment::MinuteOf(const COleDateTime& time) { return (short)(time.GetHour() * 60 + time.GetMinute()); }
+
+namespace {
 
 BSTR Text(const CString& str) { return str.AllocSysString(); }
 
@@ -82,8 +82,6 @@ void SetUpper(CString& field, LPCTSTR lpsz)
         field.MakeUpper();
     }
 }
-
-short MinuteOf(const COleDateTime& time) { return (short)(time.GetHour() * 60 + time.GetMinute()); }
 
 } // namespace
 
@@ -285,9 +283,13 @@ void COleAppointment::SetActionDataString(LPCTSTR lpsz)
 long COleAppointment::GetActionType() { LOCK_OBJECT(); return m_pRecord->m_action.m_nActionType; }
 void COleAppointment::SetActionType(long n) { LOCK_OBJECT(); m_pRecord->m_action.m_nActionType = n; }
 
+// A new pattern on every read; it works on this object's record and keeps this object alive.
 LPDISPATCH COleAppointment::GetRecurrencePattern()
 {
-    return NULL; // the pattern object comes with the series' automation
+    LOCK_OBJECT();
+    CRecurrencePattern* pPattern = new CRecurrencePattern;
+    pPattern->Attach(this, m_pRecord.get());
+    return pPattern->GetIDispatch(FALSE);
 }
 
 void COleAppointment::SetRecurrencePattern(LPDISPATCH) {}

@@ -84,7 +84,14 @@ public:
     BOOL Display();
     void ClearRecurrencePattern();
 
+    // The record id as the tables store it ("%010ld").
+    static CString StoredId(long nId);
+
 protected:
+    // 1900-01-01 00:00:00: date setters take only later dates.
+    static constexpr DATE kEarliestDate = 2.0;
+    static short MinuteOf(const COleDateTime& time);
+
     long m_nRecordId;
     std::unique_ptr<CDataAppointment> m_pRecord;
     CCriticalSection m_lock;

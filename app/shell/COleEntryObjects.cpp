@@ -1,10 +1,12 @@
 #include "COleEntryObjects.h"
 
 #include "COleAppointment.h"
+#include "COleTodo.h"
 
 LPDISPATCH COleEntryObjects::CreateEntryObject(const CDataAppointment& entry)
 {
-    COleAppointment* pObject = new COleAppointment;
+    // A to-do record gets a to-do object; the record copy keeps its to-do flag.
+    COleAppointment* pObject = entry.m_bTodo ? new COleTodo : new COleAppointment;
     pObject->SetRecord(entry);
     pObject->SetRecordId(atol(entry.m_strRecordId));
     return pObject->GetIDispatch(FALSE);

@@ -1,6 +1,5 @@
-// The program's automation objects of single entries for the schedule data: an appointment
-// object holding a copy of the record (to-dos get one too until they have an object of their
-// own), and the action data read through such an object.
+// The program's automation objects of single entries for the schedule data: an appointment or
+// to-do object holding a copy of the record, and the action data read through such an object.
 #pragma once
 
 #include "CDataEntryObjects.h"

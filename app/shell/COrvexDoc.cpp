@@ -9,6 +9,7 @@
 #include "CMainFrame.h"
 #include "COrvexApp.h"
 #include "COLEAppointmentItemList.h"
+#include "COleTodoItemList.h"
 #include "MfxMessageBox.h"
 #include "ShellResource.h"
 
@@ -63,7 +64,7 @@ void LogBusyCounters(long nEnable, LONG nControllerBefore, LONG nFrameBefore, LO
 static const CLSID kClsidApplication = {0xAC47253D, 0x62EA, 0x11D4, {0x9C, 0xE1, 0x00, 0x60, 0x08, 0x6F, 0xEF, 0xC0}};
 
 COrvexDoc::COrvexDoc()
-    : m_pAppointments(NULL), m_dwActiveObjectCookie(0), m_bHoldReloads(FALSE), m_bOption1(FALSE), m_nOpenDialogs(0), m_bShowReminders(TRUE),
+    : m_pAppointments(NULL), m_pTodos(NULL), m_dwActiveObjectCookie(0), m_bHoldReloads(FALSE), m_bOption1(FALSE), m_nOpenDialogs(0), m_bShowReminders(TRUE),
       m_bVisibleInTray(TRUE), m_bUpdateThreadSuspended(FALSE), m_bSessionEnding(FALSE), m_bHoldRaised(FALSE), m_bClosing(FALSE)
 {
     EnableAutomation();
@@ -83,6 +84,8 @@ COrvexDoc::~COrvexDoc()
         theApp.SetOrvexDocument(NULL);
     if (m_pAppointments != NULL)
         m_pAppointments->Release();
+    if (m_pTodos != NULL)
+        m_pTodos->Release();
     m_pExternalConnection->Release();
     AfxOleUnlockApp();
 }
@@ -248,7 +251,11 @@ void COrvexDoc::SetAppointments(LPDISPATCH) {}
 
 LPDISPATCH COrvexDoc::GetTodos()
 {
-    return NULL; // the collection comes with the to-do objects
+    if (m_pTodos == NULL)
+        m_pTodos = (new COleTodoItemList)->GetIDispatch(FALSE);
+    if (m_pTodos != NULL)
+        m_pTodos->AddRef();
+    return m_pTodos;
 }
 
 void COrvexDoc::SetTodos(LPDISPATCH) {}

@@ -78,6 +78,7 @@ protected:
     CExternalConnection* m_pExternalConnection;
     // The appointment collection, made with the first request.
     LPDISPATCH m_pAppointments;
+    LPDISPATCH m_pTodos;
     int m_nViewYear, m_nViewMonth, m_nViewDay;
     DWORD m_dwActiveObjectCookie;
     BOOL m_bHoldReloads;

@@ -1,0 +1,318 @@
+"""Scripts against OX under Wine's cscript: the to-do object's rules, the recurrence pattern of an
+appointment, and the two collections walked, filtered and emptied; the rows checked as another
+program reads them (dbfread)."""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+
+import dbfread
+
+import oxtest
+
+SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+
+
+def reg(*args):
+    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=60).stdout.decode("latin-1")
+
+
+def set_setting(name, kind, value):
+    reg("add", SETTINGS, "/v", name, "/t", kind, "/d", str(value), "/f")
+
+
+def clear_settings():
+    for name in ("MainPath", "CurrentUser"):
+        reg("delete", SETTINGS, "/v", name, "/f")
+
+
+def run_script(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(text)
+    done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=300)
+    out = done.stdout.decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("%s did not run to its end: %s" % (name, out[-800:]))
+    answers = {}
+    for line in out.splitlines():
+        for sep in ("=", "!"):
+            if sep in line:
+                key, value = line.split(sep, 1)
+                answers[key.strip()] = sep + value.strip()
+                break
+    return answers
+
+
+def rows(data):
+    path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+
+
+PROLOGUE = r"""
+var out = [];
+function check(name, f) {
+    try { out.push(name + "=" + f()); }
+    catch (e) { out.push(name + "!" + (e.number >>> 0).toString(16)); }
+}
+function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 86400000 + 25569; }
+// Dates come back as dates of the local time zone.
+function show(v) { var d = new Date(v);
+    return d.getFullYear() + "-" + (d.getMonth() + 1) + "-" + d.getDate() + " " + d.getHours() + ":" + d.getMinutes(); }
+var o = new ActiveXObject("Orvex.Application");
+o.CurrentUser = "MEIER";
+try {
+"""
+
+EPILOGUE = r"""
+} catch (e) { out.push("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+"""
+
+TODO = PROLOGUE + r"""
+var t = o.Todos.Add();
+t.Start = 0;
+check("start0", function () { return show(t.Start); });
+t.Start = ole(2024, 5, 2, 9, 0, 0);
+t.End = ole(2024, 5, 10, 17, 30, 0);
+check("startmoved", function () { return show(t.Start); });
+check("end", function () { return show(t.End); });
+t.PercentComplete = 150;
+check("pc150", function () { return t.PercentComplete; });
+t.PercentComplete = -3;
+check("pcneg", function () { return t.PercentComplete; });
+t.PercentComplete = 40;
+check("pc40", function () { return t.PercentComplete; });
+t.Importance = 0;
+check("imp0", function () { return t.Importance; });
+t.Importance = 9;
+check("imp9", function () { return t.Importance; });
+t.ActionDataString = "Parameter";
+t.ActionData = 42;
+check("actiondata", function () { return t.ActionDataString; });
+check("nolocation", function () { return "[" + t.Location + "]"; });
+check("badstart", function () { t.Start = "kein Datum"; return "set"; });
+check("startkept", function () { return show(t.Start); });
+var n = o.Todos.Add();
+n.Subject = "Ohne Datum";
+n.Importance = 2;
+n.PercentComplete = 0;
+n.PercentComplete = 40;
+check("save", function () { return n.Save(); });
+check("savedstart", function () { return show(n.Start); });
+check("savedid", function () { return n.UniqueID; });
+check("byid", function () { return o.Todos.ItemByUniqueID(n.UniqueID).Subject; });
+check("byidzeros", function () { return o.Todos.ItemByUniqueID(("0000000000" + n.UniqueID).slice(-10)).Subject; });
+check("byidneg", function () { return o.Todos.ItemByUniqueID("-5") == null; });
+check("byidabc", function () { return o.Todos.ItemByUniqueID("abc") == null; });
+check("byid11", function () { return o.Todos.ItemByUniqueID("12345678901") == null; });
+""" + EPILOGUE
+
+PATTERN = PROLOGUE + r"""
+var a = o.Appointments.Add();
+a.Start = ole(2024, 5, 2, 10, 0, 0);
+a.End = ole(2024, 5, 2, 11, 30, 0);
+var p = a.RecurrencePattern;
+check("type", function () { return p.RecurrenceType; });
+check("interval", function () { return p.Interval; });
+check("mask", function () { return p.DayOfWeekMask; });
+check("starttime", function () { return show(p.StartTime); });
+check("duration", function () { return p.Duration; });
+p.RecurrenceType = 1; p.DayOfWeekMask = 42;
+check("weekly", function () { return a.IsRecurring + "/" + p.DayOfWeekMask; });
+p.RecurrenceType = 0; p.DayOfWeekMask = 127;
+check("daily127", function () { return p.DayOfWeekMask; });
+p.DayOfWeekMask = 60;
+check("daily60", function () { return p.DayOfWeekMask; });
+p.RecurrenceType = 3; p.DayOfWeekMask = 20;
+check("nth20", function () { return p.DayOfWeekMask; });
+p.RecurrenceType = 4;
+check("type4", function () { return p.RecurrenceType; });
+p.StartTime = ole(2024, 5, 2, 10, 0, 0);
+p.Duration = 2000;
+check("duration2000", function () { return p.Duration + "/" + show(p.EndTime); });
+p.NoEndDate = true;
+p.PatternEndDate = ole(2300, 1, 1, 0, 0, 0);
+check("enddate", function () { return show(p.PatternEndDate) + "/" + p.NoEndDate; });
+p.RecurrenceType = 2; p.MonthOfYear = 3;
+check("monthly", function () { return p.Interval; });
+check("second", function () { return a.RecurrencePattern.Interval; });
+""" + EPILOGUE
+
+# The pattern keeps its appointment object alive after the client let it go.
+KEEPALIVE = r"""
+Set o = CreateObject("Orvex.Application")
+Set a = o.Appointments.Add()
+Set p = a.RecurrencePattern
+Set a = Nothing
+p.RecurrenceType = 0
+p.Interval = 3
+WScript.Echo "kept=" & p.Interval
+Set p = Nothing
+WScript.Echo "END"
+"""
+
+COLLECTION = PROLOGUE + r"""
+var c = o.%(coll)s;
+var base = c.Count;
+check("count0", function () { return base; });
+var made = [];
+for (var i = 0; i < 4; i++) {
+    var e = c.Add(); e.Subject = "E" + i; e.Start = ole(2031, 1, 6 + i, 9, 0, 0); e.End = ole(2031, 1, 6 + i, 10, 0, 0);
+    e.Save(); made.push(e.UniqueID);
+}
+check("countadd", function () { return c.Count - base; });
+var seen = {}, dup = 0, got = 0;
+for (var i = 1; i <= c.Count; i++) { var x = c.Item(i); if (x != null) { got++; if (seen[x.UniqueID]) dup++; seen[x.UniqueID] = 1; } }
+check("walk", function () { return got + "/" + dup + "/" + (got == c.Count); });
+check("item0", function () { return c.Item(0) == null; });
+check("itemover", function () { return c.Item(c.Count + 1) == null; });
+check("itemneg", function () { return c.Item(-1) == null; });
+check("itemabc", function () { return c.Item("abc") == null; });
+check("itemagain", function () { return c.Item(3).UniqueID == c.Item(3).UniqueID; });
+var third = c.Item(3).UniqueID;
+check("remove2", function () { return c.Remove(2); });
+check("after", function () { return c.Item(2).UniqueID == third; });
+check("filter0", function () { return c.SetFilter(0, "", "", "") + "/" + c.Count; });
+var long = ""; for (var i = 0; i < 300; i++) long += "X";
+check("filterlong", function () { return c.SetFilter(4, "", "", long) + "/" + c.Count; });
+check("filtermeier", function () { return c.SetFilter(4, "", "", "MEIER") + "/" + c.Count; });
+check("argcount", function () { return c.Item(); });
+check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
+""" + EPILOGUE
+
+
+# Walks the collection from 1 to Count again and again while another client adds and deletes
+# entries and the update thread reloads the maps; each object must be a real entry.
+WALKER = PROLOGUE + r"""
+var c = o.Appointments, fs = new ActiveXObject("Scripting.FileSystemObject");
+var walks = 0, items = 0, bad = 0;
+while (!fs.FileExists("mutator.done") || walks < 3) {
+    var n = c.Count;
+    for (var i = 1; i <= n; i++) {
+        var x = c.Item(i);
+        if (x == null) continue;
+        items++;
+        if (x.UniqueID == "0" || x.Subject.charAt(0) != "F") bad++;
+    }
+    walks++;
+    if (walks > 30) break;
+}
+check("walks", function () { return walks >= 3; });
+check("items", function () { return items > 0; });
+check("bad", function () { return bad; });
+""" + EPILOGUE
+
+MUTATOR = PROLOGUE + r"""
+var c = o.Appointments, kept = [];
+for (var i = 0; i < 40; i++) {
+    var e = c.Add(); e.Subject = "F" + i; e.Start = ole(2032, 2, 1 + i % 20, 8, 0, 0); e.End = ole(2032, 2, 1 + i % 20, 9, 0, 0);
+    e.Save();
+    if (i % 2 == 1) e.Remove(); else kept.push(e);
+}
+for (var i = 0; i < kept.length; i += 3) kept[i].Remove();
+check("mutated", function () { return true; });
+""" + EPILOGUE
+
+
+def concurrent_walk(folder):
+    """F17: the walker's objects stay real entries while the maps change under it."""
+    for name, text in (("walker.js", WALKER), ("mutator.js", MUTATOR)):
+        with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write(text)
+    seed = run_script(folder, "seed.js", PROLOGUE + r"""
+var c = o.Appointments;
+for (var i = 0; i < 20; i++) { var e = c.Add(); e.Subject = "F-" + i; e.Start = ole(2032, 1, 1 + i, 8, 0, 0); e.Save(); }
+check("seeded", function () { return c.Count; });
+""" + EPILOGUE)
+    oxtest.check("seeded", "=20", seed.get("seeded"))
+    holder = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "walker.js"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    mutated = run_script(folder, "mutator.js", MUTATOR)
+    open(os.path.join(folder, "mutator.done"), "w").close()
+    out = holder.communicate(timeout=600)[0].decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("walker.js did not run to its end: " + out[-800:])
+    oxtest.check("mutator ran", "=true", mutated.get("mutated", str(mutated)))
+    answers = {line.split("=", 1)[0]: line.split("=", 1)[1] for line in out.splitlines() if "=" in line}
+    oxtest.check("walker walked", "true", answers.get("walks"))
+    oxtest.check("walker got objects", "true", answers.get("items"))
+    oxtest.check("every object a real entry", "0", answers.get("bad"))
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="ox_automation_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
+    try:
+        clear_settings()
+        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+        set_setting("CurrentUser", "REG_SZ", "MEIER")
+        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=60)
+        oxtest.check("registered", 0, registration.returncode)
+
+        answers = run_script(folder, "todo.js", TODO)
+        today = datetime.date.today()
+        expected = {
+            "start0": "=1900-12-31 0:0", "startmoved": "=2024-5-2 17:30", "end": "=2024-5-10 17:30",
+            "pc150": "=100", "pcneg": "=0", "pc40": "=40", "imp0": "=1", "imp9": "=5",
+            "actiondata": "=Parameter", "startkept": "=2024-5-2 17:30", "save": "=true",
+            "byid": "=Ohne Datum", "byidzeros": "=Ohne Datum", "byidneg": "=true", "byidabc": "=true",
+            "byid11": "=true",
+        }
+        for name, value in expected.items():
+            oxtest.check("todo " + name, value, answers.get(name))
+        # (the script host answers an unknown member with an error or with undefined)
+        oxtest.check("todo has no location", True,
+                     answers.get("nolocation", "") == "=[undefined]" or answers.get("nolocation", "").startswith("!"))
+        oxtest.check("todo bad start refused", True, answers.get("badstart", "").startswith("!"))
+        oxtest.check("todo saved today", True,
+                     answers.get("savedstart", "").startswith("=%d-%d-%d " % (today.year, today.month, today.day)))
+        record_id = answers.get("savedid", "=0")[1:]
+        stored = [r for r in rows(data) if str(r["RECORDID"]).lstrip("0") == record_id]
+        oxtest.check("todo row", [("TD", "2", 40, "I")],
+                     [(r["TYPE"], str(r["PRIO"]).strip(), int(r["PERCDONE"]), r["TODOSTAT"]) for r in stored])
+
+        answers = run_script(folder, "pattern.js", PATTERN)
+        expected = {
+            "type": "=-1", "interval": "=0", "mask": "=0", "starttime": "=1899-12-30 0:0", "duration": "=90",
+            "weekly": "=true/42", "daily127": "=62", "daily60": "=0", "nth20": "=4", "type4": "=3",
+            "duration2000": "=839/2024-5-2 23:59", "enddate": "=2199-12-31 0:0/false", "monthly": "=3", "second": "=3",
+        }
+        for name, value in expected.items():
+            oxtest.check("pattern " + name, value, answers.get(name))
+
+        answers = run_script(folder, "keep.vbs", KEEPALIVE)
+        oxtest.check("pattern keeps its appointment", "=3", answers.get("kept"))
+
+        for coll in ("Appointments", "Todos"):
+            answers = run_script(folder, coll + ".js", COLLECTION % {"coll": coll})
+            base = int(answers.get("count0", "=0")[1:])
+            expected = {
+                "countadd": "=4", "walk": "=%d/0/true" % (base + 4), "item0": "=true", "itemover": "=true",
+                "itemneg": "=true", "itemagain": "=true", "remove2": "=true", "after": "=true",
+                "filter0": "=true/%d" % (base + 3), "filtermeier": "=true/%d" % (base + 3),
+                "removeall": "=true/0",
+            }
+            for name, value in expected.items():
+                oxtest.check(coll + " " + name, value, answers.get(name))
+            oxtest.check(coll + " Item('abc') answers no object or an error", True,
+                         answers.get("itemabc") in ("=true",) or answers.get("itemabc", "").startswith("!"))
+            oxtest.check(coll + " wrong argument count is an error", True, answers.get("argcount", "").startswith("!"))
+            oxtest.check(coll + " long user filter runs on", True, answers.get("filterlong", "").startswith(("=", "!")))
+
+        concurrent_walk(folder)
+    finally:
+        clear_settings()
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
