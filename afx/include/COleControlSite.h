@@ -29,6 +29,10 @@ public:
     explicit COleControlSite(COleControlContainer* pCtrlCont);
     // Releases the control (Close, disconnects its events and client site).
     virtual ~COleControlSite();
+    // The container's end of the site: the control is released and its window destroyed at once;
+    // the site itself goes now, or with the last reference another party still holds (a control
+    // firing an event into the site while the handler ends the site's window).
+    void DestroyWhenReleased();
 
     // Creates the control as described above, pWndCtrl (may be NULL) becomes the object of its
     // window. lpPersist/cbPersist hold its saved state (bStorage: a storage, which is not
@@ -69,7 +73,9 @@ public:
     COleDispatchDriver m_dispDriver; // the control's IDispatch
 
 protected:
-    virtual void OnFinalRelease(); // the container owns its sites
+    virtual void OnFinalRelease(); // the container owns its sites (see DestroyWhenReleased)
+    void ReleaseControl();
+    BOOL m_bDeleteOnFinalRelease = FALSE;
     virtual LPUNKNOWN GetInterfaceHook(const void* piid);
     HRESULT ConnectEvents();
     void DisconnectEvents();

@@ -85,7 +85,7 @@ void COleControlContainer::DestroySite(COleControlSite* pSite)
     m_listSites.RemoveAt(pos);
     if (m_pSiteUIActive == pSite)
         m_pSiteUIActive = NULL;
-    delete pSite;
+    pSite->DestroyWhenReleased();
 }
 
 void COleControlContainer::DestroyAllSites()

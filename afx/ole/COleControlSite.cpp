@@ -44,7 +44,9 @@ COleControlSite::COleControlSite(COleControlContainer* pCtrlCont)
     m_xEventSink.m_bEvents = TRUE;
 }
 
-COleControlSite::~COleControlSite()
+COleControlSite::~COleControlSite() { ReleaseControl(); }
+
+void COleControlSite::ReleaseControl()
 {
     // A CWnd of the control's window no longer reaches the control.
     CWnd* pWnd = m_hWnd != NULL ? CWnd::FromHandlePermanent(m_hWnd) : NULL;
@@ -70,7 +72,24 @@ COleControlSite::~COleControlSite()
     }
 }
 
-void COleControlSite::OnFinalRelease() {}
+void COleControlSite::DestroyWhenReleased()
+{
+    ReleaseControl();
+    // Someone besides the creator still holds the site (a control inside Fire holds its sink):
+    // it goes with that last release instead of under the holder's feet.
+    if (m_dwRef > 1) {
+        m_bDeleteOnFinalRelease = TRUE;
+        InternalRelease();
+        return;
+    }
+    delete this;
+}
+
+void COleControlSite::OnFinalRelease()
+{
+    if (m_bDeleteOnFinalRelease)
+        delete this;
+}
 
 LPUNKNOWN COleControlSite::GetInterfaceHook(const void* piid)
 {

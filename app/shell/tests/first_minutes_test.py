@@ -119,7 +119,8 @@ def main():
     try:
         check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(data), USER, "fixture").strip())
         clear_settings()
-        for name in ("WidthDayView", "HeightMonthCal", "ReminderToFront"):
+        # (a placement another test left would put the appointment dialog where it was)
+        for name in ("WidthDayView", "HeightMonthCal", "ReminderToFront", "Window PositionWndPosAppointment"):
             reg("delete", SETTINGS, "/v", name, "/f")
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)

@@ -119,7 +119,8 @@ def main():
         wait_text("16:00 typed", IDC_DUE_TIME, "16:00")
         key("F4")
         time.sleep(1)
-        key("Down")
+        # the arrow moves the list's highlight; Return takes it
+        key("Down", "Return")
         wait_text("16:30 from the time list", IDC_DUE_TIME, "16:30")
         click(IDC_STATUS)
         key("Down", "Return")
