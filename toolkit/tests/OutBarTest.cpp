@@ -488,12 +488,24 @@ TEST_F(OutBarFixture, InPlaceRename)
     };
     for (const Case& c : cases) {
         m_owner.m_answers[c.bFolder ? OBN_FOLDERRENAMED : OBN_ITEMRENAMED] = c.lAnswer;
-        if (c.bFolder)
-            m_pBar->EditFolder(c.nIndex);
-        else
-            m_pBar->EditItem(c.nIndex);
-        Pump();
-        CTkEditItem* pEdit = editor();
+        // The editor closes when it loses the focus; another program on the shared desktop may take the
+        // activation away just after the editor opened, so the bar's window is made active first and the
+        // opening is tried again when the activation went elsewhere meanwhile.
+        CTkEditItem* pEdit = nullptr;
+        for (int nTry = 0; nTry < 5 && pEdit == nullptr; nTry++) {
+            m_owner.SetForegroundWindow();
+            m_owner.SetActiveWindow();
+            for (int nWait = 0; nWait < 500 && ::GetActiveWindow() != m_owner.m_hWnd; nWait++) {
+                Pump();
+                ::Sleep(10);
+            }
+            if (c.bFolder)
+                m_pBar->EditFolder(c.nIndex);
+            else
+                m_pBar->EditItem(c.nIndex);
+            Pump();
+            pEdit = editor();
+        }
         ASSERT_NE(nullptr, pEdit) << c.name;
         EXPECT_EQ(pEdit->m_hWnd, ::GetFocus()) << c.name;
         pEdit->SetWindowText(c.pszNew);
