@@ -126,6 +126,23 @@ HWND Editor(HWND hList)
     return hEditor != NULL && ::IsWindowVisible(hEditor) ? hEditor : NULL;
 }
 
+// The window with the keyboard focus in the thread that owns hWnd.
+HWND FocusOf(HWND hWnd)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info))
+        return NULL;
+    return info.hwndFocus;
+}
+
+std::string TextOf(HWND hWnd)
+{
+    char sz[256] = "";
+    ::GetWindowTextA(hWnd, sz, sizeof sz);
+    return sz;
+}
+
 std::vector<std::string> Names(const CStringList& list)
 {
     std::vector<std::string> names;
@@ -200,8 +217,9 @@ protected:
     static bool Focus(HWND hDialog)
     {
         ::SetForegroundWindow(hDialog);
-        ::PostMessageA(hDialog, WM_NEXTDLGCTL, (WPARAM)::GetDlgItem(hDialog, IDC_RESOURCE_LIST), TRUE);
-        return WaitUntil([&] { return ::GetForegroundWindow() == hDialog; });
+        const HWND hList = ::GetDlgItem(hDialog, IDC_RESOURCE_LIST);
+        ::PostMessageA(hDialog, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
+        return WaitUntil([&] { return ::GetForegroundWindow() == hDialog && FocusOf(hDialog) == hList; });
     }
 
     static int Count(HWND hDialog) { return (int)::SendMessageA(::GetDlgItem(hDialog, IDC_RESOURCE_LIST), BRM_GETCOUNT, 0, 0); }
@@ -222,12 +240,29 @@ protected:
     {
         const HWND hList = ::GetDlgItem(hDialog, IDC_RESOURCE_LIST);
         const int nBefore = Count(hDialog);
-        Press('N', VK_MENU);
-        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) != NULL; })) << "no editor for the new row";
+        OpenNewRow(hDialog);
         EXPECT_EQ(nBefore + 1, Count(hDialog));
-        TypeText(text);
+        TypeInto(hList, text);
         Press(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) == NULL; })) << "the editor stayed open";
+        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) == NULL && FocusOf(hDialog) == hList; }))
+            << "the editor stayed open";
+    }
+
+    // Alt+N once the list has the focus; returns when the new row's editor has it. Each key waits
+    // for the previous one's effect, so a slow dialog thread never gets keys meant for another window.
+    static void OpenNewRow(HWND hDialog)
+    {
+        const HWND hList = ::GetDlgItem(hDialog, IDC_RESOURCE_LIST);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(hDialog) == hList; })) << "the list lost the focus";
+        Press('N', VK_MENU);
+        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) != NULL && FocusOf(hDialog) == Editor(hList); }))
+            << "no editor for the new row";
+    }
+
+    static void TypeInto(HWND hList, const std::string& text)
+    {
+        TypeText(text);
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(Editor(hList)) == text; })) << "typed: " << text;
     }
 
     static void ShotOf(HWND hDialog, const std::string& name)
@@ -275,19 +310,15 @@ TEST_F(SupportDialogsTest, AddedRowsAreKeptTrimmedEmptyOnesDroppedTheDeletedOneG
         AddByKeys(hDialog, "  Lager  ");
         ShotOf(hDialog, "resources-added");
         // A row being edited, for the screenshot; Escape leaves it empty.
-        Press('N', VK_MENU);
-        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) != NULL; }));
-        TypeText("Raum");
-        EXPECT_TRUE(WaitUntil([&] {
-            char sz[16] = "";
-            ::GetWindowTextA(Editor(hList), sz, sizeof sz);
-            return strcmp(sz, "Raum") == 0;
-        }));
+        OpenNewRow(hDialog);
+        TypeInto(hList, "Raum");
         ShotOf(hDialog, "resource-row-edited");
         Press(VK_ESCAPE);
-        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) == NULL; }));
+        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) == NULL && FocusOf(hDialog) == hList; }));
         // "Raum 1" selected by Home, then Alt+L: of the five rows four stay.
         Press(VK_HOME);
+        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(hList, BRM_GETCURROW, 0, 0) == 0; }))
+            << "Home did not select the first row";
         Press('L', VK_MENU);
         EXPECT_TRUE(WaitUntil([&] { return Count(hDialog) == 4 && Row(hDialog, 0) == "Beamer"; }))
             << "row 0 not deleted: " << Count(hDialog) << " rows, first " << Row(hDialog, 0);
@@ -501,9 +532,10 @@ TEST_F(SupportDialogsTest, TheReportListsItsLinesInOrderWithTheProgramsState)
     EXPECT_EQ("TRUE", ValueAfter(lines, "m_bNoUpdateThread: "));
 
     // No linked application: "Host Apps:" is followed directly by the separator.
-    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] == "Host Apps:")
             EXPECT_EQ(sep, lines[i + 1]);
+    }
 
     EXPECT_EQ("Windows NT", ValueAfter(lines, " Platform:\t"));
     EXPECT_EQ(RegistryString("CSDVersion", "(none)"), ValueAfter(lines, " SP:\t"));
