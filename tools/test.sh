@@ -6,6 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
 
 bash "$root/tools/deps.sh"
+# A machine with one or two CPUs runs every test slower: its deadlines are doubled unless told.
+if [ -z "${OX_TEST_SLOWDOWN:-}" ] && [ "$(nproc)" -le 2 ]; then
+  export OX_TEST_SLOWDOWN=2
+fi
 bash "$root/tools/build.sh"
 
 source "$root/tools/wine-session.sh"
