@@ -32,6 +32,7 @@ BEGIN_MESSAGE_MAP(CBalloonTip, CWnd)
     ON_WM_NCPAINT()
     ON_WM_NCCALCSIZE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_NCHITTEST()
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONUP()
     ON_WM_MOUSEMOVE()
@@ -104,7 +105,12 @@ BOOL CBalloonTip::Create(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, un
     PositionWindow();
     if (m_pfnSetLayered != NULL) {
         m_nAlpha = 25;
-        ModifyStyleEx(0, WS_EX_LAYERED);
+        // A balloon with nothing to click (no link, no close button, no click that closes it) lets
+        // the mouse through to the window below: it opens where the mouse rests, and the user's
+        // next click (a double click on the day under it) belongs to that window.
+        const bool bClickable = (m_nOptions & (kShowCloseButton | kCloseOnLButtonUp | kCloseOnRButtonUp)) != 0 ||
+                                !m_strUrl.IsEmpty();
+        ModifyStyleEx(0, WS_EX_LAYERED | (bClickable ? 0 : WS_EX_TRANSPARENT));
         m_pfnSetLayered(m_hWnd, 0, (BYTE)m_nAlpha, LWA_ALPHA);
         SetTimer(kFadeInTimer, 30, NULL);
     } else if (m_nTimeout > 0) {
@@ -403,6 +409,19 @@ void CBalloonTip::OnTimer(UINT_PTR nIDEvent)
     default:
         CWnd::OnTimer(nIDEvent);
     }
+}
+
+LRESULT CBalloonTip::OnNcHitTest(CPoint point)
+{
+    // The tail and the edges around the text let the mouse through: the tip of the tail lies on
+    // the anchor, where the user's next click (a double click on the day under the mouse) belongs
+    // to the window below.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    ClientToScreen(&rcClient);
+    if (!rcClient.PtInRect(point))
+        return HTTRANSPARENT;
+    return CWnd::OnNcHitTest(point);
 }
 
 void CBalloonTip::OnLButtonDown(UINT nFlags, CPoint point)

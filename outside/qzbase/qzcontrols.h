@@ -206,6 +206,11 @@
 #define QZ_MONTH_DAYBACKCOLOR 133  /* indexed prop (short day) long colour; -1 = none */
 #define QZ_MONTH_DAYTEXTCOLOR 141  /* indexed prop (short day) long colour; -1 = none */
 
+/* For a test driver in another process: the registered window message below, sent to the
+ * calendar's window, wParam a day of the shown month, lParam the edge (0 left 1 top 2 right 3
+ * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown. */
+#define QZ_MONTH_TEST_DAYRECT_MESSAGE "QzMonthTestDayRect"
+
 #define QZ_MONTH_MAXMARKS 5 /* marks shown per day; AddDayMark beyond answers DISP_E_OVERFLOW */
 
 /* events */

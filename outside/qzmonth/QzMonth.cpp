@@ -582,8 +582,21 @@ void CQzMonth::Paint(HDC hdc)
     }
 }
 
+int CQzMonth::TestEdge(int nDay, int nEdge) const
+{
+    if (nDay < 1 || nDay > DaysInMonth(m_nYear, m_nMonth) || nEdge < 0 || nEdge > 3)
+        return -1;
+    const long nIndex = SerialOf(m_nYear, m_nMonth, nDay) - FirstShownSerial();
+    const RECT rect = CellRect(2 + (int)(nIndex / 7), (int)(nIndex % 7) + (m_bWeekNumbers ? 1 : 0));
+    const long nEdges[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    return (int)nEdges[nEdge];
+}
+
 LRESULT CQzMonth::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_MONTH_TEST_DAYRECT_MESSAGE);
+    if (message == s_nTestDayRect && message != 0)
+        return TestEdge((int)wParam, (int)lParam);
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;

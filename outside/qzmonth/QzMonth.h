@@ -55,6 +55,7 @@ private:
     RECT CellRect(int nRow, int nColumn) const;
     long FirstShownSerial() const;
     Hit HitTest(POINT pt) const;
+    int TestEdge(int nDay, int nEdge) const; // an edge of the day's cell, -1 when not shown
     void Paint(HDC hdc);
 
     long m_nYear = 2000;

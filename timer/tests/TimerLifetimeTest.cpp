@@ -105,8 +105,16 @@ TEST_F(LifetimeTest, AnotherProcessSettingTheSharedEventWakesThePollingThread)
     ASSERT_EQ(0, TimerSetPollTime(m_lJob, 600));
     ASSERT_EQ(0, TimerAddFixed(m_lJob, Arg(InSeconds(-60)), 801, 0));
     ASSERT_EQ(0, TimerStartPolling(m_lJob));
-    EXPECT_EQ(0, RunPeer("set-event"));
-    EXPECT_TRUE(CSignalRecorder::Instance().WaitForCount(1, kPatience)) << "no sweep before the 10-minute wait ended";
+    // The event is shared by every job of every process and wakes one waiter a time: a polling job
+    // of another program running meanwhile (another test, a running OX) may take a setting, so the
+    // peer sets it again until this job has swept.
+    const ULONGLONG nEnd = GetTickCount64() + oxtest::Scaled(kPatience);
+    bool bSwept = false;
+    while (!bSwept && GetTickCount64() < nEnd) {
+        EXPECT_EQ(0, RunPeer("set-event"));
+        bSwept = CSignalRecorder::Instance().WaitForCount(1, 2000);
+    }
+    EXPECT_TRUE(bSwept) << "no sweep before the 10-minute wait ended";
     EXPECT_EQ(0, TimerStopPolling(m_lJob));
 }
 

@@ -128,6 +128,39 @@ TEST_F(BalloonTipTest, EachQuadrantPutsTheTailOnItsSideAndThirdWithTheTipOnTheAn
     }
 }
 
+// The tail's tip lies on the anchor, where the mouse rests: a click there (the first of a
+// double click on the day under the tip) reaches the window below. A balloon with nothing to
+// click lets the mouse through everywhere; one with a link keeps the clicks on its text.
+TEST_F(BalloonTipTest, ClicksReachTheWindowBelowWhereTheBalloonHasNothingToClick)
+{
+    CWnd below;
+    ASSERT_TRUE(below.CreateEx(0, AfxRegisterWndClass(0), "Monatsansicht", WS_POPUP | WS_VISIBLE, CRect(100, 50, 700, 450),
+                               NULL, 0));
+    const CPoint anchor(300, 150);
+    struct Case {
+        unsigned nOptions;
+        const char* pszUrl;
+        bool bTextTakesClicks;
+    } cases[] = {
+        {CBalloonTip::kCloseOnMouseMove | CBalloonTip::kShadowFrame, "", false},
+        {0, "http://www.example.com/", true},
+        {CBalloonTip::kShowCloseButton, "", true},
+    };
+    for (const Case& c : cases) {
+        CBalloonTip tip;
+        ASSERT_TRUE(tip.Create(kTitle, kBody, anchor, c.nOptions, &m_owner, c.pszUrl));
+        oxtest::PumpMessages();
+        EXPECT_EQ(below.m_hWnd, ::WindowFromPoint(anchor)) << "the tail's tip, options " << c.nOptions;
+        CRect rcClient;
+        tip.GetClientRect(&rcClient);
+        tip.ClientToScreen(&rcClient);
+        EXPECT_EQ(c.bTextTakesClicks ? tip.m_hWnd : below.m_hWnd, ::WindowFromPoint(rcClient.CenterPoint()))
+            << "the text, options " << c.nOptions;
+        tip.DestroyWindow();
+    }
+    below.DestroyWindow();
+}
+
 TEST_F(BalloonTipTest, TheDesktopEdgesPushTheBalloonAndTheTipFollowsTheAnchor)
 {
     const CSize size = ExpectedSize(kTitle, kBody);

@@ -19,6 +19,8 @@
 //   ox_shell_probe crash <program>      owns the debug channel (mailslot), runs the program with
 //                                       OX_TEST_CRASH=1 and prints "exit=<code hex>", then every
 //                                       line the program wrote to the channel
+//   ox_shell_probe viewdate             the running program's ViewDate through its running object:
+//                                       "date=<year>-<month>-<day>" or "none"
 //   ox_shell_probe embedded             with the running program's window in the foreground, a
 //                                       client makes a new "Orvex.Application" (a hidden OX
 //                                       started by COM); prints "foreground=<kept 0|1>
@@ -39,6 +41,10 @@
 //   ox_shell_probe viewbarpoint <k>     "<x> <y>": the screen point of view-bar item k
 //   ox_shell_probe gridcolumn <n>       "<left> <top> <right> <bottom>": the screen box of the
 //                                       day grid's timed column n (from 1), or "none"
+//   ox_shell_probe calday <which> <day> "<x> <y>": the screen middle of a day's cell, or "none";
+//                                       which: month (the month view's grid, day a date serial),
+//                                       left or right (the navigator's calendars, a day of the
+//                                       month each shows)
 //   ox_shell_probe griditems            "<item> <left> <top> <right> <bottom>" per visible item of
 //                                       the day grid (screen boxes), one line each, then "end"
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
@@ -75,6 +81,7 @@
 //   ox_shell_probe itemtext <title> <id> <file>  the control's text, as it is, to the file;
 //                                       "length <n>"
 //   ox_shell_probe editing <title> <id>     "editing <0|1>": the control holds an in-place editor
+//   ox_shell_probe focus <title> <id>   "focus <0|1>": the keyboard focus is on the control or in it
 //   ox_shell_probe windowshot <title> <png> the window of the title to the PNG; "shot <0|1>"
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
@@ -95,6 +102,9 @@
 #include "Png.h"
 #include "TestKit.h"
 #include "qzcontrols.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -365,6 +375,53 @@ HWND FindGrid(HWND hMain)
     return find.hFound;
 }
 
+// The visible child windows of a class in the main window, from left to right on the screen.
+std::vector<HWND> FindVisibleOfClass(HWND hMain, const char* pszClass)
+{
+    struct Find {
+        const char* pszClass;
+        std::vector<HWND> found;
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            Find* pFind = (Find*)lParam;
+            char szClass[64] = "";
+            if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 &&
+                strcmp(szClass, pFind->pszClass) == 0)
+                pFind->found.push_back(hWnd);
+            return TRUE;
+        }
+    } find;
+    find.pszClass = pszClass;
+    ::EnumChildWindows(hMain, &Find::Each, (LPARAM)&find);
+    std::sort(find.found.begin(), find.found.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        ::GetWindowRect(a, &ra);
+        ::GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    return find.found;
+}
+
+// The screen middle of a day's cell as the calendar's test message answers it (wParam the day).
+bool CalendarDayPoint(HWND hCalendar, const char* pszMessage, long nDay, POINT* pPoint)
+{
+    if (hCalendar == NULL)
+        return false;
+    const UINT nMessage = ::RegisterWindowMessageA(pszMessage);
+    LONG edges[4];
+    for (int i = 0; i < 4; ++i) {
+        DWORD_PTR dwResult = 0;
+        if (!::SendMessageTimeoutA(hCalendar, nMessage, (WPARAM)nDay, i, SMTO_NORMAL, 5000, &dwResult) ||
+            (int)(LONG_PTR)dwResult < 0)
+            return false;
+        edges[i] = (LONG)(int)(LONG_PTR)dwResult;
+    }
+    POINT pt = {(edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2};
+    ::ClientToScreen(hCalendar, &pt);
+    *pPoint = pt;
+    return true;
+}
+
 // The screen box of a grid item (a day column for -n), as the grid's test message answers it.
 bool GridBox(HWND hGrid, short nItem, RECT* pRect)
 {
@@ -609,11 +666,11 @@ int main(int argc, char** argv)
         return 0;
     } else if (strcmp(what, "testdialog") == 0) {
         ::PostMessageA(hWnd, WM_COMMAND, 0xE140, 0); // the About box
-        HWND hAbout = WaitWindow(kAboutTitle, 10000);
+        HWND hAbout = WaitWindow(kAboutTitle, 30000);
         HWND hButton = hAbout != NULL ? ::GetDlgItem(hAbout, 1111) : NULL;
         if (hButton != NULL)
             ::PostMessageA(hAbout, WM_COMMAND, MAKEWPARAM(1111, BN_CLICKED), (LPARAM)hButton);
-        printf("dialog %d\n", hButton != NULL && WaitWindow(kTestTitle, 10000) != NULL);
+        printf("dialog %d\n", hButton != NULL && WaitWindow(kTestTitle, 30000) != NULL);
         return 0;
     } else if (strcmp(what, "canceldialogs") == 0) {
         HWND hTest = ::FindWindowA(NULL, kTestTitle);
@@ -622,8 +679,41 @@ int main(int argc, char** argv)
             ::PostMessageA(hTest, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         if (hAbout != NULL)
             ::PostMessageA(hAbout, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        int nLeft = (hTest != NULL && !WaitGone(hTest, 10000)) + (hAbout != NULL && !WaitGone(hAbout, 10000));
+        int nLeft = (hTest != NULL && !WaitGone(hTest, 30000)) + (hAbout != NULL && !WaitGone(hAbout, 30000));
         printf("dialogs %d\n", nLeft);
+        return 0;
+    } else if (strcmp(what, "viewdate") == 0) {
+        // the running program's ViewDate, read as an automation client of its running object
+        ::CoInitialize(NULL);
+        CLSID clsid;
+        IUnknown* pUnknown = NULL;
+        IDispatch* pDispatch = NULL;
+        SYSTEMTIME st = {};
+        bool bRead = false;
+        if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) &&
+            SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)) &&
+            SUCCEEDED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch))) {
+            LPOLESTR pszName = (LPOLESTR)L"ViewDate";
+            DISPID dispid = 0;
+            DISPPARAMS none = {NULL, NULL, 0, 0};
+            VARIANT result;
+            ::VariantInit(&result);
+            if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &pszName, 1, LOCALE_USER_DEFAULT, &dispid)) &&
+                SUCCEEDED(pDispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result,
+                                            NULL, NULL)) &&
+                SUCCEEDED(::VariantChangeType(&result, &result, 0, VT_DATE)))
+                bRead = ::VariantTimeToSystemTime(result.date, &st) != FALSE;
+            ::VariantClear(&result);
+        }
+        if (bRead)
+            printf("date=%d-%d-%d\n", st.wYear, st.wMonth, st.wDay);
+        else
+            printf("none\n");
+        if (pDispatch != NULL)
+            pDispatch->Release();
+        if (pUnknown != NULL)
+            pUnknown->Release();
+        ::CoUninitialize();
         return 0;
     } else if (strcmp(what, "clientclose") == 0 && argc > 2) {
         ::CoInitialize(NULL);
@@ -731,6 +821,24 @@ int main(int argc, char** argv)
         if (hBar != NULL)
             ::ClientToScreen(hBar, &pt);
         printf("%ld %ld\n", pt.x, pt.y);
+        return 0;
+    } else if (strcmp(what, "calday") == 0 && argc > 3) {
+        Settle(hWnd);
+        const bool bMonthView = strcmp(argv[2], "month") == 0;
+        std::vector<HWND> calendars = FindVisibleOfClass(hWnd, bMonthView ? "QzCalendarWindow" : "QzMonthWindow");
+        HWND hCalendar = NULL;
+        if (bMonthView && !calendars.empty())
+            hCalendar = calendars.front();
+        else if (strcmp(argv[2], "left") == 0 && !calendars.empty())
+            hCalendar = calendars.front();
+        else if (strcmp(argv[2], "right") == 0 && calendars.size() > 1)
+            hCalendar = calendars.back();
+        POINT pt;
+        if (CalendarDayPoint(hCalendar, bMonthView ? QZ_CALEND_TEST_DAYRECT_MESSAGE : QZ_MONTH_TEST_DAYRECT_MESSAGE,
+                             atol(argv[3]), &pt))
+            printf("%ld %ld\n", pt.x, pt.y);
+        else
+            printf("none\n");
         return 0;
     } else if (strcmp(what, "gridcolumn") == 0 && argc > 2) {
         Settle(hWnd);
@@ -944,6 +1052,16 @@ int main(int argc, char** argv)
         HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
         HWND hEditor = hItem != NULL ? ::GetWindow(hItem, GW_CHILD) : NULL;
         printf("editing %d\n", hEditor != NULL && ::IsWindowVisible(hEditor) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "focus") == 0 && argc > 3) {
+        // whether the keyboard focus of the window's thread is on the control or a child of it
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const bool bFocus = hItem != NULL && ::GetGUIThreadInfo(::GetWindowThreadProcessId(hItem, NULL), &info) &&
+                            info.hwndFocus != NULL && (info.hwndFocus == hItem || ::IsChild(hItem, info.hwndFocus));
+        printf("focus %d\n", bFocus ? 1 : 0);
         return 0;
     } else if (strcmp(what, "itemtext") == 0 && argc > 4) {
         // the text of a control of the window of the title, written as it is to the file

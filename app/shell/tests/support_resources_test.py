@@ -52,6 +52,16 @@ def wait_for(what, condition, seconds=60):
         time.sleep(0.1)
 
 
+def wait_for_quietly(condition, seconds):
+    """wait_for without a failure: the value, or None after the time."""
+    end = time.time() + seconds * float(os.environ.get("OX_TEST_SLOWDOWN", "1"))
+    while True:
+        value = condition()
+        if value or time.time() > end:
+            return value
+        time.sleep(0.1)
+
+
 def click_item(title, item):
     x, y = probe("itemcentre", title, item).split()
     xdotool("mousemove", x, y, "click", 1)
@@ -85,13 +95,22 @@ def open_dialog(command, title):
 
 
 def add_by_keys(text):
-    """Alt+N, the text typed into the new row, Return."""
-    xdotool("key", "alt+n")
+    """Alt+N, the text typed into the new row, Return. Each key waits until the list (or its
+    editor) has the keyboard focus; an Alt+N that reached no window of the program (the focus
+    still in the list, no editor after a while) is pressed again: it added no row."""
+    wait_for("the list's focus", lambda: probe("focus", RESOURCES_TITLE, 1071) == "focus 1")
+    for attempt in range(3):
+        xdotool("key", "alt+n")
+        if wait_for_quietly(lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1", 20):
+            break
+        if probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
+            break
     wait_for("the new row's editor", lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1")
     if text:
         xdotool("type", "--delay", "30", text)
     xdotool("key", "Return")
     wait_for("the editor to close", lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 0")
+    wait_for("the list's focus after the editor", lambda: probe("focus", RESOURCES_TITLE, 1071) == "focus 1")
 
 
 def main():

@@ -403,6 +403,14 @@ TEST_F(QzMonthTest, TheGridAgreesWithTheSizeArithmetic)
         int nIndex = 1 + c.nDay - 1; // January 2008 begins on a Tuesday
         int nColumn = (c.bWeeks ? 1 : 0) + nIndex % 7, nRow = 2 + nIndex / 7;
         int xCell = c.nCellWidth + 2, yRow = 13 + 3 + 5 * c.nRowSpacing;
+        // the same cell as a driver in another process asks for it; a day outside the month has none
+        const UINT nDayRect = ::RegisterWindowMessageA(QZ_MONTH_TEST_DAYRECT_MESSAGE);
+        const int nEdges[4] = {2 + nColumn * xCell, 2 + nRow * yRow, 2 + (nColumn + 1) * xCell, 2 + (nRow + 1) * yRow};
+        for (int nEdge = 0; nEdge < 4; nEdge++)
+            EXPECT_EQ(nEdges[nEdge], (int)ctl.SendMessage(nDayRect, c.nDay, nEdge)) << "edge " << nEdge;
+        EXPECT_EQ(-1, (int)ctl.SendMessage(nDayRect, 32, 0));
+        EXPECT_EQ(-1, (int)ctl.SendMessage(nDayRect, 0, 0));
+        EXPECT_EQ(-1, (int)ctl.SendMessage(nDayRect, c.nDay, 4));
         ClickAt(&ctl, CPoint(2 + nColumn * xCell + xCell / 2, 2 + nRow * yRow + yRow / 2));
         std::vector<std::string> events = Without(m_host.m_events, "hover");
         ASSERT_GE(events.size(), 2u);
