@@ -98,6 +98,12 @@ CPoint ToScreen(CWnd* pWnd, CPoint point)
 
 void MoveTo(CPoint screen)
 {
+    // a move to where the cursor is would bring the window no mouse message
+    if (CursorNow() == screen) {
+        CPoint nudge(screen.x + 1, screen.y);
+        SendMouseEvent(0, nudge);
+        oxtest::WaitUntil([&] { return CursorNow() == nudge; }, 2000, 10);
+    }
     SendMouseEvent(0, screen);
     oxtest::WaitUntil([&] { return CursorNow() == screen; }, 2000, 10);
     oxtest::PumpMessages();

@@ -22,6 +22,8 @@ namespace {
 class CProbeBar : public CMfxOutBarCtrl {
 public:
     int AnimationSteps() const { return m_nAnimationCount; }
+    int HighlightedItem() const { return m_nHighlightItem; }
+    int HighlightedFolder() const { return m_nHighlightFolder; }
     COLORREF Background() const { return m_crBackground; }
 };
 
@@ -140,6 +142,13 @@ TEST_F(OutBarTest, ClickOnAnItemTellsTheOwnerItsIndex)
     EXPECT_EQ(1u, m_host.m_notices[0].wParam);
     EXPECT_EQ(2, m_host.m_notices[0].lParam);
 
+    // large icons: beside the picture, in the item's row, is no hit
+    CRect rcItem;
+    ASSERT_TRUE(m_bar.GetItemRect(2, rcItem));
+    m_host.m_notices.clear();
+    harness::ClickAt(&m_bar, CPoint(rcItem.left + 3, ItemPoint(2).y));
+    EXPECT_TRUE(m_host.m_notices.empty());
+
     // pressed on one item, released on another: no click
     m_host.m_notices.clear();
     harness::MoveTo(harness::ToScreen(&m_bar, ItemPoint(0)));
@@ -149,6 +158,22 @@ TEST_F(OutBarTest, ClickOnAnItemTellsTheOwnerItsIndex)
     harness::ButtonUp();
     oxtest::PumpMessages();
     EXPECT_TRUE(m_host.m_notices.empty());
+}
+
+TEST_F(OutBarTest, HoveringHighlightsUntilTheCursorLeavesTheBar)
+{
+    Select(1);
+    harness::MoveTo(harness::ToScreen(&m_bar, ItemPoint(1)));
+    EXPECT_TRUE(oxtest::WaitUntil([&] { return m_bar.HighlightedItem() == 1; }, 5000));
+    CRect rcItem;
+    m_bar.GetItemRect(1, rcItem);
+    harness::CPixels pixels(&m_bar, rcItem);
+    EXPECT_GT(pixels.Count(rcItem, ::GetSysColor(COLOR_3DDKSHADOW)), 16) << "the frame around the picture";
+    harness::MoveTo(harness::ToScreen(&m_bar, HeaderPoint(0)));
+    EXPECT_TRUE(oxtest::WaitUntil([&] { return m_bar.HighlightedFolder() == 0 && m_bar.HighlightedItem() == -1; }, 5000));
+    // timer 1 takes the highlight away once the cursor is outside
+    harness::MoveTo(harness::ToScreen(&m_host, CPoint(500, 300)));
+    EXPECT_TRUE(oxtest::WaitUntil([&] { return m_bar.HighlightedFolder() == -1; }, 5000));
 }
 
 TEST_F(OutBarTest, DraggingAnItemAsksTheOwnerAndMovesItOnlyWhenItAgrees)

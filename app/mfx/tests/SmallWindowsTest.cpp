@@ -322,6 +322,9 @@ TEST_F(SmallWindowsTest, ListWindowStoresItsLayoutWhenDestroyedWithBothTexts)
         pList->DestroyWindow();
         std::string stored = StoredLayout();
         EXPECT_EQ(c.bStored, !stored.empty());
+        // the registry tool sees the same
+        std::string strQuery = std::string("reg query \"HKCU\\") + kLayoutKey + "\" /v " + kLayoutValue;
+        EXPECT_EQ(c.bStored ? 0 : 1, oxtest::RunProcess(strQuery)) << strQuery;
         if (!c.bStored)
             continue;
         ASSERT_GE(stored.size(), 16u + 3 * 12);
