@@ -135,6 +135,8 @@ public:
     int GetFirstSelected();
     BOOL FindItemData(LPARAM lValue, int& nRow);
 
+    // Takes a control as the constructor does (a wrapper made before its control's window).
+    LRESULT Attach(HWND hControl, BOOL bAttachEvents, HWND hOwner);
     // Stops the events and forgets the control.
     void Detach();
 
@@ -143,7 +145,6 @@ protected:
     void NotifyOwner(int nCode);
 
 private:
-    LRESULT Attach(HWND hControl, BOOL bAttachEvents, HWND hOwner);
     void QueryVersion();
     static LRESULT CALLBACK EventCallback(HWND hControl, int nEvent, LPARAM lParam);
 

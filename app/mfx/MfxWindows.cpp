@@ -61,3 +61,12 @@ void MfxPumpWaitingMessages()
         ::DispatchMessageA(&msg);
     }
 }
+
+BOOL IsWindowsXPOrLater()
+{
+    OSVERSIONINFOA info = {sizeof(info)};
+    if (!::GetVersionExA(&info))
+        return FALSE;
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+           (info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion > 0));
+}

@@ -15,3 +15,6 @@ int MfxGetCtrlID(CWnd* pWnd);
 // Dispatches the messages waiting for this thread and returns when none is left. A WM_QUIT is
 // posted again and ends the pumping, for the message loop that ends the thread.
 void MfxPumpWaitingMessages();
+
+// TRUE on Windows NT 5.1 (XP) or later.
+BOOL IsWindowsXPOrLater();

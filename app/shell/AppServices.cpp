@@ -84,15 +84,6 @@ void PlaySoundEvent(LPCTSTR lpszEvent)
         ::PlaySoundA(strFile, NULL, SND_FILENAME | SND_NOWAIT | SND_ASYNC);
 }
 
-BOOL IsWindowsXPOrLater()
-{
-    OSVERSIONINFOA info = {sizeof(info)};
-    if (!::GetVersionExA(&info))
-        return FALSE;
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-           (info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion > 0));
-}
-
 BOOL IsOlderThanWindows2000()
 {
     OSVERSIONINFOA info = {sizeof(info)};

@@ -9,6 +9,7 @@
 #include <afxwin.h>
 
 #include "CDataApplication.h"
+#include "MfxWindows.h"
 
 class CAppSettings;
 class CDataController;
@@ -73,7 +74,7 @@ void RegisterSoundEvents();
 BOOL GetSoundEventFile(LPCTSTR lpszEvent, CString& strFile);
 void PlaySoundEvent(LPCTSTR lpszEvent);
 
-BOOL IsWindowsXPOrLater();
+// IsWindowsXPOrLater lives in the class library extensions (MfxWindows.h).
 BOOL IsOlderThanWindows2000();
 // The file beside the program with the extension "SHT" exists.
 BOOL AdminShutdownMarkerExists();
