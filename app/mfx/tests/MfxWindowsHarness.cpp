@@ -8,7 +8,7 @@
 
 namespace harness {
 
-const char kShots[] = "mfx";
+const char kShots[] = "periphery";
 const char kAppKey[] = "Software\\OX Test\\mfx_windows_test";
 
 namespace {
