@@ -1,6 +1,6 @@
 // The harness of the class library's window tests: an application object, a top-level host
 // window of 800 x 600 pixels that records the folder bar's notifications, real mouse input
-// (SendInput) and screenshots to build/shots/mfx.
+// (SendInput) and screenshots to build/shots/periphery.
 #pragma once
 
 #include <afxwin.h>
