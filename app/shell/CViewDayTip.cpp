@@ -52,6 +52,21 @@ void CViewDayTip::GetTexts(CDataController& controller, long nDay, CString& strT
     strBody += "\n";
 }
 
+BOOL CViewDayTip::IsBlocked(const CWnd* pView)
+{
+    // A modal box or dialog disables the window it belongs to.
+    CWnd* pTop = pView != NULL ? pView->GetTopLevelParent() : NULL;
+    if (pTop != NULL && !pTop->IsWindowEnabled())
+        return TRUE;
+    // A menu is open (the context menu, the menu bar's or the system menu).
+    GUITHREADINFO info = {sizeof info};
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) &&
+        (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0)
+        return TRUE;
+    // A button is down: a click or a drag is under way.
+    return ::GetKeyState(VK_LBUTTON) < 0 || ::GetKeyState(VK_RBUTTON) < 0 || ::GetKeyState(VK_MBUTTON) < 0;
+}
+
 BOOL CViewDayTip::Show(CWnd* pView, long nDay, const std::shared_ptr<bool>& pAlive)
 {
     if (nDay == -1 || pView == NULL || pView->m_hWnd == NULL)
@@ -80,7 +95,7 @@ BOOL CViewDayTip::Show(CWnd* pView, long nDay, const std::shared_ptr<bool>& pAli
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
-    if (!*pAlive || !::IsWindow(pView->m_hWnd))
+    if (!*pAlive || !::IsWindow(pView->m_hWnd) || IsBlocked(pView))
         return FALSE;
     // Every x64 system is Windows XP or later: the balloon takes the system's information icon.
     CBalloonTip::LaunchBalloon(strTitle, strBody, ptCursor, 32516, 0x24, pView, "", 5000);

@@ -21,8 +21,11 @@ public:
     static void GetTexts(CDataController& controller, long nDay, CString& strTitle, CString& strBody);
     // The entry is another user's private one: its subject is not shown.
     static BOOL IsHidden(CDataController& controller, const CDataAppointment& entry);
+    // No tip may open now: a modal box or dialog disabled the view's top-level window, a menu is
+    // open (context menu, menu bar, system menu) or a mouse button is down.
+    static BOOL IsBlocked(const CWnd* pView);
     // Shows the tip of the day for the view when the cursor lies in the view's client area.
     // Waiting messages are handled first: when the view went away meanwhile (pAlive cleared)
-    // nothing is shown. Answers whether the balloon was launched.
+    // or the tip is blocked, nothing is shown. Answers whether the balloon was launched.
     static BOOL Show(CWnd* pView, long nDay, const std::shared_ptr<bool>& pAlive);
 };

@@ -1,5 +1,7 @@
 #include "CViewDays.h"
 
+#include "CViewDayTip.h"
+
 #include <olectl.h>
 
 #include <algorithm>
@@ -633,20 +635,7 @@ void CViewDays::StopDataTip()
     m_nHoverItem = -1;
 }
 
-BOOL CViewDays::IsDataTipBlocked() const
-{
-    // A modal box or dialog disables the window it belongs to.
-    CWnd* pTop = GetTopLevelParent();
-    if (pTop != NULL && !pTop->IsWindowEnabled())
-        return TRUE;
-    // A menu is open (the context menu, the menu bar's or the system menu).
-    GUITHREADINFO info = {sizeof info};
-    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) &&
-        (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0)
-        return TRUE;
-    // A button is down: a click or a drag is under way.
-    return ::GetKeyState(VK_LBUTTON) < 0 || ::GetKeyState(VK_RBUTTON) < 0 || ::GetKeyState(VK_MBUTTON) < 0;
-}
+BOOL CViewDays::IsDataTipBlocked() const { return CViewDayTip::IsBlocked(this); }
 
 void CViewDays::OnTimer(UINT_PTR nIDEvent)
 {

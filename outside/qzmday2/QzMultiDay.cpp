@@ -1159,11 +1159,21 @@ void CQzMultiDay::Paint(HDC hdc)
             if (hourRect.bottom - hourRect.top > 2 * layout.cyRow)
                 hourRect.bottom = hourRect.top + 2 * layout.cyRow;
             SetTextColor(hdc, text);
-            SelectObject(hdc, layout.cyRow * 60 / nUnit >= 2 * layout.cyRow ? hHour : hFont);
-            DrawTextA(hdc, szHour, -1, &hourRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-            RECT minuteRect = {layout.xRuler - 21, y + 1, layout.xRuler - 4, y + layout.cyRow};
-            SelectObject(hdc, hFont);
-            DrawTextA(hdc, szMinutes, -1, &minuteRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            if (layout.cyRow * 60 / nUnit >= 2 * layout.cyRow) {
+                SelectObject(hdc, hHour);
+                DrawTextA(hdc, szHour, -1, &hourRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+                RECT minuteRect = {layout.xRuler - 21, y + 1, layout.xRuler - 4, y + layout.cyRow};
+                SelectObject(hdc, hFont);
+                DrawTextA(hdc, szMinutes, -1, &minuteRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            } else {
+                // an hour a row: no room for the large hour, so "10:00" in the row's font (the
+                // hour and its minutes side by side in one font would read as "1000")
+                char szTime[16];
+                snprintf(szTime, sizeof(szTime), "%d:%s", nMinute / 60, szMinutes);
+                RECT timeRect = {0, y, layout.xRuler - 4, y + layout.cyRow};
+                SelectObject(hdc, hFont);
+                DrawTextA(hdc, szTime, -1, &timeRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            }
         } else if (nRow < layout.nRows) {
             Line(hdc, layout.xRuler - 8, y - 1, layout.xRuler - 4, y - 1);
         }

@@ -124,6 +124,16 @@ TEST_F(SettingsTest, StoredValuesAreRead)
     EXPECT_EQ(7, s.m_nWeekViewRows);
 }
 
+// The navigator's flags and height stored with the wrong type: the defaults, never a sliver.
+TEST_F(SettingsTest, NavigatorValuesOfTheWrongTypeGiveTheDefaults)
+{
+    app.WriteProfileString("Settings", "ShowWeekNr", "1");
+    app.WriteProfileString("Settings", "HeightMonthCal", "120");
+    CAppSettings& s = app.CreateSettings();
+    EXPECT_EQ(0, s.m_bShowWeekNr);
+    EXPECT_EQ(0, s.m_nHeightMonthCal);
+}
+
 TEST_F(SettingsTest, ValuesAreWrittenBackAtTheEnd)
 {
     app.WriteProfileString("Settings", "CurrentUser", "Anna");

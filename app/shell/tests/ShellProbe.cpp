@@ -24,7 +24,8 @@
 //   ox_shell_probe embedded             with the running program's window in the foreground, a
 //                                       client makes a new "Orvex.Application" (a hidden OX
 //                                       started by COM); prints "foreground=<kept 0|1>
-//                                       hidden=<1 when its window exists and is hidden>"
+//                                       hidden=<1 when its window exists and is hidden>
+//                                       ended=<1 when it ended after the client let it go>"
 //   ox_shell_probe pane <n>             the text of status-bar pane n: "pane=<text>"
 //   ox_shell_probe shot <png> [cx cy]   shows the main window at 1024 x 768 (or the size) in the
 //                                       foreground and writes it to the PNG file; "shot <0|1>"
@@ -750,14 +751,25 @@ int main(int argc, char** argv)
         if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) &&
             SUCCEEDED(::CoCreateInstance(clsid, NULL, CLSCTX_LOCAL_SERVER, IID_IDispatch, (void**)&pDispatch))) {
             char szUser[64];
-            Property(pDispatch, L"CurrentUser", NULL, szUser, sizeof(szUser)); // the start is over
-            ::EnumWindows(FindOtherMain, (LPARAM)&other);
+            Property(pDispatch, L"CurrentUser", NULL, szUser, sizeof(szUser));
+            // The new program may serve the call before its start has ended and handed the
+            // foreground back (its last step): wait for that end, then read.
+            for (DWORD dwWaited = 0; dwWaited < oxtest::Scaled(10000); dwWaited += 100) {
+                other.hWnd = NULL;
+                ::EnumWindows(FindOtherMain, (LPARAM)&other);
+                if (other.hWnd != NULL && !::IsWindowVisible(other.hWnd) && ::GetForegroundWindow() == hWnd)
+                    break;
+                ::Sleep(100);
+            }
         }
-        printf("foreground=%d hidden=%d\n", ::GetForegroundWindow() == hWnd,
-               other.hWnd != NULL && !::IsWindowVisible(other.hWnd));
+        const bool bForeground = ::GetForegroundWindow() == hWnd;
+        const bool bHidden = other.hWnd != NULL && !::IsWindowVisible(other.hWnd);
         if (pDispatch != NULL)
             pDispatch->Release();
         ::CoUninitialize();
+        // started for this client only, the program ends with the client's last reference
+        const int nEnded = other.hWnd != NULL ? WaitEnd(other.hWnd, 30000) : 0;
+        printf("foreground=%d hidden=%d ended=%d\n", bForeground, bHidden, nEnded);
         return 0;
     } else if (strcmp(what, "pane") == 0 && argc > 2) {
         PrintPane(hWnd, atoi(argv[2]));

@@ -104,7 +104,8 @@ def main():
         oxtest.check("40061 asked once", 1, count(ctl_log, OLE_SERVER))
         oxtest.check("normal OX stays after its client; pane 1 shows the user", "pane=MEIER", probe("pane", "1"))
         # A start by COM for another client stays hidden and leaves this one in the foreground.
-        oxtest.check("automation start hidden, foreground kept", "foreground=1 hidden=1", probe("embedded"))
+        oxtest.check("automation start hidden, foreground kept, ended after its client", "foreground=1 hidden=1 ended=1",
+                     probe("embedded"))
         oxtest.check("exit after the client", "ended 1", probe("exit"))
         wait_exit(p)
 
