@@ -2,6 +2,7 @@
 
 #include "CMainFrameLayout.h"
 #include "CAppSettings.h"
+#include "CConfigDialog.h"
 #include "CControllerBusyGuard.h"
 #include "CDataController.h"
 #include "CDataMultiReminderWindow.h"
@@ -21,6 +22,8 @@
 #include "vlCT11.h"
 
 #include <shellapi.h>
+
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CTkFrameWnd)
 
@@ -164,6 +167,8 @@ ON_COMMAND(ID_TRAY_POSTPONE_REMINDERS, OnPostponeReminders)
 ON_UPDATE_COMMAND_UI(ID_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
 ON_UPDATE_COMMAND_UI(ID_TRAY_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
 ON_COMMAND(ID_OPTIONS_SOUNDS, OnSounds)
+ON_COMMAND(ID_OPTIONS_GENERAL, OnOptions)
+ON_COMMAND(ID_TRAY_CONFIGURE, OnOptions)
 ON_UPDATE_COMMAND_UI(ID_OPTIONS_SOUNDS, OnUpdatePrintCommand)
 ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
 ON_COMMAND(ID_HELP_FINDER, CMainFrame::OnHelpFinder)
@@ -626,6 +631,27 @@ void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnSounds() { ::WinExec(kSoundsCommand, SW_SHOWNORMAL); }
+
+void CMainFrame::OnOptions()
+{
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (pSettings == NULL)
+        return;
+    const BOOL bWasCollective = pSettings->m_bMultiReminderDlg;
+    auto pDialog = std::make_unique<CConfigDialog>(pSettings, this);
+    if (pDialog->DoModal() != IDOK)
+        return;
+    pDialog.reset();
+    if (m_userCombo.GetSafeHwnd() != NULL)
+        m_userCombo.Invalidate();
+    MfxPumpWaitingMessages();
+    CDataController* pController = theApp.GetDataController();
+    if (pController != NULL && pSettings->m_bMultiReminderDlg != bWasCollective)
+        pController->ArrangeReminderWindows();
+    StartUpdateTimer();
+    SelectViewMode(m_nViewMode);
+    UpdateAllViews(kHintSettingsChanged);
+}
 
 void CMainFrame::OnHelpTopics() { WinHelp(IDR_MAINFRAME, HELP_CONTEXT); }
 
