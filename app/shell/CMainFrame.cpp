@@ -99,11 +99,13 @@ BOOL IsReminderWindow(HWND hWnd)
     return pCollective != NULL && pCollective->GetWindowHandle() == hWnd;
 }
 
+// The controls library registers its dialog classes as "vlmrDialog1132" and "vlmrDialog21132";
+// class names compare without case.
 BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam)
 {
     char szClass[64];
     if (::IsWindowVisible(hWnd) && !IsReminderWindow(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
-        (strcmp(szClass, "#32770") == 0 || strncmp(szClass, "VlmrDialog", 10) == 0))
+        (strcmp(szClass, "#32770") == 0 || _strnicmp(szClass, "VlmrDialog", 10) == 0))
         ((CArray<HWND, HWND>*)lParam)->Add(hWnd);
     return TRUE;
 }
@@ -364,6 +366,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         pSettings->LoadUserColors();
 
     // The user list draws each user with its colour, as high as the appointment filter's items.
+    if (pSettings != NULL)
+        m_userCombo.SetUserColorMap(&pSettings->m_userColors);
     if (m_userCombo.SubclassDlgItem(IDC_FILTER_USER, &m_wndFilterBar)) {
         CComboBox* pAppointments = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS);
         if (pAppointments != NULL)

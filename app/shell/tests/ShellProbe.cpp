@@ -995,6 +995,12 @@ int main(int argc, char** argv)
         }
         printf("shot %d count=%d\n", bDone ? 1 : 0, nCount);
         return 0;
+    } else if (strcmp(what, "dropped") == 0 && argc > 3) {
+        // whether a drop-down list of the window of the title shows its list
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
+        return 0;
     } else if (strcmp(what, "trayopen") == 0) {
         // the tray menu opened by a right click on the icon and left open for the keys
         ShowAt(hWnd, 1024, 768);

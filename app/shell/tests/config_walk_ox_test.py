@@ -66,6 +66,12 @@ def probe(*args):
     return oxtest.run("ox_shell_probe", *args, timeout=120).strip()
 
 
+def probe_quietly(*args):
+    """The probe where OX may be gone already (its answer is not looked at)."""
+    subprocess.run(oxtest.command("ox_shell_probe", *args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+
+
 def shot(name):
     check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(SHOTS, name + ".png"))))
 
@@ -81,14 +87,18 @@ def dialog_open(title):
 
 
 def dialog_gone(title):
-    wait_for(title + " to close", lambda: probe("itemcentre", title, 1) == "0 0", 60)
+    check(title + " closes", "gone 1", rprobe("gone", title, "60"))
 
 
 def choose_by_keys(item, *keys):
-    """A drop-down list opened by a click, the keys pressed in it, Return."""
+    """A drop-down list opened by a click, the keys pressed in it, Return while it is open."""
     click_item(TITLE, item)
+    wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
     xdotool("key", *keys)
-    xdotool("key", "Return")
+    # (a letter takes its entry and closes the list; Return would then press OK)
+    if probe("dropped", TITLE, item) == "dropped 1":
+        xdotool("key", "Return")
+    wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
 
 
 def shown(item):
@@ -234,6 +244,7 @@ def main():
         # the filter bar's swatch of Lager (the last entry of its list)
         count = int(probe("selection", FILTER_USER).split("count=")[1])
         probe("choose", FILTER_USER, count - 1)
+        shot("ox-filter-bar-lager")
         check("the filter bar's swatch", True, colours((0, 0, 1024, 140), "%02x%02x%02x" % LAGER_COLOR) > 0)
         probe("choose", FILTER_USER, 0)
 
@@ -254,8 +265,9 @@ def main():
               {name: ("REG_DWORD", "0x%x" % value) for name, value in WANTED.items()},
               {name: stored.get(name) for name in WANTED})
         colours_after_ok = values(COLORS)
-        check("Lager's colour stored", ("REG_DWORD", "0x%x" % (LAGER_COLOR[0] | LAGER_COLOR[1] << 8 | LAGER_COLOR[2] << 16)),
-              colours_after_ok.get(LAGER))
+        # (reg prints the resource mark in its console's code page)
+        check("Lager's colour stored", [("REG_DWORD", "0x%x" % (LAGER_COLOR[0] | LAGER_COLOR[1] << 8 | LAGER_COLOR[2] << 16))],
+              [value for name, value in colours_after_ok.items() if name.endswith("Lager]")])
 
         # ---- 2. the tray's command; a close request; Abbrechen ------------------------------------
         # (no reorganisation at the start, which would run under the dialog)
@@ -293,8 +305,8 @@ def main():
     finally:
         if os.path.exists(marker):
             os.remove(marker)
-        probe("canceldialogs")
-        probe("exit")
+        probe_quietly("canceldialogs")
+        probe_quietly("exit")
         for name in names:
             reg("delete", SETTINGS, "/v", name, "/f")
         reg("delete", COLORS, "/f")
