@@ -14,6 +14,8 @@ marker stay in that folder. The controls library runs unattended, keeps the prog
    40072; changes and a colour, then "Abbrechen": every value and the user colours as before.
 3. The administrator's marker while the dialog is open with a new colour chosen: OX ends, the
    user colours as before.
+4. Three single reminder windows: "Erinnerungen in &Sammeldialog" switched on gives one window
+   "3 Erinnerung(en)", switched off the three single windows again.
 Screenshots go to build/shots/config."""
 import os
 import subprocess
@@ -31,6 +33,8 @@ TITLE = "Konfiguration"
 COLOR_TITLE = "Farbe"
 APPOINTMENT = "Termin"
 LAGER = "[\xaeLager]"
+SINGLE = "Erinnerung - Termin"
+COLLECTIVE = "3 Erinnerung(en)"
 DIALOGS_OPEN = "Ein oder mehrere Dialoge wurden noch nicht beendet."
 IDOK, IDCANCEL, ID_VIEW_WEEK = 1, 2, 32779
 FILTER_USER = 1003
@@ -302,6 +306,39 @@ def main():
         check("the marker ends OX past the dialog", True, probe("gone") in ("ended 1", "nowindow"))
         wait_end(p, "marker")
         check("marker: the user colours as before", colours_after_ok, values(COLORS))
+        os.remove(marker)
+
+        # ---- 4. the collective window switched on and off under three reminder windows ------------
+        reminders = os.path.join(folder, "reminders")
+        os.mkdir(reminders)
+        written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(reminders), timeout=120)
+        check("three reminders written", 3, len([line for line in written.splitlines() if len(line.split()) == 2]))
+        reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(reminders), "/f")
+        reg("add", SETTINGS, "/v", "MultiReminderDlg", "/t", "REG_DWORD", "/d", "0", "/f")
+        reg("add", SETTINGS, "/v", "ReminderToFront", "/t", "REG_DWORD", "/d", "0", "/f")
+        os.environ["OX_TEST_TIMER_POLL"] = "1"
+        p = start()
+        check("three reminder windows", "count 3",
+              wait_for("three reminder windows", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 90))
+        for switched, wanted in ((1, "collective"), (0, "single")):
+            probe("post", 32788)
+            dialog_open(TITLE)
+            check("Sammeldialog", "checked %d" % (1 - switched), rprobe("checked", TITLE, "1082"))
+            rprobe("bmclick", TITLE, "1082")
+            wait_for("the check box", lambda: rprobe("checked", TITLE, "1082") == "checked %d" % switched)
+            rprobe("post", TITLE, str(IDOK))
+            dialog_gone(TITLE)
+            if wanted == "collective":
+                check("one window for the three", True, rprobe("wait", COLLECTIVE, "60").startswith("window"))
+                check("no single window left", "count 0", rprobe("count", SINGLE))
+                shot("ox-collective-reminders")
+            else:
+                check("three single windows again", "count 3",
+                      wait_for("three windows again", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 60))
+                check("the collective window gone", "gone 1", rprobe("gone", COLLECTIVE, "30"))
+                shot("ox-single-reminders-again")
+        check("exit", "ended 1", probe("exit"))
+        wait_end(p, "exit after the reminders")
     finally:
         if os.path.exists(marker):
             os.remove(marker)
