@@ -331,12 +331,10 @@ def main():
             if wanted == "collective":
                 check("one window for the three", True, rprobe("wait", COLLECTIVE, "60").startswith("window"))
                 check("no single window left", "count 0", rprobe("count", SINGLE))
-                shot("ox-collective-reminders")
             else:
                 check("three single windows again", "count 3",
                       wait_for("three windows again", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 60))
                 check("the collective window gone", "gone 1", rprobe("gone", COLLECTIVE, "30"))
-                shot("ox-single-reminders-again")
         check("exit", "ended 1", probe("exit"))
         wait_end(p, "exit after the reminders")
     finally:
