@@ -574,6 +574,28 @@ TEST_F(ConfigDialogTest, AListWithoutASelectionKeepsTheStoredValue)
     EXPECT_EQ((COLORREF)0x654321, s.m_crDayViewBgnd);
 }
 
+// A flag stored as text is no number: the dialog shows the default, and OK stores a number.
+TEST_F(ConfigDialogTest, AFlagStoredAsTextShowsTheDefault)
+{
+    HKEY hKey = NULL;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_CURRENT_USER, m_app.SettingsKey(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+    // (as numbers they would show the other way)
+    RegSetValueExA(hKey, "ShowWeekNr", 0, REG_SZ, (const BYTE*)"1", 2);
+    RegSetValueExA(hKey, "ShowDataTip", 0, REG_SZ, (const BYTE*)"0", 2);
+    RegCloseKey(hKey);
+    Settings();
+    EXPECT_EQ(IDOK, Run([&](CConfigDialog& d) {
+                  EXPECT_EQ("0", Shown(d, IDC_CONFIG_WEEK_NUMBERS));
+                  EXPECT_EQ("1", Shown(d, IDC_CONFIG_DATA_TIPS));
+                  Command(d, IDOK);
+              }));
+    m_app.DestroySettings();
+    const auto values = RegistryValues(m_app.SettingsKey());
+    EXPECT_EQ((std::pair<DWORD, DWORD>(REG_DWORD, 0)), values.at("ShowWeekNr"));
+    EXPECT_EQ((std::pair<DWORD, DWORD>(REG_DWORD, 1)), values.at("ShowDataTip"));
+}
+
 // ---- the working day ----------------------------------------------------------------------------------
 
 // Stored times as they show (and as OK stores them): an end not after the start an hour later at
