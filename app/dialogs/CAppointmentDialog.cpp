@@ -7,6 +7,7 @@
 #include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataController.h"
+#include "CItemDataComboBox.h"
 #include "CLinkedAction.h"
 #include "CRecurrenceDialog.h"
 #include "CMfxWaitCursor.h"
@@ -243,13 +244,7 @@ BOOL CAppointmentDialog::OnInitDialog()
                               ? SW_SHOW
                               : SW_HIDE);
 
-    for (UINT nId = IDS_LEAD_UNIT_MINUTES; nId <= IDS_LEAD_UNIT_DAYS; ++nId) {
-        CString strItem;
-        strItem.LoadString(nId);
-        const int nSemicolon = strItem.Find(';');
-        const int nIndex = m_leadUnit.AddString(nSemicolon >= 0 ? strItem.Left(nSemicolon) : strItem);
-        m_leadUnit.SetItemData(nIndex, nSemicolon >= 0 ? (DWORD_PTR)atoi(strItem.Mid(nSemicolon + 1)) : 1);
-    }
+    CItemDataComboBox::AddTokenStrings(m_leadUnit, IDS_LEAD_UNIT_MINUTES, IDS_LEAD_UNIT_DAYS);
     m_leadUnit.SetCurSel(0);
 
     CAppSettings* pSettings = Settings();

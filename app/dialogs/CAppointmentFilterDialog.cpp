@@ -62,16 +62,18 @@ BOOL CAppointmentFilterDialog::OnInitDialog()
     return TRUE;
 }
 
-void CAppointmentFilterDialog::FillUserList(CComboBox& list)
+void CAppointmentFilterDialog::FillUserList(CComboBox& list, BOOL bAllUsers)
 {
     CStringList names;
     CDataApplication* pApp = CDataApplication::Get();
     CDataUserSource* pSource = pApp != NULL ? pApp->GetUserSource() : NULL;
     CDataController* pController = dynamic_cast<CDataController*>(pSource);
     if (pController != NULL && (pController->GetRights() & CDataController::kRightFilterOthers) != 0) {
-        CString strAll;
-        strAll.LoadString(IDS_ALL_USERS);
-        names.AddTail(strAll);
+        if (bAllUsers) {
+            CString strAll;
+            strAll.LoadString(IDS_ALL_USERS);
+            names.AddTail(strAll);
+        }
         CStringList linked;
         pController->GetLinkedUsers(linked);
         for (POSITION pos = linked.GetHeadPosition(); pos != NULL;) {

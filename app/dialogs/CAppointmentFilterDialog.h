@@ -14,10 +14,10 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // The user list of the filter dialogs: with rights bit 1 the entry of all users (6402) and the
-    // linked applications' users, then the current user when missing, then "[®name]" per
-    // resource; entry 0 selected.
-    static void FillUserList(CComboBox& list);
+    // The user list of the filter dialogs: with rights bit 1 the entry of all users (6402, unless
+    // bAllUsers is FALSE) and the linked applications' users, then the current user when missing,
+    // then "[®name]" per resource; entry 0 selected.
+    static void FillUserList(CComboBox& list, BOOL bAllUsers = TRUE);
     // The user or resource name of a list entry: "[", "]" and the resource mark taken out.
     static CString NameOfEntry(const CString& strEntry);
 

@@ -4,6 +4,7 @@
 #include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataController.h"
+#include "CItemDataComboBox.h"
 #include "CLinkedAction.h"
 #include "CLinkedApplication.h"
 #include "CMfxWaitCursor.h"
@@ -117,15 +118,7 @@ BOOL CReminderDialog::OnInitDialog()
         !m_record.m_bTodo && m_record.m_pattern.m_nStartTime == 0 && m_record.m_pattern.m_nEndTime == 1439;
     GetDlgItem(IDC_REMINDER_MOVE)->EnableWindow(!m_record.m_bSeries && !bAllDay);
 
-    for (UINT nId = IDS_UNIT_MINUTES; nId <= IDS_UNIT_DAYS; nId++) {
-        CString strUnit;
-        strUnit.LoadString(nId);
-        CString strText, strMinutes;
-        AfxExtractSubString(strText, strUnit, 0, ';');
-        AfxExtractSubString(strMinutes, strUnit, 1, ';');
-        const int nIndex = m_cmbUnit.AddString(strText);
-        m_cmbUnit.SetItemData(nIndex, (DWORD_PTR)atol(strMinutes));
-    }
+    CItemDataComboBox::AddTokenStrings(m_cmbUnit, IDS_UNIT_MINUTES, IDS_UNIT_DAYS);
     // A unit outside the list takes minutes, so that a postponement never gets a zero span.
     int nUnit = pSettings != NULL ? pSettings->m_nDefMoveUnit : 0;
     if (nUnit < 0 || nUnit > 2)

@@ -2,6 +2,7 @@
 
 #include "CMainFrameLayout.h"
 #include "CAppSettings.h"
+#include "CConfigDialog.h"
 #include "CControllerBusyGuard.h"
 #include "CDataController.h"
 #include "CDataMultiReminderWindow.h"
@@ -21,6 +22,8 @@
 #include "vlCT11.h"
 
 #include <shellapi.h>
+
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CTkFrameWnd)
 
@@ -96,11 +99,13 @@ BOOL IsReminderWindow(HWND hWnd)
     return pCollective != NULL && pCollective->GetWindowHandle() == hWnd;
 }
 
+// The controls library registers its dialog classes as "vlmrDialog1132" and "vlmrDialog21132";
+// class names compare without case.
 BOOL CALLBACK CollectDialog(HWND hWnd, LPARAM lParam)
 {
     char szClass[64];
     if (::IsWindowVisible(hWnd) && !IsReminderWindow(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof(szClass)) != 0 &&
-        (strcmp(szClass, "#32770") == 0 || strncmp(szClass, "VlmrDialog", 10) == 0))
+        (strcmp(szClass, "#32770") == 0 || _strnicmp(szClass, "VlmrDialog", 10) == 0))
         ((CArray<HWND, HWND>*)lParam)->Add(hWnd);
     return TRUE;
 }
@@ -164,6 +169,8 @@ ON_COMMAND(ID_TRAY_POSTPONE_REMINDERS, OnPostponeReminders)
 ON_UPDATE_COMMAND_UI(ID_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
 ON_UPDATE_COMMAND_UI(ID_TRAY_POSTPONE_REMINDERS, OnUpdatePostponeReminders)
 ON_COMMAND(ID_OPTIONS_SOUNDS, OnSounds)
+ON_COMMAND(ID_OPTIONS_GENERAL, OnOptions)
+ON_COMMAND(ID_TRAY_CONFIGURE, OnOptions)
 ON_UPDATE_COMMAND_UI(ID_OPTIONS_SOUNDS, OnUpdatePrintCommand)
 ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
 ON_COMMAND(ID_HELP_FINDER, CMainFrame::OnHelpFinder)
@@ -359,6 +366,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         pSettings->LoadUserColors();
 
     // The user list draws each user with its colour, as high as the appointment filter's items.
+    if (pSettings != NULL)
+        m_userCombo.SetUserColorMap(&pSettings->m_userColors);
     if (m_userCombo.SubclassDlgItem(IDC_FILTER_USER, &m_wndFilterBar)) {
         CComboBox* pAppointments = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS);
         if (pAppointments != NULL)
@@ -626,6 +635,27 @@ void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnSounds() { ::WinExec(kSoundsCommand, SW_SHOWNORMAL); }
+
+void CMainFrame::OnOptions()
+{
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (pSettings == NULL)
+        return;
+    const BOOL bWasCollective = pSettings->m_bMultiReminderDlg;
+    auto pDialog = std::make_unique<CConfigDialog>(pSettings, this);
+    if (pDialog->DoModal() != IDOK)
+        return;
+    pDialog.reset();
+    if (m_userCombo.GetSafeHwnd() != NULL)
+        m_userCombo.Invalidate();
+    MfxPumpWaitingMessages();
+    CDataController* pController = theApp.GetDataController();
+    if (pController != NULL && pSettings->m_bMultiReminderDlg != bWasCollective)
+        pController->ArrangeReminderWindows();
+    StartUpdateTimer();
+    SelectViewMode(m_nViewMode);
+    UpdateAllViews(kHintSettingsChanged);
+}
 
 void CMainFrame::OnHelpTopics() { WinHelp(IDR_MAINFRAME, HELP_CONTEXT); }
 

@@ -35,6 +35,8 @@ public:
         kMarkerInterval = 120000,
         kMinTrackWidth = 540,
         kMinTrackHeight = 400,
+        // the views' update after the settings changed
+        kHintSettingsChanged = 109,
     };
     // Posted to itself: the reminder windows go back above the main window.
     enum { msgRaiseReminders = WM_APP + 0x66 };
@@ -108,6 +110,9 @@ protected:
     afx_msg void OnPostponeReminders();
     afx_msg void OnUpdatePostponeReminders(CCmdUI* pCmdUI);
     afx_msg void OnSounds();
+    // "&Allgemein..." and the tray's "&Konfigurieren...": the configuration dialog; after OK the
+    // views, the reminder windows and the update timer follow the new settings.
+    afx_msg void OnOptions();
     afx_msg void OnHelpTopics();
     afx_msg BOOL OnWebPage(UINT nID);
     afx_msg void OnTrayShow();

@@ -13,6 +13,8 @@
 //   ox_reminder_fixture <data directory> reports
 //       entry    appointments of MEIER and SCHULZ tomorrow, to-dos of MEIER with umlauts, for
 //                the report commands
+//   ox_reminder_fixture <data directory> resource
+//       entry    an appointment of the resource "Lager" on this week's Monday, 10:00 to 11:00
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -124,6 +126,17 @@ void WriteReportSet(CTerminTable& table)
     }
 }
 
+void WriteResourceSet(CTerminTable& table)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    // GetDayOfWeek: 1 Sunday ... 7 Saturday
+    const long nMonday = DayOf(now) - (now.GetDayOfWeek() + 5) % 7;
+    CDataAppointment entry = Base("Inventur", nMonday, 600, 660);
+    entry.m_strUser = "Lager";
+    entry.m_bRemind = FALSE;
+    printf("entry %ld\n", WriteEntry(table, entry));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,6 +160,8 @@ int main(int argc, char** argv)
         WriteMany(table, atoi(argv[3]));
     else if (strSet == "reports")
         WriteReportSet(table);
+    else if (strSet == "resource")
+        WriteResourceSet(table);
     else
         return 2;
     return 0;

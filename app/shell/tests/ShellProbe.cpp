@@ -1125,6 +1125,49 @@ int main(int argc, char** argv)
         }
         printf("shot %d count=%d\n", bDone ? 1 : 0, nCount);
         return 0;
+    } else if (strcmp(what, "dropped") == 0 && argc > 3) {
+        // whether a drop-down list of the window of the title shows its list
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "trayopen") == 0) {
+        // the tray menu opened by a right click on the icon and left open for the keys
+        ShowAt(hWnd, 1024, 768);
+        ::PostMessageA(hWnd, WM_USER + 0x65, 1, WM_RBUTTONDOWN);
+        printf("menu %d\n", WaitPopupMenu(5000) != NULL ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "colours") == 0 && argc > 6) {
+        // the screen pixels of the colour (rrggbb) in the rectangle left top right bottom
+        Settle(hWnd);
+        const int x0 = atoi(argv[2]), y0 = atoi(argv[3]), x1 = atoi(argv[4]), y1 = atoi(argv[5]);
+        const unsigned long rgb = strtoul(argv[6], NULL, 16);
+        const int cx = x1 > x0 ? x1 - x0 : 0, cy = y1 > y0 ? y1 - y0 : 0;
+        long nCount = 0;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = -cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pBits = NULL;
+        HDC hdc = ::GetDC(NULL);
+        HDC hMem = ::CreateCompatibleDC(hdc);
+        HBITMAP hBitmap = cx > 0 && cy > 0 ? ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, NULL, 0) : NULL;
+        if (hBitmap != NULL) {
+            HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+            ::BitBlt(hMem, 0, 0, cx, cy, hdc, x0, y0, SRCCOPY);
+            ::GdiFlush();
+            const DWORD* pPixels = (const DWORD*)pBits;
+            for (long i = 0; i < (long)cx * cy; ++i)
+                nCount += (pPixels[i] & 0xFFFFFF) == rgb ? 1 : 0;
+            ::SelectObject(hMem, hOld);
+            ::DeleteObject(hBitmap);
+        }
+        ::DeleteDC(hMem);
+        ::ReleaseDC(NULL, hdc);
+        printf("colours %ld\n", nCount);
+        return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(what, "tray") == 0) {

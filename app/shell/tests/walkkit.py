@@ -3,6 +3,7 @@ python3-dbfread reads them (code page 850)."""
 
 import os
 import subprocess
+import tempfile
 import time
 
 import dbfread
@@ -51,3 +52,16 @@ def wait_for(what, condition, seconds=20):
 def row_of(folder, subject):
     found = [r for r in rows(folder) if r["BETREFF"].strip() == subject]
     return found[0] if found else None
+
+
+def linked_program(prefix):
+    """A folder of the test's own with "bin" (links to the build's programs, so that what OX keeps
+    beside itself stays in the folder) and an empty "data"; answers the three paths."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    program = os.path.join(folder, "bin")
+    os.mkdir(program)
+    for name in os.listdir(os.environ["OX_BIN"]):
+        os.symlink(os.path.join(os.environ["OX_BIN"], name), os.path.join(program, name))
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    return folder, program, data

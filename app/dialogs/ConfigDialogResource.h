@@ -1,0 +1,51 @@
+// Resource ids of the configuration dialog (ConfigDialog.rc). Its unit lists take the unit texts
+// 6100-6102 of the appointment dialog (AppointmentDialog.rc).
+#pragma once
+
+#define IDD_CONFIG 161
+// the dialog's help id
+#define IDH_CONFIG 161
+
+#define IDC_CONFIG_GENERAL_GROUP 1106
+#define IDC_CONFIG_DEFAULTS_GROUP 1107
+#define IDC_CONFIG_USERS_GROUP 1108
+#define IDC_CONFIG_DAYS_GROUP 1109
+
+#define IDC_CONFIG_REMINDER_TO_FRONT 1077
+#define IDC_CONFIG_MULTI_REMINDER 1082
+#define IDC_CONFIG_WEEK_NUMBERS 1078
+#define IDC_CONFIG_DATA_TIPS 1079
+#define IDC_CONFIG_MARK_FILTER_USER 1085
+#define IDC_CONFIG_AUTO_UPDATE 1074
+#define IDC_CONFIG_PACK_ON_START 1084
+
+#define IDC_CONFIG_REMIND 1070
+#define IDC_CONFIG_REMIND_SPAN 1081
+#define IDC_CONFIG_REMIND_UNIT 1068
+#define IDC_CONFIG_MOVE_LABEL 1105
+#define IDC_CONFIG_MOVE_SPAN 1083
+#define IDC_CONFIG_MOVE_UNIT 1069
+
+#define IDC_CONFIG_USER_LABEL 1065
+#define IDC_CONFIG_USER 1097
+#define IDC_CONFIG_CHOOSE_COLOR 11
+
+#define IDC_CONFIG_WORK_DAY_LABEL 1103
+#define IDC_CONFIG_WORK_DAY_START 1013
+#define IDC_CONFIG_WORK_DAY_TO 1056
+#define IDC_CONFIG_WORK_DAY_END 1014
+#define IDC_CONFIG_TIME_UNITS_LABEL 1104
+#define IDC_CONFIG_TIME_UNITS 1073
+#define IDC_CONFIG_WEEK_ROWS_LABEL 1102
+#define IDC_CONFIG_WEEK_ROWS 1080
+#define IDC_CONFIG_WORK_COLOR_LABEL 1100
+#define IDC_CONFIG_WORK_COLOR 1076
+#define IDC_CONFIG_BACK_COLOR_LABEL 1101
+#define IDC_CONFIG_BACK_COLOR 1075
+#define IDC_CONFIG_HELP 18
+
+// The time grid entries ("text;item data") and the week view rows.
+#define IDS_CONFIG_GRID_10 6250          // "10 Minuten;1"
+#define IDS_CONFIG_GRID_60 6253          // "60 Minuten;4"
+#define IDS_CONFIG_WEEK_WORKDAYS 6260    // "Montag - Freitag;5"
+#define IDS_CONFIG_WEEK_ALL_DAYS 6261    // "Montag - Sonntag;7"

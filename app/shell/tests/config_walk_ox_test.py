@@ -1,0 +1,352 @@
+#!/usr/bin/env python3
+"""The settings of OX.exe edited in "Konfiguration" as a new user would: OX at 1024 x 768 on a data
+directory of the test's own (an appointment of the resource "Lager" on this week's Monday), run
+from a folder of links to the build's programs so that its resource list and the administrator's
+marker stay in that folder. The controls library runs unattended, keeps the program's dialogs open
+(KEEP) and logs its boxes.
+
+1. "Konfiguration" > "&Allgemein..." by keys; every control changed by real clicks and keys, the
+   colour of "[\xaeLager]" chosen in the colour dialog; OK: the week view shows five columns and
+   60-minute rows, the new work-day colour and Lager's entry in its colour, the filter bar's
+   swatch too; "Neuer Termin" presets the new lead time; "Datei" > "Beenden": the registry holds
+   the 18 values as set, each a REG_DWORD.
+2. The tray's "&Konfigurieren..." opens the same dialog; a close request under it is refused with
+   40072; changes and a colour, then "Abbrechen": every value and the user colours as before.
+3. The administrator's marker while the dialog is open with a new colour chosen: OX ends, the
+   user colours as before.
+4. Three single reminder windows: "Erinnerungen in &Sammeldialog" switched on gives one window
+   "3 Erinnerung(en)", switched off the three single windows again.
+Screenshots go to build/shots/config."""
+import os
+import subprocess
+import time
+
+import oxtest
+from oxtest import check
+from reminders_test import probe as rprobe
+from walkkit import linked_program, wait_for, xdotool
+
+SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+COLORS = SETTINGS + r"\UserColors"
+MAIN_TITLE = "velmar chronivo"
+TITLE = "Konfiguration"
+COLOR_TITLE = "Farbe"
+APPOINTMENT = "Termin"
+LAGER = "[\xaeLager]"
+SINGLE = "Erinnerung - Termin"
+COLLECTIVE = "3 Erinnerung(en)"
+DIALOGS_OPEN = "Ein oder mehrere Dialoge wurden noch nicht beendet."
+IDOK, IDCANCEL, ID_VIEW_WEEK = 1, 2, 32779
+FILTER_USER = 1003
+CHECKS = (1077, 1082, 1078, 1079, 1085, 1074, 1084, 1070)
+# the values the walk sets (the fixture stores "PackOnStart" 0 first)
+WANTED = {
+    "ReminderToFront": 0, "MultiReminderDlg": 1, "ShowWeekNr": 1, "ShowDataTip": 0, "MarkFilterUser": 1,
+    "AutoUpdate": 1, "PackOnStart": 1, "DefRemind": 0, "DefRemindSpan": 45, "DefRemindUnit": 1, "DefMoveSpan": 3,
+    "DefMoveUnit": 2, "WorkDayStart": 480, "WorkDayEnd": 990, "DayView_TimeUnits": 4, "WeekViewRows": 5,
+    "ColorDayViewWorkTime": 0x66FF99, "ColorDayViewBgnd": 0xFFFFDE,
+}
+WORK_COLOR = "99ff66"  # 0x66FF99 as red, green, blue
+LAGER_COLOR = (200, 30, 60)
+SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "config")
+
+
+def reg(*args):
+    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+
+
+def values(key):
+    """The values of the key: name -> (type, data as reg prints it)."""
+    found = {}
+    for line in reg("query", key).splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[1].startswith("REG_"):
+            found[parts[0]] = (parts[1], parts[2])
+    return found
+
+
+def probe(*args):
+    return oxtest.run("ox_shell_probe", *args, timeout=120).strip()
+
+
+def probe_quietly(*args):
+    """The probe where OX may be gone already (its answer is not looked at)."""
+    subprocess.run(oxtest.command("ox_shell_probe", *args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+
+
+def shot(name):
+    check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(SHOTS, name + ".png"))))
+
+
+def click_item(title, item):
+    x, y = probe("itemcentre", title, item).split()
+    xdotool("mousemove", x, y, "click", 1)
+
+
+def dialog_open(title):
+    check(title + " opens", "dialog 1", probe("dialog", title))
+    wait_for(title + " in front", lambda: probe("foreground", title) == "foreground 1")
+
+
+def dialog_gone(title):
+    check(title + " closes", "gone 1", rprobe("gone", title, "60"))
+
+
+def choose_by_keys(item, *keys):
+    """A drop-down list opened by a click, the keys pressed in it, Return while it is open."""
+    click_item(TITLE, item)
+    wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
+    xdotool("key", *keys)
+    # (a letter takes its entry and closes the list; Return would then press OK)
+    if probe("dropped", TITLE, item) == "dropped 1":
+        xdotool("key", "Return")
+    wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
+
+
+def shown(item):
+    return rprobe("text", TITLE, str(item))[len("text "):]
+
+
+def time_by_list(item):
+    """The time field's hour part clicked, F4 drops the time list down."""
+    point = rprobe("point", TITLE, str(item)).split()
+    check("time field %d" % item, 3, len(point))
+    if len(point) == 3:
+        xdotool("mousemove", int(point[1]) - 15, point[2], "click", 1)
+    xdotool("key", "F4")
+    check("F4 drops the time list down under %d" % item, True, rprobe("popup", "20").startswith("popup "))
+
+
+def grid_items():
+    boxes = []
+    for line in probe("griditems").splitlines():
+        parts = line.split()
+        if len(parts) == 5:
+            boxes.append(tuple(int(p) for p in parts[1:]))
+    return boxes
+
+
+def colours(rect, rgb):
+    answer = probe("colours", *[str(v) for v in rect], rgb)
+    return int(answer.split()[1]) if answer.startswith("colours ") else -1
+
+
+def choose_lager_colour(rgb, name=None):
+    """"[\xaeLager]" chosen in the user list, "Farbauswahl..." clicked, the colour dialog's red,
+    green and blue fields filled and its OK clicked."""
+    click_item(TITLE, 1097)
+    xdotool("key", "Home", "Return")
+    check("user list shows Lager", LAGER, shown(1097))
+    click_item(TITLE, 11)
+    dialog_open(COLOR_TITLE)
+    for item, value in zip((706, 707, 708), rgb):
+        check("colour field %d" % item, "set", rprobe("settext", COLOR_TITLE, str(item), str(value)))
+    if name:
+        shot(name)
+    click_item(COLOR_TITLE, IDOK)
+    dialog_gone(COLOR_TITLE)
+
+
+def main():
+    folder, program, data = linked_program("ox_config_")
+    os.makedirs(SHOTS, exist_ok=True)
+    marker = os.path.join(program, "OX.SHT")
+    with open(os.path.join(program, "ox_res.ini"), "w", encoding="cp1252", newline="\r\n") as f:
+        f.write("[chronivo Resources]\nRES_0=Lager\n")
+    ctl_log = os.path.join(folder, "ctl.log")
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 12)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
+    os.environ["OX_TEST_MARKER_INTERVAL"] = "300"
+    ox = oxtest.wine() + [os.path.join(program, "OX.exe")]
+
+    def start():
+        p = subprocess.Popen(ox, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check("window shows", "window 1", probe("wait"))
+        check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
+        return p
+
+    def wait_end(p, what):
+        try:
+            p.wait(timeout=oxtest.scaled(60))
+        except subprocess.TimeoutExpired:
+            p.kill()
+            oxtest.fail(what + ": OX did not end")
+
+    def count_log(text):
+        if not os.path.exists(ctl_log):
+            return 0
+        with open(ctl_log, encoding="cp1252", errors="replace") as f:
+            return len([line for line in f if text in line])
+
+    names = list(WANTED) + ["MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "FilterUser"]
+    for name in names:
+        reg("delete", SETTINGS, "/v", name, "/f")
+    reg("delete", COLORS, "/f")
+    check("fixture", True, oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "resource").startswith("entry "))
+    reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(data), "/f")
+    reg("add", SETTINGS, "/v", "CurrentUser", "/t", "REG_SZ", "/d", "MEIER", "/f")
+    reg("add", SETTINGS, "/v", "CurrentRghts", "/t", "REG_SZ", "/d", "FFFFTTFF", "/f")
+    reg("add", SETTINGS, "/v", "NOUPDTH", "/t", "REG_DWORD", "/d", "1", "/f")
+    reg("add", SETTINGS, "/v", "PackOnStart", "/t", "REG_DWORD", "/d", "0", "/f")
+    try:
+        # ---- 1. every control changed, OK --------------------------------------------------------
+        p = start()
+        check("all users in the filter bar", "sel=0", probe("choose", FILTER_USER, 0))
+        probe("viewcmd", ID_VIEW_WEEK)
+        before = wait_for("Lager's entry in the week", grid_items)
+        check("seven columns before", True, probe("gridcolumn", 7) != "none")
+        column = [int(v) for v in probe("gridcolumn", 1).split()]
+        check("no new work-day colour before", 0, colours(column, WORK_COLOR))
+
+        wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
+        xdotool("key", "alt+k")
+        time.sleep(0.5 * oxtest.slowdown())  # the menu opens in OX's process
+        xdotool("key", "a")
+        dialog_open(TITLE)
+        shot("ox-config-open")
+
+        for item in CHECKS:
+            click_item(TITLE, item)
+        for item, digits in ((1081, "45"), (1083, "3")):
+            click_item(TITLE, item)
+            xdotool("key", "End", "BackSpace", "BackSpace")
+            xdotool("type", "--delay", "50", digits)
+        choose_by_keys(1068, "s")
+        choose_by_keys(1069, "t")
+        time_by_list(1013)
+        shot("ox-config-time-list")
+        xdotool("key", "Down", "Down", "Return")
+        check("the time list closes", "gone 1", rprobe("popup", "20", "gone"))
+        time_by_list(1014)
+        xdotool("key", "Up", "Up", "Up", "Return")
+        check("the second time list closes", "gone 1", rprobe("popup", "20", "gone"))
+        choose_by_keys(1073, "6")
+        choose_by_keys(1080, "Home")
+        choose_by_keys(1076, "Up")
+        choose_by_keys(1075, "Down")
+        choose_lager_colour(LAGER_COLOR, "ox-config-colour-dialog")
+        shown_now = {item: shown(item) for item in (1081, 1083, 1013, 1014, 1073, 1080)}
+        check("the dialog shows the choices",
+              {1081: "45", 1083: "3", 1013: "08:00", 1014: "16:30", 1073: "60 Minuten", 1080: "Montag - Freitag"},
+              shown_now)
+        shot("ox-config-changed")
+        click_item(TITLE, IDOK)
+        dialog_gone(TITLE)
+
+        after = wait_for("the week again", lambda: probe("gridcolumn", 5) != "none" and grid_items())
+        check("five columns after OK", "none", probe("gridcolumn", 6))
+        if before and after:
+            check("60-minute rows: the hour's entry half as high", True,
+                  after[0][3] - after[0][1] < 0.75 * (before[0][3] - before[0][1]))
+            check("Lager's entry in its new colour", True, colours(after[0], "%02x%02x%02x" % LAGER_COLOR) > 0)
+        column = [int(v) for v in probe("gridcolumn", 1).split()]
+        check("the new work-day colour", True, colours(column, WORK_COLOR) > 0)
+        shot("ox-week-after-ok")
+        # the filter bar's swatch of Lager (the last entry of its list)
+        count = int(probe("selection", FILTER_USER).split("count=")[1])
+        probe("choose", FILTER_USER, count - 1)
+        shot("ox-filter-bar-lager")
+        check("the filter bar's swatch", True, colours((0, 0, 1024, 140), "%02x%02x%02x" % LAGER_COLOR) > 0)
+        probe("choose", FILTER_USER, 0)
+
+        check("Strg+Umschalt+T", "pressed 1", rprobe("newkey", MAIN_TITLE))
+        check("the appointment dialog opens", "window", rprobe("wait", APPOINTMENT, "30").split(" ")[0])
+        check("the new lead time", ("text 45", "text Stunde(n)"),
+              (rprobe("text", APPOINTMENT, "1041"), rprobe("text", APPOINTMENT, "1068")))
+        check("appointment dialog cancelled", "posted", rprobe("post", APPOINTMENT, str(IDCANCEL)))
+        check("the appointment dialog closes", "gone 1", rprobe("gone", APPOINTMENT, "20"))
+
+        wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
+        xdotool("key", "alt+d")
+        time.sleep(0.5 * oxtest.slowdown())
+        xdotool("key", "b")
+        wait_end(p, "Datei > Beenden")
+        stored = values(SETTINGS)
+        check("the 18 values as set, each a REG_DWORD",
+              {name: ("REG_DWORD", "0x%x" % value) for name, value in WANTED.items()},
+              {name: stored.get(name) for name in WANTED})
+        colours_after_ok = values(COLORS)
+        # (reg prints the resource mark in its console's code page)
+        check("Lager's colour stored", [("REG_DWORD", "0x%x" % (LAGER_COLOR[0] | LAGER_COLOR[1] << 8 | LAGER_COLOR[2] << 16))],
+              [value for name, value in colours_after_ok.items() if name.endswith("Lager]")])
+
+        # ---- 2. the tray's command; a close request; Abbrechen ------------------------------------
+        # (no reorganisation at the start, which would run under the dialog)
+        reg("add", SETTINGS, "/v", "PackOnStart", "/t", "REG_DWORD", "/d", "0", "/f")
+        stored = values(SETTINGS)
+        p = start()
+        check("the tray menu opens", "menu 1", probe("trayopen"))
+        xdotool("key", "k")
+        dialog_open(TITLE)
+        for item in CHECKS[:4]:
+            click_item(TITLE, item)
+        choose_by_keys(1073, "1")
+        choose_lager_colour((1, 2, 3))
+        refused = count_log(DIALOGS_OPEN)
+        check("a close request under the dialog is refused", "ended 0", probe("sendclose"))
+        check("40072 shown", refused + 1, count_log(DIALOGS_OPEN))
+        wait_for("the dialog in front again", lambda: probe("foreground", TITLE) == "foreground 1")
+        click_item(TITLE, IDCANCEL)
+        dialog_gone(TITLE)
+        check("exit", "ended 1", probe("exit"))
+        wait_end(p, "exit after Abbrechen")
+        check("Abbrechen: the settings as before", {name: stored.get(name) for name in WANTED},
+              {name: values(SETTINGS).get(name) for name in WANTED})
+        check("Abbrechen: the user colours as before", colours_after_ok, values(COLORS))
+
+        # ---- 3. the administrator's marker while the dialog is open -------------------------------
+        p = start()
+        probe("post", 32788)
+        dialog_open(TITLE)
+        choose_lager_colour((4, 5, 6))
+        open(marker, "w").close()
+        check("the marker ends OX past the dialog", True, probe("gone") in ("ended 1", "nowindow"))
+        wait_end(p, "marker")
+        check("marker: the user colours as before", colours_after_ok, values(COLORS))
+        os.remove(marker)
+
+        # ---- 4. the collective window switched on and off under three reminder windows ------------
+        reminders = os.path.join(folder, "reminders")
+        os.mkdir(reminders)
+        written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(reminders), timeout=120)
+        check("three reminders written", 3, len([line for line in written.splitlines() if len(line.split()) == 2]))
+        reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(reminders), "/f")
+        reg("add", SETTINGS, "/v", "MultiReminderDlg", "/t", "REG_DWORD", "/d", "0", "/f")
+        reg("add", SETTINGS, "/v", "ReminderToFront", "/t", "REG_DWORD", "/d", "0", "/f")
+        os.environ["OX_TEST_TIMER_POLL"] = "1"
+        p = start()
+        check("three reminder windows", "count 3",
+              wait_for("three reminder windows", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 90))
+        for switched, wanted in ((1, "collective"), (0, "single")):
+            probe("post", 32788)
+            dialog_open(TITLE)
+            check("Sammeldialog", "checked %d" % (1 - switched), rprobe("checked", TITLE, "1082"))
+            rprobe("bmclick", TITLE, "1082")
+            wait_for("the check box", lambda: rprobe("checked", TITLE, "1082") == "checked %d" % switched)
+            rprobe("post", TITLE, str(IDOK))
+            dialog_gone(TITLE)
+            if wanted == "collective":
+                check("one window for the three", True, rprobe("wait", COLLECTIVE, "60").startswith("window"))
+                check("no single window left", "count 0", rprobe("count", SINGLE))
+            else:
+                check("three single windows again", "count 3",
+                      wait_for("three windows again", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 60))
+                check("the collective window gone", "gone 1", rprobe("gone", COLLECTIVE, "30"))
+        check("exit", "ended 1", probe("exit"))
+        wait_end(p, "exit after the reminders")
+    finally:
+        if os.path.exists(marker):
+            os.remove(marker)
+        probe_quietly("canceldialogs")
+        probe_quietly("exit")
+        for name in names:
+            reg("delete", SETTINGS, "/v", name, "/f")
+        reg("delete", COLORS, "/f")
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
