@@ -4,7 +4,7 @@
 // nothing, the span check with its German message, lists without a selection, the working-day
 // times and their spin rules, the user and resource colours through the colour dialog, the time
 // list, help and the open-dialog count. Steps run from a timer while the dialog runs its modal
-// loop; the controls library keeps it open. Screenshots go to build/shots/config.
+// loop; the controls library keeps it open. Screenshots go to build/shots/configuration.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -38,7 +38,7 @@ namespace {
 using namespace dialogsteps;
 
 const char kUser[] = "Anna";
-const char kShots[] = "config";
+const char kShots[] = "configuration";
 const char kSpanMessage[] = "Geben Sie bitte eine positive ganze Zahl ein.";
 const char kLager[] = "[\xAELager]";
 

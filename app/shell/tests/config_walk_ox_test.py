@@ -16,7 +16,7 @@ marker stay in that folder. The controls library runs unattended, keeps the prog
    user colours as before.
 4. Three single reminder windows: "Erinnerungen in &Sammeldialog" switched on gives one window
    "3 Erinnerung(en)", switched off the three single windows again.
-Screenshots go to build/shots/config."""
+Screenshots go to build/shots/configuration."""
 import os
 import subprocess
 import time
@@ -48,7 +48,7 @@ WANTED = {
 }
 WORK_COLOR = "99ff66"  # 0x66FF99 as red, green, blue
 LAGER_COLOR = (200, 30, 60)
-SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "config")
+SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "configuration")
 
 
 def reg(*args):
