@@ -668,7 +668,14 @@ int main(int argc, char** argv)
     } else if (strcmp(what, "testdialog") == 0) {
         ::PostMessageA(hWnd, WM_COMMAND, 0xE140, 0); // the About box
         HWND hAbout = WaitWindow(kAboutTitle, 30000);
-        HWND hButton = hAbout != NULL ? ::GetDlgItem(hAbout, 1111) : NULL;
+        // the box is found by its title as soon as its window exists: its controls come after
+        HWND hButton = NULL;
+        for (DWORD dwWaited = 0; hAbout != NULL && dwWaited < oxtest::Scaled(30000); dwWaited += 50) {
+            hButton = ::GetDlgItem(hAbout, 1111);
+            if (hButton != NULL && ::IsWindowVisible(hAbout))
+                break;
+            ::Sleep(50);
+        }
         if (hButton != NULL)
             ::PostMessageA(hAbout, WM_COMMAND, MAKEWPARAM(1111, BN_CLICKED), (LPARAM)hButton);
         printf("dialog %d\n", hButton != NULL && WaitWindow(kTestTitle, 30000) != NULL);
@@ -762,7 +769,22 @@ int main(int argc, char** argv)
                 ::Sleep(100);
             }
         }
-        const bool bForeground = ::GetForegroundWindow() == hWnd;
+        // Kept: the client's window is still in front, or a window of neither program is (the
+        // desktop's own tray window may come forward when the new program adds its icon).
+        const HWND hFront = ::GetForegroundWindow();
+        DWORD dwFrontPid = 0, dwOwnPid = 0, dwStartedPid = 0;
+        ::GetWindowThreadProcessId(hFront, &dwFrontPid);
+        ::GetWindowThreadProcessId(hWnd, &dwOwnPid);
+        if (other.hWnd != NULL)
+            ::GetWindowThreadProcessId(other.hWnd, &dwStartedPid);
+        const bool bForeground = hFront == hWnd || (hFront != NULL && dwFrontPid != dwOwnPid &&
+                                                   dwFrontPid != dwStartedPid && dwFrontPid != ::GetCurrentProcessId());
+        if (hFront != hWnd) {
+            char szClass[64] = "";
+            ::GetClassNameA(hFront, szClass, sizeof szClass);
+            fprintf(stderr, "embedded: foreground %p class \"%s\" process %lu (client %lu, started %lu)\n", (void*)hFront,
+                    szClass, dwFrontPid, dwOwnPid, dwStartedPid);
+        }
         const bool bHidden = other.hWnd != NULL && !::IsWindowVisible(other.hWnd);
         if (pDispatch != NULL)
             pDispatch->Release();
