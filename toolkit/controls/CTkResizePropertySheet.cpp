@@ -106,7 +106,12 @@ void CTkResizePropertySheet::AddSizingMenuItems()
         else
             item.strText = item.pszDefault;
     }
-    pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
+    // a system that gave the sheet these items already (a full window menu) gets them replaced,
+    // not doubled
+    for (const Item& item : items)
+        pSysMenu->RemoveMenu(item.nCmd, MF_BYCOMMAND);
+    if (pSysMenu->GetMenuItemCount() < 2 || pSysMenu->GetMenuItemID(1) != 0)
+        pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_SEPARATOR);
     pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_STRING, SC_MAXIMIZE, items[0].strText);
     pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_STRING, SC_MINIMIZE, items[1].strText);
     pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_STRING, SC_SIZE, items[2].strText);
