@@ -147,9 +147,10 @@ void CTkCustomizeSheet::OnDestroy()
 
 BOOL CTkCustomizeSheet::OnNcActivate(BOOL bActive)
 {
-    // no default processing: the caption keeps the look it has
+    // Becoming active draws the active caption; becoming inactive is not drawn, so the caption
+    // keeps its active look while the user works on the bars.
     if (bActive)
-        return TRUE;
+        return CTkResizePropertySheet::OnNcActivate(bActive);
     return !IsWindowEnabled();
 }
 
@@ -247,6 +248,9 @@ BOOL CTkCustomizeSheet::AllowMouse(HWND hWnd)
         if (hWndMain != NULL) {
             ::BringWindowToTop(hWndMain);
             ::ShowOwnedPopups(hWndMain, TRUE);
+            // the system does not always lift visible owned windows with their owner
+            if (m_hWnd != NULL)
+                ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
     if (hWndMain == NULL || !IsWithin(hWnd, hWndMain))
