@@ -248,9 +248,10 @@ BOOL CTkCustomizeSheet::AllowMouse(HWND hWnd)
         if (hWndMain != NULL) {
             ::BringWindowToTop(hWndMain);
             ::ShowOwnedPopups(hWndMain, TRUE);
-            // the system does not always lift visible owned windows with their owner
+            // the system does not always lift visible owned windows with their owner, and the
+            // main window just activated would cover the sheet: the sheet comes on top, active
             if (m_hWnd != NULL)
-                ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                ::BringWindowToTop(m_hWnd);
         }
     }
     if (hWndMain == NULL || !IsWithin(hWnd, hWndMain))

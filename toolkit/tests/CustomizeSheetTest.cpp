@@ -15,6 +15,7 @@
 #include "CTkRegistryHelper.h"
 #include "CTkResizePropertyPage.h"
 #include "CTkToolBar.h"
+#include "CTkToolBarCustomizer.h"
 #include "CTkWndHook.h"
 #include "TestKit.h"
 #include "ToolkitResource.h"
@@ -84,18 +85,11 @@ public:
     }
 };
 
-// Stands in for the customizers of the bars: records customize mode and reports one bar.
-struct CBarsStandIn {
+// Records customize mode as every registered object sees it.
+struct CModeLog {
     std::vector<BOOL> modes;
-    CControlBar* pBar = NULL;
 };
-void StandInMode(void* pObject, BOOL bOn) { ((CBarsStandIn*)pObject)->modes.push_back(bOn); }
-void StandInBars(void* pObject, TK_CALLBACK* pRequester)
-{
-    TK_BARINFO info;
-    info.pBar = ((CBarsStandIn*)pObject)->pBar;
-    pRequester->Call<void, TK_BARINFO*>(&info);
-}
+void LogMode(void* pObject, BOOL bOn) { ((CModeLog*)pObject)->modes.push_back(bOn); }
 
 // Steps run from a thread timer inside the sheet's modal loop: each waits for its condition, then
 // acts. A step that never becomes ready ends the loop through the sheet.
@@ -137,6 +131,19 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// A test page whose list grows with the sheet and whose button follows the right edge.
+class CAnchoredPage : public CTkResizePropertyPage {
+public:
+    explicit CAnchoredPage(UINT nIDTemplate) : CTkResizePropertyPage(nIDTemplate) {}
+    BOOL OnInitDialog() override
+    {
+        CTkResizePropertyPage::OnInitDialog();
+        AnchorControl(IDC_PAGE_LIST, NULL, CTkResizeAnchors(0, 0, 1, 1));
+        AnchorControl(IDC_PAGE_BUTTON, NULL, CTkResizeAnchors(1, 0, 1, 0));
+        return TRUE;
+    }
+};
+
 } // namespace
 
 class CustomizeSheetTest : public testing::Test {
@@ -169,14 +176,14 @@ protected:
         m_bar1Hook.HookWindow(m_bar1.m_hWnd);
         m_bar2Hook.HookWindow(m_bar2.m_hWnd);
 
-        m_standIn.pBar = &m_bar1;
-        CTkCustomizeManager* pManager = CTkCustomizeManager::Instance();
-        pManager->m_cbCustomizeMode.Register(StandInMode, &m_standIn);
-        pManager->m_cbBars.Register(StandInBars, &m_standIn);
+        // the first toolbar is customizable, the second not
+        m_bar1.SetCustomizable(TRUE);
+        CTkCustomizeManager::Instance()->m_cbCustomizeMode.Register(LogMode, &m_standIn);
     }
     void TearDown() override
     {
         CTkCustomizeManager::Instance()->UnregisterAll(&m_standIn);
+        m_bar1.SetCustomizable(FALSE);
         m_viewHook.HookWindow((HWND)NULL);
         m_bar1Hook.HookWindow((HWND)NULL);
         m_bar2Hook.HookWindow((HWND)NULL);
@@ -188,8 +195,8 @@ protected:
     // Runs the sheet with two test pages; the script acts while it is open.
     INT_PTR RunSheet(Script& script)
     {
-        CTkResizePropertyPage page1(IDD_PAGE_TEST);
-        CTkResizePropertyPage page2(IDD_PAGE_TEST2);
+        CAnchoredPage page1(IDD_PAGE_TEST);
+        CAnchoredPage page2(IDD_PAGE_TEST2);
         CTkCustomizeSheet sheet(m_pFrame, 0);
         sheet.AddPage(&page1);
         sheet.AddPage(&page2);
@@ -198,6 +205,8 @@ protected:
         UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
         INT_PTR nResult = sheet.DoModal();
         ::KillTimer(NULL, nTimer);
+        if (script.stuck.empty() && script.nNext < script.steps.size())
+            script.stuck = std::string("ended before ") + script.steps[script.nNext].pszName;
         g_pScript = NULL;
         m_pSheet = NULL;
         tktest::RunToIdle();
@@ -218,14 +227,13 @@ protected:
     CTkToolBar m_bar2;
     CWnd m_view;
     CCountHook m_viewHook, m_bar1Hook, m_bar2Hook;
-    CBarsStandIn m_standIn;
+    CModeLog m_standIn;
     CTkCustomizeSheet* m_pSheet = NULL;
 };
 
 TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
 {
     COLORREF clrCaption = 0;
-    BYTE bAppActiveAfterSwitch = 1;
     HWND hOther = NULL;
     Script script;
     script.steps = {
@@ -240,10 +248,12 @@ TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
              EXPECT_TRUE(m_pFrame->IsWindowEnabled()) << "the frame is not disabled";
              tktest::SaveWindowShot(m_pSheet->m_hWnd, "customize-sheet", "customize");
              Click(ScreenRect(m_view.m_hWnd).CenterPoint());
+             EXPECT_NE(nullptr, m_bar1.GetCustomizer()) << "the customizable bar is in customize mode";
              Click(ButtonPoint(m_bar2, 0));
-             Click(ButtonPoint(m_bar1, 0));
+             Click(ButtonPoint(m_bar1, 1));
          }},
-        {"click on the customizable bar arrived", [this] { return m_bar1Hook.m_nPresses > 0; },
+        {"click on the customizable bar selected a button",
+         [this] { return m_bar1.GetCustomizer() != NULL && m_bar1.GetCustomizer()->m_nSelected == 1; },
          [this, &clrCaption] {
              EXPECT_EQ(0, m_viewHook.m_nPresses) << "a click into a view never reaches it";
              EXPECT_EQ(0, m_bar2Hook.m_nPresses) << "nor one on a bar that is not customizable";
@@ -251,7 +261,7 @@ TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
              clrCaption = ::GetPixel(hdc, 8, ::GetSystemMetrics(SM_CYFRAME) + 3);
              ::ReleaseDC(m_pSheet->m_hWnd, hdc);
              SendKey('X');
-             SendKey(VK_RETURN);
+             SendKey(VK_DOWN);
          }},
         {"keys given", [] { return true; },
          [this] {
@@ -277,21 +287,21 @@ TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
              EXPECT_EQ(0, m_pSheet->m_bAppActive) << "the main window's hook saw the program go";
              SendMouse(ScreenRect(m_pSheet->m_hWnd).CenterPoint() + CPoint(3, 3), 0);
          }},
-        {"back on the first mouse event", [this] { return m_pSheet->m_bAppActive != 0; },
-         [this, &bAppActiveAfterSwitch, &hOther] {
-             // the frame is above the other window again, the sheet above the frame
-             bAppActiveAfterSwitch = m_pSheet->m_bAppActive;
-             bool bFrameAbove = false, bSheetAbove = false;
-             for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        {"back on the first mouse event", [this] { return m_pSheet->m_bAppActive != 0; }, [] {}},
+        {"main window above the other program, the sheet above it",
+         [this, &hOther] {
+             int nFrame = -1, nSheet = -1, nOther = -1, i = 0;
+             for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT), i++) {
                  if (h == m_pSheet->m_hWnd)
-                     bSheetAbove = !bFrameAbove;
-                 if (h == m_pFrame->m_hWnd)
-                     bFrameAbove = true;
-                 if (h == hOther)
-                     break;
+                     nSheet = i;
+                 else if (h == m_pFrame->m_hWnd)
+                     nFrame = i;
+                 else if (h == hOther)
+                     nOther = i;
              }
-             EXPECT_TRUE(bFrameAbove) << "the main window came to the top";
-             EXPECT_TRUE(bSheetAbove) << "with its popups";
+             return nSheet >= 0 && nSheet < nFrame && nFrame < nOther;
+         },
+         [this, &hOther] {
              ::DestroyWindow(hOther);
              m_pSheet->SetActivePage(1);
          }},
@@ -302,6 +312,7 @@ TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
     EXPECT_EQ("", script.stuck);
     EXPECT_EQ(IDCANCEL, nResult) << "\"Schließen\" ends it";
     EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE}), m_standIn.modes) << "customize mode off after";
+    EXPECT_EQ(nullptr, m_bar1.GetCustomizer());
     EXPECT_EQ(0, m_viewHook.m_nKeys) << "keys reach only the sheet";
     EXPECT_EQ(0, m_viewHook.m_nPresses);
     COLORREF clrActive = ::GetSysColor(COLOR_ACTIVECAPTION);
