@@ -30,37 +30,13 @@ namespace {
 
 const DWORD kToolBarStyle = 0x52402834;
 
-void SendMouse(CPoint pt, DWORD dwButton)
-{
-    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
-    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dx = pt.x * 65535 / (cxScreen - 1);
-    input[0].mi.dy = pt.y * 65535 / (cyScreen - 1);
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    int n = 1;
-    if (dwButton != 0) {
-        input[1] = input[0];
-        input[1].mi.dwFlags = dwButton | MOUSEEVENTF_ABSOLUTE;
-        n = 2;
-    }
-    ::SendInput(n, input, sizeof(INPUT));
-}
+using tktest::SendKey;
+using tktest::SendMouse;
 
 void Click(CPoint pt)
 {
     SendMouse(pt, MOUSEEVENTF_LEFTDOWN);
     SendMouse(pt, MOUSEEVENTF_LEFTUP);
-}
-
-void SendKey(WORD vk)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = vk;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
 }
 
 CRect ScreenRect(HWND hWnd)

@@ -27,6 +27,11 @@ void RunToIdle();
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
 
+// Real input: the pointer to pt (screen) and, unless 0, the button event dwButton
+// (MOUSEEVENTF_LEFTDOWN, ...) there; a key pressed and released.
+void SendMouse(CPoint pt, DWORD dwButton);
+void SendKey(WORD vk);
+
 // The output of a command line run under the test's prefix (through cmd /c), and its exit code.
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode = NULL);
 
