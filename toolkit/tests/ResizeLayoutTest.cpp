@@ -303,7 +303,7 @@ TEST_F(ResizeSheetTest, TabAndPagesGrowAndALatePageFits)
     page2.GetWindowRect(&rectLate);
     page1.GetWindowRect(&rectPage2);
     EXPECT_EQ(rectPage2.Size(), rectLate.Size()) << "a page made after the resize fits the sheet";
-    EXPECT_EQ(rectList.Size() + CSize(40, 30), ChildRect(&page2, IDC_PAGE_LIST).Size() + CSize(0, 0))
+    EXPECT_EQ(rectList.Size() + CSize(40, 30), ChildRect(&page2, IDC_PAGE_LIST).Size())
         << "and its controls follow (the list of the second page has the same template rectangle)";
     sheet.DestroyWindow();
 }
