@@ -92,6 +92,7 @@ ON_WM_WINDOWPOSCHANGING()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 // the control's sizes, fonts and text flags
 ON_MESSAGE(TB_SETBUTTONSIZE, OnSetButtonSize)
 ON_MESSAGE(TB_SETBITMAPSIZE, OnSetBitmapSize)
@@ -2408,6 +2409,14 @@ void CTkToolBar::OnLButtonDown(UINT nFlags, CPoint point)
     CTkControlBar::OnLButtonDown(nFlags, point);
 }
 
+void CTkToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    // a quick second press with Alt drags as the first did
+    if (m_pCustomizer == NULL && OfferAltDrag(point))
+        return;
+    CTkControlBar::OnLButtonDblClk(nFlags, point);
+}
+
 BOOL CTkToolBar::PreTranslateMessage(MSG* pMsg)
 {
     HWND hWnd = pMsg->hwnd;
@@ -2425,7 +2434,7 @@ BOOL CTkToolBar::PreTranslateMessage(MSG* pMsg)
             m_pCustomizer->HandleMouse(pMsg->message, pMsg->wParam, pt);
             return TRUE;
         }
-    } else if (pMsg->message == WM_LBUTTONDOWN && bControl) {
+    } else if ((pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK) && bControl) {
         CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
         ::MapWindowPoints(hWnd, m_hWnd, &pt, 1);
         if (OfferAltDrag(pt))
