@@ -39,32 +39,7 @@ const UINT kNoIcon = 32999;  // a command without string and icon
 
 // ---- real input from a second thread (the drag loops dispatch no timers) ------------------------
 
-void SendMouse(CPoint pt, DWORD dwButton)
-{
-    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
-    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dx = pt.x * 65535 / (cxScreen - 1);
-    input[0].mi.dy = pt.y * 65535 / (cyScreen - 1);
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    int n = 1;
-    if (dwButton != 0) {
-        input[1] = input[0];
-        input[1].mi.dwFlags = dwButton | MOUSEEVENTF_ABSOLUTE;
-        n = 2;
-    }
-    ::SendInput(n, input, sizeof(INPUT));
-}
-
-void SendKey(WORD vk, BOOL bUp)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &input, sizeof(INPUT));
-}
+using tktest::SendMouse;
 
 // Waits (from the input thread) until the condition holds; false after the deadline.
 bool WaitFor(const std::function<bool()>& done)
@@ -76,6 +51,19 @@ bool WaitFor(const std::function<bool()>& done)
         ::Sleep(15);
     }
     return true;
+}
+
+// Keeps the pointer moving by a pixel over pt until the condition holds (moves that come quickly
+// one after the other may reach the drag loop as one, leaving a bar without entering the next).
+bool HoverUntil(CPoint pt, const std::function<bool()>& done)
+{
+    int n = 0;
+    return WaitFor([&] {
+        if (done())
+            return true;
+        SendMouse(pt + CPoint(++n % 2, 0), 0);
+        return false;
+    });
 }
 
 HWND CaptureOf(DWORD dwThread)
@@ -444,7 +432,8 @@ TEST_F(ToolBarCustomizeTest, ButtonsMovedCopiedAndRemovedWithTheMouse)
     CPoint ptEndOfB(ItemCentre(m_barB, 1).x + 9, ItemCentre(m_barB, 1).y);
     bool bMarkAtTheEnd = false;
     std::string stuck = Drag(m_barA, 6, ptEndOfB, 0, [&] {
-        bMarkAtTheEnd = WaitFor([&] { return m_barB.GetCustomizer()->m_nInsert == 2; });
+        bMarkAtTheEnd = HoverUntil(ptEndOfB, [&] { return m_barB.GetCustomizer()->m_nInsert == 2; });
+        SendMouse(ptEndOfB, 0);
         // the marks as they are now, drawn by the drag loop's thread
         m_barB.SendMessage(TKWM_CUSTOMIZE_PAINT, 0, (LPARAM)m_barB.GetCustomizer()->m_nRepaintSequence);
         HDC hdc = ::GetDC(NULL);
@@ -462,13 +451,14 @@ TEST_F(ToolBarCustomizeTest, ButtonsMovedCopiedAndRemovedWithTheMouse)
     // "Woche" copied with Ctrl to the start of B
     CPoint ptStartOfB(ItemCentre(m_barB, 0).x - 9, ItemCentre(m_barB, 0).y);
     EXPECT_EQ("", Drag(m_barA, 6, ptStartOfB, VK_CONTROL,
-                       [&] { WaitFor([&] { return m_barB.GetCustomizer()->m_nInsert == 0; }); }));
+                       [&] { HoverUntil(ptStartOfB, [&] { return m_barB.GetCustomizer()->m_nInsert == 0; }); }));
     EXPECT_EQ((std::vector<int>{T, A, 0, E, D, 0, WEEK, MONTH, LIST, TASKS, 0, TODAY, REFRESH}), Ids(m_barA));
     EXPECT_EQ((std::vector<int>{WEEK, TODAY, REFRESH, DAY}), Ids(m_barB));
     // "Aktualisieren" of A onto B, which has it: refused; released there it counts as nowhere
     HCURSOR hcurOverB = NULL;
-    EXPECT_EQ("", Drag(m_barA, 12, ItemCentre(m_barB, 0), 0, [&] {
-        WaitFor([&] {
+    CPoint ptOverB = ItemCentre(m_barB, 0);
+    EXPECT_EQ("", Drag(m_barA, 12, ptOverB, 0, [&] {
+        HoverUntil(ptOverB, [&] {
             CURSORINFO info = {sizeof(info)};
             return ::GetCursorInfo(&info) && (hcurOverB = info.hCursor) == tkAfxData.hcurDragNone;
         });

@@ -24,6 +24,10 @@ public:
 // Dispatches waiting messages until none is left.
 void RunToIdle();
 
+// Real mouse input: a move to the screen point, with dwButton (MOUSEEVENTF_LEFTDOWN, ...) there
+// when it is not 0.
+void SendMouse(CPoint pt, DWORD dwButton);
+
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
 

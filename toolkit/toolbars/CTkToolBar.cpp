@@ -2091,6 +2091,24 @@ CString CommandTitle(UINT nID)
     return strTitle.IsEmpty() ? str.Left(nNewLine) : strTitle;
 }
 
+// The descriptor of a button with a command: a control's placeholder (kind 1) with its width, or
+// a command button with its title and its picture from hList.
+CTkButtonDesc* NewButtonDesc(const TBBUTTON& button, HIMAGELIST hList)
+{
+    UINT nID = (UINT)button.idCommand;
+    CTkButtonDesc* pDesc = new CTkButtonDesc;
+    pDesc->m_nCmdID = nID;
+    if (button.fsStyle & TBSTYLE_SEP) {
+        pDesc->m_nKind = 1;
+        pDesc->m_nImage = button.iBitmap;
+    } else {
+        pDesc->m_strTitle = CommandTitle(nID);
+        if (button.iBitmap >= 0 && hList != NULL)
+            pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
+    }
+    return pDesc;
+}
+
 TBBUTTON RawButtonOf(CTkToolBar* pBar, int nIndex)
 {
     TBBUTTON button;
@@ -2223,17 +2241,7 @@ CTkButtonDesc* CTkToolBar::CreateButtonDesc(int nIndex)
     if (button.idCommand == 0)
         return NULL;
     UINT nID = (UINT)button.idCommand;
-    CTkButtonDesc* pDesc = new CTkButtonDesc;
-    pDesc->m_nCmdID = nID;
-    if (button.fsStyle & TBSTYLE_SEP) {
-        pDesc->m_nKind = 1;
-        pDesc->m_nImage = button.iBitmap;
-    } else {
-        pDesc->m_strTitle = CommandTitle(nID);
-        HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
-        if (button.iBitmap >= 0 && hList != NULL)
-            pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
-    }
+    CTkButtonDesc* pDesc = NewButtonDesc(button, (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0));
     pDesc->m_pDropDown = FindDropDownButton(nID);
     pDesc->m_bOwnsDropDown = 0;
     if (button.iString >= 0)
@@ -2813,16 +2821,7 @@ BOOL CTkToolBar::AddDefaultCommands(CPtrArray& arr)
         if (button.idCommand == 0)
             continue;
         UINT nID = (UINT)button.idCommand;
-        CTkButtonDesc* pDesc = new CTkButtonDesc;
-        pDesc->m_nCmdID = nID;
-        if (button.fsStyle & TBSTYLE_SEP) {
-            pDesc->m_nKind = 1;
-            pDesc->m_nImage = button.iBitmap;
-        } else {
-            pDesc->m_strTitle = CommandTitle(nID);
-            if (button.iBitmap >= 0 && hList != NULL)
-                pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
-        }
+        CTkButtonDesc* pDesc = NewButtonDesc(button, hList);
         for (const auto& text : layout.texts)
             if (text.first == nID)
                 pDesc->m_strText = text.second;
