@@ -181,7 +181,8 @@ BOOL CTkToolBarCustomizer::SelectingHandler(UINT message, WPARAM, CPoint pt)
     int nIndex = m_pBar->HitTestButton(pt);
     if (nIndex < 0)
         return FALSE;
-    if (message != WM_LBUTTONDOWN)
+    // (a quick second press on the same place arrives as a double click)
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
         return TRUE;
     if (nIndex != m_nSelected) {
         PressNewButton(nIndex, pt);

@@ -21,18 +21,6 @@ void CTestApp::UseTestRegistryKey()
 
 void RunToIdle() { oxtest::PumpMessages(); }
 
-std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
-{
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT rect;
-    ::GetWindowRect(hWnd, &rect);
-    HDC hdc = ::GetWindowDC(hWnd);
-    std::string strPath =
-        oxtest::SaveShot(hdc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, pszArea, pszName);
-    ::ReleaseDC(hWnd, hdc);
-    return strPath;
-}
-
 void SendMouse(CPoint pt, DWORD dwButton)
 {
     int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
@@ -49,6 +37,18 @@ void SendMouse(CPoint pt, DWORD dwButton)
         n = 2;
     }
     ::SendInput(n, input, sizeof(INPUT));
+}
+
+std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    HDC hdc = ::GetWindowDC(hWnd);
+    std::string strPath =
+        oxtest::SaveShot(hdc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, pszArea, pszName);
+    ::ReleaseDC(hWnd, hdc);
+    return strPath;
 }
 
 void SendKey(WORD vk)

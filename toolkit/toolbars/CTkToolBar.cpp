@@ -92,6 +92,7 @@ ON_WM_WINDOWPOSCHANGING()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 // the control's sizes, fonts and text flags
 ON_MESSAGE(TB_SETBUTTONSIZE, OnSetButtonSize)
 ON_MESSAGE(TB_SETBITMAPSIZE, OnSetBitmapSize)
@@ -2090,6 +2091,24 @@ CString CommandTitle(UINT nID)
     return strTitle.IsEmpty() ? str.Left(nNewLine) : strTitle;
 }
 
+// The descriptor of a button with a command: a control's placeholder (kind 1) with its width, or
+// a command button with its title and its picture from hList.
+CTkButtonDesc* NewButtonDesc(const TBBUTTON& button, HIMAGELIST hList)
+{
+    UINT nID = (UINT)button.idCommand;
+    CTkButtonDesc* pDesc = new CTkButtonDesc;
+    pDesc->m_nCmdID = nID;
+    if (button.fsStyle & TBSTYLE_SEP) {
+        pDesc->m_nKind = 1;
+        pDesc->m_nImage = button.iBitmap;
+    } else {
+        pDesc->m_strTitle = CommandTitle(nID);
+        if (button.iBitmap >= 0 && hList != NULL)
+            pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
+    }
+    return pDesc;
+}
+
 TBBUTTON RawButtonOf(CTkToolBar* pBar, int nIndex)
 {
     TBBUTTON button;
@@ -2222,17 +2241,7 @@ CTkButtonDesc* CTkToolBar::CreateButtonDesc(int nIndex)
     if (button.idCommand == 0)
         return NULL;
     UINT nID = (UINT)button.idCommand;
-    CTkButtonDesc* pDesc = new CTkButtonDesc;
-    pDesc->m_nCmdID = nID;
-    if (button.fsStyle & TBSTYLE_SEP) {
-        pDesc->m_nKind = 1;
-        pDesc->m_nImage = button.iBitmap;
-    } else {
-        pDesc->m_strTitle = CommandTitle(nID);
-        HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
-        if (button.iBitmap >= 0 && hList != NULL)
-            pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
-    }
+    CTkButtonDesc* pDesc = NewButtonDesc(button, (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0));
     pDesc->m_pDropDown = FindDropDownButton(nID);
     pDesc->m_bOwnsDropDown = 0;
     if (button.iString >= 0)
@@ -2408,6 +2417,14 @@ void CTkToolBar::OnLButtonDown(UINT nFlags, CPoint point)
     CTkControlBar::OnLButtonDown(nFlags, point);
 }
 
+void CTkToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    // a quick second press with Alt drags as the first did
+    if (m_pCustomizer == NULL && OfferAltDrag(point))
+        return;
+    CTkControlBar::OnLButtonDblClk(nFlags, point);
+}
+
 BOOL CTkToolBar::PreTranslateMessage(MSG* pMsg)
 {
     HWND hWnd = pMsg->hwnd;
@@ -2425,7 +2442,7 @@ BOOL CTkToolBar::PreTranslateMessage(MSG* pMsg)
             m_pCustomizer->HandleMouse(pMsg->message, pMsg->wParam, pt);
             return TRUE;
         }
-    } else if (pMsg->message == WM_LBUTTONDOWN && bControl) {
+    } else if ((pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONDBLCLK) && bControl) {
         CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
         ::MapWindowPoints(hWnd, m_hWnd, &pt, 1);
         if (OfferAltDrag(pt))
@@ -2804,16 +2821,7 @@ BOOL CTkToolBar::AddDefaultCommands(CPtrArray& arr)
         if (button.idCommand == 0)
             continue;
         UINT nID = (UINT)button.idCommand;
-        CTkButtonDesc* pDesc = new CTkButtonDesc;
-        pDesc->m_nCmdID = nID;
-        if (button.fsStyle & TBSTYLE_SEP) {
-            pDesc->m_nKind = 1;
-            pDesc->m_nImage = button.iBitmap;
-        } else {
-            pDesc->m_strTitle = CommandTitle(nID);
-            if (button.iBitmap >= 0 && hList != NULL)
-                pDesc->m_iconNormal = ImageList_GetIcon(hList, button.iBitmap, 0);
-        }
+        CTkButtonDesc* pDesc = NewButtonDesc(button, hList);
         for (const auto& text : layout.texts)
             if (text.first == nID)
                 pDesc->m_strText = text.second;

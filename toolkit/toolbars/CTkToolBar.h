@@ -280,6 +280,7 @@ protected:
     afx_msg void OnSysColorChange();
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnSetButtonSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetBitmapSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetFlatStyleMessage(WPARAM wParam, LPARAM lParam);
