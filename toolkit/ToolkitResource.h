@@ -14,6 +14,7 @@
 
 // Bitmaps
 #define IDB_TK_FRAME_GLYPHS 4656 // 10 x 10 on magenta: minimise, restore, close, expand
+#define IDB_TK_CHECKBOXES 4672   // check boxes of check lists: unchecked, checked, indeterminate
 
 // Strings
 #define IDS_TK_SETTINGS_PATH 4533   // the key of a toolbar's saved layout
@@ -31,8 +32,11 @@
 #define IDS_TK_MINIMIZE_WINDOW 4660 // tips of the frame buttons of a maximized child
 #define IDS_TK_RESTORE_WINDOW 4661
 #define IDS_TK_CLOSE_WINDOW 4662
-#define IDS_TK_CLOSE 4585           // tip of a floating frame's close button
+#define IDS_TK_CLOSE 4585           // tip of a floating frame's close button; the customize sheet's Cancel
+#define IDS_TK_CUSTOMIZE_CAPTION 4646 // the customize sheet's caption
 #define IDS_TK_TOOLBAR_OPTIONS 4663 // tip of its expand button
+#define IDS_TK_NO_COMMAND_TEXT 4566   // the title of a command without a string of its own
+#define IDS_TK_ASK_RESET_TOOLBAR 4652 // the question before a toolbar goes back to its default buttons
 #define IDS_TK_CUSTOMIZE_TOOLBAR 53782 // the command that opens the customize sheet
 #define IDS_TK_SHOW_FULL_MENUS 53783 // the command that shows shortened menus in full
 

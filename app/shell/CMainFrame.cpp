@@ -335,6 +335,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndStatusBar.SetPaneInfo(3, ID_SEPARATOR, SBPS_NORMAL, 85);
 
     m_menuBar.EnableDocking(kDockTopBottom, kMenuBarTkStyle);
+    // customizable before docking is enabled, which restores the user's saved buttons
+    m_wndToolBar.SetCustomizable(TRUE);
     m_wndToolBar.EnableDocking(kDockTopBottom);
     m_wndFilterBar.EnableDocking(kDockTopBottom);
     EnableDocking(kDockTopBottom);

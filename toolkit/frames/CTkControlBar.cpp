@@ -8,6 +8,7 @@
 #include "CTkMemDC.h"
 #include "CTkMenuBar.h"
 #include "CTkPopupMenu.h"
+#include "CTkToolBar.h"
 #include "CTkWndHook.h"
 #include "ToolkitResource.h"
 
@@ -394,8 +395,24 @@ BOOL CTkControlBar::BuildBarsMenu(CMenu& menu, CFrameWnd* pFrame)
         menu.AppendMenu(nFlags, (UINT_PTR)::GetDlgCtrlID(pBar->m_hWnd), strText);
         bAny = TRUE;
     };
-    // the groups of docking windows and toolbars join with their classes; then the other
-    // listed toolkit bars and the status bars
+    // the group of docking windows joins with its class; then the toolbars, the other listed
+    // toolkit bars and the status bars
+    BOOL bCustomize = FALSE; // this bar is a listed toolbar that allows customization
+    if (tkAfxData.bBarMenus) {
+        pos = candidates.GetHeadPosition();
+        while (pos != NULL) {
+            POSITION posThis = pos;
+            CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);
+            if (!pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)) || !((CTkControlBar*)pBar)->m_bListed)
+                continue;
+            CString strText;
+            pBar->GetWindowText(strText);
+            append(pBar, strText.IsEmpty() ? LoadTkString(IDS_TK_TOOLBAR) : strText);
+            if (pBar == this)
+                bCustomize = ((CTkToolBar*)pBar)->IsCustomizable();
+            candidates.RemoveAt(posThis);
+        }
+    }
     if (tkAfxData.bBarMenus) {
         pos = candidates.GetHeadPosition();
         while (pos != NULL) {
@@ -414,6 +431,12 @@ BOOL CTkControlBar::BuildBarsMenu(CMenu& menu, CFrameWnd* pFrame)
         CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);
         if (pBar->IsKindOf(RUNTIME_CLASS(CStatusBar)))
             append(pBar, LoadTkString(IDS_TK_STATUS_BAR));
+    }
+    if (bCustomize) {
+        if (bAny)
+            menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, TK_ID_CUSTOMIZE, LoadTkString(IDS_TK_CUSTOMIZE));
+        bAny = TRUE;
     }
     return bAny;
 }

@@ -6,6 +6,7 @@
 
 #include "CTkAccelManager.h"
 #include "CTkCustomizeManager.h"
+#include "CTkCustomizeSheet.h"
 #include "CTkDockBar.h"
 #include "CTkDockState.h"
 #include "CTkDockWindow.h"
@@ -21,8 +22,13 @@ const DWORD CTkFrameHelper::dwTkDockBarMap[4][2] = {
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT},
 };
 
+CTkCustomizeSheet* CTkFrameHelper::s_pCustomizeSheet = NULL;
+CTkFrameHelper* CTkFrameHelper::s_pCustomizeOwner = NULL;
+int CTkFrameHelper::s_nFrames = 0;
+
 CTkFrameHelper::CTkFrameHelper()
 {
+    s_nFrames++;
     // From now on the frames save the shortcuts and the tools, not the managers at process end.
     CTkAccelManager::Instance()->m_bSaveOnDestroy = 0;
     CTkToolsManager::Instance()->m_bSaveOnDestroy = 0;
@@ -36,6 +42,32 @@ CTkFrameHelper::~CTkFrameHelper()
     CTkToolsManager* pTools = CTkToolsManager::Instance();
     if (pTools->m_bEnabled)
         pTools->Commit(FALSE);
+    // an open sheet goes with the frame that opened it
+    if (s_pCustomizeSheet != NULL && s_pCustomizeOwner == this) {
+        CTkCustomizeSheet* pSheet = s_pCustomizeSheet;
+        s_pCustomizeSheet = NULL;
+        s_pCustomizeOwner = NULL;
+        delete pSheet;
+    }
+    // the objects queued with the customize manager go with the last toolkit frame (a program
+    // may have a frame inside its main frame, which dies first)
+    if (--s_nFrames == 0)
+        CTkCustomizeManager::Instance()->DeleteDeferred();
+}
+
+void CTkFrameHelper::OnCustomize(CFrameWnd* pFrame)
+{
+    if (s_pCustomizeSheet != NULL)
+        return; // one sheet at a time
+    CTkCustomizeSheet* pSheet = new CTkCustomizeSheet(pFrame, TK_CUST_TOOLBARS | TK_CUST_COMMANDS);
+    s_pCustomizeSheet = pSheet;
+    s_pCustomizeOwner = this;
+    pSheet->DoModal();
+    if (s_pCustomizeSheet == pSheet) {
+        s_pCustomizeSheet = NULL;
+        s_pCustomizeOwner = NULL;
+        delete pSheet;
+    }
 }
 
 void CTkFrameHelper::InstallCoolMenus(const UINT* pIDs, int nCount, CFrameWnd* pFrame)

@@ -8,6 +8,8 @@
 #include "CTkCoolMenu.h"
 #include "CTkMenuBar.h"
 
+class CTkCustomizeSheet;
+
 class CTkFrameHelper {
 public:
     CTkFrameHelper();
@@ -42,6 +44,14 @@ public:
     BOOL PreCreateWindowEx(CREATESTRUCT& cs, UINT nIconID);
     void OnInitMenuPopup(CMenu* pPopupMenu);
     BOOL OnToolCommand(UINT nID);
+    // Command 53782: the customize sheet with the toolbars and commands pages, run modally.
+    void OnCustomize(CFrameWnd* pFrame);
+
+    // The customize sheet that is open (NULL otherwise), and the helper that opened it.
+    static CTkCustomizeSheet* s_pCustomizeSheet;
+    static CTkFrameHelper* s_pCustomizeOwner;
+    // The number of toolkit frames alive.
+    static int s_nFrames;
 
     // The dock bars in the order EnableDocking makes them: id and style.
     static const DWORD dwTkDockBarMap[4][2];

@@ -13,6 +13,7 @@ ON_WM_INITMENUPOPUP()
 ON_COMMAND_EX_RANGE(53000, 53250, OnToolCommand)
 ON_UPDATE_COMMAND_UI_RANGE(53000, 53250, OnUpdateToolCommand)
 ON_UPDATE_COMMAND_UI(IDS_TK_SHOW_FULL_MENUS, OnUpdateShowFullMenus)
+ON_COMMAND(IDS_TK_CUSTOMIZE_TOOLBAR, OnCustomize)
 END_MESSAGE_MAP()
 
 CTkFrameWnd::CTkFrameWnd() {}
@@ -127,3 +128,5 @@ BOOL CTkFrameWnd::OnToolCommand(UINT nID) { return CTkFrameHelper::OnToolCommand
 void CTkFrameWnd::OnUpdateToolCommand(CCmdUI* pCmdUI) { pCmdUI->ContinueRouting(); }
 
 void CTkFrameWnd::OnUpdateShowFullMenus(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CTkFrameWnd::OnCustomize() { CTkFrameHelper::OnCustomize(this); }

@@ -43,5 +43,6 @@ protected:
     afx_msg BOOL OnToolCommand(UINT nID);
     afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
     afx_msg void OnUpdateShowFullMenus(CCmdUI* pCmdUI);
+    afx_msg void OnCustomize();
     DECLARE_MESSAGE_MAP()
 };

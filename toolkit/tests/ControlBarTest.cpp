@@ -11,6 +11,7 @@
 #include "CTkGlobalData.h"
 #include "CTkMenuBar.h"
 #include "CTkMenuItemInfo.h"
+#include "CTkToolBar.h"
 #include "ToolkitTestResource.h"
 #include "ToolkitTestSupport.h"
 
@@ -281,6 +282,45 @@ TEST_F(ControlBarFrameTest, BarsMenuListsTheBarsNewestFirst)
     ASSERT_EQ(3u, items.size());
     EXPECT_FALSE(items[2].bChecked);
     EXPECT_TRUE(items[1].bChecked);
+}
+
+TEST_F(ControlBarFrameTest, BarsMenuOffersCustomizingOnlyForACustomizableToolbar)
+{
+    CTkToolBar toolBar; // the toolbars come first, a toolbar without a title as "Symbolleiste"
+    ASSERT_TRUE(toolBar.CreateEx(m_pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER,
+                                 CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(toolBar.LoadToolBar(IDR_MAINFRAME));
+    m_pFrame->RecalcLayout();
+    tktest::RunToIdle();
+    const std::vector<std::string> listed = {"Symbolleiste", "Control Bar", "Termine", "Status Bar"};
+    struct Case {
+        const char* pszName;
+        CWnd* pClicked;
+        BOOL bCustomizable;
+        bool bOffered;
+    } cases[] = {
+        {"toolbar, not customizable", &toolBar, FALSE, false},
+        {"customizable toolbar", &toolBar, TRUE, true},
+        {"another bar beside a customizable toolbar", &m_barA, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        toolBar.SetCustomizable(c.bCustomizable);
+        std::vector<Item> items = RightClick(*c.pClicked);
+        std::vector<std::string> texts;
+        for (const Item& item : items)
+            texts.push_back(item.strText);
+        std::vector<std::string> expected = listed;
+        if (c.bOffered) {
+            expected.push_back(""); // the separator
+            expected.push_back("Anpassen...");
+        }
+        EXPECT_EQ(expected, texts) << c.pszName;
+        if (c.bOffered && items.size() == 6) {
+            EXPECT_EQ((UINT)AFX_IDW_TOOLBAR, items[0].nID);
+            EXPECT_EQ(53782u, items[5].nID);
+        }
+    }
+    toolBar.SetCustomizable(FALSE);
 }
 
 TEST_F(ControlBarFrameTest, ChoosingAnEntryHidesThatBar)

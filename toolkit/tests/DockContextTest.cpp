@@ -25,23 +25,7 @@ namespace {
 
 const DWORD kToolBarStyle = 0x52402834;
 
-void SendMouse(CPoint pt, DWORD dwButton)
-{
-    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
-    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dx = pt.x * 65535 / (cxScreen - 1);
-    input[0].mi.dy = pt.y * 65535 / (cyScreen - 1);
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    int n = 1;
-    if (dwButton != 0) {
-        input[1] = input[0];
-        input[1].mi.dwFlags = dwButton | MOUSEEVENTF_ABSOLUTE;
-        n = 2;
-    }
-    ::SendInput(n, input, sizeof(INPUT));
-}
+using tktest::SendMouse;
 
 void SendKey(WORD vk)
 {

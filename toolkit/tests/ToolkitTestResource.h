@@ -46,3 +46,15 @@
 #define IDC_FILTER_STATE 1005
 // a dialog template that does not exist
 #define IDD_MISSING 140
+
+// a resizable dialog with controls to anchor, and two pages of a property sheet
+#define IDD_RESIZE_TEST 150
+#define IDD_PAGE_TEST 151
+#define IDD_PAGE_TEST2 152
+#define IDC_RESIZE_EDIT 1101
+#define IDC_RESIZE_BUTTON 1102
+#define IDC_RESIZE_MIDDLE 1103
+#define IDC_RESIZE_GROUP 1104
+#define IDC_RESIZE_TWICE 1105
+#define IDC_PAGE_LIST 1110
+#define IDC_PAGE_BUTTON 1111

@@ -21,6 +21,24 @@ void CTestApp::UseTestRegistryKey()
 
 void RunToIdle() { oxtest::PumpMessages(); }
 
+void SendMouse(CPoint pt, DWORD dwButton)
+{
+    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
+    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dx = pt.x * 65535 / (cxScreen - 1);
+    input[0].mi.dy = pt.y * 65535 / (cyScreen - 1);
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    int n = 1;
+    if (dwButton != 0) {
+        input[1] = input[0];
+        input[1].mi.dwFlags = dwButton | MOUSEEVENTF_ABSOLUTE;
+        n = 2;
+    }
+    ::SendInput(n, input, sizeof(INPUT));
+}
+
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
 {
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -31,6 +49,15 @@ std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
         oxtest::SaveShot(hdc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, pszArea, pszName);
     ::ReleaseDC(hWnd, hdc);
     return strPath;
+}
+
+void SendKey(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
 }
 
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode)

@@ -24,8 +24,15 @@ public:
 // Dispatches waiting messages until none is left.
 void RunToIdle();
 
+// Real mouse input: a move to the screen point, with dwButton (MOUSEEVENTF_LEFTDOWN, ...) there
+// when it is not 0.
+void SendMouse(CPoint pt, DWORD dwButton);
+
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
+
+// Real keyboard input: the key pressed and released.
+void SendKey(WORD vk);
 
 // The output of a command line run under the test's prefix (through cmd /c), and its exit code.
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode = NULL);

@@ -25,7 +25,11 @@
 
 #include <vector>
 
+class CTkButtonDesc;
+class CTkCommandIconMap;
 class CTkExpButton;
+class CTkToolBarCustomizer;
+struct TK_BARINFO;
 
 #ifndef RT_TOOLBAR
 #define RT_TOOLBAR MAKEINTRESOURCE(241)
@@ -151,7 +155,7 @@ public:
     void DrawSeparators(CDC* pDC);
     void EraseWrapGaps(CDC* pDC);
 
-    // ---- state and customization (not customizable yet: nothing saved or restored) ----
+    // ---- state and customization ----
     void EnableDocking(DWORD dwDockStyle);
     void SaveToolBarState();
     void RestoreToolBarState();
@@ -162,6 +166,49 @@ public:
     // Buttons whose image index lies beyond the image list get the icon an icon source offers for
     // their command.
     void RefreshImages();
+
+    // A customizable bar joins customize mode (and saves and restores its layout).
+    void SetCustomizable(BOOL bCustomizable);
+    // Offers the bar's icons and command category to the customization (or withdraws them).
+    void RegisterCustomizeSources(BOOL bRegister);
+    // Creates (on) or deletes (off) the bar's customizer; only for a customizable bar.
+    virtual void SetCustomizeMode(BOOL bOn);
+    virtual void GetBarInfo(TK_BARINFO* pInfo);
+    // The button as a dragged item; NULL for a plain separator and a button without command.
+    virtual CTkButtonDesc* CreateButtonDesc(int nIndex);
+    // Inserts a command button made from pDesc at nIndex.
+    virtual void InsertButtonDesc(CTkButtonDesc* pDesc, int nIndex);
+    // Gives the button a text (the bar turns to list style with its first text).
+    virtual void SetButtonDescText(TBBUTTON* pButton, const CString& strText);
+    // Appends the bar's command category to arr (CTkCommandCategory*).
+    virtual void AddCommandCategory(CObArray& arr);
+    // Shows the popup of a menu button (the menu bar lends the menu through m_hookCommandPopup).
+    void ShowCommandPopup(UINT nKey, LPCRECT lpRect);
+    // The first button (not a plain separator, not hidden) at pt; -1 if none.
+    int HitTestButton(CPoint pt);
+    // A plain separator (no command).
+    BOOL IsSeparator(int nIndex);
+    // A press with Alt held on a docked bar: TRUE when it is taken (it then never reaches the
+    // control); over a button of a customizable bar the button is dragged in customize mode.
+    BOOL OfferAltDrag(CPoint pt);
+    CTkToolBarCustomizer* GetCustomizer() const { return m_pCustomizer; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // ---- the saved layout ----
+    // The current layout block; *ppData is the caller's (free()).
+    void SerializeButtons(BYTE** ppData, UINT* pLen);
+    void SaveState(LPCTSTR lpszSection, LPCTSTR lpszEntry);
+    // TRUE when a saved layout was applied; the bar is unchanged otherwise.
+    BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszEntry);
+    // Replaces the buttons by the layout in the block; FALSE leaves the bar as it was.
+    BOOL RestoreButtons(BYTE* pData, UINT nLen);
+    // Asks whether to go back to the default buttons, and does on "Ja".
+    void AskReset();
+    void ResetToDefault();
+    // Adds the icons of the bar's default layout (or of its buttons) and of the image manager.
+    void CollectIcons(CTkCommandIconMap* pMap);
+    // Descriptors of the default layout's buttons; FALSE when the bar has no default layout.
+    BOOL AddDefaultCommands(CPtrArray& arr);
 
     // ---- the rest of the bar ----
     COLORREF GetBackgroundColor() const override;
@@ -207,7 +254,7 @@ public:
     BYTE* m_pDefaultLayout;
     int m_cbDefaultLayout;
     CTkExpButton* m_pExpButton;
-    void* m_pCustomizer;
+    CTkToolBarCustomizer* m_pCustomizer;
 
 protected:
     TK_BUTTONDESC* FindDescByCommand(UINT nID) const;
@@ -219,6 +266,8 @@ protected:
     // The buttons as the bar sees them (enabled bit turned round).
     std::vector<TBBUTTON> ReadButtons() const;
     void CommitDocked(DWORD dwExtra);
+    // Sets the default layout from the current buttons when the bar has none yet.
+    void CaptureDefaultLayout();
     mutable CString m_strTipText;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -230,6 +279,8 @@ protected:
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
     afx_msg void OnSysColorChange();
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnSetButtonSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetBitmapSize(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetFlatStyleMessage(WPARAM wParam, LPARAM lParam);

@@ -941,6 +941,33 @@ int main(int argc, char** argv)
         LRESULT state = hToolBar != NULL ? ::SendMessageA(hToolBar, TB_GETSTATE, atoi(argv[2]), 0) : -1;
         printf("button=%d\n", state == -1 ? -1 : (state & TBSTATE_ENABLED) != 0 ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "toolbutton") == 0 && argc > 2) {
+        // the screen centre of a main-toolbar button (its rectangle read through OX's memory)
+        Settle(hWnd);
+        HWND hToolBar = FindVisibleChild(hWnd, 0xE800);
+        int nIndex = hToolBar != NULL ? (int)::SendMessageA(hToolBar, TB_COMMANDTOINDEX, atoi(argv[2]), 0) : -1;
+        RECT rect = {0, 0, 0, 0};
+        BOOL bRect = FALSE;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hWnd, &pid);
+        HANDLE hProcess = nIndex >= 0 ? ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ, FALSE, pid) : NULL;
+        if (hProcess != NULL) {
+            void* pRemote = ::VirtualAllocEx(hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
+            if (pRemote != NULL) {
+                SIZE_T cb = 0;
+                bRect = ::SendMessageA(hToolBar, TB_GETITEMRECT, nIndex, (LPARAM)pRemote) &&
+                        ::ReadProcessMemory(hProcess, pRemote, &rect, sizeof(rect), &cb);
+                ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+            }
+            ::CloseHandle(hProcess);
+        }
+        if (!bRect) {
+            printf("toolbutton none\n");
+            return 0;
+        }
+        ::MapWindowPoints(hToolBar, NULL, (POINT*)&rect, 2);
+        printf("toolbutton %ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
     } else if (strcmp(what, "columns") == 0) {
         Settle(hWnd);
         // the day grid's width, and the side column's: the pane beside the grid's view in the
