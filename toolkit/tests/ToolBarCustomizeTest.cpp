@@ -278,6 +278,15 @@ protected:
                      std::function<void()> during = nullptr, CPoint* pptFrom = NULL)
     {
         CPoint ptFrom = pptFrom != NULL ? *pptFrom : ItemCentre(bar, nIndex);
+        if (!during && ptTo == Desktop()) {
+            // released only once the drag loop shows that no bar takes the button there
+            during = [ptTo] {
+                HoverUntil(ptTo, [] {
+                    CURSORINFO info = {sizeof(info)};
+                    return ::GetCursorInfo(&info) && info.hCursor == tkAfxData.hcurDragNone;
+                });
+            };
+        }
         DWORD dwThread = ::GetCurrentThreadId();
         HWND hBar = bar.m_hWnd;
         std::atomic<bool> bDone(false);
@@ -493,7 +502,7 @@ TEST_F(ToolBarCustomizeTest, AMovedDisabledButtonStaysDisabled)
     m_barA.DefWindowProc(TB_ENABLEBUTTON, ID_EDIT_ENTRY, FALSE);
     // "Bearbeiten" to the end of its own bar
     CPoint ptEnd(ItemCentre(m_barA, 13).x + 9, ItemCentre(m_barA, 13).y);
-    EXPECT_EQ("", Drag(m_barA, 3, ptEnd));
+    EXPECT_EQ("", Drag(m_barA, 3, ptEnd, 0, [&] { HoverUntil(ptEnd, [&] { return m_barA.GetCustomizer()->m_nInsert == 14; }); }));
     std::vector<int> ids = Ids(m_barA);
     ASSERT_EQ(ID_EDIT_ENTRY, ids.back());
     EXPECT_EQ(0, m_barA.DefWindowProc(TB_ISBUTTONENABLED, ID_EDIT_ENTRY, 0));
@@ -515,14 +524,21 @@ TEST_F(ToolBarCustomizeTest, AControlsPlaceholderMovesOnlyWithinItsBar)
     edit.GetWindowRect(&rectEdit);
     CPoint ptEdit = rectEdit.CenterPoint();
     // onto bar B: refused, and released there it stays where it was
-    EXPECT_EQ("", Drag(m_barA, 2, ItemCentre(m_barB, 0), 0, nullptr, &ptEdit));
+    CPoint ptOverB = ItemCentre(m_barB, 0);
+    EXPECT_EQ("", Drag(m_barA, 2, ptOverB, 0, [&] {
+        HoverUntil(ptOverB, [] {
+            CURSORINFO info = {sizeof(info)};
+            return ::GetCursorInfo(&info) && info.hCursor == tkAfxData.hcurDragNone;
+        });
+    }, &ptEdit));
     EXPECT_EQ(kEditID, (UINT)Ids(m_barA)[2]);
     EXPECT_EQ(m_defaultB, Ids(m_barB));
     // to the end of its own bar: it moves
     edit.GetWindowRect(&rectEdit);
     ptEdit = rectEdit.CenterPoint();
     CPoint ptEnd(ItemCentre(m_barA, 13).x + 9, ItemCentre(m_barA, 13).y);
-    EXPECT_EQ("", Drag(m_barA, 2, ptEnd, 0, nullptr, &ptEdit));
+    EXPECT_EQ("", Drag(m_barA, 2, ptEnd, 0, [&] { HoverUntil(ptEnd, [&] { return m_barA.GetCustomizer()->m_nInsert == 14; }); },
+                       &ptEdit));
     EXPECT_EQ(kEditID, (UINT)Ids(m_barA).back());
     // the control follows its placeholder
     tktest::RunToIdle();
@@ -616,7 +632,8 @@ TEST_F(ToolBarCustomizeTest, SelectedButtonAndDroppedCommandWithItsText)
     m_barA.SetButtonInfo(0, ID_NEW_APPOINTMENT, TBSTYLE_BUTTON, -2);
     tktest::RunToIdle();
     CPoint ptEndOfB(ItemCentre(m_barB, 1).x + 9, ItemCentre(m_barB, 1).y);
-    EXPECT_EQ("", Drag(m_barA, 0, ptEndOfB));
+    EXPECT_EQ("", Drag(m_barA, 0, ptEndOfB, 0,
+                       [&] { HoverUntil(ptEndOfB, [&] { return m_barB.GetCustomizer()->m_nInsert == 2; }); }));
     ASSERT_EQ((std::vector<int>{ID_GOTO_TODAY, ID_REFRESH, ID_NEW_APPOINTMENT}), Ids(m_barB));
     EXPECT_EQ("Neuer Termin", std::string(m_barB.GetButtonText(2)));
     EXPECT_TRUE(m_barB.GetStyle() & TBSTYLE_LIST);

@@ -2188,6 +2188,8 @@ void CTkToolBar::SetCustomizable(BOOL bCustomizable)
 {
     if ((m_bCustomizable != 0) == (bCustomizable != 0))
         return;
+    if (!bCustomizable)
+        SetCustomizeMode(FALSE); // a customizer never outlives the flag
     m_bCustomizable = bCustomizable ? 1 : 0;
     CTkCustomizeManager* pManager = CTkCustomizeManager::Instance();
     if (bCustomizable)

@@ -9,7 +9,7 @@ void CTkToolCmdUI::Enable(BOOL bOn)
     int nIndex = (int)m_nIndex;
     UINT nStyle = pToolBar->GetButtonStyle(nIndex);
     // in customize mode every button of a customizable bar can be dragged, so it stays enabled;
-    // the customization decides for its menu buttons (both arrive with the customizer)
+    // (the enable callback of menu buttons arrives with the menu bar's customization)
     if (pToolBar->m_pCustomizer != NULL && pToolBar->m_bCustomizable)
         bOn = TRUE;
     else if (!bOn && (nStyle & BTNS_WHOLEDROPDOWN))

@@ -119,6 +119,11 @@ def clear_settings():
         key = line.strip()
         if "\\BarStates3" in key:
             reg("delete", key, "/f")
+    # the main toolbar's saved buttons ("<profile>-Bar59392")
+    for line in reg("query", SETTINGS).splitlines():
+        parts = line.split()
+        if parts and parts[0].endswith("-Bar59392"):
+            reg("delete", SETTINGS, "/v", parts[0], "/f")
 
 
 def probe(*args):

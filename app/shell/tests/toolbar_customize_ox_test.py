@@ -48,8 +48,7 @@ def main():
     try:
         check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(data), USER, "fixture").strip())
         clear_settings()
-        for name in layout_values():
-            reg("delete", SETTINGS, "/v", name, "/f")
+        check("no saved toolbar layout", [], layout_values())
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
