@@ -322,18 +322,6 @@ void PrintListPoint(HWND hList, int nRow, int nColumn)
     void* pRemote = hProcess != NULL ? ::VirtualAllocEx(hProcess, NULL, 304, MEM_COMMIT, PAGE_READWRITE) : NULL;
     const int nColumns = (int)::SendMessageA(hList, 0x0B56, 0, 0);
     int nLeft = 0, nWidth = 0;
-    for (int c = 0; pRemote != NULL && c < nColumns && yFirst >= 0; ++c) {
-        unsigned char record[304] = {};
-        *(int*)record = 304;
-        SIZE_T cb = 0;
-        ::WriteProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
-        ::SendMessageA(hList, 0x0B0B, c, (LPARAM)pRemote);
-        ::ReadProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
-        const int w = *(int*)(record + 272), pos = *(int*)(record + 280);
-        if (c == nColumn)
-            nWidth = w;
-        (void)pos;
-    }
     // the display order: every column placed before the wanted one
     for (int c = 0; pRemote != NULL && c < nColumns && yFirst >= 0; ++c) {
         unsigned char record[304] = {};
@@ -347,7 +335,9 @@ void PrintListPoint(HWND hList, int nRow, int nColumn)
         ::WriteProcessMemory(hProcess, pRemote, wanted, sizeof wanted, &cb);
         ::SendMessageA(hList, 0x0B0B, nColumn, (LPARAM)pRemote);
         ::ReadProcessMemory(hProcess, pRemote, wanted, sizeof wanted, &cb);
-        if (*(int*)(record + 280) < *(int*)(wanted + 280))
+        if (c == nColumn)
+            nWidth = *(int*)(record + 272);
+        else if (*(int*)(record + 280) < *(int*)(wanted + 280))
             nLeft += *(int*)(record + 272);
     }
     if (pRemote != NULL)

@@ -2533,11 +2533,41 @@ TEST_F(ListViewsTest, CommandsActOnTheSelectedRows)
     ASSERT_NE(nullptr, pView);
     ASSERT_EQ((std::vector<std::string>{"A1", "A2", "A3", "A4", "B1"}), Column(pView, 3));
 
+    struct CProbeCmdUI : CCmdUI {
+        void Enable(BOOL bOn) override { m_bEnabled = bOn; }
+        BOOL m_bEnabled = -1;
+    };
+    auto enabled = [&](UINT nId) {
+        CProbeCmdUI ui;
+        ui.m_nID = nId;
+        ui.DoUpdate(pView, FALSE);
+        return ui.m_bEnabled;
+    };
     m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
     Select(pView, {0, 1});
+    const struct {
+        UINT nId;
+        BOOL bTwoRows, bOneRow;
+    } rules[] = {{32787, TRUE, TRUE}, {32812, FALSE, TRUE}, {32818, FALSE, TRUE}, {32845, FALSE, TRUE},
+                 {32821, FALSE, FALSE}}; // delegating needs rights bit 2
+    for (const auto& r : rules)
+        EXPECT_EQ(r.bTwoRows, enabled(r.nId)) << r.nId << " with two rows";
     EXPECT_EQ(0, pView->SendMessage(WM_BROWSE_KEY, 0, MAKELONG(VK_RETURN, WM_KEYDOWN))) << "two rows: no edit";
     EXPECT_EQ(0u, m_app.m_dialogs.m_calls.size());
     Select(pView, {1});
+    for (const auto& r : rules)
+        EXPECT_EQ(r.bOneRow, enabled(r.nId)) << r.nId << " with one row";
+    struct CRecordingCardPrinter : CDataCardPrinter {
+        void PrintCard(CDataController&, LPCTSTR lpszRecordId, BOOL bTodo) override
+        {
+            m_cards.push_back(std::to_string(atol(lpszRecordId)) + (bTodo ? " to-do" : " appointment"));
+        }
+        std::vector<std::string> m_cards;
+    } printer;
+    m_app.m_pCardPrinter = &printer;
+    pView->SendMessage(WM_COMMAND, ID_VIEWS_PRINT_CARD);
+    m_app.m_pCardPrinter = NULL;
+    EXPECT_EQ(std::vector<std::string>{std::to_string(Id("A2")) + " appointment"}, printer.m_cards);
     EXPECT_EQ(1, pView->SendMessage(WM_BROWSE_KEY, 0, MAKELONG(VK_RETURN, WM_KEYDOWN)));
     ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
     EXPECT_EQ("A2", m_app.m_dialogs.m_calls[0].strSubject);
