@@ -119,21 +119,39 @@ double CViewEntryList::CellDate(const CString& strCell)
     const CString strToken = nBlank >= 0 ? strCell.Left(nBlank) : strCell;
     if (strToken.IsEmpty())
         return 0;
+    // "dd.mm.yyyy" as the lists write it, without the date type's parsing
+    auto digit = [&](int i) { return strToken[i] >= '0' && strToken[i] <= '9'; };
+    if (strToken.GetLength() == 10 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) &&
+        digit(8) && digit(9)) {
+        auto number = [&](int i, int n) {
+            int v = 0;
+            for (int k = i; k < i + n; ++k)
+                v = v * 10 + (strToken[k] - '0');
+            return v;
+        };
+        const int nDay = number(0, 2), nMonth = number(3, 2), nYear = number(6, 4);
+        if (nDay >= 1 && nDay <= 31 && nMonth >= 1 && nMonth <= 12)
+            return (double)(nYear * 10000 + nMonth * 100 + nDay);
+        return 0;
+    }
     CDateValue date(CDateValue::kDayMonthYear4, strToken);
-    return date.GetStatus() == COleDateTime::valid ? (double)date : 0;
+    return date.GetStatus() == COleDateTime::valid ? (double)(date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay())
+                                                   : 0;
 }
 
-CString CViewEntryList::Cell(const CString& strRow, int nColumn)
+std::vector<CString> CViewEntryList::SplitCells(const CString& strRow)
 {
+    std::vector<CString> cells;
     int nStart = 0;
-    for (int i = 0; i < nColumn; ++i) {
+    for (;;) {
         const int nTab = strRow.Find('\t', nStart);
-        if (nTab < 0)
-            return CString();
+        if (nTab < 0) {
+            cells.push_back(strRow.Mid(nStart));
+            return cells;
+        }
+        cells.push_back(strRow.Mid(nStart, nTab - nStart));
         nStart = nTab + 1;
     }
-    const int nEnd = strRow.Find('\t', nStart);
-    return nEnd < 0 ? strRow.Mid(nStart) : strRow.Mid(nStart, nEnd - nStart);
 }
 
 BOOL CViewEntryList::IsHidden(const CDataAppointment& entry, const CString& strCurrentUser)
@@ -255,36 +273,58 @@ void CViewEntryList::FullLoad()
     CStatusProgress progress(TRUE);
     progress.Begin(ResourceString(IDS_VIEW_UPDATING));
     double dProgress = 0;
+    int nShownPos = -1;
+    // The display goes to the main window's thread: only a new whole position is handed over.
     auto advance = [&] {
         dProgress += dStep;
-        progress.SetPos((int)dProgress);
+        if ((int)dProgress != nShownPos)
+            progress.SetPos(nShownPos = (int)dProgress);
     };
 
     // The epoch before the walk: a pass that changes the map meanwhile voids what is stored here.
     const LONG nEpoch = pController->GetRowCacheEpoch(m_bTodo);
     std::vector<CString> entries;
     const int nOrder = GetSortOrderToSet();
-    int nLastAdded = -1;
+    // The rows go in unsorted and are sorted once at the end: the comparisons then find every
+    // row's cells split beforehand (m_sortCells, by the rows' indexes, which stay while the list
+    // sorts) instead of asking the list for them.
+    long nLastId = 0;
+    auto add = [&](const CString& strRow, long nId) {
+        if (m_pList->AddRow(strRow, (LPARAM)nId) >= 0) {
+            m_sortCells.push_back(SplitCells(strRow));
+            nLastId = nId;
+        }
+    };
+    auto sort = [&] {
+        m_pList->SetSortOrder(nOrder);
+        m_sortCells.clear();
+    };
+    auto rowOf = [&](long nId) {
+        int nRow = -1;
+        return nId != 0 && m_pList->FindItemData((LPARAM)nId, nRow) ? nRow : -1;
+    };
+    m_sortCells.clear();
     if (pCache->Get(nEpoch, entries)) {
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
-        m_pList->SetSortOrder(nOrder);
+        m_pList->SetSortOrder(0);
         for (const CString& strEntry : entries) {
             CString strRow;
             long nId = 0;
             if (CRowCache::SplitEntry(strEntry, strRow, nId))
-                nLastAdded = m_pList->AddRow(strRow, (LPARAM)nId);
+                add(strRow, nId);
             advance();
         }
+        sort();
         m_pList->SetRedraw(TRUE);
         m_nLoadEpoch = nEpoch;
-        MakeCurrent(nLastAdded);
+        MakeCurrent(rowOf(nLastId));
     } else {
         const int nOldRow = m_pList->GetCurrentRow();
         const long nOldId = nOldRow >= 0 ? (long)m_pList->GetItemData(nOldRow) : 0;
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
-        m_pList->SetSortOrder(nOrder);
+        m_pList->SetSortOrder(0);
         const CString strUser = pController->GetCurrentUser();
         CTerminRecordBuffer buffer(m_bTodo ? pController->GetTaskTable() : pController->GetAppointmentTable());
         POSITION pos = m_bTodo ? pController->GetTaskStartPosition() : pController->GetAppointmentStartPosition();
@@ -297,7 +337,7 @@ void CViewEntryList::FullLoad()
                 const CString strRow = BuildRow(entry, strUser);
                 const long nId = atol(entry.m_strRecordId);
                 entries.push_back(CRowCache::MakeEntry(strRow, nId));
-                nLastAdded = m_pList->AddRow(strRow, (LPARAM)nId);
+                add(strRow, nId);
                 advance();
                 if (++nRead == kFirstRowsShown) {
                     m_pList->SetRedraw(TRUE);
@@ -306,10 +346,11 @@ void CViewEntryList::FullLoad()
                 }
             }
         }
+        sort();
         m_pList->SetRedraw(TRUE);
         m_nLoadEpoch = nEpoch;
         pCache->Store(std::move(entries), nEpoch);
-        MakeCurrent(RowAfterTableLoad(nOldRow, nOldId, nLastAdded));
+        MakeCurrent(RowAfterTableLoad(nOldRow, nOldId, rowOf(nLastId)));
     }
     ::InvalidateRect(m_pList->GetControl(), NULL, TRUE);
     UpdateSelectedCount();
@@ -530,13 +571,25 @@ LRESULT CViewEntryList::OnBrowseCompare(WPARAM, LPARAM lParam)
     const BRCOMPARE* pCompare = (const BRCOMPARE*)lParam;
     if (m_pList == NULL || pCompare == NULL)
         return 0;
+    // A sort by a header click: every row's cells split once for the whole sort (the rows keep
+    // their indexes while the list sorts; the split goes when it has ended).
+    const int nCount = m_pList->GetCount();
+    if ((int)m_sortCells.size() != nCount) {
+        m_sortCells.clear();
+        for (int i = 0; i < nCount; ++i) {
+            CString strRow;
+            m_pList->GetTextCopy(i, strRow);
+            m_sortCells.push_back(SplitCells(strRow));
+        }
+    }
     auto cellOf = [this, pCompare](int nRow, const char* pszSorted) {
         return [this, pCompare, nRow, pszSorted](int nColumn) {
             if (nColumn == pCompare->column && pszSorted != NULL)
                 return CString(pszSorted);
-            CString strCell;
-            m_pList->GetCellText(nRow, nColumn, strCell);
-            return strCell;
+            if (nRow >= 0 && nRow < (int)m_sortCells.size() && nColumn >= 0 &&
+                nColumn < (int)m_sortCells[nRow].size())
+                return m_sortCells[nRow][nColumn];
+            return CString();
         };
     };
     return CompareRows(pCompare->column, cellOf(pCompare->rowA, pCompare->textA),
@@ -545,6 +598,7 @@ LRESULT CViewEntryList::OnBrowseCompare(WPARAM, LPARAM lParam)
 
 LRESULT CViewEntryList::OnBrowseSortChanged(WPARAM, LPARAM)
 {
+    m_sortCells.clear();
     if (m_pList != NULL)
         if (CAppSettings* pSettings = GetSettings())
             SortOrderSetting(*pSettings) = m_pList->GetSortOrder();

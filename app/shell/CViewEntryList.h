@@ -38,11 +38,11 @@ public:
     // A date as the lists show it ("%d.%m.%Y %a"); empty for a null or invalid date.
     static CString FormatDate(const COleDateTime& date);
     static CString FormatDay(long nDaySerial);
-    // The date at the start of a cell ("%d.%m.%Y", up to the first blank) as a number; 0 for a
-    // cell without one.
+    // The date at the start of a cell ("%d.%m.%Y", up to the first blank) as a number that orders
+    // as the dates do (year, month, day); 0 for a cell without one.
     static double CellDate(const CString& strCell);
-    // A cell of the row's text (tab-separated); empty when the row has fewer cells.
-    static CString Cell(const CString& strRow, int nColumn);
+    // The cells of a row's text (tab-separated).
+    static std::vector<CString> SplitCells(const CString& strRow);
     // Another user's private entry shows neither subject nor with-text.
     static BOOL IsHidden(const CDataAppointment& entry, const CString& strCurrentUser);
 
@@ -121,6 +121,8 @@ protected:
     int m_nSelCount;
     // The epoch of the table load the rows come from (the cache is stored under it).
     LONG m_nLoadEpoch;
+    // While the list sorts: every row's cells by row index.
+    std::vector<std::vector<CString>> m_sortCells;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
