@@ -222,6 +222,9 @@ void CDataController::SetCurrentUser(LPCTSTR lpszUser)
         m_pAppointmentTable->SetUserName(strUser);
     if (m_pTodoTable != NULL)
         m_pTodoTable->SetUserName(strUser);
+    // The rows kept show the private subjects the user before could see.
+    NewRowCacheEpoch(FALSE);
+    NewRowCacheEpoch(TRUE);
 }
 
 CString CDataController::GetFilterUser() const

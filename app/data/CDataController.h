@@ -57,6 +57,7 @@
 #include "CLockedList.h"
 #include "CLinkedApplicationList.h"
 #include "CLockedMap.h"
+#include "CRowCache.h"
 #include "CTableFileStamp.h"
 #include "CWalkSnapshots.h"
 #include "VL32T1.h"
@@ -447,6 +448,16 @@ public:
     CIdList& GetAppointmentList() { return m_appointmentList; }
     CIdList& GetTaskList() { return m_todoList; }
 
+    // ---- the list views' row caches (CRowCache) ---------------------------------------------------
+    // One cache for the appointment list, one shared by every to-do list. A cache is handed out
+    // only under the epoch it was stored for. The epoch of a kind of entry is raised whenever
+    // what a list shows may have changed without a single-entry hint to the views: a reload pass
+    // that changed the map (another station's rows), the map emptied (filters, data directory,
+    // reload of everything), a new current user (whose private entries differ).
+    CRowCache& GetAppointmentRowCache() { return m_appointmentRows; }
+    CRowCache& GetTaskRowCache() { return m_todoRows; }
+    LONG GetRowCacheEpoch(BOOL bTodo) const { return bTodo ? m_nTodoRowsEpoch : m_nAppointmentRowsEpoch; }
+
     // ---- maintenance of the schedule table (user-interface thread) -------------------------------
     // Each runs with the wait cursor, the timer job's polling stopped, the main frame's busy counter
     // and the controller's busy counter raised, so that neither the update thread nor a reminder
@@ -564,6 +575,8 @@ private:
     // Empties the appointment map with the day index and/or the to-do map; the timers of the
     // entries they held go too (a timer exists only for an entry a map holds).
     void ForgetEntries(BOOL bAppointments, BOOL bTodos);
+    // The row caches of that kind of entry no longer hold (see GetRowCacheEpoch).
+    void NewRowCacheEpoch(BOOL bTodo);
 
     // Registration of a read-back row, and the removal of an entry's key (map, day index) and
     // timer.
@@ -689,6 +702,10 @@ private:
     CItemMap m_todoMap;
     CIdList m_appointmentList;
     CIdList m_todoList;
+    CRowCache m_appointmentRows;
+    CRowCache m_todoRows;
+    volatile LONG m_nAppointmentRowsEpoch = 0;
+    volatile LONG m_nTodoRowsEpoch = 0;
     // Changed only by the user-interface thread; the update thread reads it under the lock.
     mutable CCriticalSection m_currentUserLock;
     CString m_strCurrentUser;

@@ -285,10 +285,20 @@ void CDataController::Reload(EntrySide& side, BOOL bIgnoreBusy)
         return;
     // A full pass the busy counter stopped has filled the map in part: it goes on as a full pass
     // when it can be resumed (ReloadFull hands it to the incremental pass otherwise).
+    const LONG nGeneration = side.pMap->GetGeneration();
     if (side.pMap->IsEmpty() || (side.pKept->bKept && side.pKept->bFull))
         ReloadFull(side, bIgnoreBusy);
     else
         ReloadIncremental(side, bIgnoreBusy);
+    // The pass tells the views nothing of the rows it changed: what the lists keep is void.
+    if (side.pMap->GetGeneration() != nGeneration)
+        NewRowCacheEpoch(side.bTodo);
+}
+
+void CDataController::NewRowCacheEpoch(BOOL bTodo)
+{
+    ::InterlockedIncrement(bTodo ? &m_nTodoRowsEpoch : &m_nAppointmentRowsEpoch);
+    (bTodo ? m_todoRows : m_appointmentRows).Empty();
 }
 
 CString CDataController::PassFilterKey(const EntrySide& side, const CString& strUser)
@@ -702,6 +712,7 @@ void CDataController::ForgetEntries(BOOL bAppointments, BOOL bTodos)
             m_pTimers->Delete(m_nTimerJob, key->GetRecordId());
         m_bTodoTimersCleared = TRUE;
         m_todoMap.DeleteAllValues();
+        NewRowCacheEpoch(TRUE);
     }
     if (bAppointments) {
         for (const CItemVersionRef& key : m_appointmentMap.GetKeys())
@@ -709,6 +720,7 @@ void CDataController::ForgetEntries(BOOL bAppointments, BOOL bTodos)
         m_bAppointmentTimersCleared = TRUE;
         m_appointmentMap.DeleteAllValues();
         m_dayIndex.DeleteAllValues();
+        NewRowCacheEpoch(FALSE);
     }
 }
 

@@ -28,6 +28,21 @@ CBrowserListWrapper::CBrowserListWrapper(HWND hControl, BOOL bAttachEvents, HWND
     QueryVersion();
 }
 
+namespace {
+
+// The wrapper of the control whose event came last on this thread: a sort sends the owner an
+// event per comparison, and the window property behind each look-up is slow to read.
+thread_local HWND t_hLastControl = NULL;
+thread_local CBrowserListWrapper* t_pLastWrapper = NULL;
+
+void ForgetLastWrapper()
+{
+    t_hLastControl = NULL;
+    t_pLastWrapper = NULL;
+}
+
+} // namespace
+
 CBrowserListWrapper::~CBrowserListWrapper()
 {
     Detach();
@@ -35,6 +50,7 @@ CBrowserListWrapper::~CBrowserListWrapper()
 
 LRESULT CBrowserListWrapper::Attach(HWND hControl, BOOL bAttachEvents, HWND hOwner)
 {
+    ForgetLastWrapper();
     m_hControl = hControl;
     m_pfnCallback = NULL;
     m_hOwner = hOwner;
@@ -65,6 +81,7 @@ void CBrowserListWrapper::QueryVersion()
 
 void CBrowserListWrapper::Detach()
 {
+    ForgetLastWrapper();
     if (m_hControl != NULL && IsWindow(m_hControl)) {
         HLOCAL hBlock = (HLOCAL)GetPropA(m_hControl, kContainerProperty);
         if (hBlock != NULL) {
@@ -86,6 +103,9 @@ void CBrowserListWrapper::Detach()
 
 LRESULT CALLBACK CBrowserListWrapper::EventCallback(HWND hControl, int nEvent, LPARAM lParam)
 {
+    if (hControl != NULL && hControl == t_hLastControl && t_pLastWrapper != NULL &&
+        t_pLastWrapper->m_hControl == hControl && t_pLastWrapper->m_pfnCallback != NULL)
+        return t_pLastWrapper->DispatchEvent(nEvent, lParam);
     HLOCAL hBlock = (HLOCAL)GetPropA(hControl, kContainerProperty);
     if (hBlock == NULL)
         return 0;
@@ -96,6 +116,8 @@ LRESULT CALLBACK CBrowserListWrapper::EventCallback(HWND hControl, int nEvent, L
     LocalUnlock(hBlock);
     if (pThis == NULL || pThis->m_hControl == NULL || pThis->m_pfnCallback == NULL)
         return 0;
+    t_hLastControl = hControl;
+    t_pLastWrapper = pThis;
     return pThis->DispatchEvent(nEvent, lParam);
 }
 

@@ -1,10 +1,37 @@
-// The appointment list view (view mode 3). Until it is built it shows its name.
+// The appointment list (view mode 3): one row of 15 cells per appointment the data controller
+// holds, following hints 100 to 102; the date columns sort by date, then user, start date and
+// start time. See CViewEntryList for what both lists share.
 #pragma once
 
-#include "CPlaceholderView.h"
+#include "CViewEntryList.h"
 
-class CViewAppList : public CPlaceholderView {
+class CViewAppList : public CViewEntryList {
     DECLARE_DYNCREATE(CViewAppList)
 protected:
-    CViewAppList() : CPlaceholderView("Terminliste") {}
+    CViewAppList();
+
+public:
+    ~CViewAppList() override;
+
+    enum {
+        colKind, colPrivate, colReminder, colSubject, colWith, colBegin, colSeriesEnd, colDuration, colStartTime,
+        colSeriesType, colCreated, colCreatedBy, colChanged, colChangedBy, colUser, colCount
+    };
+
+    CString BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const override;
+    int CompareRows(int nColumn, const std::function<CString(int)>& cellA,
+                    const std::function<CString(int)>& cellB) const override;
+    // "179 Minuten", "3,0 Stunden" (the decimal sign of the program's locale).
+    static CString FormatDuration(int nMinutes);
+
+protected:
+    CBrowserViewList* CreateList(HWND hControl) override;
+    void SetUpList() override;
+    BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const override;
+    int RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded) override;
+    LPCTSTR GetLayoutName() const override { return "ViewAppList"; }
+    int& SortOrderSetting(CAppSettings& settings) const override;
+    int GetDefaultSortOrder() const override { return 6; }
+
+    HICON m_hPrivateIcon;
 };

@@ -46,3 +46,15 @@
 #define IDS_MONTH_FULL_FIRST 6000   // "Januar" .. "Dezember" (6000 .. 6011)
 #define IDS_WEEKDAY_MONDAY 6040     // "Montag" .. "Freitag" (6040 .. 6044)
 #define IDS_DAYTIP_COUNT 6363       // "Termine:  %d\n"
+
+// the appointment list (view mode 3) and the to-do list (view mode 4 and the side view's pane)
+#define IDD_VIEW_APPLIST 162        // form of the appointment list
+#define IDC_APPLIST_BROWSER 1071    // its list
+#define IDD_VIEW_TODOLIST 108       // form of the to-do list
+#define IDC_TODOLIST_BROWSER 1008   // its list
+#define IDI_LIST_PRIORITY_FIRST 176 // the priority icons 176 .. 180 (priority "1" or other, "2" .. "5")
+#define IDS_APPLIST_TITLES 42100    // the appointment list's column titles
+#define IDS_TODOLIST_TITLES 42101   // the to-do list's column titles
+#define IDS_LIST_MINUTES 42108      // "Minuten"
+#define IDS_LIST_HOURS 42109        // "Stunden"
+#define IDS_LIST_NO_END 50013       // "kein Ende"

@@ -98,6 +98,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Png.h"
@@ -257,6 +258,128 @@ void PrintPane(HWND hMain, int nPane)
     if (hProcess != NULL)
         ::CloseHandle(hProcess);
     printf("pane=%s\n", szText);
+}
+
+// The list views' rows: the count, the current row, then per row its item data, whether it is
+// selected and its text (tabs as "|", icon references as "<N>"); the text is read into a buffer in
+// OX's process.
+void PrintListRows(HWND hList)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hList, &pid);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    const int nCount = (int)::SendMessageA(hList, 0x0B3E, 0, 0);
+    printf("count %d current %d\n", nCount, (int)::SendMessageA(hList, 0x0B3D, 0, 0));
+    for (int i = 0; hProcess != NULL && i < nCount; ++i) {
+        const int nLength = (int)::SendMessageA(hList, 0x0B3B, i, 0);
+        std::string text;
+        if (nLength >= 0) {
+            void* pRemote = ::VirtualAllocEx(hProcess, NULL, nLength + 1, MEM_COMMIT, PAGE_READWRITE);
+            if (pRemote != NULL) {
+                ::SendMessageA(hList, 0x0B3C, i, (LPARAM)pRemote);
+                text.resize(nLength);
+                SIZE_T cb = 0;
+                ::ReadProcessMemory(hProcess, pRemote, &text[0], nLength, &cb);
+                ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+            }
+        }
+        std::string shown;
+        bool bIcon = false;
+        for (char c : text) {
+            if (c == '\t')
+                shown += '|';
+            else if (c == 2)
+                shown += (bIcon = !bIcon) ? '<' : '>';
+            else
+                shown += c;
+        }
+        printf("row %d data %ld sel %d %s\n", i, (long)::SendMessageA(hList, LB_GETITEMDATA, i, 0),
+               ::SendMessageA(hList, LB_GETSEL, i, 0) > 0 ? 1 : 0, shown.c_str());
+    }
+    if (hProcess != NULL)
+        ::CloseHandle(hProcess);
+}
+
+// The screen point in the middle of a cell of the list (row -1: the header), found by asking the
+// list what lies under the cursor while it is moved down and across.
+void PrintListPoint(HWND hList, int nRow, int nColumn)
+{
+    RECT rect;
+    ::GetWindowRect(hList, &rect);
+    POINT saved;
+    ::GetCursorPos(&saved);
+    auto hit = [hList](int x, int y) {
+        ::SetCursorPos(x, y);
+        return (DWORD)::SendMessageA(hList, 0x0B1B, 0, 0);
+    };
+    int yFirst = -1, yLast = -1;
+    for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
+        const int nHit = (int)(short)HIWORD(hit(rect.left + 5, y));
+        if (nHit == nRow && (nRow >= 0 || y < rect.top + 60)) {
+            if (yFirst < 0)
+                yFirst = y;
+            yLast = y;
+        } else if (yFirst >= 0) {
+            break;
+        }
+    }
+    // The column's place from the descriptors (304 bytes: width in pixels at 272, display
+    // position at 280, read in OX's process); a column out of sight is scrolled into it as the
+    // scroll bar does (20 pixels a step), then the place is checked by the list's hit test.
+    int xFirst = -1, xLast = -1;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hList, &pid);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    void* pRemote = hProcess != NULL ? ::VirtualAllocEx(hProcess, NULL, 304, MEM_COMMIT, PAGE_READWRITE) : NULL;
+    const int nColumns = (int)::SendMessageA(hList, 0x0B56, 0, 0);
+    int nLeft = 0, nWidth = 0;
+    // the display order: every column placed before the wanted one
+    for (int c = 0; pRemote != NULL && c < nColumns && yFirst >= 0; ++c) {
+        unsigned char record[304] = {};
+        *(int*)record = 304;
+        SIZE_T cb = 0;
+        ::WriteProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        ::SendMessageA(hList, 0x0B0B, c, (LPARAM)pRemote);
+        ::ReadProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        unsigned char wanted[304] = {};
+        *(int*)wanted = 304;
+        ::WriteProcessMemory(hProcess, pRemote, wanted, sizeof wanted, &cb);
+        ::SendMessageA(hList, 0x0B0B, nColumn, (LPARAM)pRemote);
+        ::ReadProcessMemory(hProcess, pRemote, wanted, sizeof wanted, &cb);
+        if (c == nColumn)
+            nWidth = *(int*)(record + 272);
+        else if (*(int*)(record + 280) < *(int*)(wanted + 280))
+            nLeft += *(int*)(record + 272);
+    }
+    if (pRemote != NULL)
+        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    if (hProcess != NULL)
+        ::CloseHandle(hProcess);
+    ::SendMessageA(hList, WM_HSCROLL, SB_LEFT, 0);
+    const int cxShown = std::min(nWidth, 60);
+    const int cxClient = (int)(rect.right - rect.left) - 30;
+    int nSteps = nLeft + cxShown > cxClient ? (nLeft + cxShown - cxClient + 19) / 20 : 0;
+    for (int i = 0; i < nSteps; ++i)
+        ::SendMessageA(hList, WM_HSCROLL, SB_LINERIGHT, 0);
+    if (yFirst >= 0 && nWidth > 0) {
+        // the list stops at its last column: search near the computed place
+        const int xGuess = (int)rect.left + nLeft - 20 * nSteps + cxShown / 2;
+        for (int x = std::max((int)rect.left + 1, xGuess - 400); x < rect.right - 20 && x < xGuess + 400; x += 2) {
+            const int nHit = (int)(short)LOWORD(hit(x, (yFirst + yLast) / 2));
+            if (nHit == nColumn) {
+                if (xFirst < 0)
+                    xFirst = x;
+                xLast = x;
+            } else if (xFirst >= 0) {
+                break;
+            }
+        }
+    }
+    ::SetCursorPos(saved.x, saved.y);
+    if (yFirst < 0 || xFirst < 0)
+        printf("none\n");
+    else
+        printf("%d %d\n", (xFirst + xLast) / 2, (yFirst + yLast) / 2);
 }
 
 HWND FindMain(int nWaitMs)
@@ -996,6 +1119,22 @@ int main(int argc, char** argv)
         RECT rect;
         ::GetWindowRect(hWnd, &rect);
         printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        return 0;
+    } else if (strcmp(what, "listrows") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hList = FindVisibleChild(hWnd, atoi(argv[2]));
+        if (hList == NULL)
+            printf("none\n");
+        else
+            PrintListRows(hList);
+        return 0;
+    } else if (strcmp(what, "listpoint") == 0 && argc > 4) {
+        Settle(hWnd);
+        HWND hList = FindVisibleChild(hWnd, atoi(argv[2]));
+        if (hList == NULL)
+            printf("none\n");
+        else
+            PrintListPoint(hList, atoi(argv[3]), atoi(argv[4]));
         return 0;
     } else if (strcmp(what, "command") == 0 && argc > 2) {
         DWORD_PTR dwResult = 0;

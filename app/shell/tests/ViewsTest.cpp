@@ -32,6 +32,12 @@
 #include "CViewSplitTodoMonthCal.h"
 #include "CViewSubSplitter.h"
 #include "CViewTodoList.h"
+#include "CBrowserViewList.h"
+#include "CRowCache.h"
+#include "MultiReminderResource.h"
+#include "ViewsResource.h"
+#include "vlBR11.h"
+#include <locale.h>
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
 #include "DataTestKit.h"
@@ -2040,3 +2046,555 @@ TEST_F(FramesTest, ScreenshotsOfAMonth)
 }
 
 } // namespace
+
+// ---- the appointment list and the to-do list ------------------------------------------------------------
+
+int g_nListViewMode = 4;
+int ListViewMode() { return g_nListViewMode; }
+
+class ListViewsTest : public ViewsTest {
+protected:
+    void SetUp() override
+    {
+        ViewsTest::SetUp();
+        // The program's locale: the decimal comma and the German day names.
+        setlocale(LC_ALL, "German");
+        g_nListViewMode = 4;
+        CViewEntryList::s_pfnGetViewMode = &ListViewMode;
+    }
+    void TearDown() override
+    {
+        ViewsTest::TearDown();
+        CViewEntryList::s_pfnGetViewMode = NULL;
+        setlocale(LC_ALL, "C");
+    }
+
+    // A frame of 1024 x 768 whose only view is a list of the class, put in place as the inner frame
+    // does it.
+    CViewEntryList* MakeListOf(CRuntimeClass* pClass)
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = pClass;
+        context.m_pCurrentDoc = &m_doc;
+        m_pFrame = new CFrameWnd;
+        if (!m_pFrame->Create(NULL, "Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), NULL, NULL, 0,
+                              &context)) {
+            m_pFrame = NULL;
+            return NULL;
+        }
+        m_hFrame = m_pFrame->m_hWnd;
+        m_pFrame->RecalcLayout();
+        CViewEntryList* pView = dynamic_cast<CViewEntryList*>(m_pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (pView == NULL)
+            return NULL;
+        m_pFrame->SetActiveView(pView, FALSE);
+        static_cast<CView*>(pView)->OnInitialUpdate();
+        oxtest::PumpMessages();
+        return pView;
+    }
+    static std::string Cell(CViewEntryList* pView, int nRow, int nColumn)
+    {
+        CString s;
+        pView->GetList()->GetCellText(nRow, nColumn, s);
+        return (LPCTSTR)s;
+    }
+    static int RowOf(CViewEntryList* pView, long nId)
+    {
+        int nRow = -1;
+        return pView->GetList()->FindItemData((LPARAM)nId, nRow) ? nRow : -1;
+    }
+    // The subjects in row order.
+    static std::vector<std::string> Column(CViewEntryList* pView, int nColumn)
+    {
+        std::vector<std::string> cells;
+        for (int i = 0; i < pView->GetList()->GetCount(); ++i)
+            cells.push_back(Cell(pView, i, nColumn));
+        return cells;
+    }
+    // The rows as the cache holds them.
+    static std::vector<std::string> RowEntries(CViewEntryList* pView)
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < pView->GetList()->GetCount(); ++i) {
+            CString s;
+            pView->GetList()->GetTextCopy(i, s);
+            rows.push_back((LPCTSTR)CRowCache::MakeEntry(s, (long)pView->GetList()->GetItemData(i)));
+        }
+        return rows;
+    }
+    std::vector<std::string> CacheEntries(BOOL bTodo)
+    {
+        std::vector<CString> entries;
+        CRowCache& cache = bTodo ? m_controller->GetTaskRowCache() : m_controller->GetAppointmentRowCache();
+        cache.Get(m_controller->GetRowCacheEpoch(bTodo), entries);
+        std::vector<std::string> out;
+        for (const CString& s : entries)
+            out.push_back((LPCTSTR)s);
+        return out;
+    }
+    // Changes the stored row as another station would, behind the controller's back.
+    void ChangeStored(long nId, const std::function<void(CDataAppointment&)>& change)
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        table.SetUserName(kOther);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        const long nRecNo = table.FindRecordById(IdText(nId).c_str());
+        ASSERT_GT(nRecNo, 0);
+        CTerminRecordBuffer row(&table);
+        ASSERT_EQ(0, row.AttachFields());
+        ASSERT_EQ(0, row.LockAndRead(nRecNo));
+        CDataAppointment a;
+        row.GetAppointment(a);
+        change(a);
+        row.PutAppointment(a);
+        ASSERT_EQ(0, row.WriteRecord());
+        row.UnlockRecord();
+    }
+    // The controller with every user's entries (the filter user emptied).
+    CDataController& StartAllUsers()
+    {
+        CDataController& controller = Start();
+        controller.SetFilterUser("");
+        return controller;
+    }
+    void Hint(LPARAM lHint, std::vector<long> ids, CView* pSender = NULL)
+    {
+        CStringList list;
+        for (long n : ids)
+            list.AddTail(IdText(n).c_str());
+        m_doc.UpdateAllViews(pSender, lHint, ids.empty() ? NULL : &list);
+    }
+    static void Select(CViewEntryList* pView, std::vector<int> rows)
+    {
+        CBrowserViewList* pList = pView->GetList();
+        for (int i = 0; i < pList->GetCount(); ++i)
+            pList->SetSel(i, FALSE);
+        for (int nRow : rows)
+            pList->SetSel(nRow, TRUE);
+        if (!rows.empty())
+            pList->SetCurrentRow(rows.back());
+        pView->SendMessage(WM_BROWSE_SELCHANGE, 0, 0);
+    }
+};
+
+TEST_F(ListViewsTest, AppointmentRowsShowEachKindOfEntry)
+{
+    Entry single{"Zahnarzt"};
+    single.start = single.end = "2008-01-08";
+    single.startTime = 600;
+    single.endTime = 779; // 179 minutes
+    single.remind = true;
+    single.partner = "Dr. Weber";
+    Entry three{"Workshop"};
+    three.start = three.end = "2008-01-09";
+    three.startTime = 480;
+    three.endTime = 660; // 180 minutes
+    Entry hidden{"Geheim", kOther};
+    hidden.isPrivate = true;
+    hidden.remind = true;
+    hidden.partner = "Niemand";
+    Entry tenYears{"Jour fixe"};
+    tenYears.series = true;
+    tenYears.start = "2008-01-07";
+    tenYears.end = "2008-03-31";
+    tenYears.pattern = controllertest::DefaultEnd(controllertest::Weekly(1, "0100000"));
+    Entry noEnd{"Yoga"};
+    noEnd.series = true;
+    noEnd.start = "2008-01-10";
+    noEnd.end = "2008-01-10";
+    noEnd.pattern = controllertest::NoEnd(controllertest::Daily(2));
+    Entry dated{"Quartal"};
+    dated.series = true;
+    dated.start = "2008-01-15";
+    dated.end = "2008-12-15";
+    dated.pattern = [](CDataSerienTermin& p) {
+        controllertest::MonthlyByDay(3, 15)(p);
+        p.m_bDefaultEnd = FALSE;
+    };
+    Write({single, three, hidden, tenYears, noEnd, dated});
+    StartAllUsers();
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(6, pView->GetList()->GetCount());
+    EXPECT_EQ(15, pView->GetList()->GetColumnCount());
+
+    const struct {
+        const char* subject;
+        int column;
+        std::string cell;
+    } cases[] = {
+        {"Zahnarzt", 0, "\x02" "1124\x02 "},
+        {"Zahnarzt", 1, "\x02" "0\x02 "},
+        {"Zahnarzt", 2, "\x02" "1117\x02"},
+        {"Zahnarzt", 3, "Zahnarzt"},
+        {"Zahnarzt", 4, "Dr. Weber"},
+        {"Zahnarzt", 5, "08.01.2008 Di."},
+        {"Zahnarzt", 6, ""},
+        {"Zahnarzt", 7, "179 Minuten"},
+        {"Zahnarzt", 8, "10:00"},
+        {"Zahnarzt", 9, ""},
+        {"Zahnarzt", 14, kUser},
+        {"Workshop", 7, "3,0 Stunden"},
+        {"Workshop", 8, "08:00"},
+        {"Geheim", 1, "\x02" "4000\x02"},
+        {"Geheim", 2, "\x02" "1117\x02"},
+        {"Geheim", 3, ""},
+        {"Geheim", 4, ""},
+        {"Geheim", 5, "01.03.2005 Di."},
+        {"Geheim", 14, kOther},
+        {"Jour fixe", 0, "\x02" "1141\x02"},
+        {"Jour fixe", 6, "07.01.2018 So."},
+        {"Jour fixe", 9, "Wöchentlich"},
+        {"Yoga", 6, "kein Ende"},
+        {"Yoga", 9, "Täglich"},
+        {"Quartal", 6, "15.12.2008 Mo."},
+        {"Quartal", 9, "Monatlich"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cell, Cell(pView, RowOf(pView, Id(c.subject)), c.column)) << c.subject << " column " << c.column;
+}
+
+TEST_F(ListViewsTest, TodoRowsShowStateAndPriority)
+{
+    const struct {
+        const char* subject;
+        const char* state;
+        const char* priority;
+        std::string done, priorityCell, status;
+    } cases[] = {
+        {"Bericht", "E", "3", "T", "\x02" "4013\x02" "3", "Erledigt"},
+        {"Angebot", "I", "5", "F", "\x02" "4015\x02" "5", "In Bearbeitung"},
+        {"Umzug", "N", "", "F", "\x02" "4011\x02", "Nicht begonnen"},
+        {"Steuer", "Z", "1", "F", "\x02" "4011\x02" "1", "Zurückgestellt"},
+        {"Rasen", "X", "2", "F", "\x02" "4012\x02" "2", "Wartend"},
+    };
+    std::vector<Entry> entries;
+    for (const auto& c : cases) {
+        Entry e{c.subject};
+        e.todo = true;
+        e.todoState = c.state;
+        e.priority = c.priority;
+        e.start = "2008-01-07";
+        e.end = "2008-01-11";
+        entries.push_back(e);
+    }
+    Write(entries);
+    Start();
+    CViewTodoList* pView = dynamic_cast<CViewTodoList*>(MakeListOf(RUNTIME_CLASS(CViewTodoList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(5, pView->GetList()->GetCount());
+    for (const auto& c : cases) {
+        const int nRow = RowOf(pView, Id(c.subject));
+        EXPECT_EQ(c.done, Cell(pView, nRow, 0)) << c.subject;
+        EXPECT_EQ(c.priorityCell, Cell(pView, nRow, 1)) << c.subject;
+        EXPECT_EQ(c.status, Cell(pView, nRow, 8)) << c.subject;
+        EXPECT_EQ("07.01.2008 Mo.", Cell(pView, nRow, 6)) << c.subject;
+        EXPECT_EQ("11.01.2008 Fr.", Cell(pView, nRow, 7)) << c.subject;
+    }
+}
+
+// Date columns by date, then user, start date and start time; text columns without regard to case;
+// the percent as a number.
+TEST_F(ListViewsTest, RowsCompareByTheirColumnsRules)
+{
+    Start();
+    CViewAppList* pApps = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pApps);
+    auto row = [](std::vector<std::string> cells) {
+        return [cells](int n) { return CString(n < (int)cells.size() ? cells[n].c_str() : ""); };
+    };
+    auto app = [&](const char* begin, const char* time, const char* user, const char* subject) {
+        return row({"", "", "", subject, "", begin, "", "", time, "", "", "", "", "", user});
+    };
+    const struct {
+        int column;
+        std::function<CString(int)> a, b;
+        int expected;
+    } appCases[] = {
+        {5, app("08.01.2008 Di.", "10:00", "Anna", "x"), app("07.01.2009 Mi", "09:00", "Anna", "x"), -1},
+        {5, app("08.01.2008 Di.", "10:00", "Bert", "x"), app("08.01.2008 Di.", "09:00", "Anna", "x"), 1},
+        {5, app("08.01.2008 Di.", "10:00", "Anna", "x"), app("08.01.2008 Di.", "09:00", "Anna", "x"), 1},
+        {5, app("08.01.2008 Di.", "09:00", "Anna", "x"), app("08.01.2008 Di.", "09:00", "Anna", "y"), 0},
+        {3, app("", "", "", "besprechung"), app("", "", "", "Besprechung"), 0},
+        {3, app("", "", "", "abend"), app("", "", "", "Zahnarzt"), -1},
+    };
+    for (const auto& c : appCases)
+        EXPECT_EQ(c.expected, pApps->CompareRows(c.column, c.a, c.b)) << c.column;
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+
+    CViewTodoList* pTodos = dynamic_cast<CViewTodoList*>(MakeListOf(RUNTIME_CLASS(CViewTodoList)));
+    ASSERT_NE(nullptr, pTodos);
+    auto todo = [&](const char* subject, const char* percent, const char* due) {
+        return row({"F", "", "", "", subject, "", "01.01.2008 Di", due, "", percent, "", "", "", "", "Anna"});
+    };
+    const struct {
+        int column;
+        std::function<CString(int)> a, b;
+        int expected;
+    } todoCases[] = {
+        {9, todo("a", "9", ""), todo("a", "10", ""), -1},
+        {9, todo("a", "100", ""), todo("a", "10", ""), 1},
+        {9, todo("a", "50", ""), todo("b", "50", ""), 0},
+        {4, todo("umzug", "", ""), todo("Umzug", "", ""), 0},
+        {6, todo("a", "", "05.01.2008 Sa"), todo("a", "", "03.01.2008 Do"), 1},
+    };
+    for (const auto& c : todoCases)
+        EXPECT_EQ(c.expected, pTodos->CompareRows(c.column, c.a, c.b)) << c.column;
+}
+
+// A header click sorts through the view: "% erledigt" puts 9 before 10, and the order is kept.
+TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
+{
+    std::vector<Entry> entries;
+    for (const char* subject : {"Zehn", "Neun", "Hundert"}) {
+        Entry e{subject};
+        e.todo = true;
+        e.todoState = "I";
+        entries.push_back(e);
+    }
+    Write(entries);
+    ChangeStored(Id("Zehn"), [](CDataAppointment& a) { a.m_nPercentDone = 10; });
+    ChangeStored(Id("Neun"), [](CDataAppointment& a) { a.m_nPercentDone = 9; });
+    ChangeStored(Id("Hundert"), [](CDataAppointment& a) { a.m_nPercentDone = 100; });
+    Start();
+    CViewTodoList* pView = dynamic_cast<CViewTodoList*>(MakeListOf(RUNTIME_CLASS(CViewTodoList)));
+    ASSERT_NE(nullptr, pView);
+    pView->GetList()->SetSortOrder(10);
+    EXPECT_EQ((std::vector<std::string>{"9", "10", "100"}), Column(pView, 9));
+    pView->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+    EXPECT_EQ(10, m_app.GetSettings()->m_nSortOrderTodoBrw);
+    pView->GetList()->SetSortOrder(-10);
+    EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pView, 9));
+}
+
+TEST_F(ListViewsTest, AStoredSortOrderOfNoColumnGivesTheDefault)
+{
+    Start();
+    m_app.GetSettings()->m_nSortOrderAppBrw = 999;
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(6, pView->GetList()->GetSortOrder());
+}
+
+// Hints 101 and 102 change single rows and keep the cache equal to the rows; 102 with two ids loads
+// the list anew from the cache, without reading the table.
+TEST_F(ListViewsTest, SingleRowHintsChangeOnlyTheirRows)
+{
+    std::vector<Entry> entries;
+    for (const char* subject : {"Anna 1", "Anna 2", "Anna 3", "Anna 4"})
+        entries.push_back(Entry{subject});
+    Write(entries);
+    Start();
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(4, pView->GetList()->GetCount());
+    EXPECT_EQ(RowEntries(pView), CacheEntries(FALSE));
+
+    // Changed behind the views' back: only a read of the table shows it.
+    ChangeStored(Id("Anna 2"), [](CDataAppointment& a) { a.m_strSubject = "Anna 2 neu"; });
+    ChangeStored(Id("Anna 3"), [](CDataAppointment& a) { a.m_strSubject = "Anna 3 neu"; });
+    Hint(CDataDocument::hintAppointmentChanged, {Id("Anna 2"), Id("Anna 3")});
+    EXPECT_EQ(4, pView->GetList()->GetCount());
+    EXPECT_EQ("Anna 2", Cell(pView, RowOf(pView, Id("Anna 2")), 3)) << "two ids: a load from the cache";
+
+    const int nRow = RowOf(pView, Id("Anna 3"));
+    Hint(CDataDocument::hintAppointmentChanged, {Id("Anna 3")});
+    EXPECT_EQ(nRow, RowOf(pView, Id("Anna 3"))) << "replaced in place";
+    EXPECT_EQ("Anna 3 neu", Cell(pView, nRow, 3));
+    EXPECT_EQ("Anna 2", Cell(pView, RowOf(pView, Id("Anna 2")), 3));
+    EXPECT_EQ(RowEntries(pView), CacheEntries(FALSE));
+
+    Hint(CDataDocument::hintAppointmentDeleted, {Id("Anna 1"), Id("Anna 4")});
+    EXPECT_EQ(2, pView->GetList()->GetCount());
+    EXPECT_EQ(-1, RowOf(pView, Id("Anna 1")));
+    EXPECT_EQ(-1, RowOf(pView, Id("Anna 4")));
+    EXPECT_EQ(RowEntries(pView), CacheEntries(FALSE));
+    EXPECT_EQ(0, *m_controller->GetBusyCounter());
+
+    // To-do hints are not this list's; a new appointment empties the cache and reads the table.
+    Hint(CDataDocument::hintTodoDeleted, {Id("Anna 2")});
+    EXPECT_EQ(2, pView->GetList()->GetCount());
+    Hint(CDataDocument::hintAppointmentCreated, {});
+    EXPECT_EQ(4, pView->GetList()->GetCount()) << "the controller's map still holds all four";
+    EXPECT_EQ("Anna 2 neu", Cell(pView, RowOf(pView, Id("Anna 2")), 3));
+}
+
+// Rows another station changed and a new current user void the cache: a reload never shows what
+// was kept from before.
+TEST_F(ListViewsTest, ThePassesAndANewUserVoidTheCache)
+{
+    Entry mine{"Eigenes"};
+    Entry secret{"Geheimnis", kOther};
+    secret.isPrivate = true;
+    Write({mine, secret});
+    StartAllUsers();
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetList()->GetCount());
+    EXPECT_EQ("", Cell(pView, RowOf(pView, Id("Geheimnis")), 3));
+
+    Entry added{"Neu von Bert", kOther};
+    Write({added});
+    ChangeStored(Id("Eigenes"), [](CDataAppointment& a) { a.m_strSubject = "Eigenes geändert"; });
+    m_controller->ReloadAppointments();
+    Hint(CDataDocument::hintPeriodicRefresh, {});
+    ASSERT_EQ(3, pView->GetList()->GetCount());
+    EXPECT_EQ("Eigenes geändert", Cell(pView, RowOf(pView, Id("Eigenes")), 3));
+    EXPECT_EQ("Neu von Bert", Cell(pView, RowOf(pView, Id("Neu von Bert")), 3));
+
+    m_controller->SetCurrentUser(kOther);
+    Hint(CDataDocument::hintReloaded, {});
+    EXPECT_EQ("Geheimnis", Cell(pView, RowOf(pView, Id("Geheimnis")), 3)) << "the new user's own entry";
+}
+
+TEST_F(ListViewsTest, TheTodoListIgnoresOthersHintsAndKeepsTheCurrentTodo)
+{
+    std::vector<Entry> entries;
+    for (const char* subject : {"B", "D", "F"}) {
+        Entry e{subject};
+        e.todo = true;
+        entries.push_back(e);
+    }
+    Write(entries);
+    Start();
+    m_app.GetSettings()->m_nSortOrderTodoBrw = 5; // by subject
+    CViewTodoList* pView = dynamic_cast<CViewTodoList*>(MakeListOf(RUNTIME_CLASS(CViewTodoList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ((std::vector<std::string>{"B", "D", "F"}), Column(pView, 4));
+    Select(pView, {RowOf(pView, Id("D"))});
+
+    Entry e{"A"};
+    e.todo = true;
+    Write({e});
+    m_controller->ReloadTasks();
+    for (int nMode : {2, 3}) {
+        g_nListViewMode = nMode;
+        Hint(CDataDocument::hintReloaded, {});
+        EXPECT_EQ(3, pView->GetList()->GetCount()) << "F5 in mode " << nMode;
+    }
+    Hint(CDataDocument::hintAppointmentCreated, {});
+    EXPECT_EQ(3, pView->GetList()->GetCount());
+    g_nListViewMode = 4;
+    Hint(CDataDocument::hintReloaded, {});
+    ASSERT_EQ((std::vector<std::string>{"A", "B", "D", "F"}), Column(pView, 4));
+    EXPECT_EQ(RowOf(pView, Id("D")), pView->GetList()->GetCurrentRow()) << "the same to-do, one row further down";
+}
+
+TEST_F(ListViewsTest, TheDoneCellTogglesTheStoredState)
+{
+    Entry open{"Offen"};
+    open.todo = true;
+    open.todoState = "N";
+    Entry done{"Fertig"};
+    done.todo = true;
+    done.todoState = "E";
+    Entry foreign{"Fremd", kOther};
+    foreign.todo = true;
+    foreign.todoState = "N";
+    Write({open, done, foreign});
+    ChangeStored(Id("Fertig"), [](CDataAppointment& a) { a.m_nPercentDone = 100; });
+    StartAllUsers();
+    CViewTodoList* pView = dynamic_cast<CViewTodoList*>(MakeListOf(RUNTIME_CLASS(CViewTodoList)));
+    ASSERT_NE(nullptr, pView);
+
+    auto toggle = [&](const char* subject) {
+        BRCHECK check = {sizeof check, RowOf(pView, Id(subject)), 0, 0};
+        return pView->SendMessage(WM_BROWSE_CHECKING, 0, (LPARAM)&check);
+    };
+    CDataAppointment stored;
+    EXPECT_EQ(1, toggle("Offen"));
+    ASSERT_TRUE(StoredRow(Id("Offen"), stored));
+    EXPECT_EQ("E", std::string(stored.m_strTodoState));
+    EXPECT_EQ(100, stored.m_nPercentDone);
+    EXPECT_EQ("T", Cell(pView, RowOf(pView, Id("Offen")), 0)) << "the row follows the hint";
+
+    toggle("Fertig");
+    ASSERT_TRUE(StoredRow(Id("Fertig"), stored));
+    EXPECT_EQ("I", std::string(stored.m_strTodoState));
+    EXPECT_EQ(100, stored.m_nPercentDone) << "the percent stays";
+    EXPECT_EQ("In Bearbeitung", Cell(pView, RowOf(pView, Id("Fertig")), 8));
+
+    m_log.Clear();
+    toggle("Fremd");
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_DELEGATE_OWN_ONLY)}, BoxTexts());
+    ASSERT_TRUE(StoredRow(Id("Fremd"), stored));
+    EXPECT_EQ("N", std::string(stored.m_strTodoState));
+}
+
+// Delete asks once and deletes the selected entries in row order; a refused one ends it. Return
+// edits only one selected row; a double click edits.
+TEST_F(ListViewsTest, CommandsActOnTheSelectedRows)
+{
+    Write({Entry{"A1"}, Entry{"A2"}, Entry{"B1", kOther}, Entry{"A3"}, Entry{"A4"}});
+    StartAllUsers();
+    m_app.GetSettings()->m_nSortOrderAppBrw = 4; // by subject
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ((std::vector<std::string>{"A1", "A2", "A3", "A4", "B1"}), Column(pView, 3));
+
+    struct CProbeCmdUI : CCmdUI {
+        void Enable(BOOL bOn) override { m_bEnabled = bOn; }
+        BOOL m_bEnabled = -1;
+    };
+    auto enabled = [&](UINT nId) {
+        CProbeCmdUI ui;
+        ui.m_nID = nId;
+        ui.DoUpdate(pView, FALSE);
+        return ui.m_bEnabled;
+    };
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    Select(pView, {0, 1});
+    const struct {
+        UINT nId;
+        BOOL bTwoRows, bOneRow;
+    } rules[] = {{32787, TRUE, TRUE}, {32812, FALSE, TRUE}, {32818, FALSE, TRUE}, {32845, FALSE, TRUE},
+                 {32821, FALSE, FALSE}}; // delegating needs rights bit 2
+    for (const auto& r : rules)
+        EXPECT_EQ(r.bTwoRows, enabled(r.nId)) << r.nId << " with two rows";
+    EXPECT_EQ(0, pView->SendMessage(WM_BROWSE_KEY, 0, MAKELONG(VK_RETURN, WM_KEYDOWN))) << "two rows: no edit";
+    EXPECT_EQ(0u, m_app.m_dialogs.m_calls.size());
+    Select(pView, {1});
+    for (const auto& r : rules)
+        EXPECT_EQ(r.bOneRow, enabled(r.nId)) << r.nId << " with one row";
+    struct CRecordingCardPrinter : CDataCardPrinter {
+        void PrintCard(CDataController&, LPCTSTR lpszRecordId, BOOL bTodo) override
+        {
+            m_cards.push_back(std::to_string(atol(lpszRecordId)) + (bTodo ? " to-do" : " appointment"));
+        }
+        std::vector<std::string> m_cards;
+    } printer;
+    m_app.m_pCardPrinter = &printer;
+    pView->SendMessage(WM_COMMAND, ID_VIEWS_PRINT_CARD);
+    m_app.m_pCardPrinter = NULL;
+    EXPECT_EQ(std::vector<std::string>{std::to_string(Id("A2")) + " appointment"}, printer.m_cards);
+    EXPECT_EQ(1, pView->SendMessage(WM_BROWSE_KEY, 0, MAKELONG(VK_RETURN, WM_KEYDOWN)));
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    EXPECT_EQ("A2", m_app.m_dialogs.m_calls[0].strSubject);
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    pView->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APPLIST_BROWSER, 2), (LPARAM)pView->GetList()->GetControl());
+    ASSERT_EQ(2u, m_app.m_dialogs.m_calls.size()) << "a double click edits";
+
+    m_log.SetAnswers("IDYES");
+    m_log.Clear();
+    Select(pView, {0, 1, 2});
+    EXPECT_EQ(1, pView->SendMessage(WM_BROWSE_KEY, 0, MAKELONG(VK_DELETE, WM_KEYDOWN)));
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE_SELECTED)}, BoxTexts());
+    CDataAppointment stored;
+    for (const char* subject : {"A1", "A2", "A3"})
+        EXPECT_FALSE(StoredRow(Id(subject), stored)) << subject;
+    EXPECT_EQ((std::vector<std::string>{"A4", "B1"}), Column(pView, 3));
+    EXPECT_EQ(RowEntries(pView), CacheEntries(FALSE));
+
+    // Another user's entry without the right to manage others: the loop stops there.
+    Write({Entry{"C1"}});
+    m_controller->ReloadAppointments();
+    Hint(CDataDocument::hintAppointmentCreated, {});
+    ASSERT_EQ((std::vector<std::string>{"A4", "B1", "C1"}), Column(pView, 3));
+    Select(pView, {0, 1, 2});
+    m_log.SetAnswers("IDYES,IDOK");
+    pView->SendMessage(WM_COMMAND, ID_VIEWS_DELETE_ENTRY);
+    EXPECT_FALSE(StoredRow(Id("A4"), stored));
+    EXPECT_TRUE(StoredRow(Id("B1"), stored));
+    EXPECT_TRUE(StoredRow(Id("C1"), stored)) << "after the refusal nothing more";
+}

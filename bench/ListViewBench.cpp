@@ -1,0 +1,275 @@
+// The appointment list's full load at 1,000, 10,000 and 50,000 appointments, the walk over the
+// table and the load from the row cache apart (and the list's own part: adding and sorting) (goals: the cache at 50,000 under 1.5 s, the walk at
+// 10,000 under 3 s), the first 60 rows on screen (goal 0.5 s) and the cache made anew after one
+// deleted row at 50,000 (goal 0.5 s). The list runs in a frame of 1024 x 768 on a schedule table
+// of the benchmark's own.
+#include <afxwin.h>
+#include <afxdisp.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchClock.h"
+#include "BenchTable.h"
+#include "CBrowserViewList.h"
+#include "CDataController.h"
+#include "CDataDocument.h"
+#include "CDbSession.h"
+#include "CTerminRecordBuffer.h"
+#include "CTerminTable.h"
+#include "CTestDataApp.h"
+#include "CViewAppList.h"
+#include "vlCT11.h"
+
+namespace {
+
+const int kRuns = 3;
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+class CBenchDoc : public CDocument, public CDataDocument {
+public:
+    CBenchDoc() { m_bAutoDelete = FALSE; }
+    BOOL IsReminderOn() const override { return FALSE; }
+    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
+    {
+        nYear = 2026;
+        nMonth = 3;
+        nDay = 10;
+    }
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
+    {
+        CDocument::UpdateAllViews(pSender, lHint, pHint);
+    }
+};
+
+class CBenchApp : public CTestDataApp {
+public:
+    CDataUserSource* GetUserSource() override
+    {
+        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
+    }
+    CDataDocument* GetDocument() override { return &m_doc; }
+    CDataController* m_pController = NULL;
+    CBenchDoc m_doc;
+};
+
+// One appointment written as the program writes it, then copied raw nRows times with its own
+// record id, subject, user and first day (indexes made anew afterwards).
+bool Prepare(const std::string& dir, long nRows)
+{
+    CreateDirectoryA(dir.c_str(), NULL);
+    for (const char* name : {"OX4.DBE", "OX4.DBT", "OX4.nt0", "OX4.nt1"})
+        DeleteFileA((dir + name).c_str());
+    {
+        CDbSession session;
+        CTerminTable table(&session, FALSE);
+        table.SetUserName("MEIER");
+        if (table.OpenMain(dir.c_str(), 0, 0) != DB_OPEN_CREATED)
+            return false;
+        CDataAppointment a;
+        a.m_strSubject = "Besprechung";
+        a.m_strParticipants = "Herr M\xFCller";
+        a.m_strUser = "MEIER";
+        a.m_pattern.m_nPatternStart = a.m_pattern.m_nPatternEnd = 46000;
+        a.m_pattern.m_bDefaultEnd = FALSE;
+        a.m_pattern.m_nStartTime = 540;
+        a.m_pattern.m_nEndTime = 600;
+        CTerminRecordBuffer row(&table);
+        if (row.AttachFields() != 0)
+            return false;
+        row.PutAppointment(a);
+        if (row.WriteRecord() != 0)
+            return false;
+        row.UnlockRecord();
+    }
+    const std::string path = dir + "OX4.DBE";
+    std::vector<std::pair<std::string, int>> fields;
+    unsigned recordLength = 0;
+    if (!ReadFieldLayout(path.c_str(), fields, recordLength))
+        return false;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == NULL)
+        return false;
+    unsigned char header[12] = {};
+    fread(header, 1, sizeof header, f);
+    const unsigned headerLength = header[8] | (header[9] << 8);
+    std::string model(recordLength, ' ');
+    fseek(f, (long)headerLength, SEEK_SET);
+    fread(&model[0], 1, recordLength, f);
+    fclose(f);
+    const char* users[] = {"MEIER", "HUBER", "SCHMIDT", "WEBER"};
+    std::string rows;
+    rows.reserve((size_t)recordLength * (nRows - 1));
+    for (long n = 1; n < nRows; ++n) {
+        std::string row = model;
+        size_t at = 1;
+        for (const auto& field : fields) {
+            char value[64] = "";
+            if (field.first == "RECORDID")
+                snprintf(value, sizeof value, "%10ld", 2000000 + n);
+            else if (field.first == "USER")
+                snprintf(value, sizeof value, "%-10s", users[n % 4]);
+            else if (field.first == "D_FIRST_OC" || field.first == "D_LAST_OC")
+                snprintf(value, sizeof value, "2026%02ld%02ld", 1 + n % 12, 1 + n % 28);
+            else if (field.first == "BETREFF")
+                snprintf(value, sizeof value, "Besprechung %-40ld", n);
+            const size_t length = std::min<size_t>(strlen(value), field.second);
+            if (length > 0)
+                row.replace(at, length, value, length);
+            at += field.second;
+        }
+        rows += row;
+    }
+    // the copies follow the model row directly (the end-of-file mark after it goes)
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    SetFilePointer(h, (LONG)(headerLength + recordLength), nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+    if (!AppendRawRows(path.c_str(), rows, nRows))
+        return false;
+    CDbSession session;
+    CTerminTable table(&session, FALSE);
+    table.OpenMain(dir.c_str(), 0, 0);
+    table.RebuildIndexes(TRUE);
+    return table.GetRecCount() == (unsigned)nRows;
+}
+
+template <class Run> double Median(Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const double dStart = BenchNow();
+        run();
+        times.push_back((BenchNow() - dStart) * 1000);
+        Pump();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+const char* Verdict(double dMs, double dGoal) { return dGoal <= 0 ? "" : dMs <= dGoal ? "met" : "MISSED"; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CBenchApp app;
+    AfxWinInit(GetModuleHandleA(NULL), NULL, GetCommandLineA(), SW_SHOW);
+    CtlJobOpen();
+    app.m_users.m_strCurrentUser = "MEIER";
+    app.CreateSettings();
+    const std::string dir = BenchFolder(argc, argv, "ox_list_bench") + "\\";
+    int nResult = 0;
+    printf("median of %d runs\n", kRuns);
+    for (long nRows : {1000L, 10000L, 50000L}) {
+        if (!Prepare(dir, nRows)) {
+            printf("the table of %ld rows could not be made\n", nRows);
+            return 1;
+        }
+        CControllerTimings timings;
+        timings.dwUpdateInterval = INFINITE;
+        auto controller = std::make_unique<CDataController>(dir.c_str(), "MEIER", (CTimerLibrary*)NULL, &timings);
+        controller->SetFilterUser("");
+        app.m_pController = controller.get();
+
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CViewAppList);
+        context.m_pCurrentDoc = &app.m_doc;
+        CFrameWnd* pFrame = new CFrameWnd;
+        pFrame->Create(NULL, "Terminliste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), NULL, NULL, 0,
+                       &context);
+        pFrame->RecalcLayout();
+        CViewAppList* pView = (CViewAppList*)pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+        ((CView*)pView)->OnInitialUpdate();
+        Pump();
+
+        // hint 100 empties the cache: the walk over the table; a general hint then loads from it
+        const double dWalk = Median([&] { app.m_doc.UpdateAllViews(NULL, CDataDocument::hintAppointmentCreated); });
+        const double dCache = Median([&] { app.m_doc.UpdateAllViews(NULL, 0); });
+        const int nShown = pView->GetList()->GetCount();
+        // the list's own part: the rows added unsorted, then sorted once through the view
+        std::vector<CString> rowTexts;
+        for (int i = 0; i < nShown; ++i) {
+            CString s;
+            pView->GetList()->GetTextCopy(i, s);
+            rowTexts.push_back(s);
+        }
+        double dAdd = 0;
+        const double dSort = Median([&] {
+            CBrowserViewList* pList = pView->GetList();
+            pList->ResetContent();
+            pList->SetRedraw(FALSE);
+            pList->SetSortOrder(0);
+            const double dStart = BenchNow();
+            for (int i = 0; i < nShown; ++i)
+                pList->AddRow(rowTexts[i], i + 1);
+            dAdd = (BenchNow() - dStart) * 1000;
+            pList->SetSortOrder(6);
+            pList->SetRedraw(TRUE);
+        });
+        printf("        the list alone: adding %.1f ms, adding and sorting by Beginn %.1f ms\n", dAdd, dSort);
+        app.m_doc.UpdateAllViews(NULL, 0);
+
+        // the first 60 rows: the steps of the walk up to the early paint
+        const double dFirst = Median([&] {
+            CBrowserViewList* pList = pView->GetList();
+            pList->ResetContent();
+            pList->SetRedraw(FALSE);
+            CTerminRecordBuffer buffer(controller->GetAppointmentTable());
+            POSITION pos = controller->GetAppointmentStartPosition();
+            const CString strUser = controller->GetCurrentUser();
+            for (int n = 0; pos != NULL && n < 60;) {
+                CDataAppointment entry;
+                if (controller->GetNextAppointment(pos, entry, buffer)) {
+                    pList->AddRow(pView->BuildRow(entry, strUser), atol(entry.m_strRecordId));
+                    ++n;
+                }
+            }
+            pList->SetRedraw(TRUE);
+            ::UpdateWindow(pList->GetControl());
+        });
+        app.m_doc.UpdateAllViews(NULL, 0);
+
+        // one deleted row: the row goes and the cache is made from the rows left
+        double dRebuild = 0;
+        {
+            const long nId = (long)pView->GetList()->GetItemData(nShown / 2);
+            CStringList ids;
+            CString strId;
+            strId.Format("%ld", nId);
+            ids.AddTail(strId);
+            const double dStart = BenchNow();
+            app.m_doc.UpdateAllViews(NULL, CDataDocument::hintAppointmentDeleted, &ids);
+            dRebuild = (BenchNow() - dStart) * 1000;
+        }
+        const double dWalkGoal = nRows == 10000 ? 3000 : 0, dCacheGoal = nRows == 50000 ? 1500 : 0;
+        printf("%6ld rows (%d shown): table walk %8.1f ms %s  from the cache %8.1f ms %s  first 60 rows %6.1f ms %s  "
+               "cache after one deletion %6.1f ms %s\n",
+               nRows, nShown, dWalk, Verdict(dWalk, dWalkGoal), dCache, Verdict(dCache, dCacheGoal), dFirst,
+               Verdict(dFirst, 500), dRebuild, Verdict(dRebuild, nRows == 50000 ? 500 : 0));
+        if ((dWalkGoal > 0 && dWalk > dWalkGoal) || (dCacheGoal > 0 && dCache > dCacheGoal) || dFirst > 500 ||
+            (nRows == 50000 && dRebuild > 500))
+            nResult = 2;
+        pFrame->DestroyWindow();
+        Pump();
+        app.m_pController = NULL;
+        controller.reset();
+    }
+    CtlJobClose();
+    return nResult;
+}
