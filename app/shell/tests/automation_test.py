@@ -1,5 +1,5 @@
 """Scripts against OX under Wine's cscript: the to-do object's rules, the recurrence pattern of an
-appointment, and the two collections walked, filtered and emptied (a moved entry, another user's
+appointment, Display of a to-do, and the two collections walked, filtered and emptied (a moved entry, another user's
 entries and the status pane included); the rows checked as another program reads them
 (dbfread)."""
 import datetime
@@ -280,6 +280,25 @@ def others(folder, data):
     oxtest.check("SCHULZ's rows stay", ["TD", "AF"], sorted(kept, reverse=True))
 
 
+# Display of a to-do opens the to-do dialog (answered Cancel by the controls library unattended):
+# nothing is saved.
+DISPLAY = PROLOGUE + r"""
+var t = o.Todos.Add();
+t.Subject = "Nur angezeigt";
+t.Importance = 4;
+check("display", function () { return t.Display(); });
+""" + EPILOGUE
+
+
+def display_todo(folder, data, ctl_log):
+    answers = run_script(folder, "display.js", DISPLAY)
+    oxtest.check("to-do Display: cancelled", "=false", answers.get("display"))
+    lines = open(ctl_log, encoding="cp1252", errors="replace").read().splitlines() if os.path.exists(ctl_log) else []
+    oxtest.check("to-do Display: the to-do dialog, cancelled", True,
+                 any(line.startswith("Dialog\tAufgabe\t2") for line in lines))
+    oxtest.check("to-do Display: nothing saved", [], [r for r in rows(data) if r["BETREFF"] == "Nur angezeigt"])
+
+
 def concurrent_walk(folder):
     """F17: the walker's objects stay real entries while the maps change under it."""
     for name, text in (("walker.js", WALKER), ("mutator.js", MUTATOR)):
@@ -311,6 +330,8 @@ def main():
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
+    ctl_log = os.path.join(folder, "ctl.log")
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     try:
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
@@ -354,6 +375,7 @@ def main():
         oxtest.check("pattern keeps its appointment", "=3", answers.get("kept"))
 
         others(folder, data)
+        display_todo(folder, data, ctl_log)
 
         for coll in ("Appointments", "Todos"):
             answers = run_script(folder, coll + ".js", COLLECTION % {"coll": coll})
