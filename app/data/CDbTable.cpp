@@ -998,14 +998,19 @@ BOOL CDbTable::Pack(BOOL bQuiet)
 
 BOOL CDbTable::SetFilter(LPCTSTR lpszExpression)
 {
+    // The expression's texts are compared with the table's OEM text.
+    const BOOL bRemove = lpszExpression == NULL || *lpszExpression == '\0';
+    return SetOemFilter(bRemove ? NULL : (LPCTSTR)ToOem(lpszExpression));
+}
+
+BOOL CDbTable::SetOemFilter(LPCTSTR lpszExpression)
+{
     if (!IsOpen())
         return FALSE;
     const BOOL bRemove = lpszExpression == NULL || *lpszExpression == '\0';
     CDbAreaLock lock(m_nArea);
     DbClearThreadError();
-    // The expression's texts are compared with the table's OEM text.
-    const CString strExpression = bRemove ? CString() : ToOem(lpszExpression);
-    BOOL bResult = DbChecked(db_set_filter_to_index(bRemove ? NULL : (LPCTSTR)strExpression));
+    BOOL bResult = DbChecked(db_set_filter_to_index(bRemove ? NULL : lpszExpression));
     if (!bResult) {
         m_nLastFilterError = DbThreadError();
         return FALSE;

@@ -323,6 +323,8 @@ public:
     // again, so that the marks say which rows pass. FALSE (and the engine's code as
     // GetLastFilterError) when the engine refuses the expression.
     BOOL SetFilter(LPCTSTR lpszExpression);
+    // The same with an expression already in the table's OEM text.
+    BOOL SetOemFilter(LPCTSTR lpszOemExpression);
     unsigned GetLastFilterError() const { return m_nLastFilterError; }
     virtual BOOL FilterOn();
     virtual BOOL FilterOff();

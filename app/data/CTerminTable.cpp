@@ -43,21 +43,41 @@ void AddClause(CString& strExpression, const CString& strClause)
     strExpression += strClause;
 }
 
-// "SUBSTR(UPPER(INDEXKEY),<at>,<width>)<op>UPPER("<value>")"
-CString KeyClause(int nAt, int nWidth, LPCTSTR lpszOperator, LPCTSTR lpszValue)
+// The engine's quote bytes, in the order a value is enclosed by the first it does not hold.
+const char kQuotes[] = {'"', '\'', (char)0xB4};
+
+// "SUBSTR(UPPER(INDEXKEY),<at>,<width>)<op>UPPER(<q><value><q>)". The value is compared with the
+// table's OEM text, so it is converted here and enclosed after the conversion: the ANSI acute
+// accent turns into another OEM byte, which leaves the third quote free for any typed text. When
+// the value holds all three quote bytes, bEnclosed becomes false.
+CString KeyClause(int nAt, int nWidth, LPCTSTR lpszOperator, LPCTSTR lpszValue, bool& bEnclosed)
 {
+    CString strValue = lpszValue;
+    strValue.AnsiToOem();
+    char quote = 0;
+    for (char candidate : kQuotes) {
+        if (strValue.Find(candidate) < 0) {
+            quote = candidate;
+            break;
+        }
+    }
+    if (quote == 0) {
+        bEnclosed = false;
+        return CString();
+    }
     CString strClause;
-    strClause.Format("SUBSTR(UPPER(INDEXKEY),%d,%d)%sUPPER(\"%s\")", nAt, nWidth, lpszOperator, lpszValue);
+    strClause.Format("SUBSTR(UPPER(INDEXKEY),%d,%d)%sUPPER(%c%s%c)", nAt, nWidth, lpszOperator, quote,
+                     (LPCTSTR)strValue, quote);
     return strClause;
 }
 
 // A flag part of the key: "1" selects the set flag, any other given value the rows without it.
-void AddFlagClause(CString& strExpression, int nAt, LPCTSTR lpszValue)
+void AddFlagClause(CString& strExpression, int nAt, LPCTSTR lpszValue, bool& bEnclosed)
 {
     if (!Given(lpszValue))
         return;
     const bool bSet = strcmp(lpszValue, "1") == 0;
-    AddClause(strExpression, KeyClause(nAt, 1, bSet ? "=" : "#", "1"));
+    AddClause(strExpression, KeyClause(nAt, 1, bSet ? "=" : "#", "1", bEnclosed));
 }
 
 } // namespace
@@ -316,51 +336,54 @@ CString CTerminTable::FilterExpression(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTS
                                        const COleDateTime& lastFrom, const COleDateTime& lastTo,
                                        LPCTSTR lpszTodoState, BOOL bNotTodoState, LPCTSTR lpszPrivate,
                                        LPCTSTR lpszStatus, LPCTSTR lpszSeries, BOOL bNotStatus, LPCTSTR lpszSubject,
-                                       LPCTSTR lpszWith, LPCTSTR lpszRemind)
+                                       LPCTSTR lpszWith, LPCTSTR lpszRemind, bool* pbEnclosed)
 {
+    bool bEnclosed = true;
     CString strExpression;
     if (Given(lpszUser)) {
         CString strUser;
         strUser.Format("%-*.*s", kUserWidth, kUserWidth, lpszUser);
-        AddClause(strExpression, KeyClause(1, kUserWidth, "=", strUser));
+        AddClause(strExpression, KeyClause(1, kUserWidth, "=", strUser, bEnclosed));
     }
     if (Given(firstFrom))
-        AddClause(strExpression, KeyClause(21, 8, ">=", firstFrom.Format("%Y%m%d")));
+        AddClause(strExpression, KeyClause(21, 8, ">=", firstFrom.Format("%Y%m%d"), bEnclosed));
     if (Given(firstTo))
-        AddClause(strExpression, KeyClause(21, 8, "<=", firstTo.Format("%Y%m%d")));
+        AddClause(strExpression, KeyClause(21, 8, "<=", firstTo.Format("%Y%m%d"), bEnclosed));
     if (Given(lpszType)) {
         const int nWidth = strlen(lpszType) == 1 ? 1 : 2;
-        AddClause(strExpression, KeyClause(33, nWidth, "=", CString(lpszType).Left(nWidth)));
+        AddClause(strExpression, KeyClause(33, nWidth, "=", CString(lpszType).Left(nWidth), bEnclosed));
     }
     if (Given(lpszPrioFrom))
-        AddClause(strExpression, KeyClause(35, 1, ">=", CString(lpszPrioFrom).Left(1)));
+        AddClause(strExpression, KeyClause(35, 1, ">=", CString(lpszPrioFrom).Left(1), bEnclosed));
     if (Given(lpszPrioTo))
-        AddClause(strExpression, KeyClause(35, 1, "<=", CString(lpszPrioTo).Left(1)));
+        AddClause(strExpression, KeyClause(35, 1, "<=", CString(lpszPrioTo).Left(1), bEnclosed));
     if (Given(lpszAppId))
-        AddClause(strExpression, KeyClause(36, kAppIdWidth, "=", CString(lpszAppId).Left(kAppIdWidth)));
+        AddClause(strExpression, KeyClause(36, kAppIdWidth, "=", CString(lpszAppId).Left(kAppIdWidth), bEnclosed));
     if (nLinkedRecord != 0) {
         CString strClause;
         strClause.Format("SUBSTR(UPPER(INDEXKEY),44,10)=UPPER(STR(%ld,10,0))", nLinkedRecord);
         AddClause(strExpression, strClause);
     }
     if (Given(lpszTodoState))
-        AddClause(strExpression, KeyClause(54, 1, bNotTodoState ? "#" : "=", CString(lpszTodoState).Left(1)));
+        AddClause(strExpression, KeyClause(54, 1, bNotTodoState ? "#" : "=", CString(lpszTodoState).Left(1), bEnclosed));
     if (Given(lpszStatus))
-        AddClause(strExpression, KeyClause(55, 1, bNotStatus ? "#" : "=", CString(lpszStatus).Left(1)));
+        AddClause(strExpression, KeyClause(55, 1, bNotStatus ? "#" : "=", CString(lpszStatus).Left(1), bEnclosed));
     if (Given(lastFrom))
-        AddClause(strExpression, KeyClause(56, 8, ">=", lastFrom.Format("%Y%m%d")));
+        AddClause(strExpression, KeyClause(56, 8, ">=", lastFrom.Format("%Y%m%d"), bEnclosed));
     if (Given(lastTo))
-        AddClause(strExpression, KeyClause(56, 8, "<=", lastTo.Format("%Y%m%d")));
-    AddFlagClause(strExpression, 64, lpszPrivate);
-    AddFlagClause(strExpression, 65, lpszSeries);
+        AddClause(strExpression, KeyClause(56, 8, "<=", lastTo.Format("%Y%m%d"), bEnclosed));
+    AddFlagClause(strExpression, 64, lpszPrivate, bEnclosed);
+    AddFlagClause(strExpression, 65, lpszSeries, bEnclosed);
     if (lpszSubject != NULL)
-        AddClause(strExpression, KeyClause(66, kTextWidth, "=", CString(lpszSubject).Left(kTextWidth)));
+        AddClause(strExpression, KeyClause(66, kTextWidth, "=", CString(lpszSubject).Left(kTextWidth), bEnclosed));
     if (lpszWith != NULL)
-        AddClause(strExpression, KeyClause(96, kTextWidth, "=", CString(lpszWith).Left(kTextWidth)));
-    AddFlagClause(strExpression, 126, lpszRemind);
+        AddClause(strExpression, KeyClause(96, kTextWidth, "=", CString(lpszWith).Left(kTextWidth), bEnclosed));
+    AddFlagClause(strExpression, 126, lpszRemind, bEnclosed);
     if (Given(lpszLinkedPath))
-        AddClause(strExpression, KeyClause(127, kPathWidth, "=", CString(lpszLinkedPath).Right(kPathWidth)));
-    return strExpression;
+        AddClause(strExpression, KeyClause(127, kPathWidth, "=", CString(lpszLinkedPath).Right(kPathWidth), bEnclosed));
+    if (pbEnclosed != NULL)
+        *pbEnclosed = bEnclosed;
+    return bEnclosed ? strExpression : CString();
 }
 
 BOOL CTerminTable::BuildFilter(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszPrioFrom, LPCTSTR lpszPrioTo,
@@ -372,13 +395,18 @@ BOOL CTerminTable::BuildFilter(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszP
 {
     if (!IsOpen())
         return FALSE;
+    bool bEnclosed = true;
+    const CString strExpression =
+        FilterExpression(lpszUser, lpszType, lpszPrioFrom, lpszPrioTo, lpszAppId, lpszLinkedPath, nLinkedRecord,
+                         firstFrom, firstTo, lastFrom, lastTo, lpszTodoState, bNotTodoState, lpszPrivate, lpszStatus,
+                         lpszSeries, bNotStatus, lpszSubject, lpszWith, lpszRemind, &bEnclosed);
+    // A value no quote can enclose leaves the filter in force.
+    if (!bEnclosed)
+        return FALSE;
     CDbAreaLock lock(m_nArea);
     SetPositionMoved();
     if (!DbChecked(db_set_order(kOrderKey)))
         return FALSE;
-    m_strBuiltFilter = FilterExpression(lpszUser, lpszType, lpszPrioFrom, lpszPrioTo, lpszAppId, lpszLinkedPath,
-                                        nLinkedRecord, firstFrom, firstTo, lastFrom, lastTo, lpszTodoState,
-                                        bNotTodoState, lpszPrivate, lpszStatus, lpszSeries, bNotStatus, lpszSubject,
-                                        lpszWith, lpszRemind);
-    return SetFilter(m_strBuiltFilter);
+    m_strBuiltFilter = strExpression;
+    return SetOemFilter(m_strBuiltFilter);
 }

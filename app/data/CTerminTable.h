@@ -74,13 +74,17 @@ public:
                      LPCTSTR lpszSeries, BOOL bNotStatus, LPCTSTR lpszSubject, LPCTSTR lpszWith, LPCTSTR lpszRemind);
     // The expression the last BuildFilter set.
     const CString& GetBuiltFilter() const { return m_strBuiltFilter; }
-    // The expression BuildFilter sets for the values (empty: no clause).
+    // The expression BuildFilter sets for the values (empty: no clause), in the table's OEM text;
+    // each value enclosed in the first of the engine's quotes it does not hold. Empty, and
+    // *pbEnclosed false, when a value holds all three (no text typed in ANSI can: its acute accent
+    // is another byte in OEM); BuildFilter then answers FALSE and keeps the filter in force.
     static CString FilterExpression(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszPrioFrom, LPCTSTR lpszPrioTo,
                                     LPCTSTR lpszAppId, LPCTSTR lpszLinkedPath, long nLinkedRecord,
                                     const COleDateTime& firstFrom, const COleDateTime& firstTo,
                                     const COleDateTime& lastFrom, const COleDateTime& lastTo, LPCTSTR lpszTodoState,
                                     BOOL bNotTodoState, LPCTSTR lpszPrivate, LPCTSTR lpszStatus, LPCTSTR lpszSeries,
-                                    BOOL bNotStatus, LPCTSTR lpszSubject, LPCTSTR lpszWith, LPCTSTR lpszRemind);
+                                    BOOL bNotStatus, LPCTSTR lpszSubject, LPCTSTR lpszWith, LPCTSTR lpszRemind,
+                                    bool* pbEnclosed = NULL);
 
     // The rows of one user stand together in order 2 (the composite key begins with the user in
     // upper case), so a walk over one user's rows can begin at the user's part and end after it.

@@ -62,20 +62,42 @@ BOOL CAppointmentFilterDialog::OnInitDialog()
     return TRUE;
 }
 
+DWORD CAppointmentFilterDialog::UserRights()
+{
+    CDataApplication* pApp = CDataApplication::Get();
+    CDataController* pController =
+        pApp != NULL ? dynamic_cast<CDataController*>(pApp->GetUserSource()) : NULL;
+    return pController != NULL ? pController->GetRights() : 0;
+}
+
+void CAppointmentFilterDialog::AddResourceEntries(CStringList& names)
+{
+    CDataApplication* pApp = CDataApplication::Get();
+    CDataUserSource* pSource = pApp != NULL ? pApp->GetUserSource() : NULL;
+    if (pSource == NULL)
+        return;
+    CStringList resources;
+    pSource->GetResourceNames(resources);
+    for (POSITION pos = resources.GetHeadPosition(); pos != NULL;) {
+        CString strEntry;
+        strEntry.Format("[%c%s]", kResourceMark, (LPCTSTR)resources.GetNext(pos));
+        names.AddTail(strEntry);
+    }
+}
+
 void CAppointmentFilterDialog::FillUserList(CComboBox& list, BOOL bAllUsers)
 {
     CStringList names;
     CDataApplication* pApp = CDataApplication::Get();
     CDataUserSource* pSource = pApp != NULL ? pApp->GetUserSource() : NULL;
-    CDataController* pController = dynamic_cast<CDataController*>(pSource);
-    if (pController != NULL && (pController->GetRights() & CDataController::kRightFilterOthers) != 0) {
+    if (pSource != NULL && (UserRights() & CDataController::kRightFilterOthers) != 0) {
         if (bAllUsers) {
             CString strAll;
             strAll.LoadString(IDS_ALL_USERS);
             names.AddTail(strAll);
         }
         CStringList linked;
-        pController->GetLinkedUsers(linked);
+        pSource->GetLinkedUsers(linked);
         for (POSITION pos = linked.GetHeadPosition(); pos != NULL;) {
             const CString strUser = linked.GetNext(pos);
             if (names.Find(strUser) == NULL)
@@ -85,15 +107,7 @@ void CAppointmentFilterDialog::FillUserList(CComboBox& list, BOOL bAllUsers)
     const CString strCurrent = pSource != NULL ? pSource->GetCurrentUser() : CString();
     if (names.Find(strCurrent) == NULL)
         names.AddTail(strCurrent);
-    if (pSource != NULL) {
-        CStringList resources;
-        pSource->GetResourceNames(resources);
-        for (POSITION pos = resources.GetHeadPosition(); pos != NULL;) {
-            CString strEntry;
-            strEntry.Format("[%c%s]", kResourceMark, (LPCTSTR)resources.GetNext(pos));
-            names.AddTail(strEntry);
-        }
-    }
+    AddResourceEntries(names);
     list.ResetContent();
     for (POSITION pos = names.GetHeadPosition(); pos != NULL;)
         list.AddString(names.GetNext(pos));
@@ -107,6 +121,16 @@ CString CAppointmentFilterDialog::NameOfEntry(const CString& strEntry)
     strName.Remove(']');
     strName.Remove(kResourceMark);
     return strName;
+}
+
+void CAppointmentFilterDialog::SelectedName(CComboBox& list, CString& strName)
+{
+    const int nIndex = list.GetCurSel();
+    if (nIndex < 0)
+        return;
+    CString strEntry;
+    list.GetLBText(nIndex, strEntry);
+    strName = NameOfEntry(strEntry);
 }
 
 void CAppointmentFilterDialog::EnableFields()
@@ -130,14 +154,8 @@ void CAppointmentFilterDialog::OnOK()
     m_bSeriesAny = m_nSeries == BST_INDETERMINATE;
     m_bActiveAny = m_nActive == BST_INDETERMINATE;
     m_bReminderAny = m_nReminder == BST_INDETERMINATE;
-    if (m_bUser) {
-        const int nIndex = m_cmbUser.GetCurSel();
-        if (nIndex >= 0) {
-            CString strEntry;
-            m_cmbUser.GetLBText(nIndex, strEntry);
-            m_strUser = NameOfEntry(strEntry);
-        }
-    }
+    if (m_bUser)
+        SelectedName(m_cmbUser, m_strUser);
     CDialog::OnOK();
 }
 

@@ -5,6 +5,7 @@
 // close under it.
 #pragma once
 
+#include <afxcoll.h>
 #include <afxwin.h>
 
 class CAppointmentFilterDialog : public CDialog {
@@ -20,6 +21,12 @@ public:
     static void FillUserList(CComboBox& list, BOOL bAllUsers = TRUE);
     // The user or resource name of a list entry: "[", "]" and the resource mark taken out.
     static CString NameOfEntry(const CString& strEntry);
+    // The user rights of the data controller behind the application's user source (0 without).
+    static DWORD UserRights();
+    // Appends "[®name]" for each name of the resource list.
+    static void AddResourceEntries(CStringList& names);
+    // The user or resource name of the list's selected entry; strName unchanged when none is.
+    static void SelectedName(CComboBox& list, CString& strName);
 
     CComboBox m_cmbUser;
     CEdit m_edtWith;

@@ -2,8 +2,10 @@
 
 #include "CAppointmentDialog.h"
 #include "CAppointmentFilterDialog.h"
+#include "CDelegateDialog.h"
 #include "CMultiReminderDialog.h"
 #include "CTodoDialog.h"
+#include "CTodoFilterDialog.h"
 
 namespace {
 
@@ -55,9 +57,38 @@ int CProgramDialogs::FilterAppointments(CAppointmentFilterChoice& choice)
     return IDOK;
 }
 
-int CProgramDialogs::FilterTodos(CTodoFilterChoice&) { return IDCANCEL; }
+int CProgramDialogs::FilterTodos(CTodoFilterChoice& choice)
+{
+    CTodoFilterDialog dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return IDCANCEL;
+    choice.bSubject = dialog.m_bSubject == BST_CHECKED;
+    choice.strSubject = dialog.m_strSubject;
+    choice.bPartner = dialog.m_bWith == BST_CHECKED;
+    choice.strPartner = dialog.m_strWith;
+    choice.bPrivateOpen = dialog.m_bPrivateAny;
+    choice.bPrivate = dialog.m_nPrivate == BST_CHECKED;
+    choice.bReminderOpen = dialog.m_bReminderAny;
+    choice.bReminder = dialog.m_nReminder == BST_CHECKED;
+    choice.bPriorityRange = dialog.m_bPriority == BST_CHECKED;
+    choice.strPriorityFrom = dialog.m_strPriorityFrom;
+    choice.strPriorityTo = dialog.m_strPriorityTo;
+    choice.bTodoState = dialog.m_bStatus == BST_CHECKED;
+    choice.strTodoState = dialog.m_strStatus;
+    choice.bUserChoice = dialog.m_bUser == BST_CHECKED;
+    choice.strUser = dialog.m_strUser;
+    return IDOK;
+}
 
-int CProgramDialogs::Delegate(CString&, BOOL&) { return IDCANCEL; }
+int CProgramDialogs::Delegate(CString& strUser, BOOL& bMove)
+{
+    CDelegateDialog dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return IDCANCEL;
+    strUser = dialog.m_strTargetUser;
+    bMove = dialog.m_bDeleteOriginal == BST_CHECKED;
+    return IDOK;
+}
 
 // ---- the collective reminder window ----
 

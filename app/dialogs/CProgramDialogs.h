@@ -1,7 +1,5 @@
 // The dialogs the data controller opens, as the program's dialogs provide them. The application
-// object hands one of these out (CDataApplication::GetDialogs). The appointment dialog is here;
-// the to-do, filter and delegation dialogs come with their own work and answer IDCANCEL until
-// then.
+// object hands one of these out (CDataApplication::GetDialogs).
 #pragma once
 
 #include "CDataDialogs.h"

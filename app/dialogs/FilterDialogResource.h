@@ -19,3 +19,22 @@
 #define IDC_FILTER_SERIES 1046
 #define IDC_FILTER_ACTIVE 1071
 #define IDC_FILTER_HELP 18
+
+// The to-do filter dialog: the appointment filter's ids, and the priority range and the status.
+#define IDD_TODO_FILTER 230
+#define IDC_FILTER_PRIORITY_LABEL 1056
+#define IDC_FILTER_PRIORITY_ON 1097
+#define IDC_FILTER_PRIORITY_FROM 1108
+#define IDC_FILTER_PRIORITY_TO_LABEL 1058
+#define IDC_FILTER_PRIORITY_TO 1109
+#define IDC_FILTER_STATUS_LABEL 1055
+#define IDC_FILTER_STATUS_ON 1098
+#define IDC_FILTER_STATUS 1086
+
+// The delegate dialog.
+#define IDD_DELEGATE 228
+#define IDC_DELEGATE_USER 1097
+#define IDC_DELEGATE_DELETE_ORIGINAL 1093
+#define IDC_DELEGATE_LINE 1061
+// "Bitte wählen Sie den Benutzer oder die Ressource, an die delegiert wird."
+#define IDS_DELEGATE_NO_TARGET 6432

@@ -350,16 +350,8 @@ void COleAppointment::SetSerializedString(LPCTSTR lpsz)
     m_pRecord->m_strStatus = strStatus;
 }
 
-BOOL COleAppointment::Save()
+void COleAppointment::CompleteForSave(const COleDateTime& now)
 {
-    LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
-    if (pController == NULL)
-        return FALSE;
-    CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
-    COrvexDoc* pDoc = theApp.GetOrvexDocument();
-    const BOOL bUpdate = !(pDoc != NULL && pDoc->GetOptions(1) != 0);
-    const COleDateTime now = COleDateTime::GetCurrentTime();
     CDataSerienTermin& pattern = m_pRecord->m_pattern;
     if (pattern.m_nStartTime == -1)
         pattern.m_nStartTime = MinuteOf(now);
@@ -375,13 +367,40 @@ BOOL COleAppointment::Save()
     // schedule table's order and the lists read D_LAST_OC).
     if (!m_pRecord->m_bSeries)
         pattern.m_nPatternEnd = pattern.m_nPatternStart;
-    const BOOL bSaved = pController->SaveAppointment(*m_pRecord, strId, TRUE, bUpdate);
+}
+
+BOOL COleAppointment::SaveRecord(CDataController& controller, CString& strId, BOOL bNoDialog, BOOL bUpdate)
+{
+    return controller.SaveAppointment(*m_pRecord, strId, bNoDialog, bUpdate);
+}
+
+BOOL COleAppointment::ReadStored(CDataController& controller, CDataAppointment& stored)
+{
+    CTerminRecordBuffer row(controller.GetAppointmentTable());
+    return controller.ReadAppointment(StoredId(m_nRecordId), stored, row);
+}
+
+BOOL COleAppointment::DeleteStored(CDataController& controller)
+{
+    return controller.DeleteAppointment(StoredId(m_nRecordId), FALSE) != 0;
+}
+
+BOOL COleAppointment::Save()
+{
+    LOCK_OBJECT();
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return FALSE;
+    CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
+    COrvexDoc* pDoc = theApp.GetOrvexDocument();
+    const BOOL bUpdate = !(pDoc != NULL && pDoc->GetOptions(1) != 0);
+    CompleteForSave(COleDateTime::GetCurrentTime());
+    const BOOL bSaved = SaveRecord(*pController, strId, TRUE, bUpdate);
     if (bSaved && m_nRecordId == 0) {
         m_nRecordId = atol(strId);
         CFrameBusyGuard busy(theApp.GetMainFrame());
-        CTerminRecordBuffer row(pController->GetAppointmentTable());
         CDataAppointment stored;
-        if (pController->ReadAppointment(StoredId(m_nRecordId), stored, row))
+        if (ReadStored(*pController, stored))
             *m_pRecord = stored;
     }
     return bSaved;
@@ -393,7 +412,7 @@ BOOL COleAppointment::Remove()
     CDataController* pController = theApp.GetDataController();
     if (m_nRecordId == 0 || pController == NULL)
         return FALSE;
-    return pController->DeleteAppointment(StoredId(m_nRecordId), FALSE) != 0;
+    return DeleteStored(*pController);
 }
 
 BOOL COleAppointment::Display()
@@ -404,7 +423,7 @@ BOOL COleAppointment::Display()
         return FALSE;
     try {
         CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
-        return pController->SaveAppointment(*m_pRecord, strId, FALSE, TRUE);
+        return SaveRecord(*pController, strId, FALSE, TRUE);
     } catch (CException* e) {
         e->Delete();
         return FALSE;

@@ -11,6 +11,8 @@
 
 #include "CDataAppointment.h"
 
+class CDataController;
+
 class COleAppointment : public CCmdTarget {
     DECLARE_DYNCREATE(COleAppointment)
 public:
@@ -88,6 +90,15 @@ public:
     static CString StoredId(long nId);
 
 protected:
+    // What Save, Remove and Display do with the data controller, the kind of entry's own way:
+    // the defaults a new entry gets (no time: now, no day: today, and so on); the entry handed to
+    // the controller's save (bNoDialog: without the dialog); the stored entry read back after the
+    // first save; the stored entry deleted.
+    virtual void CompleteForSave(const COleDateTime& now);
+    virtual BOOL SaveRecord(CDataController& controller, CString& strId, BOOL bNoDialog, BOOL bUpdate);
+    virtual BOOL ReadStored(CDataController& controller, CDataAppointment& stored);
+    virtual BOOL DeleteStored(CDataController& controller);
+
     // 1900-01-01 00:00:00: date setters take only later dates.
     static constexpr DATE kEarliestDate = 2.0;
     static short MinuteOf(const COleDateTime& time);

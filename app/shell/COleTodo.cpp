@@ -2,9 +2,7 @@
 
 #include "CDataController.h"
 #include "CDateValue.h"
-#include "CFrameBusyGuard.h"
 #include "COrvexApp.h"
-#include "COrvexDoc.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 
@@ -142,16 +140,8 @@ void COleTodo::SetPercentComplete(long n)
         strState = "I";
 }
 
-BOOL COleTodo::Save()
+void COleTodo::CompleteForSave(const COleDateTime& now)
 {
-    LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
-    if (pController == NULL)
-        return FALSE;
-    CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
-    COrvexDoc* pDoc = theApp.GetOrvexDocument();
-    const BOOL bUpdate = !(pDoc != NULL && pDoc->GetOptions(1) != 0);
-    const COleDateTime now = COleDateTime::GetCurrentTime();
     CDataSerienTermin& pattern = m_pRecord->m_pattern;
     if (pattern.m_nStartTime == -1)
         pattern.m_nStartTime = MinuteOf(now);
@@ -159,38 +149,20 @@ BOOL COleTodo::Save()
         pattern.m_nPatternStart = CDateValue(now).GetDaySerial();
     if (pattern.m_nPatternEnd == 0)
         pattern.m_nPatternEnd = pattern.m_nPatternStart;
-    const BOOL bSaved = pController->SaveTask(*m_pRecord, strId, TRUE, bUpdate);
-    if (bSaved && m_nRecordId == 0) {
-        m_nRecordId = atol(strId);
-        CFrameBusyGuard busy(theApp.GetMainFrame());
-        CTerminRecordBuffer row(pController->GetTaskTable());
-        CDataAppointment stored;
-        if (pController->ReadTask(StoredId(m_nRecordId), stored, row))
-            *m_pRecord = stored;
-    }
-    return bSaved;
 }
 
-BOOL COleTodo::Remove()
+BOOL COleTodo::SaveRecord(CDataController& controller, CString& strId, BOOL bNoDialog, BOOL bUpdate)
 {
-    LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
-    if (m_nRecordId == 0 || pController == NULL)
-        return FALSE;
-    return pController->DeleteTask(StoredId(m_nRecordId), FALSE) != 0;
+    return controller.SaveTask(*m_pRecord, strId, bNoDialog, bUpdate);
 }
 
-BOOL COleTodo::Display()
+BOOL COleTodo::ReadStored(CDataController& controller, CDataAppointment& stored)
 {
-    LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
-    if (pController == NULL)
-        return FALSE;
-    try {
-        CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
-        return pController->SaveTask(*m_pRecord, strId, FALSE, TRUE);
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
+    CTerminRecordBuffer row(controller.GetTaskTable());
+    return controller.ReadTask(StoredId(m_nRecordId), stored, row);
+}
+
+BOOL COleTodo::DeleteStored(CDataController& controller)
+{
+    return controller.DeleteTask(StoredId(m_nRecordId), FALSE) != 0;
 }

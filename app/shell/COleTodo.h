@@ -20,11 +20,13 @@ public:
     void SetImportance(long n);
     long GetPercentComplete();
     void SetPercentComplete(long n);
-    BOOL Save();
-    BOOL Remove();
-    BOOL Display();
 
 protected:
+    void CompleteForSave(const COleDateTime& now) override;
+    BOOL SaveRecord(CDataController& controller, CString& strId, BOOL bNoDialog, BOOL bUpdate) override;
+    BOOL ReadStored(CDataController& controller, CDataAppointment& stored) override;
+    BOOL DeleteStored(CDataController& controller) override;
+
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
 };

@@ -68,7 +68,8 @@ ON_COMMAND(ID_VIEWS_GOTO_RECORD, OnGoToRecord)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_DELETE_ENTRY, OnUpdateNeedsItem)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_EDIT_ENTRY, OnUpdateNeedsItem)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_GOTO_RECORD, OnUpdateNeedsItem)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_DELEGATE_ENTRY, OnUpdateNotYet)
+ON_COMMAND(ID_VIEWS_DELEGATE_ENTRY, OnDelegateEntry)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_DELEGATE_ENTRY, OnUpdateDelegateEntry)
 ON_COMMAND(ID_VIEWS_PRINT_CARD, OnPrintCard)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_PRINT_CARD, OnUpdateNeedsItem)
 END_MESSAGE_MAP()
@@ -766,4 +767,24 @@ void CViewDays::OnUpdateNeedsItem(CCmdUI* pCmdUI)
     pCmdUI->Enable(bEnable);
 }
 
-void CViewDays::OnUpdateNotYet(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CViewDays::OnDelegateEntry()
+{
+    StopDataTip();
+    Guarded([this] {
+        CDataController* pController = GetController();
+        const CString strKey = GetSelectedKey();
+        if (pController != NULL && !strKey.IsEmpty())
+            pController->DelegateItem(strKey);
+    });
+}
+
+void CViewDays::OnUpdateDelegateEntry(CCmdUI* pCmdUI)
+{
+    BOOL bEnable = FALSE;
+    Guarded([&] {
+        CDataController* pController = GetController();
+        bEnable = pController != NULL && (pController->GetRights() & CDataController::kRightDelegate) != 0 &&
+                  m_grid.m_hWnd != NULL && m_grid.GetSelectedItem() > 0;
+    });
+    pCmdUI->Enable(bEnable);
+}

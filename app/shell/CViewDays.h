@@ -130,7 +130,8 @@ protected:
     afx_msg void OnEditEntry();
     afx_msg void OnGoToRecord();
     afx_msg void OnUpdateNeedsItem(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
+    afx_msg void OnDelegateEntry();
+    afx_msg void OnUpdateDelegateEntry(CCmdUI* pCmdUI);
     afx_msg void OnPrintCard();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

@@ -278,4 +278,54 @@ TEST_F(TerminTableTest, AFilterSelectsTheRowsWhoseKeyPartsMatch)
     }
 }
 
+// A value with a quote is enclosed in the first of the engine's quotes it does not hold, after
+// the conversion to the table's OEM text (where the ANSI acute accent is another byte, so the
+// third quote is free for any typed value). Before, every value was enclosed in '"' before the
+// conversion: a subject or user with '"' made the engine refuse the filter.
+TEST_F(TerminTableTest, QuotedValuesAreEnclosedByAQuoteTheyDoNotHold)
+{
+    struct Row {
+        const char* user;
+        const char* subject;
+    };
+    const Row rows[] = {
+        {"Meier", "Projekt Alpha"},   {"Meier", "Projekt \"Beta\""}, {"Meier", "O'Neil Termin"},
+        {"Meier", "a\"b'c\xb4" "d"},  {"Lager \"S\xfc" "d\"", "Inventur"}, {"Lager", "Inventur"},
+        {"Meier", "Caf\xe9 \xb4" "Eck"},
+    };
+    for (const Row& r : rows)
+        Append({{"USER", r.user}, {"BETREFF", r.subject}, {"D_FIRST_OC", "05.03.2024"}});
+    COleDateTime unset;
+    unset.SetStatus(COleDateTime::null);
+    struct Case {
+        const char* user;
+        const char* subject;
+        const char* quote; // the quote the clause uses
+        std::vector<unsigned> expected;
+    };
+    const Case cases[] = {
+        {"", "projekt", "\"", {1, 2}},
+        {"", "Projekt \"Beta\"", "'", {2}},
+        {"", "O'Neil", "\"", {3}},
+        {"", "a\"b'c\xb4" "d", "\xb4", {4}},
+        {"Lager \"S\xfc" "d\"", NULL, "'", {5}},
+        {"", "caf\xe9 \xb4", "\"", {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject != NULL ? c.subject : c.user);
+        bool bEnclosed = false;
+        const CString strExpression = CTerminTable::FilterExpression(
+            c.user, "", "", "", "", "", 0, unset, unset, unset, unset, "", 0, "", "", "", 0, c.subject, NULL, "", &bEnclosed);
+        EXPECT_TRUE(bEnclosed);
+        EXPECT_GE(strExpression.Find(CString("=UPPER(") + c.quote), 0) << (LPCTSTR)strExpression;
+        ASSERT_TRUE(m_table.BuildFilter(c.user, "", "", "", "", "", 0, unset, unset, unset, unset, "", 0, "", "", "", 0,
+                                        c.subject, NULL, ""));
+        std::vector<unsigned> found;
+        for (m_table.GoTo(0); !m_table.IsEof(); m_table.Skip(1))
+            found.push_back(m_table.GetRecNo());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(c.expected, found);
+    }
+}
+
 } // namespace

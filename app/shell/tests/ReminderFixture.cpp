@@ -15,6 +15,11 @@
 //                the report commands
 //   ox_reminder_fixture <data directory> resource
 //       entry    an appointment of the resource "Lager" on this week's Monday, 10:00 to 11:00
+//   ox_reminder_fixture <data directory> others
+//       schulz   an appointment and a to-do of SCHULZ tomorrow ("Schulz allein")
+//       target   an appointment of MEIER in 30 days ("Umzug" in "Zielraum") ...
+//       copy     ... and its postponement copy tomorrow (MOVERECID = target, in "Kopie");
+//                none of them with a reminder
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -137,6 +142,30 @@ void WriteResourceSet(CTerminTable& table)
     printf("entry %ld\n", WriteEntry(table, entry));
 }
 
+void WriteOthersSet(CTerminTable& table)
+{
+    const long nTomorrow = DayOf(COleDateTime::GetCurrentTime()) + 1;
+    CDataAppointment schulz = Base("Schulz allein", nTomorrow, 600, 660);
+    schulz.m_strUser = schulz.m_strCreatedBy = "SCHULZ";
+    schulz.m_bRemind = FALSE;
+    printf("schulz %ld\n", WriteEntry(table, schulz));
+    schulz.m_bTodo = TRUE;
+    schulz.m_strPriority = "3";
+    printf("schulz %ld\n", WriteEntry(table, schulz));
+    CDataAppointment target = Base("Umzug", nTomorrow + 29, 600, 660);
+    target.m_strPlace = "Zielraum";
+    target.m_bRemind = FALSE;
+    target.m_strStatus = "D";
+    const long nTarget = WriteEntry(table, target);
+    printf("target %ld\n", nTarget);
+    CDataAppointment copy = Base("Umzug", nTomorrow, 600, 660);
+    copy.m_strPlace = "Kopie";
+    copy.m_bRemind = FALSE;
+    copy.m_strMovedRecordId.Format("%010ld", nTarget);
+    copy.m_strStatus = "C";
+    printf("copy %ld\n", WriteEntry(table, copy));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +191,8 @@ int main(int argc, char** argv)
         WriteReportSet(table);
     else if (strSet == "resource")
         WriteResourceSet(table);
+    else if (strSet == "others")
+        WriteOthersSet(table);
     else
         return 2;
     return 0;

@@ -26,7 +26,8 @@
 //                                       started by COM); prints "foreground=<kept 0|1>
 //                                       hidden=<1 when its window exists and is hidden>
 //                                       ended=<1 when it ended after the client let it go>"
-//   ox_shell_probe pane <n>             the text of status-bar pane n: "pane=<text>"
+//   ox_shell_probe pane <n>             the text of status-bar pane n: "pane=<text>" (the main
+//                                       window found by its class alone)
 //   ox_shell_probe shot <png> [cx cy]   shows the main window at 1024 x 768 (or the size) in the
 //                                       foreground and writes it to the PNG file; "shot <0|1>"
 //   ox_shell_probe screen <png>         the screen's top left 1024 x 768 (dialogs included) to the
@@ -382,10 +383,10 @@ void PrintListPoint(HWND hList, int nRow, int nColumn)
         printf("%d %d\n", (xFirst + xLast) / 2, (yFirst + yLast) / 2);
 }
 
-HWND FindMain(int nWaitMs)
+HWND FindMain(int nWaitMs, bool bAnyTitle = false)
 {
     for (int waited = 0;; waited += 100) {
-        HWND hWnd = ::FindWindowA(kMainClass, kTitle);
+        HWND hWnd = ::FindWindowA(kMainClass, bAnyTitle ? NULL : kTitle);
         if (hWnd != NULL || waited >= (int)oxtest::Scaled(nWaitMs))
             return hWnd;
         ::Sleep(100);
@@ -751,7 +752,8 @@ int main(int argc, char** argv)
                hProgram != NULL && ::FindResourceA(hProgram, MAKEINTRESOURCEA(152), (LPCSTR)RT_DIALOG) != NULL);
         return hProgram != NULL ? 0 : 1;
     }
-    HWND hWnd = FindMain(strcmp(what, "wait") == 0 ? 30000 : 5000);
+    // (a program started by COM for a client has its window, hidden, under another title)
+    HWND hWnd = FindMain(strcmp(what, "wait") == 0 ? 30000 : 5000, strcmp(what, "pane") == 0);
     if (hWnd == NULL) {
         printf("nowindow\n");
         return strcmp(what, "gone") == 0 ? 0 : 1;

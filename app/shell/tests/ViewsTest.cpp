@@ -777,8 +777,8 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
 
 // The view's commands act on the selected item: delete asks first (41003, naming the entry), edit
 // opens the dialog; print hands the item's id to the card printer once (busy counter raised
-// meanwhile); delegate stays greyed until it exists; without a selected item (so after loading,
-// before the user chose one) nothing is enabled.
+// meanwhile); delegate needs the right to delegate and hands the item to the delegation; without a
+// selected item (so after loading, before the user chose one) nothing is enabled.
 TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
 {
     Entry e{"Zahnarzt"};
@@ -816,8 +816,15 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     EXPECT_EQ(TRUE, enabled(32787));
     EXPECT_EQ(TRUE, enabled(32812));
     EXPECT_EQ(TRUE, enabled(32818));
-    EXPECT_EQ(FALSE, enabled(32821));
+    EXPECT_EQ(FALSE, enabled(32821)) << "no right to delegate";
     EXPECT_EQ(TRUE, enabled(32845));
+    m_controller->SetRights("FFFFTFFF");
+    EXPECT_EQ(TRUE, enabled(32821));
+    m_app.m_dialogs.Expect({CScriptedDialogs::delegate, IDCANCEL});
+    pView->SendMessage(WM_COMMAND, 32821);
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size());
+    EXPECT_EQ(CScriptedDialogs::delegate, m_app.m_dialogs.m_calls[0].kind);
+    m_app.m_dialogs.m_calls.clear();
 
     struct CRecordingCardPrinter : CDataCardPrinter {
         void PrintCard(CDataController& controller, LPCTSTR lpszRecordId, BOOL bTodo) override
@@ -854,6 +861,7 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     EXPECT_EQ(FALSE, enabled(32787));
     EXPECT_EQ(FALSE, enabled(32812));
     EXPECT_EQ(FALSE, enabled(32845));
+    EXPECT_EQ(FALSE, enabled(32821));
     pView->SendMessage(WM_COMMAND, 32812);
     EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
 }

@@ -1,11 +1,13 @@
 """Scripts against OX under Wine's cscript: the to-do object's rules, the recurrence pattern of an
-appointment, and the two collections walked, filtered and emptied; the rows checked as another
-program reads them (dbfread)."""
+appointment, Display of a to-do, and the two collections walked, filtered and emptied (a moved entry, another user's
+entries and the status pane included); the rows checked as another program reads them
+(dbfread)."""
 import datetime
 import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import dbfread
 
@@ -219,6 +221,84 @@ check("mutated", function () { return true; });
 """ + EPILOGUE
 
 
+# Rows written beforehand (ox_reminder_fixture others): a moved entry of MEIER and its target, an
+# appointment and a to-do of SCHULZ. The script waits for "pane.done" while the test reads the
+# status pane.
+OTHERS = PROLOGUE + r"""
+var fs = new ActiveXObject("Scripting.FileSystemObject");
+var c = o.Appointments;
+check("moved", function () { return c.ItemByUniqueID("%(copy)s").Location + "/" + c.ItemByUniqueID("%(copy10)s").UniqueID; });
+var walked = [];
+for (var i = 1; i <= c.Count; i++) { var x = c.Item(i); if (x != null) walked.push(x.Location); }
+check("walk", function () { return walked.join(","); });
+check("filterschulz", function () { return c.SetFilter(4, "", "", "SCHULZ") + "/" + c.Count; });
+var ready = fs.CreateTextFile("pane.ready", true);
+ready.Write("1");
+ready.Close();
+while (!fs.FileExists("pane.done")) o.GetOptions(1);
+check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
+var t = o.Todos;
+check("todofilter", function () { return t.SetFilter(4, "", "", "SCHULZ") + "/" + t.Count; });
+check("todoremoveall", function () { return t.RemoveAll() + "/" + t.Count; });
+c.SetFilter(4, "", "", "MEIER");
+""" + EPILOGUE
+
+
+def others(folder, data):
+    """A moved entry by its id and left out of the walk; SetFilter by user shows in pane 2;
+    RemoveAll over another user's entries without the right to manage them ends and keeps them."""
+    written = subprocess.run(oxtest.command("ox_reminder_fixture", oxtest.winpath(data), "others"),
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout.decode("latin-1")
+    ids = dict(line.split() for line in written.splitlines() if len(line.split()) == 2)
+    with open(os.path.join(folder, "others.js"), "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(OTHERS % {"copy": ids.get("copy", "0"), "copy10": "%010d" % int(ids.get("copy", "0"))})
+    script = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "others.js"], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    pane = ""
+    deadline = time.monotonic() + 240
+    while time.monotonic() < deadline and not os.path.exists(os.path.join(folder, "pane.ready")):
+        time.sleep(0.2)
+    while time.monotonic() < deadline:
+        pane = subprocess.run(oxtest.command("ox_shell_probe", "pane", "2"), stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=120).stdout.decode("cp1252", "replace").strip()
+        if pane == "pane=Termine: 1":
+            break
+        time.sleep(0.2)
+    open(os.path.join(folder, "pane.done"), "w").close()
+    out = script.communicate(timeout=600)[0].decode("cp1252", "replace")
+    if "END" not in out:
+        oxtest.fail("others.js did not run to its end: " + out[-800:])
+    answers = {line.split("=", 1)[0]: line.split("=", 1)[1] for line in out.splitlines() if "=" in line}
+    oxtest.check("moved entry by its id", "Kopie/%d" % int(ids.get("copy", "0")), answers.get("moved"))
+    oxtest.check("the walk leaves the moved entry out", "Zielraum", answers.get("walk"))
+    oxtest.check("SetFilter by user", "true/1", answers.get("filterschulz"))
+    oxtest.check("pane 2 says so", "pane=Termine: 1", pane)
+    oxtest.check("RemoveAll without the right ends, the entry stays", "true/1", answers.get("removeall"))
+    oxtest.check("to-dos: SetFilter by user", "true/1", answers.get("todofilter"))
+    oxtest.check("to-dos: RemoveAll keeps the entry", "true/1", answers.get("todoremoveall"))
+    kept = [r["TYPE"] for r in rows(data) if r["USER"] == "SCHULZ"]
+    oxtest.check("SCHULZ's rows stay", ["TD", "AF"], sorted(kept, reverse=True))
+
+
+# Display of a to-do opens the to-do dialog (answered Cancel by the controls library unattended):
+# nothing is saved.
+DISPLAY = PROLOGUE + r"""
+var t = o.Todos.Add();
+t.Subject = "Nur angezeigt";
+t.Importance = 4;
+check("display", function () { return t.Display(); });
+""" + EPILOGUE
+
+
+def display_todo(folder, data, ctl_log):
+    answers = run_script(folder, "display.js", DISPLAY)
+    oxtest.check("to-do Display: cancelled", "=false", answers.get("display"))
+    lines = open(ctl_log, encoding="cp1252", errors="replace").read().splitlines() if os.path.exists(ctl_log) else []
+    oxtest.check("to-do Display: the to-do dialog, cancelled", True,
+                 any(line.startswith("Dialog\tAufgabe\t2") for line in lines))
+    oxtest.check("to-do Display: nothing saved", [], [r for r in rows(data) if r["BETREFF"] == "Nur angezeigt"])
+
+
 def concurrent_walk(folder):
     """F17: the walker's objects stay real entries while the maps change under it."""
     for name, text in (("walker.js", WALKER), ("mutator.js", MUTATOR)):
@@ -250,6 +330,8 @@ def main():
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
+    ctl_log = os.path.join(folder, "ctl.log")
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     try:
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
@@ -291,6 +373,9 @@ def main():
 
         answers = run_script(folder, "keep.vbs", KEEPALIVE)
         oxtest.check("pattern keeps its appointment", "=3", answers.get("kept"))
+
+        others(folder, data)
+        display_todo(folder, data, ctl_log)
 
         for coll in ("Appointments", "Todos"):
             answers = run_script(folder, coll + ".js", COLLECTION % {"coll": coll})

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The appointment collection's Item walk through the automation interface, from JScript under
+Wine's cscript (out of process: each call crosses to OX.exe):
+
+- Item(1 ... Count) over 10,000 appointments (the cached position: each step reads one row);
+- Item(Count ... 1) at 1,000 and 2,000 (each step walks from the head: quadratic, kept so);
+- 1,000 Item + Subject calls.
+
+ox_reminder_fixture writes the appointments of MEIER (tomorrow) into a fresh data folder; the
+script times itself and prints the figures.
+
+    bash tools/bench.sh bench_automation_items
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+import oxtest  # noqa: E402
+
+SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+
+SCRIPT = r"""
+var o = new ActiveXObject("Orvex.Application");
+var c = o.Appointments;
+var n = c.Count, t0, got, i;
+var mode = "%(mode)s";
+if (mode == "forward") {
+    t0 = new Date().getTime(); got = 0;
+    for (i = 1; i <= n; i++) if (c.Item(i) != null) got++;
+    WScript.Echo("forward " + n + " " + got + " " + (new Date().getTime() - t0));
+} else if (mode == "reverse") {
+    t0 = new Date().getTime(); got = 0;
+    for (i = n; i >= 1; i--) if (c.Item(i) != null) got++;
+    WScript.Echo("reverse " + n + " " + got + " " + (new Date().getTime() - t0));
+} else {
+    t0 = new Date().getTime(); got = 0;
+    for (i = 1; i <= 1000 && i <= n; i++) if (c.Item(i).Subject != "") got++;
+    WScript.Echo("subject " + n + " " + got + " " + (new Date().getTime() - t0));
+}
+WScript.Echo("END");
+"""
+
+
+def reg(*args):
+    subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+
+
+def measure(folder, count, mode):
+    data = os.path.join(folder, "data%d" % count)
+    if not os.path.isdir(data):
+        os.mkdir(data)
+        t = time.time()
+        oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "many", count, timeout=3600)
+        print("fixture: %d appointments written in %.1f s" % (count, time.time() - t))
+    reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(data), "/f")
+    name = "%s%d.js" % (mode, count)
+    with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(SCRIPT % {"mode": mode})
+    out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, timeout=3600).stdout.decode("cp1252", "replace")
+    line = [l for l in out.splitlines() if l.startswith(mode + " ")]
+    if not line or "END" not in out:
+        print("%s at %d: did not finish: %s" % (mode, count, out[-400:]))
+        return
+    _, n, got, ms = line[0].split()
+    what = {"forward": "Item(1 ... Count)", "reverse": "Item(Count ... 1)", "subject": "1,000 Item + Subject"}[mode]
+    print("%s, %s entries (%s objects): %.2f s" % (what, n, got, int(ms) / 1000.0))
+    # OX started by COM ends after its last client; the next run must not meet it still ending.
+    for _ in range(6):
+        if oxtest.run("ox_shell_probe", "gone", timeout=120).strip() == "ended 1":
+            break
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="ox_bench_automation_")
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    reg("add", SETTINGS, "/v", "CurrentUser", "/t", "REG_SZ", "/d", "MEIER", "/f")
+    done = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=60)
+    if done.returncode != 0:
+        print("registration failed")
+        return 1
+    measure(folder, 10000, "forward")
+    measure(folder, 10000, "subject")
+    measure(folder, 1000, "reverse")
+    measure(folder, 2000, "reverse")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
