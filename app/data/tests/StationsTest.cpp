@@ -339,7 +339,7 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
 // read under the file lock takes 3 ms, so one call of the pass's 256 rows would hold the lock for
 // the better part of a second) a slice holds the file lock for its time and about one row's
 // read, so that the other station's saves that meet one get in at their first retry.
-TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterNoLongerThanOneRetry)
+TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterWaitingForASliceNotForTheTable)
 {
     std::vector<Entry> entries;
     for (int i = 0; i < 600; ++i)
@@ -368,7 +368,10 @@ TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterNoLongerThanOneRetry)
     passes.join();
     c.GetAppointmentTable()->SetLockedReadHook(nullptr);
     EXPECT_GE(c.GetLockedSlices() - nSlicesBefore, 10) << "the passes read under the file lock";
-    EXPECT_LE(peer->RunNumber("retries"), 1) << "a save waited for more than one retry";
+    // A slice holds the file lock about 23 ms (20 ms and one row), so a save waits one retry of
+    // 100 ms; a reader descheduled inside a slice on a busy machine may hold it a few hundred ms
+    // more. A reload holding the lock for the whole table holds it 1.8 s: 18 retries.
+    EXPECT_LE(peer->RunNumber("retries"), 5) << "a save waited for more than a slice";
 }
 
 // Another station killed while it runs passes (in the middle of one, most likely inside a slice
