@@ -14,12 +14,15 @@
 #include "CTkColorPageCustom.h"
 #include "CTkColorPageStandard.h"
 #include "CTkColorPopupWnd.h"
+#include "CTkExpButton.h"
+#include "CTkExpMenuWnd.h"
 #include "CTkGlobalData.h"
 #include "TestKit.h"
 #include "TkColors.h"
 #include "ToolkitResource.h"
 #include "ToolkitTestResource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -884,6 +887,60 @@ TEST_F(ToolBarColorTest, OutsideClickEscapeAndLeavingTheProgramCancel)
         EXPECT_FALSE(Bar().IsDropButtonPressed(ButtonIndex())) << c.pszName;
         EXPECT_NE(::GetCapture(), hPopup) << c.pszName;
     }
+}
+
+TEST_F(ToolBarColorTest, ColourButtonInTheChevronPopup)
+{
+    // narrow: the colour button hides behind the chevron
+    m_pFrame->SetWindowPos(NULL, 0, 0, 260, 300, SWP_NOMOVE | SWP_NOZORDER);
+    m_pFrame->RecalcLayout();
+    int nWidth = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        return Bar().m_pExpButton != NULL && Bar().m_pExpButton->IsWindowVisible() &&
+               Bar().m_mapHiddenForRoom.Lookup(ButtonIndex(), nWidth);
+    }));
+    CRect rcChevron;
+    Bar().m_pExpButton->GetWindowRect(&rcChevron);
+    Click(rcChevron.CenterPoint());
+    ASSERT_TRUE(WaitFor([&] {
+        CWnd* p = Bar().m_pExpButton->m_pPopup;
+        return p != NULL && p->m_hWnd != NULL && p->IsWindowVisible();
+    }));
+    CTkExpMenuWnd* pChevron = (CTkExpMenuWnd*)Bar().m_pExpButton->m_pPopup;
+    HWND hChevron = pChevron->m_hWnd;
+    CTkHiddenButtonsToolbar& hidden = pChevron->m_wndHidden;
+    ASSERT_GE(hidden.CommandToIndex(ID_DEMO_COLOR), 0);
+    CRect rcButton;
+    hidden.DefWindowProc(TB_GETRECT, ID_DEMO_COLOR, (LPARAM)&rcButton);
+    hidden.ClientToScreen(&rcButton);
+    m_pFrame->m_notes.clear();
+    Click(CPoint(rcButton.right - 4, rcButton.CenterPoint().y));
+    ASSERT_TRUE(WaitFor([&] {
+        return hidden.m_pColorPopup != NULL && hidden.m_pColorPopup->m_hWnd != NULL &&
+               hidden.m_pColorPopup->IsWindowVisible();
+    }));
+    CTkBarColorPopupWnd* pPopup = hidden.m_pColorPopup;
+    HWND hPopup = pPopup->m_hWnd;
+    ::RedrawWindow(hPopup, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+    CRect rcShot, rcPopup;
+    ::GetWindowRect(hChevron, &rcShot);
+    ::GetWindowRect(hPopup, &rcPopup);
+    rcShot.UnionRect(&rcShot, &rcPopup);
+    rcShot.InflateRect(8, 8);
+    EXPECT_FALSE(ShootScreen(rcShot, "chevron-popup").empty());
+    // yellow (item 12) by a real click: the shared record and the owner get it, the chevron
+    // popup closes with the colour popup
+    CRect rcYellow(pPopup->GetItem(12)->rect);
+    pPopup->ClientToScreen(&rcYellow);
+    MoveMouse(rcYellow.CenterPoint());
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindow(hPopup) && pPopup->m_nCurrent == 12; }));
+    Click(rcYellow.CenterPoint());
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hPopup) && !::IsWindow(hChevron); }));
+    EXPECT_EQ(RGB(255, 255, 0), (COLORREF)m_pRecord->clrCurrent);
+    std::vector<UINT> messages = m_pFrame->Messages();
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), (UINT)TKWM_COLOR_CHANGED));
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), (UINT)TKWM_COLOR_POPUP_CLOSED));
+    EXPECT_EQ(NULL, Bar().m_pExpButton->m_pPopup);
 }
 
 } // namespace
