@@ -592,10 +592,14 @@ TEST_F(ColorWindowTest, SpectrumAndLuminanceBar)
              SendKey(&bar, VK_UP);
              EXPECT_EQ(h - (int)(h * 0.5) - 1, bar.m_nMarkerRow);
              EXPECT_FALSE(SendKey(&bar, VK_LEFT)) << "Left and Right are not the bar's";
-             dlg.EndDialog(IDCANCEL);
+             // a double click picks and ends the dialog with that colour
+             bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 14));
+             EXPECT_EQ(10, bar.m_nMarkerRow);
              return true;
          }},
-        [&] { dlg.DoModal(); });
+        [&] { EXPECT_EQ(IDOK, dlg.DoModal()); });
+    EXPECT_EQ(pPage->m_wndLuminance.GetColor(), dlg.m_clrNew);
+    EXPECT_NE(RGB(200, 40, 40), dlg.m_clrNew);
 }
 
 // ---- the popup -----------------------------------------------------------------------------
