@@ -688,6 +688,41 @@ TEST_F(ColorPopupTest, OutcomesByMouseAndKeys)
     }
 }
 
+TEST_F(ColorPopupTest, ItemsTheirNamesAndTips)
+{
+    auto Name = [](UINT nID) {
+        char sz[256] = "";
+        ::LoadStringA(tkAfxData.hInstance, nID, sz, sizeof(sz));
+        return std::string(sz);
+    };
+    Open(0x04, RGB(255, 0, 0));
+    const std::vector<std::string> names16 = {"Schwarz", "Grau",   "Kastanie", "Olive", "Grün",   "Teal",
+                                              "Marine",  "Violett", "Weiß",    "Silber", "Rot",   "Gelb",
+                                              "Kalk",    "Wasser", "Blau",     "Fuchsie"};
+    EXPECT_EQ(18, (int)m_popup->m_listItems.GetCount());
+    EXPECT_STREQ("Automatisch", m_popup->GetItem(0)->szLabel);
+    EXPECT_EQ("Automatische Farbe", Name(m_popup->GetItem(0)->nTipID));
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(names16[i], Name(m_popup->GetItem(i + 1)->nTipID)) << i;
+    EXPECT_EQ("weitere Farben", Name(m_popup->GetItem(17)->nTipID));
+    EXPECT_EQ(18, (int)m_popup->m_wndToolTip.SendMessage(TTM_GETTOOLCOUNT));
+    // cells 18 x 18 in rows of 8 below "Standardfarben"
+    EXPECT_EQ(CRect(4, 50, 22, 68), CRect(m_popup->GetItem(1)->rect));
+    EXPECT_EQ(CRect(130, 68, 148, 86), CRect(m_popup->GetItem(16)->rect));
+    Close();
+    Open(0x07, RGB(255, 0, 0));
+    EXPECT_STREQ("nicht gefüllt", m_popup->GetItem(0)->szLabel);
+    EXPECT_EQ("keine Farbe", Name(m_popup->GetItem(0)->nTipID));
+    EXPECT_EQ("Braun", Name(m_popup->GetItem(2)->nTipID));
+    EXPECT_EQ("Braun", Name(m_popup->GetItem(34)->nTipID));
+    EXPECT_EQ("sehr dunkles Blau", Name(m_popup->GetItem(7)->nTipID));
+    EXPECT_EQ("Türkis", Name(m_popup->GetItem(29)->nTipID));
+    EXPECT_EQ("Lavendel", Name(m_popup->GetItem(39)->nTipID));
+    EXPECT_EQ(CRect(4, 31, 22, 49), CRect(m_popup->GetItem(1)->rect));
+    EXPECT_FALSE(m_popup->GetItem(0)->bShowsCurrent) << "no fill never shows the current colour";
+    EXPECT_TRUE(m_popup->GetItem(17)->bShowsCurrent) << "red of the 40 colours";
+}
+
 TEST_F(ColorPopupTest, CurrentColourShownAndRecentColoursThroughTheDialog)
 {
     // a current colour in the palette shows its cell; one in no palette the swatch of "weitere Farben..."
