@@ -72,6 +72,7 @@ ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDBLCLK()
 ON_MESSAGE(TKWM_DEFERRED_INIT, OnDeferredInit)
+ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CTkColorHexagonCtrl::CTkColorHexagonCtrl()
@@ -336,6 +337,13 @@ LRESULT CTkColorHexagonCtrl::OnDeferredInit(WPARAM, LPARAM)
         ModifyStyle(0, SS_NOTIFY);
     }
     return 0;
+}
+
+UINT CTkColorHexagonCtrl::OnGetDlgCode()
+{
+    // The arrow keys walk the cells (in PreTranslateMessage); the dialog must not take them to
+    // move the focus to the next control of the group.
+    return (UINT)Default() | DLGC_WANTARROWS;
 }
 
 void CTkColorHexagonCtrl::OnLButtonDown(UINT, CPoint point)

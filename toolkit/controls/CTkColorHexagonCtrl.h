@@ -73,5 +73,6 @@ protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnDeferredInit(WPARAM wParam, LPARAM lParam);
+    afx_msg UINT OnGetDlgCode();
     DECLARE_MESSAGE_MAP()
 };

@@ -95,6 +95,15 @@ void MoveMouse(CPoint pt)
     ::SendInput(1, &in, sizeof(INPUT));
 }
 
+void PressKey(WORD wKey)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = wKey;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
 BOOL SendKey(CWnd* pWnd, UINT nKey)
 {
     MSG msg = {pWnd->m_hWnd, WM_KEYDOWN, nKey, 0};
@@ -416,12 +425,29 @@ TEST_F(ColorWindowTest, HexagonPicksByMouseAndKeys)
              SendKey(&hex, VK_LEFT);
              EXPECT_EQ(RGB(0x08, 0x08, 0x08), hex.GetSelectedColor());
              picked.push_back(dlg.m_clrNew);
+             // real keys: the hexagon keeps the focus while the arrows walk its cells
+             dlg.SetForegroundWindow();
+             hex.SetFocus();
+             PressKey(VK_LEFT);
+             return true;
+         },
+         [&] { return dlg.GetStandardPage()->m_wndHexagon.GetSelectedColor() == RGB(0x11, 0x11, 0x11); },
+         [&] {
+             CTkColorHexagonCtrl& hex = dlg.GetStandardPage()->m_wndHexagon;
+             EXPECT_EQ(hex.m_hWnd, ::GetFocus());
+             PressKey(VK_UP);
+             return true;
+         },
+         [&] { return dlg.GetStandardPage()->m_wndHexagon.GetSelectedColor() == RGB(0x1C, 0x1C, 0x1C); },
+         [&] {
+             CTkColorHexagonCtrl& hex = dlg.GetStandardPage()->m_wndHexagon;
+             EXPECT_EQ(hex.m_hWnd, ::GetFocus());
              // Space ends the dialog with that colour
-             SendKey(&hex, VK_SPACE);
+             PressKey(VK_SPACE);
              return true;
          }},
         [&] { EXPECT_EQ(IDOK, dlg.DoModal()); });
-    EXPECT_EQ(RGB(0x08, 0x08, 0x08), dlg.m_clrNew);
+    EXPECT_EQ(RGB(0x1C, 0x1C, 0x1C), dlg.m_clrNew);
 }
 
 TEST_F(ColorWindowTest, CustomPageKeepsEditsPickersAndPreviewInStep)
