@@ -55,3 +55,41 @@
 #define IDS_TK_OUTBAR_RENAME_ITEM 53781
 #define IDS_TK_OUTBAR_REMOVE_FOLDER 53784
 #define IDS_TK_OUTBAR_RENAME_FOLDER 53785
+
+// The colour popup, the colour dialog and its pages
+#define IDS_TK_COLOR_FIRST_NAME 4586 // names of the palette colours: 4586-4632
+#define IDS_TK_COLOR_NOFILL 4633     // the popup's first item in no-fill mode, and its tip
+#define IDS_TK_COLOR_NOFILL_TIP 4634
+#define IDS_TK_COLOR_AUTOMATIC 4635  // the first item otherwise, and its tip
+#define IDS_TK_COLOR_AUTOMATIC_TIP 4636
+#define IDS_TK_COLOR_MORE 4637       // the item that opens the colour dialog, and its tip
+#define IDS_TK_COLOR_MORE_TIP 4638
+#define IDS_TK_COLOR_STANDARD 4639   // the label above the 16 colours
+#define IDS_TK_COLOR_DIALOG 4647     // the colour dialog's caption
+#define IDS_TK_COLOR_NEW 4648        // above and below its preview
+#define IDS_TK_COLOR_CURRENT 4649
+#define IDS_TK_COLOR_HEX 4671        // above the hexadecimal value
+#define IDD_TK_COLOR_STANDARD 4531   // the dialog's pages
+#define IDD_TK_COLOR_CUSTOM 4532
+#define IDC_TK_COLOR_LABEL 5532
+#define IDC_TK_COLOR_HEXAGON 5552
+#define IDC_TK_COLOR_SPECTRUM 5550
+#define IDC_TK_COLOR_LUMINANCE 5551
+#define IDC_TK_COLOR_HUE_LABEL 5546
+#define IDC_TK_COLOR_HUE 5537
+#define IDC_TK_COLOR_HUE_SPIN 5534
+#define IDC_TK_COLOR_SAT_LABEL 5545
+#define IDC_TK_COLOR_SAT 5536
+#define IDC_TK_COLOR_SAT_SPIN 5538
+#define IDC_TK_COLOR_LUM_LABEL 5544
+#define IDC_TK_COLOR_LUM 5535
+#define IDC_TK_COLOR_LUM_SPIN 5539
+#define IDC_TK_COLOR_RED_LABEL 5547
+#define IDC_TK_COLOR_RED 5531
+#define IDC_TK_COLOR_RED_SPIN 5541
+#define IDC_TK_COLOR_GREEN_LABEL 5548
+#define IDC_TK_COLOR_GREEN 5533
+#define IDC_TK_COLOR_GREEN_SPIN 5542
+#define IDC_TK_COLOR_BLUE_LABEL 5549
+#define IDC_TK_COLOR_BLUE 5540
+#define IDC_TK_COLOR_BLUE_SPIN 5543

@@ -7,3 +7,19 @@
 #ifndef TKWM_DEFERRED_INIT
 #define TKWM_DEFERRED_INIT 0x89DE // a control finishes its set-up; lParam the sequence number
 #endif
+
+// The colour pickers tell their page the colour picked (wParam COLORREF, lParam 0); the colour
+// dialog may tell its pages the same way.
+#define TKWM_UPDATECOLOR 0x0800
+
+// The colour popup's outcome, sent to its listeners (wParam the colour, lParam the caller's value,
+// the toolbar popup's command id). Colours travel as 32-bit COLORREF: no fill is 0xFFFFFFFF.
+#define TKWM_COLOR_UNCHANGED 0x89C4    // the current colour was chosen again
+#define TKWM_COLOR_POPUP_OPENED 0x89C5 // a toolbar's popup opened (to its owner; the current colour)
+#define TKWM_COLOR_POPUP_CLOSED 0x89C6 // a toolbar's popup went (to its owner; the current colour)
+#define TKWM_COLOR_CHANGED 0x89C7      // another colour was chosen
+#define TKWM_COLOR_CANCELLED 0x89C8    // left without a choice (the current colour)
+#define TKWM_COLOR_NOFILL 0x89C9       // "no fill" was chosen (0xFFFFFFFF)
+
+#define TK_CLR_DEFAULT ((COLORREF)0xFF000000) // no colour set
+#define TK_CLR_NOFILL ((COLORREF)0xFFFFFFFF)  // no fill

@@ -46,6 +46,26 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+TK_DROPDOWN* CDemoFrame::AddColorButton()
+{
+    TBBUTTON button;
+    memset(&button, 0, sizeof(button));
+    button.iBitmap = 3; // the picture of "Eintrag bearbeiten"
+    button.idCommand = ID_DEMO_COLOR;
+    button.fsState = TBSTATE_ENABLED;
+    button.fsStyle = TBSTYLE_BUTTON;
+    m_wndToolBar.DefWindowProc(TB_ADDBUTTONS, 1, (LPARAM)&button);
+    m_wndToolBar.RebuildButtonList();
+    TK_DROPDOWN* pRecord = m_wndToolBar.AddDropDownButton(ID_DEMO_COLOR, TRUE);
+    pRecord->bColorPopup = 1;
+    pRecord->bColorBar = 1;
+    pRecord->dwPopupStyle = 0x04 | 0x60;
+    pRecord->clrDefault = RGB(0, 0, 0);
+    pRecord->clrCurrent = RGB(255, 0, 0);
+    RecalcLayout();
+    return pRecord;
+}
+
 void CDemoFrame::OnMenuCommand(UINT nID)
 {
     m_nLastCommand = nID;

@@ -13,6 +13,10 @@ class CDemoFrame : public CTkFrameWnd {
 public:
     CDemoFrame();
 
+    // Appends a button with a colour drop-down (16 colours, "weitere Farben...", the dialog with
+    // hexadecimal value and a 3-D preview) to the toolbar; the demo program shows it.
+    TK_DROPDOWN* AddColorButton();
+
     CTkToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     UINT m_nLastCommand;

@@ -1,5 +1,6 @@
 // The toolkit frame for a person to try under Wine: the menu bar by mouse and keys (Alt, F10,
-// mnemonics, arrows), the toolbar, cool menus with pictures, fly-by texts in the status bar.
+// mnemonics, arrows), the toolbar, cool menus with pictures, fly-by texts in the status bar, a
+// button with a colour drop-down (popup, "weitere Farben...", colour dialog).
 // Every menu command shows its id in the status bar; "Beenden" ends the program.
 #include <afxwin.h>
 
@@ -13,6 +14,7 @@ public:
         if (!pFrame->Create(NULL, "Termine - Werkzeugrahmen", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1064, 808)))
             return FALSE;
         m_pMainWnd = pFrame;
+        pFrame->AddColorButton();
         pFrame->ShowWindow(SW_SHOW);
         pFrame->UpdateWindow();
         return TRUE;

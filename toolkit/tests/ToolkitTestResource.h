@@ -40,6 +40,9 @@
 #define ID_SUPPORT_AREA 32829
 #define ID_OPTIONS_RESOURCES 32857
 
+// the demo frame's button with a colour drop-down
+#define ID_DEMO_COLOR 32990
+
 // the filter bar's drop-down lists (dialog template 128 "Filterleiste")
 #define IDC_FILTER_CATEGORY 1003
 #define IDC_FILTER_PERSON 1004

@@ -14,6 +14,8 @@ public:
     BOOL IsFullWindowDrag() override { return TRUE; }
     BOOL IsFlatDrawn() const override { return TRUE; }
     BOOL IsExpandButtonEnabled() override { return FALSE; }
+    // The colour popup also tells the toolbar the buttons come from.
+    CTkBarColorPopupWnd* CreateColorPopup(TK_DROPDOWN* pRecord, CRect rect) override;
 
     CTkExpMenuWnd* m_pPopup;
 };

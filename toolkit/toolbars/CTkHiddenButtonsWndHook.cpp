@@ -2,7 +2,7 @@
 
 #include "CTkExpMenuWnd.h"
 
-#define TKWM_COLOR_POPUP_CLOSED 0x89C6
+#include "TkControlMessages.h"
 
 CTkHiddenButtonsWndHook::CTkHiddenButtonsWndHook() : m_pPopup(NULL) {}
 

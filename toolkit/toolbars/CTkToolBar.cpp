@@ -1,5 +1,7 @@
 #include "CTkToolBar.h"
 
+#include "CTkBarColorPopupWnd.h"
+
 #include "CTkAccelManager.h"
 #include "CTkButtonDesc.h"
 #include "CTkCommandCategory.h"
@@ -112,6 +114,13 @@ ON_NOTIFY_REFLECT(TBN_QUERYINSERT, OnQueryInsert)
 ON_NOTIFY_REFLECT(TBN_RESET, OnReset)
 ON_NOTIFY_REFLECT(TBN_TOOLBARCHANGE, OnToolBarChange)
 ON_NOTIFY_REFLECT(TBN_CUSTHELP, OnCustHelp)
+// the colour popup of a drop-down button
+ON_MESSAGE(TKWM_COLOR_CHANGED, OnColorChanged)
+ON_MESSAGE(TKWM_COLOR_POPUP_CLOSED, OnColorPopupClosed)
+ON_MESSAGE(TKWM_COLOR_UNCHANGED, OnColorMessage)
+ON_MESSAGE(TKWM_COLOR_POPUP_OPENED, OnColorMessage)
+ON_MESSAGE(TKWM_COLOR_CANCELLED, OnColorMessage)
+ON_MESSAGE(TKWM_COLOR_NOFILL, OnColorMessage)
 END_MESSAGE_MAP()
 
 CTkToolBar::CTkToolBar()
@@ -133,6 +142,8 @@ CTkToolBar::~CTkToolBar()
         DestroyWindow();
     if (m_hbmImageWell != NULL)
         ::DeleteObject(m_hbmImageWell);
+    if (m_pColorPopup != NULL && m_pColorPopup->m_hWnd != NULL)
+        m_pColorPopup->DestroyWindow();
     delete m_pColorPopup;
     delete m_pStringMap;
     m_nCount = 0;
@@ -772,8 +783,19 @@ void CTkToolBar::OnDropDownButton(NMTOOLBARA* pNMTB, UINT nID, CRect rect)
         ShowCommandPopup(pRecord->nCustomizeKey, &rect);
         release();
     } else if (pRecord != NULL && pRecord->bColorPopup) {
-        // the colour popup arrives with its class
-        release();
+        // the button stays pressed until the popup closes
+        if (m_pColorPopup != NULL) {
+            if (m_pColorPopup->m_hWnd != NULL)
+                m_pColorPopup->DestroyWindow();
+            delete m_pColorPopup;
+            m_pColorPopup = NULL;
+        }
+        m_nColorPopupID = (int)nID;
+        m_pColorPopup = CreateColorPopup(pRecord, rect);
+        if (m_pColorPopup == NULL) {
+            m_nColorPopupID = -1;
+            release();
+        }
     } else {
         // a record without menu or popup, or a drop-down style without record: the owner decides
         LRESULT lAnswer = pOwner != NULL ? pOwner->SendMessage(TKWM_DROPDOWN, (WPARAM)pNMTB, (LPARAM)&rect) : 0;
@@ -787,6 +809,48 @@ void CTkToolBar::OnDropDownButton(NMTOOLBARA* pNMTB, UINT nID, CRect rect)
     ::SetRectEmpty(&tkMenuState.rcTrackButton);
     tkMenuState.nTrackButtonSide = 0;
     RedrawWindow(NULL, NULL, RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+}
+
+CTkBarColorPopupWnd* CTkToolBar::CreateColorPopup(TK_DROPDOWN* pRecord, CRect rect)
+{
+    CTkBarColorPopupWnd* pPopup = new CTkBarColorPopupWnd(FALSE, pRecord->nCommandID);
+    if (!pPopup->CreatePopup(rect, this, pRecord->dwPopupStyle, (COLORREF)pRecord->clrCurrent,
+                             (COLORREF)pRecord->clrDefault)) {
+        delete pPopup;
+        return NULL;
+    }
+    return pPopup;
+}
+
+LRESULT CTkToolBar::OnColorChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (TK_DROPDOWN* pRecord = FindDropDownButton((UINT)lParam))
+        pRecord->clrCurrent = (uint32_t)(COLORREF)wParam;
+    Invalidate();
+    CWnd* pOwner = GetOwner() != NULL ? GetOwner() : GetParent();
+    return pOwner != NULL ? pOwner->SendMessage(TKWM_COLOR_CHANGED, wParam, lParam) : 0;
+}
+
+LRESULT CTkToolBar::OnColorPopupClosed(WPARAM wParam, LPARAM)
+{
+    const int nID = m_nColorPopupID;
+    if (nID != -1) {
+        int nIndex = CommandToIndex((UINT)nID);
+        if (nIndex >= 0)
+            SetDropButtonPressed(nIndex, FALSE);
+    }
+    Invalidate();
+    m_nColorPopupID = -1;
+    CWnd* pOwner = GetOwner() != NULL ? GetOwner() : GetParent();
+    return pOwner != NULL ? pOwner->SendMessage(TKWM_COLOR_POPUP_CLOSED, wParam, (LPARAM)nID) : 0;
+}
+
+LRESULT CTkToolBar::OnColorMessage(WPARAM wParam, LPARAM lParam)
+{
+    // the popup's other news reach the owner as they are
+    const MSG* pMsg = GetCurrentMessage();
+    CWnd* pOwner = GetOwner() != NULL ? GetOwner() : GetParent();
+    return pOwner != NULL ? pOwner->SendMessage(pMsg->message, wParam, lParam) : 0;
 }
 
 void CTkToolBar::OnLButtonUp(UINT, CPoint)

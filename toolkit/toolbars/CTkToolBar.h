@@ -30,6 +30,7 @@ class CTkCommandIconMap;
 class CTkExpButton;
 class CTkToolBarCustomizer;
 struct TK_BARINFO;
+class CTkBarColorPopupWnd;
 
 #ifndef RT_TOOLBAR
 #define RT_TOOLBAR MAKEINTRESOURCE(241)
@@ -111,6 +112,8 @@ public:
     TK_DROPDOWN* AddDropDownButton(UINT nID, BOOL bArrow);
     TK_DROPDOWN* FindDropDownButton(UINT nID) const;
     virtual void OnDropDownButton(NMTOOLBARA* pNMTB, UINT nID, CRect rect);
+    // The colour popup of a drop-down button, opened below rect (screen co-ordinates).
+    virtual CTkBarColorPopupWnd* CreateColorPopup(TK_DROPDOWN* pRecord, CRect rect);
     void SetDropButtonPressed(int nIndex, BOOL bPressed);
     BOOL IsDropButtonPressed(int nIndex) const;
     BOOL HasPressedDropButtons() const { return m_arrPressed.GetSize() > 0; }
@@ -237,7 +240,7 @@ public:
     CString m_strStatePath;
     CString m_strStateName;
     HBITMAP m_hbmImageWell;
-    CWnd* m_pColorPopup; // the colour popup arrives with its class
+    CTkBarColorPopupWnd* m_pColorPopup; // owned; its window lives while the popup is open
     CMapStringToPtr* m_pStringMap;
     CDWordArray m_arrPressed;
     CList<TK_BUTTONDESC*, TK_BUTTONDESC*> m_listButtons;
@@ -297,5 +300,8 @@ protected:
     afx_msg void OnReset(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnToolBarChange(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustHelp(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnColorChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnColorPopupClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnColorMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
