@@ -195,6 +195,35 @@ private:
     CDayEntries m_entries;
 };
 
+// The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives.
+class RecordHold {
+public:
+    RecordHold(CDbTable& table, BOOL bHold) : m_table(table), m_bHeld(bHold && table.HoldRecords(TRUE)) {}
+    ~RecordHold()
+    {
+        if (!m_bHeld)
+            return;
+        try {
+            m_table.HoldRecords(FALSE);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    RecordHold(const RecordHold&) = delete;
+    RecordHold& operator=(const RecordHold&) = delete;
+
+private:
+    CDbTable& m_table;
+    const BOOL m_bHeld;
+};
+
+// Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
+void NoteRecNo(const CItemMap& map, long nId, long nRecNo)
+{
+    if (const CItemVersionRef key = map.Find(nId))
+        key->SetRecNo(nRecNo);
+}
+
 COleDateTime NullDate()
 {
     COleDateTime date;
@@ -432,6 +461,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
+    const RecordHold hold(*pTable, m_timings.bHoldRecords);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         days.Flush();
         BOOL bEnd = FALSE;
@@ -475,6 +505,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             if (bDeleteTimers)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
             RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), days.Entries());
+            NoteRecNo(*side.pMap, CItemVersion::ParseNumber(strId), recnos[(size_t)i]);
         }
         if (nDone >= 0) {
             nLastRecNo = recnos[(size_t)nDone];
@@ -572,6 +603,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bPartEnded = FALSE;
     BOOL bFailed = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
+    const RecordHold hold(*pTable, m_timings.bHoldRecords);
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
@@ -619,9 +651,11 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
                     row.GetAppointment(record);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
+                    NoteRecNo(*side.pMap, nId, nRow);
                 } else
                     bPassedOver = TRUE;
-            }
+            } else if (key->GetRecNo() != nRow)
+                key->SetRecNo(nRow);
         }
         if (nDone >= 0) {
             nLastRecNo = recnos[(size_t)nDone];

@@ -9,6 +9,7 @@
 #include "Area.h"
 #include "EngineHooks.h"
 #include "Job.h"
+#include "TableFile.h"
 #include "TableTestKit.h"
 
 using namespace tabletest;
@@ -397,17 +398,82 @@ TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
         };
         position();
         const Walk skipped = SkipWalk(c.max);
-        position();
-        long result = 0;
-        const Walk read = BulkWalk(c.max, &result);
-        EXPECT_EQ((long)skipped.recnos.size(), result) << c.what;
-        EXPECT_EQ(skipped, read) << c.what;
-        EXPECT_EQ(0u, m_error) << c.what;
+        // The same from the file and from the records held in memory.
+        for (const BOOL held : {FALSE, TRUE}) {
+            position();
+            if (held)
+                ASSERT_TRUE(db_hold_records(TRUE)) << c.what;
+            long result = 0;
+            const Walk read = BulkWalk(c.max, &result);
+            EXPECT_EQ((long)skipped.recnos.size(), result) << c.what << (held ? ", held" : "");
+            EXPECT_EQ(skipped, read) << c.what << (held ? ", held" : "");
+            EXPECT_EQ(0u, m_error) << c.what;
+            EXPECT_TRUE(db_hold_records(FALSE));
+        }
         area.filterProc = nullptr;
         g_EngineHooks = m_savedHooks;
         area.indexes[0].name[0] = 0;
         area.order = -1;
     }
+}
+
+// Held records serve db_read_rows alone, and a write of the area drops them: a walk after the
+// write reads the written record.
+TEST_F(Navigation, HeldRecordsServeTheBulkReadUntilAWrite)
+{
+    StartAt(2);
+    ASSERT_TRUE(db_hold_records(TRUE));
+    EXPECT_EQ(10, g_Job->currentArea->heldCount);
+    // The file changes behind the area's back (as another station's write would): the bulk read
+    // gives the records as they were held, a positioned read the file's.
+    const std::string changed = " X3   ";
+    {
+        s_Area& area = *g_Job->currentArea;
+        const int64_t offset = (int64_t)area.headerLength + 2 * area.recordLength;
+        ASSERT_EQ((DWORD)changed.size(), _xwrite_at(area.file, changed.data(), offset, (DWORD)changed.size()));
+        if (area.cache)
+            area.cache->Clear();
+    }
+    long result = 0;
+    StartAt(2);
+    EXPECT_EQ((std::vector<std::string>{"R2   ", "R3   "}), BulkWalk(2, &result).names);
+    StartAt(3);
+    EXPECT_EQ("X3   ", Contents("NAME"));
+    // A write of this area: nothing stays held.
+    StartAt(2);
+    ASSERT_TRUE(db_replace("NAME", "W2"));
+    ASSERT_TRUE(db_write());
+    EXPECT_EQ(0, g_Job->currentArea->heldCount);
+    StartAt(2);
+    const Walk read = BulkWalk(2, &result);
+    EXPECT_EQ((std::vector<std::string>{"W2   ", "X3   "}), read.names);
+}
+
+// db_read_records: the listed records in the list's order, duplicates and far-apart numbers
+// included, each as a positioned read gives it; a number outside the table gives zero bytes; the
+// position stays.
+TEST_F(Navigation, ReadRecordsGivesTheListedRecords)
+{
+    StartAt(6);
+    const unsigned size = db_recsize();
+    const std::vector<long> recnos = {9, 2, 3, 2, 10, 1, 0, 11, 7};
+    std::vector<char> rows(recnos.size() * (size + 3), '?');
+    EXPECT_EQ(7, db_read_records((long)recnos.size(), recnos.data(), rows.data(), size + 3));
+    for (size_t i = 0; i < recnos.size(); ++i) {
+        const std::string record(rows.data() + i * (size + 3), size);
+        if (recnos[i] < 1 || recnos[i] > 10)
+            EXPECT_EQ(std::string(size, '\0'), record) << recnos[i];
+        else {
+            const bool deleted = recnos[i] == 1 || recnos[i] == 4 || recnos[i] == 5 || recnos[i] == 10;
+            EXPECT_EQ((deleted ? "*" : " ") + NameOf(recnos[i]), record) << recnos[i];
+        }
+        EXPECT_EQ(std::string(3, '?'), std::string(rows.data() + i * (size + 3) + size, 3)) << "beyond the record";
+    }
+    EXPECT_EQ(6u, db_recno());
+    EXPECT_EQ(0, db_read_records(0, nullptr, nullptr, size));
+    long one = 2;
+    char small[4];
+    EXPECT_EQ(-1, db_read_records(1, &one, small, size - 1));
 }
 
 TEST_F(Navigation, ReadRowsEndsWithAnErrorOnWhatCannotBeRead)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -656,4 +657,185 @@ TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
     ASSERT_TRUE(StoredRow(nId, stored));
     EXPECT_EQ("Raum149", std::string(stored.m_strPlace));
     EXPECT_EQ("Eintrag300", std::string(stored.m_strSubject));
+}
+
+namespace {
+
+// What a controller has loaded, in a form to compare: the maps (id and footprint), the lists in
+// their order, the moved counts, every day's entries (sorted: series spread by the occurrence
+// thread reach a day's list at no fixed point) and the items of a week as a view reads them.
+struct Loaded {
+    std::map<long, short> appointments, todos;
+    std::vector<DWORD> appointmentList, todoList;
+    int nMovedAppointments = 0, nMovedTodos = 0;
+    std::map<long, std::vector<long>> days;
+    std::vector<std::string> week;
+};
+
+std::map<long, short> Keys(CItemMap& map)
+{
+    std::map<long, short> keys;
+    for (const CItemVersionRef& key : map.GetKeys())
+        keys[key->GetRecordId()] = key->GetFootprint();
+    return keys;
+}
+
+std::vector<DWORD> Listed(CDataController::CIdList& list)
+{
+    CArray<DWORD, DWORD> ids;
+    list.GetSnapshot(ids);
+    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+std::string ItemLine(long nDay, const CDataAppointment& a)
+{
+    CString strLine;
+    strLine.Format("%s %s|%s|%s|%s|%d-%d|%d|%d|%d|%s|%s|%s|%s", DayText(nDay).c_str(), (LPCTSTR)a.m_strRecordId,
+                   (LPCTSTR)a.m_strSubject, (LPCTSTR)a.m_strPlace, (LPCTSTR)a.m_strUser, a.m_pattern.m_nStartTime,
+                   a.m_pattern.m_nEndTime, a.m_bPrivate, a.m_bRemind, a.m_bSeries, (LPCTSTR)a.m_strStatus,
+                   (LPCTSTR)a.m_strParticipants, (LPCTSTR)a.m_strNotes, (LPCTSTR)a.m_strReadFootprint);
+    return (LPCTSTR)strLine;
+}
+
+// The week's items as the views read them: one at a time through the day walks, and all at once;
+// the two ways must give the same items in the same order.
+std::vector<std::string> WeekItems(CDataController& c, long nMonday)
+{
+    std::vector<std::string> walked;
+    for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
+        POSITION pos = c.GetDayItemHeadPosition(nDay);
+        while (pos != NULL) {
+            CDataAppointment entry;
+            if (c.GetNextDayAppointment(nDay, pos, entry, FALSE))
+                walked.push_back(ItemLine(nDay, entry));
+        }
+    }
+    std::vector<std::pair<long, CDataAppointment>> together;
+    c.ReadDayAppointments(nMonday, 7, together);
+    std::vector<std::string> read;
+    for (const auto& item : together)
+        read.push_back(ItemLine(item.first, item.second));
+    EXPECT_EQ(walked, read) << "the week read together differs from the week read one at a time";
+    return walked;
+}
+
+Loaded TakeLoaded(CDataController& c, long nMonday)
+{
+    c.WaitForOccurrences(INFINITE);
+    Loaded loaded;
+    loaded.appointments = Keys(c.GetAppointmentMap());
+    loaded.todos = Keys(c.GetTaskMap());
+    loaded.appointmentList = Listed(c.GetAppointmentList());
+    loaded.todoList = Listed(c.GetTaskList());
+    loaded.nMovedAppointments = c.GetMovedAppointmentCount();
+    loaded.nMovedTodos = c.GetMovedTaskCount();
+    CArray<DWORD, DWORD> days;
+    CArray<CDayList*, CDayList*> lists;
+    c.GetDayIndex().GetSnapshot(days, lists);
+    for (int i = 0; i < days.GetSize(); ++i) {
+        std::vector<long>& ids = loaded.days[(long)days[i]];
+        for (const CItemVersionRef& key : c.GetDayIndex().GetDayKeys((long)days[i]))
+            ids.push_back(key->GetRecordId());
+        std::sort(ids.begin(), ids.end());
+    }
+    loaded.week = WeekItems(c, nMonday);
+    std::sort(loaded.week.begin(), loaded.week.end());
+    return loaded;
+}
+
+void ExpectSameLoad(const Loaded& before, const Loaded& now, const char* pszWhen)
+{
+    EXPECT_EQ(before.appointments, now.appointments) << pszWhen;
+    EXPECT_EQ(before.todos, now.todos) << pszWhen;
+    EXPECT_EQ(before.appointmentList, now.appointmentList) << pszWhen;
+    EXPECT_EQ(before.todoList, now.todoList) << pszWhen;
+    EXPECT_EQ(before.nMovedAppointments, now.nMovedAppointments) << pszWhen;
+    EXPECT_EQ(before.nMovedTodos, now.nMovedTodos) << pszWhen;
+    EXPECT_EQ(before.days.size(), now.days.size()) << pszWhen;
+    for (const auto& day : before.days) {
+        const auto it = now.days.find(day.first);
+        if (it == now.days.end() || it->second != day.second) {
+            ADD_FAILURE() << pszWhen << ": the entries of " << DayText(day.first) << " differ";
+            break;
+        }
+    }
+    EXPECT_EQ(before.week.size(), now.week.size()) << pszWhen;
+    for (size_t i = 0; i < std::min(before.week.size(), now.week.size()); ++i)
+        if (before.week[i] != now.week[i]) {
+            ADD_FAILURE() << pszWhen << ": item " << i << " of the week: " << before.week[i] << " / " << now.week[i];
+            break;
+        }
+}
+
+} // namespace
+
+// The passes read the table's records held in memory and walk the key order on them: they load
+// what the former reads, one row from the file at each step, load, item by item, on 10,000
+// entries of two users with series (some spread by the occurrence thread), to-dos, moved,
+// acknowledged, private and deleted rows; and after another station's changes the incremental
+// passes of both ways agree again.
+TEST_F(ReloadTest, HeldRecordsLoadWhatRowByRowReadsLoad)
+{
+    const long nFirst = Day("2005-01-03");
+    {
+        std::deque<std::string> dates;
+        std::vector<Entry> entries;
+        for (int n = 0; n < 10000; ++n) {
+            Entry e{"E" + std::to_string(n)};
+            e.user = n % 3 == 2 ? kOtherUser : kUser;
+            e.todo = n % 17 == 0;
+            dates.push_back(DayText(nFirst + n % 120));
+            e.start = e.end = dates.back().c_str();
+            e.startTime = 420 + (n * 37) % 660;
+            e.endTime = e.startTime + 30;
+            e.remind = n % 4 == 0;
+            e.isPrivate = n % 5 == 0;
+            e.place = n % 2 ? "Raum 4" : "";
+            if (!e.todo && n % 10 == 1) {
+                e.series = true;
+                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
+                e.end = dates.back().c_str();
+                if (n % 30 == 1)
+                    e.pattern = Weekly(1, "0101010");
+                else
+                    e.pattern = Daily(1 + n % 3);
+            }
+            if (!e.series && n % 50 == 3) {
+                e.movedId = "0000000001";
+                e.status = n % 100 == 3 ? "N" : "C";
+            }
+            entries.push_back(e);
+        }
+        Write(entries);
+    }
+    // Some rows deleted, scattered over the table.
+    for (int n = 7; n < 10000; n += 997)
+        Delete("E" + std::to_string(n));
+
+    m_timings.bHoldRecords = FALSE;
+    Start();
+    const Loaded rowByRow = TakeLoaded(*m_controller, nFirst + 14);
+    ASSERT_GT(rowByRow.appointments.size(), 5000u);
+    ASSERT_GT(rowByRow.week.size(), 300u);
+    CControllerTimings held = m_timings;
+    held.bHoldRecords = TRUE;
+    CRecordingTimerLibrary timers;
+    auto heldController = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &held);
+    ExpectSameLoad(rowByRow, TakeLoaded(*heldController, nFirst + 14), "the full load");
+
+    // Another station: a changed subject, a changed day, a new row, a deleted row.
+    Change("E4", [](CDataAppointment& r) { r.m_strSubject = "E4 neu"; });
+    Change("E9", [&](CDataAppointment& r) { r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = nFirst + 15; });
+    Entry added{"Neu"};
+    added.start = added.end = "2005-01-18";
+    Write({added});
+    Delete("E10");
+    for (CDataController* pController : {m_controller.get(), heldController.get()}) {
+        pController->ResetFileTime(FALSE);
+        pController->ReloadAppointments();
+    }
+    const Loaded afterRowByRow = TakeLoaded(*m_controller, nFirst + 14);
+    ExpectSameLoad(afterRowByRow, TakeLoaded(*heldController, nFirst + 14), "the incremental pass");
+    EXPECT_NE(rowByRow.week, afterRowByRow.week) << "the changes reached the week";
+    heldController.reset();
 }
