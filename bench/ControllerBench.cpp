@@ -12,9 +12,6 @@
 //                                                           passes and filter on 10,000 rows;
 //                                                           dayindex: the day-index build alone,
 //                                                           part of start)
-//   bench_controller compare [rows=<n>]                     the passes' reads before and now in one
-//                                                           run (start on rows of two users, default
-//                                                           50,000; incremental pass on 10,000)
 //   bench_controller calls=walk|bulk|none [rows=<n>]        one walk over the filtered rows, for
 //                                                           strace -c (the table is made once)
 //   bench_controller calls=bulk3|part|slices|none3 [rows=<n>] the same on a table of three users:
@@ -28,7 +25,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,16 +79,15 @@ std::string DbfDate(long nDay)
 // The field values of one row: singles of this user and two others (a third of the rows each, or
 // all of this user) spread over 2020-2030 (half with a reminder), and series of every kind, most
 // ending after ten years, a few without end.
-// nUsers: 1 (all of this user), 2 or 3 users taking turns.
-std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, int nUsers)
+std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, bool bAllMine)
 {
     std::map<std::string, std::string> v;
-    const char* users[] = {kUser, "HUBER", "SCHULZ"};
+    const char* users[] = {kUser, bAllMine ? kUser : "HUBER", bAllMine ? kUser : "SCHULZ"};
     char szText[64];
     snprintf(szText, sizeof szText, "%10ld", 1000000 + n * 7);
     v["RECORDID"] = szText;
     v["FOOTPRINT"] = "   0";
-    v["USER"] = users[n % nUsers];
+    v["USER"] = users[n % 3];
     snprintf(szText, sizeof szText, "Termin %ld", n);
     v["BETREFF"] = szText;
 
@@ -143,7 +138,7 @@ std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, int nUse
     return v;
 }
 
-std::string MakeRows(const std::string& path, int nUsers)
+std::string MakeRows(const std::string& path, bool bAllMine)
 {
     std::vector<std::pair<std::string, int>> fields;
     unsigned recordLength = 0;
@@ -153,7 +148,7 @@ std::string MakeRows(const std::string& path, int nUsers)
     std::string rows;
     rows.reserve((size_t)recordLength * kRows);
     for (long n = 0; n < kRows; ++n) {
-        const std::map<std::string, std::string> values = RowValues(n, rng, nUsers);
+        const std::map<std::string, std::string> values = RowValues(n, rng, bAllMine);
         std::string row(recordLength, ' ');
         size_t at = 1;
         for (const auto& field : fields) {
@@ -168,7 +163,7 @@ std::string MakeRows(const std::string& path, int nUsers)
     return rows;
 }
 
-bool Prepare(const std::string& dir, bool bAllMine, int nUsers = 0)
+bool Prepare(const std::string& dir, bool bAllMine)
 {
     CreateDirectoryA(dir.c_str(), NULL);
     for (const char* name : {"OX4.DBE", "OX4.DBT", "OX4.nt0", "OX4.nt1"})
@@ -179,7 +174,7 @@ bool Prepare(const std::string& dir, bool bAllMine, int nUsers = 0)
         return false;
     table.Close();
     const std::string path = dir + "OX4.DBE";
-    if (!AppendRawRows(path.c_str(), MakeRows(path, nUsers > 0 ? nUsers : bAllMine ? 1 : 3), kRows))
+    if (!AppendRawRows(path.c_str(), MakeRows(path, bAllMine), kRows))
         return false;
     table.OpenMain(dir.c_str(), 0, 0);
     table.RebuildIndexes(TRUE);
@@ -756,70 +751,6 @@ void FilterChange(const std::string& dir)
     }
 }
 
-// The passes' reads as the program does them now (the table's records held, read in large
-// blocks in record order, CControllerTimings::bHoldRecords) next to the former way (each row read
-// from the file as the walk reaches it), in one run with the runs taking turns: the start on rows
-// of two users (this user the first, rows=<n>, default 50,000) until the maps are usable, and the
-// incremental pass with nothing changed over 10,000 rows all of this user.
-void Compare(const std::string& temp)
-{
-    printf("passes, former reads (base) and held records (new), machine load %s\n", BenchMachineLoad());
-    const std::string dir = temp + "ox_bench_compare\\";
-    if (!Prepare(dir, false, 2)) {
-        printf("cannot prepare the table in %s\n", dir.c_str());
-        return;
-    }
-    const int kTurns = 5;
-    std::vector<double> usable[2];
-    int nLoaded = 0;
-    for (int run = 0; run < kTurns; ++run)
-        for (int hold = 0; hold < 2; ++hold) {
-            CControllerTimings timings;
-            timings.bHoldRecords = hold;
-            const double start = BenchNow();
-            CDataController* pController = new CDataController(dir.c_str(), kUser, NULL, &timings);
-            usable[hold].push_back((BenchNow() - start) * 1000.0);
-            nLoaded = pController->GetAppointmentMap().GetCount();
-            pController->WaitForOccurrences(INFINITE);
-            delete pController;
-        }
-    printf("  controller start to usable maps, %ld rows (%d of the user loaded): base median %.0f ms, new median %.0f "
-           "ms, base/new %.2f (goal < 400 ms)\n",
-           kRows, nLoaded, Median(usable[0]), Median(usable[1]), Median(usable[0]) / Median(usable[1]));
-
-    const long nRowsBefore = kRows;
-    kRows = 10000;
-    kSeries = 1000;
-    const std::string passDir = temp + "ox_bench_compare_passes\\";
-    if (!Prepare(passDir, true)) {
-        printf("cannot prepare the table in %s\n", passDir.c_str());
-        return;
-    }
-    CSilentTimers silent;
-    std::unique_ptr<CDataController> controllers[2];
-    for (int hold = 0; hold < 2; ++hold) {
-        CControllerTimings timings;
-        timings.dwUpdateInterval = INFINITE;
-        timings.bHoldRecords = hold;
-        controllers[hold].reset(new CDataController(passDir.c_str(), kUser, &silent, &timings));
-        controllers[hold]->WaitForOccurrences(INFINITE);
-    }
-    std::vector<double> unchanged[2];
-    for (int run = 0; run < 9; ++run)
-        for (int hold = 0; hold < 2; ++hold) {
-            controllers[hold]->ResetFileTime(FALSE);
-            const double t = BenchNow();
-            controllers[hold]->ReloadAppointments();
-            unchanged[hold].push_back((BenchNow() - t) * 1000.0);
-        }
-    printf("  incremental pass with nothing changed, %d rows all of the user: base median %.1f ms, new median %.1f "
-           "ms, base/new %.2f (goal < 15 ms)\n",
-           controllers[1]->GetAppointmentList().GetCount(), Median(unchanged[0]), Median(unchanged[1]),
-           Median(unchanged[0]) / Median(unchanged[1]));
-    kRows = nRowsBefore;
-    kSeries = kRows / 10;
-}
-
 // One walk over the filtered rows of a prepared table, for counting system calls under strace:
 // "walk" the pass's former way (goto, record number, masked read and skip per row), "bulk" the
 // bulk read with the version fields cut from each stored record, "none" only the opening and
@@ -898,8 +829,7 @@ void CallsWalk(const std::string& dir, const char* pszHow)
 
 int main(int argc, char** argv)
 {
-    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2, bWrites = false,
-         bCompare = false;
+    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2, bWrites = false;
     int nModes = 0;
     for (int i = 1; i < argc; ++i) {
         if (strncmp(argv[i], "rows=", 5) == 0) {
@@ -933,22 +863,11 @@ int main(int argc, char** argv)
         bDayIndex |= strcmp(argv[i], "dayindex") == 0;
         bFilter |= strcmp(argv[i], "filter") == 0;
         bWrites |= strcmp(argv[i], "writes") == 0;
-        bCompare |= strcmp(argv[i], "compare") == 0;
     }
     if (bDayIndex && !bStart)
         DayIndexBuild();
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
-    if (bCompare) {
-        bool bRowsGiven = false;
-        for (int i = 1; i < argc; ++i)
-            bRowsGiven |= strncmp(argv[i], "rows=", 5) == 0;
-        if (!bRowsGiven) {
-            kRows = 50000;
-            kSeries = kRows / 10;
-        }
-        Compare(temp);
-    }
     if (bStart) {
         const std::string dir = std::string(temp) + "ox_bench_controller\\";
         if (!Prepare(dir, false)) {

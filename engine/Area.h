@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Job.h"
 #include "RecordCache.h"
@@ -159,12 +158,6 @@ struct s_Area {
     s_PackedReader* packedReader = nullptr;
     void* userData = nullptr;
     unsigned char stopFlag = 0;         // ends a running traversal; cleared on selection
-    // db_hold_records: the table's records 1..heldCount as one run of reads found them; only
-    // db_read_rows takes records from them (heldInUse while it runs), and any write of this area
-    // drops them.
-    std::vector<char> heldRecords;
-    int32_t heldCount = 0;
-    int heldInUse = 0;
     int defining = 0;                   // between db_define_begin and db_define_end
 
     uint8_t Version() const { return header[0]; }

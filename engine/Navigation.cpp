@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "CallFrame.h"
@@ -387,17 +386,6 @@ bool _db_read_record(s_Area& area, int32_t n)
         area.eof = 1;
         return true;
     }
-    if (area.heldInUse && n <= area.heldCount) {
-        // db_read_rows on held records: the bytes as the block reads found them.
-        std::memcpy(area.record.get(), area.heldRecords.data() + (size_t)(n - 1) * (size_t)area.recordLength,
-                    (size_t)area.recordLength);
-        area.bufferRecno = n;
-        area.changed = 0;
-        area.beforeImageValid = 0;
-        area.deleted = area.record[0] != ' ' && area.record[0] != 0;
-        area.bufferValid = 1;
-        return true;
-    }
     if (area.file == INVALID_HANDLE_VALUE && !area.packed) {
         _db_raise_error(DBE_FILES_CLOSED);
         return false;
@@ -620,12 +608,6 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     area->stopFlag = 0;
     if (!_db_refresh_count(*area))
         return f(-1);
-    // Held records (db_hold_records) serve this call's reads, and no other's.
-    struct HeldUse {
-        s_Area& area;
-        explicit HeldUse(s_Area& a) : area(a) { area.heldInUse = area.heldCount > 0; }
-        ~HeldUse() { area.heldInUse = 0; }
-    } held(*area);
     // One index lock for the whole run: the skips below only nest in it, so the index header is
     // read, and the lock taken and given up, once per call instead of once per row.
     const int slot = IndexSlot(*area);
@@ -665,50 +647,12 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
 
 namespace {
 
-// The largest run of records one read of db_hold_records and db_read_records takes.
+// The largest run of records one read of db_read_records takes.
 const DWORD kBlockBytes = 1u << 20;
 // db_read_records reads two listed records with fewer unlisted ones between them in one run.
 const int32_t kRunGap = 16;
-// db_hold_records holds no more than this.
-const int64_t kHoldLimit = (int64_t)256 << 20;
 
 } // namespace
-
-extern "C" BOOL DB_CALL db_hold_records(BOOL hold)
-{
-    DbFrame<BOOL, RF_INT> f(DBF_GUARD | DBF_CRASH_REPORT, "@DbHoldRecords(%d)", hold);
-    s_Job* job = f.Job();
-    s_Area* area = _db_current_table(job);
-    if (!area)
-        return f(FALSE);
-    std::vector<char>().swap(area->heldRecords);
-    area->heldCount = 0;
-    if (!hold)
-        return f(TRUE);
-    if (!_db_refresh_count(*area) || area->recordCount <= 0 || area->recordLength <= 0 ||
-        (area->file == INVALID_HANDLE_VALUE && !area->packed))
-        return f(FALSE);
-    const int64_t bytes = (int64_t)area->recordCount * area->recordLength;
-    if (bytes > kHoldLimit)
-        return f(FALSE);
-    std::vector<char> held;
-    try {
-        held.resize((size_t)bytes);
-    } catch (const std::bad_alloc&) {
-        return f(FALSE);
-    }
-    // Whole records in runs of about kBlockBytes, in record order.
-    const int32_t perBlock = std::max<int32_t>(1, (int32_t)(kBlockBytes / (DWORD)area->recordLength));
-    for (int32_t n = 1; n <= area->recordCount; n += perBlock) {
-        const int32_t count = std::min(perBlock, area->recordCount - n + 1);
-        const DWORD want = (DWORD)count * (DWORD)area->recordLength;
-        if (_db_read_records(*area, held.data() + (size_t)(n - 1) * (size_t)area->recordLength, n, want) != want)
-            return f(FALSE);
-    }
-    area->heldRecords.swap(held);
-    area->heldCount = area->recordCount;
-    return f(TRUE);
-}
 
 extern "C" long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigned rowSize)
 {

@@ -159,11 +159,6 @@ DWORD _db_read_at(s_Area& area, void* buffer, int64_t offset, DWORD count)
 
 DWORD _db_write_at(s_Area& area, const void* buffer, int64_t offset, DWORD count)
 {
-    // Held records (db_hold_records) are of the file before this write.
-    if (area.heldCount > 0) {
-        std::vector<char>().swap(area.heldRecords);
-        area.heldCount = 0;
-    }
     if (offset < 0 || count == 0) {
         // A cut, or a write where the file pointer stands: nothing cached stays, and the header's
         // view goes before the file is cut.

@@ -41,8 +41,4 @@ struct CControllerTimings {
     long nSliceRows = 1000;
     DWORD dwSliceMs = 50;
     DWORD dwSliceGapMs = 150;
-    // The passes read the table's records in large blocks in record order at their beginning and
-    // walk the order on them (CDbTable::HoldRecords); FALSE: every row read from the file on its
-    // own as the walk reaches it (benchmarks compare the two).
-    BOOL bHoldRecords = TRUE;
 };

@@ -195,28 +195,6 @@ private:
     CDayEntries m_entries;
 };
 
-// The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives.
-class RecordHold {
-public:
-    RecordHold(CDbTable& table, BOOL bHold) : m_table(table), m_bHeld(bHold && table.HoldRecords(TRUE)) {}
-    ~RecordHold()
-    {
-        if (!m_bHeld)
-            return;
-        try {
-            m_table.HoldRecords(FALSE);
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
-    RecordHold(const RecordHold&) = delete;
-    RecordHold& operator=(const RecordHold&) = delete;
-
-private:
-    CDbTable& m_table;
-    const BOOL m_bHeld;
-};
-
 // Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
 void NoteRecNo(const CItemMap& map, long nId, long nRecNo)
 {
@@ -461,7 +439,6 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
-    const RecordHold hold(*pTable, m_timings.bHoldRecords);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         days.Flush();
         BOOL bEnd = FALSE;
@@ -603,7 +580,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bPartEnded = FALSE;
     BOOL bFailed = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
-    const RecordHold hold(*pTable, m_timings.bHoldRecords);
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);

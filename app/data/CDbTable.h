@@ -179,11 +179,6 @@ public:
     long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
                         const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
                         std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
-    // All records of the table read at once in large blocks and kept for the reads of ReadRows
-    // and ReadRowsLocked (db_hold_records), until HoldRecords(FALSE), a write of this table or
-    // its closing; a pass over many rows reads them from memory instead of one at a time. FALSE
-    // when nothing is held (the reads then go to the file as before).
-    BOOL HoldRecords(BOOL bHold);
     // The stored records of the given record numbers (db_read_records), in their order, without
     // moving the position; a number outside the table gives a record of zero bytes. The number
     // read, -1 when the engine failed.

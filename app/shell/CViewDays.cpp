@@ -305,11 +305,15 @@ void CViewDays::Reload()
     if (pController != NULL && s_timings.bReadTogether) {
         std::vector<std::pair<long, CDataAppointment>> entries;
         pController->ReadDayAppointments(nFirstDay, nDays, entries);
+        // The status bar is told only when the whole part it shows changes.
+        int nShown = -1;
         for (const auto& entry : entries) {
             add(entry.second, entry.first);
             dProgress += dStep;
-            if (bWeek)
-                progress.SetPos((int)dProgress);
+            if (bWeek && (int)dProgress != nShown) {
+                nShown = (int)dProgress;
+                progress.SetPos(nShown);
+            }
         }
     } else if (pController != NULL) {
         for (int i = 0; i < nDays; ++i) {

@@ -171,11 +171,6 @@ long DB_CALL db_goto(long recno);
  * on error (a record or index that cannot be read, an index entry beyond the table's count,
  * rowSize below the record size). */
 long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigned rowSize);
-/* Reads all records of the table in a few large reads, in record order, and keeps them: from
- * then on db_read_rows takes the records it reads from them, not from the file (the area's other
- * calls still read the file), until db_hold_records(FALSE), a write of the area or its closing.
- * FALSE (nothing held) when the records cannot be read or take more than 256 MB. */
-BOOL DB_CALL db_hold_records(BOOL hold);
 /* The count records whose numbers recnos lists (in any order), each to rows + i * rowSize,
  * without moving the area; records whose numbers lie close together are read in one run. A
  * number outside the table gives a record of zero bytes. The number of records read, -1 on error. */

@@ -9,7 +9,6 @@
 #include "Area.h"
 #include "EngineHooks.h"
 #include "Job.h"
-#include "TableFile.h"
 #include "TableTestKit.h"
 
 using namespace tabletest;
@@ -398,55 +397,17 @@ TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
         };
         position();
         const Walk skipped = SkipWalk(c.max);
-        // The same from the file and from the records held in memory.
-        for (const BOOL held : {FALSE, TRUE}) {
-            position();
-            if (held)
-                ASSERT_TRUE(db_hold_records(TRUE)) << c.what;
-            long result = 0;
-            const Walk read = BulkWalk(c.max, &result);
-            EXPECT_EQ((long)skipped.recnos.size(), result) << c.what << (held ? ", held" : "");
-            EXPECT_EQ(skipped, read) << c.what << (held ? ", held" : "");
-            EXPECT_EQ(0u, m_error) << c.what;
-            EXPECT_TRUE(db_hold_records(FALSE));
-        }
+        position();
+        long result = 0;
+        const Walk read = BulkWalk(c.max, &result);
+        EXPECT_EQ((long)skipped.recnos.size(), result) << c.what;
+        EXPECT_EQ(skipped, read) << c.what;
+        EXPECT_EQ(0u, m_error) << c.what;
         area.filterProc = nullptr;
         g_EngineHooks = m_savedHooks;
         area.indexes[0].name[0] = 0;
         area.order = -1;
     }
-}
-
-// Held records serve db_read_rows alone, and a write of the area drops them: a walk after the
-// write reads the written record.
-TEST_F(Navigation, HeldRecordsServeTheBulkReadUntilAWrite)
-{
-    StartAt(2);
-    ASSERT_TRUE(db_hold_records(TRUE));
-    EXPECT_EQ(10, g_Job->currentArea->heldCount);
-    // The file changes behind the area's back (as another station's write would): the bulk read
-    // gives the records as they were held, a positioned read the file's.
-    const std::string changed = " X3   ";
-    {
-        s_Area& area = *g_Job->currentArea;
-        const int64_t offset = (int64_t)area.headerLength + 2 * area.recordLength;
-        ASSERT_EQ((DWORD)changed.size(), _xwrite_at(area.file, changed.data(), offset, (DWORD)changed.size()));
-        if (area.cache)
-            area.cache->Clear();
-    }
-    long result = 0;
-    StartAt(2);
-    EXPECT_EQ((std::vector<std::string>{"R2   ", "R3   "}), BulkWalk(2, &result).names);
-    StartAt(3);
-    EXPECT_EQ("X3   ", Contents("NAME"));
-    // A write of this area: nothing stays held.
-    StartAt(2);
-    ASSERT_TRUE(db_replace("NAME", "W2"));
-    ASSERT_TRUE(db_write());
-    EXPECT_EQ(0, g_Job->currentArea->heldCount);
-    StartAt(2);
-    const Walk read = BulkWalk(2, &result);
-    EXPECT_EQ((std::vector<std::string>{"W2   ", "X3   "}), read.names);
 }
 
 // db_read_records: the listed records in the list's order, duplicates and far-apart numbers

@@ -661,32 +661,6 @@ TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
 
 namespace {
 
-// What a controller has loaded, in a form to compare: the maps (id and footprint), the lists in
-// their order, the moved counts, every day's entries (sorted: series spread by the occurrence
-// thread reach a day's list at no fixed point) and the items of a week as a view reads them.
-struct Loaded {
-    std::map<long, short> appointments, todos;
-    std::vector<DWORD> appointmentList, todoList;
-    int nMovedAppointments = 0, nMovedTodos = 0;
-    std::map<long, std::vector<long>> days;
-    std::vector<std::string> week;
-};
-
-std::map<long, short> Keys(CItemMap& map)
-{
-    std::map<long, short> keys;
-    for (const CItemVersionRef& key : map.GetKeys())
-        keys[key->GetRecordId()] = key->GetFootprint();
-    return keys;
-}
-
-std::vector<DWORD> Listed(CDataController::CIdList& list)
-{
-    CArray<DWORD, DWORD> ids;
-    list.GetSnapshot(ids);
-    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
-}
-
 std::string ItemLine(long nDay, const CDataAppointment& a)
 {
     CString strLine;
@@ -699,8 +673,9 @@ std::string ItemLine(long nDay, const CDataAppointment& a)
 
 // The week's items as the views read them: one at a time through the day walks, and all at once;
 // the two ways must give the same items in the same order.
-std::vector<std::string> WeekItems(CDataController& c, long nMonday)
+std::vector<std::string> WeekItems(CDataController& c, long nMonday, const char* pszWhen)
 {
+    c.WaitForOccurrences(INFINITE);
     std::vector<std::string> walked;
     for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
         POSITION pos = c.GetDayItemHeadPosition(nDay);
@@ -715,66 +690,31 @@ std::vector<std::string> WeekItems(CDataController& c, long nMonday)
     std::vector<std::string> read;
     for (const auto& item : together)
         read.push_back(ItemLine(item.first, item.second));
-    EXPECT_EQ(walked, read) << "the week read together differs from the week read one at a time";
-    return walked;
-}
-
-Loaded TakeLoaded(CDataController& c, long nMonday)
-{
-    c.WaitForOccurrences(INFINITE);
-    Loaded loaded;
-    loaded.appointments = Keys(c.GetAppointmentMap());
-    loaded.todos = Keys(c.GetTaskMap());
-    loaded.appointmentList = Listed(c.GetAppointmentList());
-    loaded.todoList = Listed(c.GetTaskList());
-    loaded.nMovedAppointments = c.GetMovedAppointmentCount();
-    loaded.nMovedTodos = c.GetMovedTaskCount();
-    CArray<DWORD, DWORD> days;
-    CArray<CDayList*, CDayList*> lists;
-    c.GetDayIndex().GetSnapshot(days, lists);
-    for (int i = 0; i < days.GetSize(); ++i) {
-        std::vector<long>& ids = loaded.days[(long)days[i]];
-        for (const CItemVersionRef& key : c.GetDayIndex().GetDayKeys((long)days[i]))
-            ids.push_back(key->GetRecordId());
-        std::sort(ids.begin(), ids.end());
-    }
-    loaded.week = WeekItems(c, nMonday);
-    std::sort(loaded.week.begin(), loaded.week.end());
-    return loaded;
-}
-
-void ExpectSameLoad(const Loaded& before, const Loaded& now, const char* pszWhen)
-{
-    EXPECT_EQ(before.appointments, now.appointments) << pszWhen;
-    EXPECT_EQ(before.todos, now.todos) << pszWhen;
-    EXPECT_EQ(before.appointmentList, now.appointmentList) << pszWhen;
-    EXPECT_EQ(before.todoList, now.todoList) << pszWhen;
-    EXPECT_EQ(before.nMovedAppointments, now.nMovedAppointments) << pszWhen;
-    EXPECT_EQ(before.nMovedTodos, now.nMovedTodos) << pszWhen;
-    EXPECT_EQ(before.days.size(), now.days.size()) << pszWhen;
-    for (const auto& day : before.days) {
-        const auto it = now.days.find(day.first);
-        if (it == now.days.end() || it->second != day.second) {
-            ADD_FAILURE() << pszWhen << ": the entries of " << DayText(day.first) << " differ";
+    EXPECT_EQ(walked.size(), read.size()) << pszWhen;
+    for (size_t i = 0; i < std::min(walked.size(), read.size()); ++i)
+        if (walked[i] != read[i]) {
+            ADD_FAILURE() << pszWhen << ": item " << i << " read one at a time " << walked[i] << ", together "
+                          << read[i];
             break;
         }
-    }
-    EXPECT_EQ(before.week.size(), now.week.size()) << pszWhen;
-    for (size_t i = 0; i < std::min(before.week.size(), now.week.size()); ++i)
-        if (before.week[i] != now.week[i]) {
-            ADD_FAILURE() << pszWhen << ": item " << i << " of the week: " << before.week[i] << " / " << now.week[i];
-            break;
-        }
+    return read;
+}
+
+bool HasItem(const std::vector<std::string>& items, const std::string& part)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [&](const std::string& item) { return item.find(part) != std::string::npos; });
 }
 
 } // namespace
 
-// The passes read the table's records held in memory and walk the key order on them: they load
-// what the former reads, one row from the file at each step, load, item by item, on 10,000
-// entries of two users with series (some spread by the occurrence thread), to-dos, moved,
-// acknowledged, private and deleted rows; and after another station's changes the incremental
-// passes of both ways agree again.
-TEST_F(ReloadTest, HeldRecordsLoadWhatRowByRowReadsLoad)
+// A view's days read together (ReadDayAppointments: the rows at the record numbers the passes
+// noted, in one engine call) give item by item what the day walks read one at a time give, on
+// 10,000 entries of two users with series (some spread by the occurrence thread), to-dos, moved,
+// acknowledged, private and deleted rows; and still after another station changed a row, moved
+// one to another day, added one and deleted one (its key stays on its day until a full reload:
+// neither way shows it), and after this program saved an entry (a key without a noted row).
+TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
 {
     const long nFirst = Day("2005-01-03");
     {
@@ -806,36 +746,41 @@ TEST_F(ReloadTest, HeldRecordsLoadWhatRowByRowReadsLoad)
             }
             entries.push_back(e);
         }
-        Write(entries);
+        Write(entries, true);
     }
     // Some rows deleted, scattered over the table.
     for (int n = 7; n < 10000; n += 997)
         Delete("E" + std::to_string(n));
 
-    m_timings.bHoldRecords = FALSE;
-    Start();
-    const Loaded rowByRow = TakeLoaded(*m_controller, nFirst + 14);
-    ASSERT_GT(rowByRow.appointments.size(), 5000u);
-    ASSERT_GT(rowByRow.week.size(), 300u);
-    CControllerTimings held = m_timings;
-    held.bHoldRecords = TRUE;
-    CRecordingTimerLibrary timers;
-    auto heldController = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &held);
-    ExpectSameLoad(rowByRow, TakeLoaded(*heldController, nFirst + 14), "the full load");
+    CDataController& c = Start();
+    const long nMonday = nFirst + 14;
+    const std::vector<std::string> loaded = WeekItems(c, nMonday, "the full load");
+    ASSERT_GT(loaded.size(), 300u);
+    ASSERT_TRUE(HasItem(loaded, "|E16|"));
+    ASSERT_TRUE(HasItem(loaded, "|E19|"));
+    ASSERT_FALSE(HasItem(loaded, "|E9|"));
 
-    // Another station: a changed subject, a changed day, a new row, a deleted row.
-    Change("E4", [](CDataAppointment& r) { r.m_strSubject = "E4 neu"; });
-    Change("E9", [&](CDataAppointment& r) { r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = nFirst + 15; });
+    // Another station: a changed subject, a row moved to another day, a new row, a deleted row.
+    Change("E19", [](CDataAppointment& r) { r.m_strSubject = "E19 neu"; });
+    Change("E9", [&](CDataAppointment& r) { r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = nMonday + 1; });
     Entry added{"Neu"};
     added.start = added.end = "2005-01-18";
     Write({added});
-    Delete("E10");
-    for (CDataController* pController : {m_controller.get(), heldController.get()}) {
-        pController->ResetFileTime(FALSE);
-        pController->ReloadAppointments();
-    }
-    const Loaded afterRowByRow = TakeLoaded(*m_controller, nFirst + 14);
-    ExpectSameLoad(afterRowByRow, TakeLoaded(*heldController, nFirst + 14), "the incremental pass");
-    EXPECT_NE(rowByRow.week, afterRowByRow.week) << "the changes reached the week";
-    heldController.reset();
+    Delete("E16");
+    c.ResetFileTime(FALSE);
+    ASSERT_TRUE(RunUpdatePass());
+    const std::vector<std::string> changed = WeekItems(c, nMonday, "after the incremental pass");
+    EXPECT_TRUE(HasItem(changed, "|E9|")) << "moved into the week";
+    EXPECT_TRUE(HasItem(changed, "|Neu|"));
+    EXPECT_TRUE(HasItem(changed, "|E19 neu|"));
+    EXPECT_FALSE(HasItem(changed, "|E16|")) << "deleted";
+
+    // This program saves an entry: its new key has no row noted yet.
+    CDataAppointment record;
+    CTerminRecordBuffer buffer(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(Id("E9")).c_str(), record, buffer));
+    record.m_strPlace = "Saal";
+    CString strId = record.m_strRecordId;
+    ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE));
+    EXPECT_TRUE(HasItem(WeekItems(c, nMonday, "after a save"), "|E9|Saal|"));
 }
