@@ -189,13 +189,12 @@ protected:
     void TearDown() override { m_controller.reset(); }
 
     // Writes the entries into the schedule table of the data directory (made when missing); the
-    // record id of each, by subject. bExclusive: the table opened for this writer alone (many
-    // rows at once; no controller may have it open).
-    void Write(const std::vector<Entry>& entries, bool bExclusive = false)
+    // record id of each, by subject.
+    void Write(const std::vector<Entry>& entries)
     {
         CTerminTable table(m_session.get(), FALSE);
         table.SetUserName(kUser);
-        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), bExclusive ? 1 : 0, 0));
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
         for (const Entry& e : entries) {
             CTerminRecordBuffer row(&table);
             ASSERT_EQ(0, row.AttachFields());

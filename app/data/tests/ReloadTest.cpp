@@ -746,7 +746,7 @@ TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
             }
             entries.push_back(e);
         }
-        Write(entries, true);
+        Write(entries);
     }
     // Some rows deleted, scattered over the table.
     for (int n = 7; n < 10000; n += 997)
