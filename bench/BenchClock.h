@@ -14,3 +14,23 @@ inline double BenchNow()
     QueryPerformanceCounter(&t);
     return double(t.QuadPart) / frequency;
 }
+
+#include <stdio.h>
+#include <string.h>
+
+// The machine's load as the benchmark starts (the 1-, 5- and 15-minute load averages of the host,
+// read through Wine's drive of the root folder); "unknown" elsewhere.
+inline const char* BenchMachineLoad()
+{
+    static char szLoad[64] = "unknown";
+    if (FILE* pFile = fopen("Z:\\proc\\loadavg", "r")) {
+        char szLine[128] = "";
+        if (fgets(szLine, sizeof szLine, pFile) != NULL) {
+            float a = 0, b = 0, c = 0;
+            if (sscanf(szLine, "%f %f %f", &a, &b, &c) == 3)
+                snprintf(szLoad, sizeof szLoad, "%.2f %.2f %.2f", a, b, c);
+        }
+        fclose(pFile);
+    }
+    return szLoad;
+}

@@ -1,6 +1,7 @@
-// The week view's reload at 7 x 50 and 7 x 200 appointments (goals: 250 ms and 1 s under Wine),
-// split into the reads of the day index walk and the grid calls, and the user-interface block of
-// one periodic refresh (hint 106: reload and repaint) at 7 x 200. The view runs in a frame of
+// The week view's reload at 7 x 50 and 7 x 200 appointments (goals: 50 ms and 150 ms under Wine),
+// as the view reads now (the shown days' entries together) and the former way (one entry at a time
+// through the day walks) in one run; the reads of both ways and the grid calls apart, and the
+// user-interface block of one periodic refresh (hint 106: reload and repaint) at 7 x 200. The view runs in a frame of
 // 1024 x 768 with the real grid on a schedule table of the benchmark's own.
 #include <afxwin.h>
 #include <afxdisp.h>
@@ -145,7 +146,7 @@ int main()
     app.CreateSettings();
     CViewDays::s_timings.nDataTipDelay = 800;
     int nResult = 0;
-    printf("week view reload, median (slowest) of %d runs\n", kRuns);
+    printf("week view reload, median (slowest) of %d runs; machine load %s\n", kRuns, BenchMachineLoad());
     for (int nPerDay : {50, 200}) {
         char szTemp[MAX_PATH];
         GetTempPathA(MAX_PATH, szTemp);
@@ -176,8 +177,27 @@ int main()
         pView->OnInitialUpdate();
         Pump();
 
-        const Figures reload = Time([&] { app.m_doc.UpdateAllViews(NULL, 0); });
-        // The two halves of a reload apart: the walk's reads, then the grid calls of what it read.
+        // The reload as the view does it now (the days' entries read together) and the former
+        // way (each entry read on its own as the day walks give it), runs taking turns.
+        std::vector<double> reloads[2];
+        for (int i = 0; i < kRuns; ++i)
+            for (int together = 0; together < 2; ++together) {
+                CViewDays::s_timings.bReadTogether = together;
+                const double dStart = BenchNow();
+                app.m_doc.UpdateAllViews(NULL, 0);
+                reloads[together].push_back((BenchNow() - dStart) * 1000);
+                Pump();
+            }
+        CViewDays::s_timings.bReadTogether = TRUE;
+        for (auto& times : reloads)
+            std::sort(times.begin(), times.end());
+        const Figures reload = {reloads[1][kRuns / 2], reloads[1].back()};
+        const double dBase = reloads[0][kRuns / 2];
+        // The reads of the shown days in one go, as the reload does them now.
+        std::vector<std::pair<long, CDataAppointment>> together;
+        const Figures readsTogether = Time([&] { controller->ReadDayAppointments(kMonday, 7, together); });
+        // The two halves of a former reload apart: the walk's reads, then the grid calls of what it
+        // read.
         std::vector<std::pair<long, std::unique_ptr<CDataAppointment>>> read;
         const Figures reads = Time([&] {
             read.clear();
@@ -195,9 +215,11 @@ int main()
             for (const auto& item : read)
                 pView->AddDayItem(*item.second, item.first);
         });
-        const double dGoal = nPerDay == 50 ? 250 : 1000;
-        printf("7 x %3d: reload %7.1f ms (%7.1f)  reads %7.1f ms  grid calls %7.1f ms (%zu items)  goal %5.0f ms  %s\n",
-               nPerDay, reload.dMedian, reload.dSlowest, reads.dMedian, calls.dMedian, read.size(), dGoal,
+        const double dGoal = nPerDay == 50 ? 50 : 150;
+        printf("7 x %3d: reload base %7.1f ms, new %7.1f ms (slowest %7.1f), base/new %.2f; reads one at a time %7.1f ms, "
+               "together %7.1f ms (%zu items); grid calls %7.1f ms (%zu items)  goal %5.0f ms  %s\n",
+               nPerDay, dBase, reload.dMedian, reload.dSlowest, dBase / reload.dMedian, reads.dMedian,
+               readsTogether.dMedian, together.size(), calls.dMedian, read.size(), dGoal,
                reload.dMedian <= dGoal ? "met" : "MISSED");
         if (nPerDay == 200) {
             const Figures refresh = Time([&] {

@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "CallFrame.h"
 #include "DbfFormat.h"
@@ -641,4 +643,75 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     lock.Release();
     _db_follow_relations(job, *area);
     return f(n);
+}
+
+namespace {
+
+// The largest run of records one read of db_read_records takes.
+const DWORD kBlockBytes = 1u << 20;
+// db_read_records reads two listed records with fewer unlisted ones between them in one run.
+const int32_t kRunGap = 16;
+
+} // namespace
+
+extern "C" long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigned rowSize)
+{
+    DbFrame<long, RF_INT> f(DBF_GUARD | DBF_CRASH_REPORT, "@DbReadRecords(%ld,0x%08lx,0x%08lx,%u)", count,
+                            TraceBuf{recnos}, TraceBuf{rows}, rowSize);
+    s_Job* job = f.Job();
+    s_Area* area = _db_current_table(job);
+    if (!area)
+        return f(-1);
+    if (count < 0 || (count > 0 && (!recnos || !rows || rowSize < (unsigned)area->recordLength))) {
+        _db_raise_error(DBE_BUFFER);
+        return f(-1);
+    }
+    if (count == 0)
+        return f(0);
+    if (!_db_refresh_count(*area))
+        return f(-1);
+    if (area->file == INVALID_HANDLE_VALUE && !area->packed) {
+        _db_raise_error(DBE_FILES_CLOSED);
+        return f(-1);
+    }
+    const size_t length = (size_t)area->recordLength;
+    // The listed records by number; neighbours share one read.
+    std::vector<long> order((size_t)count);
+    for (long i = 0; i < count; ++i)
+        order[(size_t)i] = i;
+    std::sort(order.begin(), order.end(), [recnos](long a, long b) { return recnos[a] < recnos[b]; });
+    const int32_t perBlock = std::max<int32_t>(1, (int32_t)(kBlockBytes / (DWORD)area->recordLength));
+    std::vector<char> block;
+    long read = 0;
+    size_t at = 0;
+    while (at < order.size()) {
+        const long first = recnos[order[at]];
+        if (first < 1 || first > area->recordCount) {
+            std::memset(rows + (size_t)order[at] * rowSize, 0, length);
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        long last = first;
+        while (end < order.size()) {
+            const long next = recnos[order[end]];
+            if (next > area->recordCount || next - last > kRunGap || next - first >= perBlock)
+                break;
+            last = next;
+            ++end;
+        }
+        const DWORD want = (DWORD)(last - first + 1) * (DWORD)length;
+        block.resize(want);
+        if (_db_read_records(*area, block.data(), (int32_t)first, want) != want) {
+            _db_raise_error(DBE_READ_RECORD);
+            return f(-1);
+        }
+        for (size_t i = at; i < end; ++i) {
+            std::memcpy(rows + (size_t)order[i] * rowSize, block.data() + (size_t)(recnos[order[i]] - first) * length,
+                        length);
+            ++read;
+        }
+        at = end;
+    }
+    return f(read);
 }

@@ -47,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CControllerTimings.h"
@@ -279,6 +280,14 @@ public:
     // index (one seek). Saved back without a dialog, such a record leaves the memos of the row as
     // they are. FALSE for an id the table does not hold or a row that could not be read.
     BOOL ReadEntryForDisplay(LPCTSTR lpszRecordId, CDataAppointment& record, BOOL bTodo);
+    // The appointments of nDays days from nFirstDay on as a view shows them (every field but the
+    // memos, as ReadEntryForDisplay gives them), day by day and each day in the order of its
+    // walk: what GetNextDayAppointment hands out one at a time without bMemos, entries that
+    // cannot be read left out. The rows are read in one engine call (rows that lie close together
+    // in one read), each where its key last saw it (CItemVersion::GetRecNo); an entry whose row
+    // is not there is found by its id as ReadEntryForDisplay does.
+    // Each entry with its day.
+    void ReadDayAppointments(long nFirstDay, int nDays, std::vector<std::pair<long, CDataAppointment>>& entries);
     // Walks over the maps: entries with a MOVERECID are passed over; 0 when the entry could not be
     // read or the walk ended on a moved entry.
     POSITION GetAppointmentStartPosition();
@@ -606,6 +615,8 @@ private:
 
     // Reads the row of the id under the busy counter; bReportFailure: message 40008 when the row
     // was found but could not be read.
+    // ReadEntryForDisplay without the busy counter; the record number found to *pRecNo.
+    BOOL ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, long* pRecNo = NULL);
     BOOL ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer,
                    BOOL bReportFailure);
     // One step of a walk (step gives the key at the position and moves it on; false or an empty

@@ -14,10 +14,16 @@
 #include "MfxMessageBox.h"
 #include "Recurrence.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The to-do state of finished to-dos, which get no timer.
 const char kTodoStateDone[] = "E";
+// The fields a view shows: every one but the memos.
+const DWORD kDisplayMask = kDbFieldMaskVersion | kDbFieldMaskReload | kDbFieldMaskRow;
 
 } // namespace
 
@@ -207,18 +213,79 @@ BOOL CDataController::ReadEntryForDisplay(LPCTSTR lpszRecordId, CDataAppointment
         return FALSE;
     EnterBusy();
     CControllerBusyGuard busy(*this);
+    return ReadDisplayRow(pTable, lpszRecordId, record);
+}
+
+BOOL CDataController::ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record,
+                                     long* pRecNo)
+{
     const long nRecNo = pTable->FindRecordById(lpszRecordId);
     if (nRecNo <= 0)
         return FALSE;
     // Every field but the memos (notes and the actions' data), which a view does not show.
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
-    if (row.ReadRecordFields(nRecNo, kDbFieldMaskVersion | kDbFieldMaskReload | kDbFieldMaskRow) != 0)
+    if (row.ReadRecordFields(nRecNo, kDisplayMask) != 0)
         return FALSE;
     // The action is read from its memo only when there is one: none of another entry stays.
     record.m_action = CDataAction();
     row.GetAppointment(record);
+    if (pRecNo != NULL)
+        *pRecNo = nRecNo;
     return TRUE;
+}
+
+void CDataController::ReadDayAppointments(long nFirstDay, int nDays,
+                                          std::vector<std::pair<long, CDataAppointment>>& entries)
+{
+    entries.clear();
+    CTerminTable* pTable = m_pAppointmentTable;
+    if (pTable == NULL)
+        return;
+    std::vector<std::pair<long, CItemVersionRef>> keys;
+    for (int i = 0; i < nDays; ++i)
+        for (CItemVersionRef& key : m_dayIndex.GetDayKeys(nFirstDay + i))
+            if (key)
+                keys.emplace_back(nFirstDay + i, std::move(key));
+    if (keys.empty())
+        return;
+    EnterBusy();
+    CControllerBusyGuard busy(*this);
+    // One row for each entry, however many days it is on.
+    std::unordered_map<long, size_t> rowOf;
+    std::vector<long> recnos;
+    for (const auto& day : keys)
+        if (rowOf.emplace(day.second->GetRecordId(), recnos.size()).second)
+            recnos.push_back(day.second->GetRecNo());
+    std::vector<char> rows;
+    const BOOL bRead = pTable->ReadRecords(recnos, rows) >= 0;
+    const size_t nRowSize = pTable->GetStoredRecordSize();
+    // Each entry's record once, copied to its other days.
+    std::vector<int> state(recnos.size(), 0); // 0 not yet, 1 read, -1 cannot be read
+    std::vector<CDataAppointment> records(recnos.size());
+    CTerminRecordBuffer row(pTable);
+    row.AttachFields();
+    entries.reserve(keys.size());
+    for (const auto& day : keys) {
+        const long nId = day.second->GetRecordId();
+        const size_t nRow = rowOf[nId];
+        if (state[nRow] == 0) {
+            const char* pRecord = bRead ? rows.data() + nRow * nRowSize : NULL;
+            // The row where the key saw it: a row that is not deleted and still holds the id.
+            if (pRecord != NULL && pRecord[0] == ' ' && row.TakeStoredRow(recnos[nRow], pRecord, kDisplayMask) == 0 &&
+                CItemVersion::ParseNumber(row.FieldValue("RECORDID")) == nId) {
+                row.GetAppointment(records[nRow]);
+                state[nRow] = 1;
+            } else {
+                long nRecNo = 0;
+                state[nRow] = ReadDisplayRow(pTable, day.second->GetIdText(), records[nRow], &nRecNo) ? 1 : -1;
+                if (nRecNo > 0)
+                    day.second->SetRecNo(nRecNo);
+            }
+        }
+        if (state[nRow] == 1)
+            entries.emplace_back(day.first, records[nRow]);
+    }
 }
 
 BOOL CDataController::ReadAppointment(LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer)

@@ -195,6 +195,13 @@ private:
     CDayEntries m_entries;
 };
 
+// Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
+void NoteRecNo(const CItemMap& map, long nId, long nRecNo)
+{
+    if (const CItemVersionRef key = map.Find(nId))
+        key->SetRecNo(nRecNo);
+}
+
 COleDateTime NullDate()
 {
     COleDateTime date;
@@ -485,6 +492,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             if (bDeleteTimers)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
             RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), days.Entries());
+            NoteRecNo(*side.pMap, CItemVersion::ParseNumber(strId), recnos[(size_t)i]);
         }
         if (nDone >= 0) {
             nLastRecNo = recnos[(size_t)nDone];
@@ -629,9 +637,11 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
                     row.GetAppointment(record);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
+                    NoteRecNo(*side.pMap, nId, nRow);
                 } else
                     bPassedOver = TRUE;
-            }
+            } else if (key->GetRecNo() != nRow)
+                key->SetRecNo(nRow);
         }
         if (nDone >= 0) {
             nLastRecNo = recnos[(size_t)nDone];

@@ -660,6 +660,19 @@ long CDbTable::ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>&
     return nRead;
 }
 
+long CDbTable::ReadRecords(const std::vector<long>& recnos, std::vector<char>& rows)
+{
+    if (!IsOpen() || m_nStoredRecordSize == 0)
+        return -1;
+    CDbAreaLock lock(m_nArea);
+    if (DbChecked(db_recsize()) != m_nStoredRecordSize)
+        return -1;
+    rows.resize(recnos.size() * m_nStoredRecordSize);
+    if (recnos.empty())
+        return 0;
+    return DbChecked(db_read_records((long)recnos.size(), recnos.data(), rows.data(), m_nStoredRecordSize));
+}
+
 long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
                               const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
                               std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd)

@@ -179,6 +179,10 @@ public:
     long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
                         const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
                         std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
+    // The stored records of the given record numbers (db_read_records), in their order, without
+    // moving the position; a number outside the table gives a record of zero bytes. The number
+    // read, -1 when the engine failed.
+    long ReadRecords(const std::vector<long>& recnos, std::vector<char>& rows);
     unsigned GetStoredRecordSize() const { return m_nStoredRecordSize; }
     // Where the field's bytes lie in a stored record; FALSE for an unknown field.
     BOOL GetStoredField(LPCTSTR lpszName, unsigned& nOffset, unsigned& nLength) const;

@@ -33,6 +33,11 @@ public:
     // The record id as the table stores it: ten digits with leading zeros ("%010d").
     CString GetIdText() const;
 
+    // The record number of the row the key was read from, as a hint for reading the row again
+    // (0: not known); a reader checks that the row there still holds the record id.
+    long GetRecNo() const { return m_nRecNo; }
+    void SetRecNo(long nRecNo) { ::InterlockedExchange(&m_nRecNo, nRecNo); }
+
     BOOL IsRetired() const { return m_bRetired != 0; }
     void Retire() { ::InterlockedExchange(&m_bRetired, 1); }
 
@@ -50,6 +55,7 @@ private:
     const short m_nFootprint;
     volatile LONG m_nRefs;
     volatile LONG m_bRetired;
+    volatile LONG m_nRecNo = 0;
 };
 
 // Holds one reference to a key for the lifetime of the holder.

@@ -5,6 +5,8 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "CAppSettings.h"
 #include "CBalloonTip.h"
@@ -298,18 +300,32 @@ void CViewDays::Reload()
 
     short nNewSelection = 0;
     double dProgress = 0;
-    if (pController != NULL) {
+    auto add = [&](const CDataAppointment& entry, long nDay) {
+        const short nItem = AddDayItem(entry, nDay);
+        if (nNewSelection == 0 && !strSelectedKey.IsEmpty() && atol(entry.m_strRecordId) == atol(strSelectedKey))
+            nNewSelection = nItem;
+    };
+    if (pController != NULL && s_timings.bReadTogether) {
+        std::vector<std::pair<long, CDataAppointment>> entries;
+        pController->ReadDayAppointments(nFirstDay, nDays, entries);
+        // The status bar is told only when the whole part it shows changes.
+        int nShown = -1;
+        for (const auto& entry : entries) {
+            add(entry.second, entry.first);
+            dProgress += dStep;
+            if (bWeek && (int)dProgress != nShown) {
+                nShown = (int)dProgress;
+                progress.SetPos(nShown);
+            }
+        }
+    } else if (pController != NULL) {
         for (int i = 0; i < nDays; ++i) {
             const long nDay = nFirstDay + i;
             POSITION pos = pController->GetDayItemHeadPosition(nDay);
             while (pos != NULL) {
                 CDataAppointment entry;
-                if (pController->GetNextDayAppointment(nDay, pos, entry, FALSE)) {
-                    const short nItem = AddDayItem(entry, nDay);
-                    if (nNewSelection == 0 && !strSelectedKey.IsEmpty() &&
-                        atol(entry.m_strRecordId) == atol(strSelectedKey))
-                        nNewSelection = nItem;
-                }
+                if (pController->GetNextDayAppointment(nDay, pos, entry, FALSE))
+                    add(entry, nDay);
                 dProgress += dStep;
                 if (bWeek)
                     progress.SetPos((int)dProgress);

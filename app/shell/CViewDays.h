@@ -34,6 +34,9 @@ public:
         DWORD dwKeyEditPause = 300; // after an edit by the Return key
         DWORD dwMovePause = 200;    // after a dragged item was saved or put back
         UINT nDataTipDelay = 800;   // rest of the mouse on an item before the data tip
+        // A reload reads the shown days' entries in one go (CDataController::ReadDayAppointments);
+        // FALSE: one at a time as the day walks give them (benchmarks compare the two).
+        BOOL bReadTogether = TRUE;
     };
     static Timings s_timings;
     // Shows the entry counts in the main window's status bar (appointments, to-dos); set by the

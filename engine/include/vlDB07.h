@@ -171,6 +171,10 @@ long DB_CALL db_goto(long recno);
  * on error (a record or index that cannot be read, an index entry beyond the table's count,
  * rowSize below the record size). */
 long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigned rowSize);
+/* The count records whose numbers recnos lists (in any order), each to rows + i * rowSize,
+ * without moving the area; records whose numbers lie close together are read in one run. A
+ * number outside the table gives a record of zero bytes. The number of records read, -1 on error. */
+long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigned rowSize);
 
 BOOL DB_CALL db_get_contents(const char* field, char* buffer, unsigned size);
 BOOL DB_CALL db_get_record(char* buffer, unsigned size);

@@ -410,6 +410,33 @@ TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
     }
 }
 
+// db_read_records: the listed records in the list's order, duplicates and far-apart numbers
+// included, each as a positioned read gives it; a number outside the table gives zero bytes; the
+// position stays.
+TEST_F(Navigation, ReadRecordsGivesTheListedRecords)
+{
+    StartAt(6);
+    const unsigned size = db_recsize();
+    const std::vector<long> recnos = {9, 2, 3, 2, 10, 1, 0, 11, 7};
+    std::vector<char> rows(recnos.size() * (size + 3), '?');
+    EXPECT_EQ(7, db_read_records((long)recnos.size(), recnos.data(), rows.data(), size + 3));
+    for (size_t i = 0; i < recnos.size(); ++i) {
+        const std::string record(rows.data() + i * (size + 3), size);
+        if (recnos[i] < 1 || recnos[i] > 10)
+            EXPECT_EQ(std::string(size, '\0'), record) << recnos[i];
+        else {
+            const bool deleted = recnos[i] == 1 || recnos[i] == 4 || recnos[i] == 5 || recnos[i] == 10;
+            EXPECT_EQ((deleted ? "*" : " ") + NameOf(recnos[i]), record) << recnos[i];
+        }
+        EXPECT_EQ(std::string(3, '?'), std::string(rows.data() + i * (size + 3) + size, 3)) << "beyond the record";
+    }
+    EXPECT_EQ(6u, db_recno());
+    EXPECT_EQ(0, db_read_records(0, nullptr, nullptr, size));
+    long one = 2;
+    char small[4];
+    EXPECT_EQ(-1, db_read_records(1, &one, small, size - 1));
+}
+
 TEST_F(Navigation, ReadRowsEndsWithAnErrorOnWhatCannotBeRead)
 {
     // A buffer too small for a record.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -656,4 +657,130 @@ TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
     ASSERT_TRUE(StoredRow(nId, stored));
     EXPECT_EQ("Raum149", std::string(stored.m_strPlace));
     EXPECT_EQ("Eintrag300", std::string(stored.m_strSubject));
+}
+
+namespace {
+
+std::string ItemLine(long nDay, const CDataAppointment& a)
+{
+    CString strLine;
+    strLine.Format("%s %s|%s|%s|%s|%d-%d|%d|%d|%d|%s|%s|%s|%s", DayText(nDay).c_str(), (LPCTSTR)a.m_strRecordId,
+                   (LPCTSTR)a.m_strSubject, (LPCTSTR)a.m_strPlace, (LPCTSTR)a.m_strUser, a.m_pattern.m_nStartTime,
+                   a.m_pattern.m_nEndTime, a.m_bPrivate, a.m_bRemind, a.m_bSeries, (LPCTSTR)a.m_strStatus,
+                   (LPCTSTR)a.m_strParticipants, (LPCTSTR)a.m_strNotes, (LPCTSTR)a.m_strReadFootprint);
+    return (LPCTSTR)strLine;
+}
+
+// The week's items as the views read them: one at a time through the day walks, and all at once;
+// the two ways must give the same items in the same order.
+std::vector<std::string> WeekItems(CDataController& c, long nMonday, const char* pszWhen)
+{
+    c.WaitForOccurrences(INFINITE);
+    std::vector<std::string> walked;
+    for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
+        POSITION pos = c.GetDayItemHeadPosition(nDay);
+        while (pos != NULL) {
+            CDataAppointment entry;
+            if (c.GetNextDayAppointment(nDay, pos, entry, FALSE))
+                walked.push_back(ItemLine(nDay, entry));
+        }
+    }
+    std::vector<std::pair<long, CDataAppointment>> together;
+    c.ReadDayAppointments(nMonday, 7, together);
+    std::vector<std::string> read;
+    for (const auto& item : together)
+        read.push_back(ItemLine(item.first, item.second));
+    EXPECT_EQ(walked.size(), read.size()) << pszWhen;
+    for (size_t i = 0; i < std::min(walked.size(), read.size()); ++i)
+        if (walked[i] != read[i]) {
+            ADD_FAILURE() << pszWhen << ": item " << i << " read one at a time " << walked[i] << ", together "
+                          << read[i];
+            break;
+        }
+    return read;
+}
+
+bool HasItem(const std::vector<std::string>& items, const std::string& part)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [&](const std::string& item) { return item.find(part) != std::string::npos; });
+}
+
+} // namespace
+
+// A view's days read together (ReadDayAppointments: the rows at the record numbers the passes
+// noted, in one engine call) give item by item what the day walks read one at a time give, on
+// 10,000 entries of two users with series (some spread by the occurrence thread), to-dos, moved,
+// acknowledged, private and deleted rows; and still after another station changed a row, moved
+// one to another day, added one and deleted one (its key stays on its day until a full reload:
+// neither way shows it), and after this program saved an entry (a key without a noted row).
+TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
+{
+    const long nFirst = Day("2005-01-03");
+    {
+        std::deque<std::string> dates;
+        std::vector<Entry> entries;
+        for (int n = 0; n < 10000; ++n) {
+            Entry e{"E" + std::to_string(n)};
+            e.user = n % 3 == 2 ? kOtherUser : kUser;
+            e.todo = n % 17 == 0;
+            dates.push_back(DayText(nFirst + n % 120));
+            e.start = e.end = dates.back().c_str();
+            e.startTime = 420 + (n * 37) % 660;
+            e.endTime = e.startTime + 30;
+            e.remind = n % 4 == 0;
+            e.isPrivate = n % 5 == 0;
+            e.place = n % 2 ? "Raum 4" : "";
+            if (!e.todo && n % 10 == 1) {
+                e.series = true;
+                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
+                e.end = dates.back().c_str();
+                if (n % 30 == 1)
+                    e.pattern = Weekly(1, "0101010");
+                else
+                    e.pattern = Daily(1 + n % 3);
+            }
+            if (!e.series && n % 50 == 3) {
+                e.movedId = "0000000001";
+                e.status = n % 100 == 3 ? "N" : "C";
+            }
+            entries.push_back(e);
+        }
+        Write(entries);
+    }
+    // Some rows deleted, scattered over the table.
+    for (int n = 7; n < 10000; n += 997)
+        Delete("E" + std::to_string(n));
+
+    CDataController& c = Start();
+    const long nMonday = nFirst + 14;
+    const std::vector<std::string> loaded = WeekItems(c, nMonday, "the full load");
+    ASSERT_GT(loaded.size(), 300u);
+    ASSERT_TRUE(HasItem(loaded, "|E16|"));
+    ASSERT_TRUE(HasItem(loaded, "|E19|"));
+    ASSERT_FALSE(HasItem(loaded, "|E9|"));
+
+    // Another station: a changed subject, a row moved to another day, a new row, a deleted row.
+    Change("E19", [](CDataAppointment& r) { r.m_strSubject = "E19 neu"; });
+    Change("E9", [&](CDataAppointment& r) { r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = nMonday + 1; });
+    Entry added{"Neu"};
+    added.start = added.end = "2005-01-18";
+    Write({added});
+    Delete("E16");
+    c.ResetFileTime(FALSE);
+    ASSERT_TRUE(RunUpdatePass());
+    const std::vector<std::string> changed = WeekItems(c, nMonday, "after the incremental pass");
+    EXPECT_TRUE(HasItem(changed, "|E9|")) << "moved into the week";
+    EXPECT_TRUE(HasItem(changed, "|Neu|"));
+    EXPECT_TRUE(HasItem(changed, "|E19 neu|"));
+    EXPECT_FALSE(HasItem(changed, "|E16|")) << "deleted";
+
+    // This program saves an entry: its new key has no row noted yet.
+    CDataAppointment record;
+    CTerminRecordBuffer buffer(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(Id("E9")).c_str(), record, buffer));
+    record.m_strPlace = "Saal";
+    CString strId = record.m_strRecordId;
+    ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE));
+    EXPECT_TRUE(HasItem(WeekItems(c, nMonday, "after a save"), "|E9|Saal|"));
 }
