@@ -5,6 +5,7 @@ unattended: the appointment list to a PDF file through a new project, the to-do 
 html.parser, the project's folder kept in "DefPrnPath", both busy counters back at 0 after each
 run (read through the running program's root object). Screenshots of the options dialog, a list
 preview and the designer."""
+import glob
 import html.parser
 import os
 import shutil
@@ -200,6 +201,28 @@ def main():
     # The settings keep the chosen project's folder.
     oxtest.check("DefPrnPath is the project's folder", oxtest.winpath(folder + "/").lower(),
                  (setting("DefPrnPath") or "").lower())
+
+    # "Termin-Listen > Drucker...": the job reaches the test run's default queue (OX-PDF), whose
+    # PDF holds the list.
+    out = os.environ.get("OX_CUPS_OUT")
+    if out:
+        queued = os.path.join(out, "OX-PDF")
+        before = set(glob.glob(os.path.join(queued, "job_*.pdf")))
+        run_command(folder, 32794, "IDOK", oxtest.winpath(project))
+        deadline = time.time() + 120
+        jobs = []
+        while time.time() < deadline and not jobs:
+            jobs = [j for j in glob.glob(os.path.join(queued, "job_*.pdf")) if j not in before and wait_file(j, 5)]
+            time.sleep(0.2)
+        oxtest.check("one job in the queue", 1, len(jobs))
+        if jobs:
+            text = subprocess.run(["pdftotext", "-enc", "UTF-8", jobs[0], "-"], stdout=subprocess.PIPE).stdout.decode(
+                "utf-8")
+            oxtest.check("the printed list", (True, True, False), ("Zahnarzt Dr. Müller" in text,
+                                                                   "Besprechung Größe" in text,
+                                                                   "Kundentermin Schulz" in text))
+    else:
+        print("no print server: the printer run left out", flush=True)
 
     # "Aufgaben-Karteikarten > HTML...": one card per to-do, umlauts whole.
     cards = os.path.join(folder, "karten.html")
