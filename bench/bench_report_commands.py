@@ -5,7 +5,8 @@ blocked by the command (the run is synchronous: the probe sends the command and 
 answer), the time from the command to the finished file, and the same command in a copy of the
 program folder whose report engine is the recording one with its log off (it answers every call
 at once and writes nothing): that run is the program's own share (reading the rows, building the
-values, the calls); the rest of the first run is the engine's."""
+values, the calls); the rest of the first run is the engine's. The reads alone come from
+bench_report_reads (the filtered list walked and read by id in a process of its own)."""
 import os
 import shutil
 import subprocess
@@ -105,6 +106,8 @@ def main():
     t = time.time()
     oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "many", COUNT, timeout=3600)
     print("fixture: %d appointments written in %.1f s" % (COUNT, time.time() - t))
+    # The reads alone, in a process of their own: the filtered list walked and read by id.
+    print(oxtest.run("bench_report_reads", oxtest.winpath(data), "MEIER", timeout=1800).strip())
     program = os.path.join(os.environ["OX_BIN"], "OX.exe")
     recorder = recorder_copy(folder)
     for command_id, name, goal in ((32823, "liste.pdf", 5.0), (32796, "liste.html", 4.0)):
