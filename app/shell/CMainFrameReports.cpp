@@ -6,7 +6,6 @@
 #include "CDataController.h"
 #include "COrvexApp.h"
 #include "CReportListJob.h"
-#include "CTerminTable.h"
 #include "ReportRuns.h"
 #include "ReportStrings.h"
 #include "ShellResource.h"
@@ -103,7 +102,5 @@ void CMainFrame::OnReindex()
 
 void CMainFrame::OnUpdateRepairCommand(CCmdUI* pCmdUI)
 {
-    CDataController* pController = theApp.GetDataController();
-    CTerminTable* pTable = pController != NULL ? pController->GetAppointmentTable() : NULL;
-    pCmdUI->Enable(pTable != NULL && pTable->IsOpen());
+    pCmdUI->Enable(RepairCommandsEnabled(theApp.GetDataController()));
 }

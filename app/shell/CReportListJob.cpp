@@ -76,9 +76,13 @@ CReportListJob::~CReportListJob() = default;
 
 CString CReportListJob::Name(UINT nId) const
 {
-    CString strName;
-    strName.LoadString(nId);
-    return strName;
+    auto it = m_names.find(nId);
+    if (it == m_names.end()) {
+        CString strName;
+        strName.LoadString(nId);
+        it = m_names.emplace(nId, strName).first;
+    }
+    return it->second;
 }
 
 CString CReportListJob::DateText(double dDate)
@@ -160,7 +164,7 @@ void CReportListJob::DefineRecordItems(bool bFields, BOOL bDefinitionPass, int& 
         (bFields ? rp.RpDefineFieldExtA : rp.RpDefineVariableExtA)(m_nJob, strName, strValue, nType, 0);
     };
     auto flag = [&](UINT nName, BOOL bValue) { typed(Name(nName), bValue ? "T" : "F", kTypeBoolean); };
-    const CString strNow = DateText(COleDateTime::GetCurrentTime().m_dt);
+    const CString strNow = bDefinitionPass ? DateText(COleDateTime::GetCurrentTime().m_dt) : CString();
     auto date = [&](UINT nName, double dValue) { typed(Name(nName), bDefinitionPass ? strNow : DateText(dValue), kTypeDate); };
     auto stamp = [&](UINT nName, const COleDateTime& value) {
         const bool bValid = value.GetStatus() == COleDateTime::valid && value.m_dt != 0;

@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 
+#include <map>
 #include <memory>
 
 #include "CReportJob.h"
@@ -40,6 +41,8 @@ private:
     void DefineRecordItems(bool bFields, BOOL bDefinitionPass, int& nPercent, BOOL& bEnd);
     void DefineSymbol(const CString& strName, HICON hIcon, BOOL bDestroy);
     CString Name(UINT nId) const;
+    // The names loaded so far, by string id: a run defines the same twenty names on every row.
+    mutable std::map<UINT, CString> m_names;
 
     CDataController* m_pController;
     std::unique_ptr<CDataAppointment> m_pRecord;

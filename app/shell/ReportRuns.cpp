@@ -2,7 +2,9 @@
 
 #include "CAppSettings.h"
 #include "CDataApplication.h"
+#include "CDataController.h"
 #include "CReportListJob.h"
+#include "CTerminTable.h"
 #include "MfxFiles.h"
 
 namespace {
@@ -58,4 +60,10 @@ int RunReportDesign(CDataController* pController, int nKind, int nMode, int nTyp
     const int nResult = job.Design(nMode, pParent, Title(nTitle), nTypeFlags, strProject, TRUE);
     KeepProject(strOffered, strProject);
     return nResult;
+}
+
+BOOL RepairCommandsEnabled(CDataController* pController)
+{
+    CTerminTable* pTable = pController != NULL ? pController->GetAppointmentTable() : NULL;
+    return pTable != NULL && pTable->IsOpen();
 }

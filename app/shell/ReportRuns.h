@@ -15,3 +15,6 @@ int RunReportPrint(CDataController* pController, int nKind, BOOL bSingle, LPCTST
                    UINT nTitle, LPCTSTR lpszMedium, CWnd* pParent);
 // A design run in the engine's layout designer; opens also when the filtered list is empty.
 int RunReportDesign(CDataController* pController, int nKind, int nMode, int nTypeFlags, UINT nTitle, CWnd* pParent);
+// Whether the repair commands ("&Reindex", reorganisation) can run: the controller's appointment
+// table is open (during maintenance, or when the data directory could not be opened, it is not).
+BOOL RepairCommandsEnabled(CDataController* pController);

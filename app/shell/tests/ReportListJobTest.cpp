@@ -14,6 +14,7 @@
 #include "CReportListJob.h"
 #include "ControllerTestKit.h"
 #include "ReportEngine.h"
+#include "ReportRuns.h"
 #include "TestKit.h"
 
 using namespace controllertest;
@@ -313,6 +314,22 @@ TEST_F(ReportListJobTest, EmptyListShowsNoRecordsButDesignOpens)
     names = Names();
     EXPECT_EQ(1, std::count(names.begin(), names.end(), "RpDefineLayoutA"));
     EXPECT_EQ(1u, BoxTexts().size());
+}
+
+// "&Reindex" and the reorganisation are greyed while the appointment table is closed (as during
+// maintenance) and without a controller; enabled again once the table is open.
+TEST_F(ReportListJobTest, RepairCommandsNeedTheOpenAppointmentTable)
+{
+    EXPECT_FALSE(RepairCommandsEnabled(NULL));
+    Start();
+    EXPECT_TRUE(RepairCommandsEnabled(m_controller.get()));
+    // The update thread keeps off the tables while the counter is raised.
+    m_controller->WaitIdleEnterBusy();
+    m_controller->GetAppointmentTable()->Close();
+    EXPECT_FALSE(RepairCommandsEnabled(m_controller.get()));
+    EXPECT_NE(DB_OPEN_FAILED, m_controller->GetAppointmentTable()->OpenMain(m_strPath.c_str(), 0, 0, 1));
+    EXPECT_TRUE(RepairCommandsEnabled(m_controller.get()));
+    m_controller->LeaveBusy();
 }
 
 // A card printed through the data controller: one entry's card, copies 3 printed three times, the

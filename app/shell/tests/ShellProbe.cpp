@@ -411,8 +411,10 @@ IDispatch* RunningRoot()
     CLSID clsid;
     IUnknown* pUnknown = NULL;
     IDispatch* pDispatch = NULL;
-    if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) &&
-        SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown))) {
+    // the program's own CLSID when the ProgID is not registered
+    if (FAILED(::CLSIDFromProgID(L"Orvex.Application", &clsid)))
+        clsid = {0xAC47253D, 0x62EA, 0x11D4, {0x9C, 0xE1, 0x00, 0x60, 0x08, 0x6F, 0xEF, 0xC0}};
+    if (SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown))) {
         pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch);
         pUnknown->Release();
     }
@@ -440,6 +442,31 @@ long ActiveView()
         pDispatch->Release();
     }
     return nView;
+}
+
+// The root object's EnableUpdateThread(1): it changes nothing unless a script switched the update
+// thread off, and a program started with OX_TEST_BUSY_LOG writes both busy counters as it found
+// them. Whether the call went through.
+bool CallEnableUpdateThread()
+{
+    ::CoInitialize(NULL);
+    IDispatch* pDispatch = RunningRoot();
+    bool bDone = false;
+    if (pDispatch != NULL) {
+        DISPID dispid = 0;
+        LPOLESTR name = (LPOLESTR)L"EnableUpdateThread";
+        VARIANT argument;
+        ::VariantInit(&argument);
+        argument.vt = VT_I4;
+        argument.lVal = 1;
+        DISPPARAMS params = {&argument, NULL, 1, 0};
+        bDone = SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid)) &&
+                SUCCEEDED(pDispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, NULL,
+                                            NULL, NULL));
+        pDispatch->Release();
+    }
+    ::CoUninitialize();
+    return bDone;
 }
 
 // Lets the program handle what was posted to it.
@@ -970,6 +997,16 @@ int main(int argc, char** argv)
         ::SendMessageA(hWnd, WM_COMMAND, atoi(argv[2]), 0);
         PrintViewState(hWnd);
         return 0;
+    } else if (strcmp(what, "busy") == 0) {
+        printf("called %d\n", CallEnableUpdateThread() ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "press") == 0 && argc > 3) {
+        // a button of the window of the title pressed (posted: the probe does not wait for what
+        // the button starts)
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        printf("pressed %d\n", hDialog != NULL && ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(atoi(argv[3]), BN_CLICKED),
+                                                                (LPARAM)::GetDlgItem(hDialog, atoi(argv[3]))) ? 1 : 0);
+        return 0;
     } else if (strcmp(what, "viewstate") == 0) {
         PrintViewState(hWnd);
         return 0;
@@ -1143,6 +1180,17 @@ int main(int argc, char** argv)
         ::SendMessageTimeoutA(hWnd, WM_COMMAND, atoi(argv[2]), 0, SMTO_NORMAL, 20000, &dwResult);
         Settle(hWnd);
         printf("done\n");
+        return 0;
+    } else if (strcmp(what, "timedcommand") == 0 && argc > 2) {
+        // a command sent and the time until the window handled it (as long as it is blocked)
+        LARGE_INTEGER frequency, start, end;
+        ::QueryPerformanceFrequency(&frequency);
+        ::QueryPerformanceCounter(&start);
+        DWORD_PTR dwResult = 0;
+        const LRESULT lDone = ::SendMessageTimeoutA(hWnd, WM_COMMAND, atoi(argv[2]), 0, SMTO_NORMAL, 1800000, &dwResult);
+        ::QueryPerformanceCounter(&end);
+        printf("done %d ms %.0f\n", lDone != 0 ? 1 : 0,
+               (double)(end.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart);
         return 0;
     } else if (strcmp(what, "barrect") == 0 && argc > 2) {
         Settle(hWnd);

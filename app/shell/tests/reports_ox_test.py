@@ -2,14 +2,19 @@
 """The "Ausgabe" menu of OX.exe as a user meets it, with the report engine answering its dialogs
 unattended: the appointment list to a PDF file through a new project, the to-do cards to HTML,
 "Abbrechen" in the options, the list designer; the files checked with pdftotext, qpdf and
-html.parser, the project's folder kept in "DefPrnPath"."""
+html.parser, the project's folder kept in "DefPrnPath", both busy counters back at 0 after each
+run (read through the running program's root object). Screenshots of the options dialog, a list
+preview and the designer."""
+import glob
 import html.parser
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import struct
 import time
+import zlib
 
 import oxtest
 
@@ -42,13 +47,35 @@ def wait_file(path, seconds=120):
     return False
 
 
-def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=120, before=None):
-    """Starts OX with the engine's answers (the controls library reads them in OX's process),
-    sends the command, waits for the file and ends OX."""
-    print("command", command_id, flush=True)
+def busy_counters(folder, seconds=120):
+    """The controller's and the frame's busy counters as the running OX finds them when the probe
+    calls the root object's EnableUpdateThread(1) (which changes neither); asked again while OX
+    is still inside the run (the call is refused or a counter is up) until the deadline."""
+    log = os.path.join(folder, "busy.log")
+    deadline = time.time() + seconds
+    last = None
+    while time.time() < deadline:
+        if probe("busy") == "called 1" and os.path.exists(log):
+            lines = open(log).read().splitlines()
+            last = lines[-1] if lines else None
+            if last == "1: 0 0 -> 0 0":
+                break
+        time.sleep(0.5)
+    return last
+
+
+def start_ox(folder, dialogs, filename):
     os.environ["VLCT11_DIALOGS"] = dialogs
     os.environ["VLCT11_FILENAME"] = filename
-    p = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.environ["OX_TEST_BUSY_LOG"] = oxtest.winpath(os.path.join(folder, "busy.log"))
+    return subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=120, before=None):
+    """Starts OX with the engine's answers (the controls library reads them in OX's process),
+    sends the command, waits for the file, reads the busy counters and ends OX."""
+    print("command", command_id, flush=True)
+    p = start_ox(folder, dialogs, filename)
     written = False
     try:
         oxtest.check("window for %d" % command_id, "window 1", probe("wait"))
@@ -56,6 +83,7 @@ def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=12
             before()
         probe("command", str(command_id))
         written = wait_file(wait_for, seconds) if wait_for else False
+        oxtest.check("counters 0 after %d" % command_id, "1: 0 0 -> 0 0", busy_counters(folder))
         oxtest.check("exit after %d" % command_id, "ended 1", probe("exit"))
     finally:
         try:
@@ -63,6 +91,65 @@ def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=12
         except subprocess.TimeoutExpired:
             p.kill()
     return written
+
+
+def bmp_to_png(source, target):
+    """The engine's 24-bit preview picture (BMP) as a PNG."""
+    data = open(source, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24:
+        return False
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        start = offset + (abs(height) - 1 - y if height > 0 else y) * stride
+        bgr = data[start:start + width * 3]
+        rgb = bytearray(len(bgr))
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        rows.append(b"\0" + bytes(rgb))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+    with open(target, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, abs(height), 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+    return True
+
+
+def dialog_shots(folder, project, shots):
+    """The options dialog and the designer kept open ("KEEP") for their screenshots, then answered
+    by their buttons; the list preview's picture written by the engine."""
+    picture = os.path.join(folder, "vorschau.bmp")
+    os.environ["VLRP11_PREVIEW_PICTURE"] = oxtest.winpath(picture)
+    p = start_ox(folder, "KEEP|KEEP", oxtest.winpath(project))
+    try:
+        oxtest.check("window for the shots", "window 1", probe("wait"))
+        # "Termin-Listen > Vorschau...": the options dialog, then the preview.
+        probe("post", "32795")
+        oxtest.check("options dialog open", "dialog 1", probe("dialog", "Terminliste ausgeben"))
+        oxtest.check("options dialog shot", "shot 1", probe("windowshot", "Terminliste ausgeben",
+                                                            oxtest.winpath(os.path.join(shots, "options-dialog.png"))))
+        oxtest.check("options dialog OK", "pressed 1", probe("press", "Terminliste ausgeben", "1"))
+        oxtest.check("preview picture", True, wait_file(picture))
+        if os.path.exists(picture):
+            oxtest.check("preview shot", True, bmp_to_png(picture, os.path.join(shots, "list-preview.png")))
+        oxtest.check("counters 0 after the preview", "1: 0 0 -> 0 0", busy_counters(folder))
+        # "Termin-Listen > Konfigurieren...": the designer, left by "Abbrechen".
+        probe("post", "32802")
+        oxtest.check("designer open", "dialog 1", probe("dialog", "Terminlisten konfigurieren"))
+        oxtest.check("designer shot", "shot 1", probe("windowshot", "Terminlisten konfigurieren",
+                                                      oxtest.winpath(os.path.join(shots, "designer.png"))))
+        oxtest.check("designer cancelled", "pressed 1", probe("press", "Terminlisten konfigurieren", "2"))
+        oxtest.check("counters 0 after the designer", "1: 0 0 -> 0 0", busy_counters(folder))
+        oxtest.check("exit after the shots", "ended 1", probe("exit"))
+    finally:
+        del os.environ["VLRP11_PREVIEW_PICTURE"]
+        try:
+            p.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            p.kill()
 
 
 def esc(text):
@@ -115,6 +202,28 @@ def main():
     oxtest.check("DefPrnPath is the project's folder", oxtest.winpath(folder + "/").lower(),
                  (setting("DefPrnPath") or "").lower())
 
+    # "Termin-Listen > Drucker...": the job reaches the test run's default queue (OX-PDF), whose
+    # PDF holds the list.
+    out = os.environ.get("OX_CUPS_OUT")
+    if out:
+        queued = os.path.join(out, "OX-PDF")
+        before = set(glob.glob(os.path.join(queued, "job_*.pdf")))
+        run_command(folder, 32794, "IDOK", oxtest.winpath(project))
+        deadline = time.time() + 120
+        jobs = []
+        while time.time() < deadline and not jobs:
+            jobs = [j for j in glob.glob(os.path.join(queued, "job_*.pdf")) if j not in before and wait_file(j, 5)]
+            time.sleep(0.2)
+        oxtest.check("one job in the queue", 1, len(jobs))
+        if jobs:
+            text = subprocess.run(["pdftotext", "-enc", "UTF-8", jobs[0], "-"], stdout=subprocess.PIPE).stdout.decode(
+                "utf-8")
+            oxtest.check("the printed list", (True, True, False), ("Zahnarzt Dr. Müller" in text,
+                                                                   "Besprechung Größe" in text,
+                                                                   "Kundentermin Schulz" in text))
+    else:
+        print("no print server: the printer run left out", flush=True)
+
     # "Aufgaben-Karteikarten > HTML...": one card per to-do, umlauts whole.
     cards = os.path.join(folder, "karten.html")
     oxtest.check("html written", True, run_command(folder, 32841, "IDOK;1020=" + esc(oxtest.winpath(cards)),
@@ -134,6 +243,8 @@ def main():
     cancelled = os.path.join(folder, "abgebrochen.pdf")
     run_command(folder, 32823, "IDCANCEL;1020=" + esc(oxtest.winpath(cancelled)), oxtest.winpath(project))
     oxtest.check("cancel writes nothing", False, os.path.exists(cancelled))
+
+    dialog_shots(folder, project, shots)
 
     # The list designer: a heading changed by item 2010 is in the project.
     designed = os.path.join(folder, "entwurf.ltd")
