@@ -129,6 +129,21 @@ void DesignerDialog::Init(HWND window)
     }
     int itemsTab = 76, entriesTab = 70; // dialog units
     SendDlgItemMessageA(window, IDC_DESIGN_ITEMS, LB_SETTABSTOPS, 1, (LPARAM)&itemsTab);
+    // A field name and its type wider than the list: the list scrolls sideways to show them whole.
+    HWND items = GetDlgItem(window, IDC_DESIGN_ITEMS);
+    RECT tab = {itemsTab, 0, 0, 0}; // the list's tab stops are in dialog units
+    MapDialogRect(window, &tab);
+    int tabPixels = tab.left;
+    HDC dc = GetDC(items);
+    HGDIOBJ oldFont = SelectObject(dc, (HFONT)SendMessageA(items, WM_GETFONT, 0, 0));
+    int widest = 0;
+    for (const auto& item : m_names.offered) {
+        std::string text = item.first + "\t(" + TypeName(item.second) + ")";
+        widest = std::max(widest, (int)LOWORD(GetTabbedTextExtentA(dc, text.c_str(), (int)text.size(), 1, &tabPixels)));
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(items, dc);
+    SendMessageA(items, LB_SETHORIZONTALEXTENT, widest + 6, 0);
     SendDlgItemMessageA(window, IDC_DESIGN_ENTRIES, LB_SETTABSTOPS, 1, (LPARAM)&entriesTab);
     for (const char* align : kAlignNames)
         SendDlgItemMessageA(window, IDC_DESIGN_ALIGN, CB_ADDSTRING, 0, (LPARAM)align);

@@ -97,7 +97,18 @@ void PageRenderer::Render(HDC dc, const Document& document, const Page& page, do
                     CheckMark(dc, run.x + k * step, text.y, text.size, scale, originX, originY);
             } else {
                 SelectObject(dc, fonts.Get(height, run.bold, run.italic, run.underline));
-                TextOutA(dc, px(run.x), py(text.y), run.text.data(), (int)run.text.size());
+                // Each character advances by the report font's own width, so a text ends where
+                // the layout measured it (a column's edge) whatever face the device substitutes.
+                std::vector<INT> advances(run.text.size());
+                double end = run.x;
+                int last = px(run.x);
+                for (size_t k = 0; k < run.text.size(); ++k) {
+                    end += TextWidth(std::string(1, run.text[k]), run.bold, text.size);
+                    advances[k] = px(end) - last;
+                    last = px(end);
+                }
+                ExtTextOutA(dc, px(run.x), py(text.y), 0, nullptr, run.text.data(), (UINT)run.text.size(),
+                            advances.data());
             }
         }
     }

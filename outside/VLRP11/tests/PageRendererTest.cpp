@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,3 +122,43 @@ TEST(PageRenderer, DrawsTextsLinesAndCheckMarksAtTheirPlaces)
 }
 
 } // namespace
+
+// A text ends where the report font's widths put its end (the edge of its column), also when the
+// device draws it in another face: the characters advance by the report font's widths.
+TEST(PageRenderer, ATextEndsWhereItsWidthWasMeasured)
+{
+    const std::string text = "13.12.2026 10:00 Besprechung Größe";
+    const double x = 10, size = 8, scale = 3;
+    rp::Document document;
+    rp::Page page;
+    page.texts.push_back({x, 20, size, false, text});
+    const int cx = 600, cy = 100;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(nullptr, bitmap);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, cx, cy};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    rp::PageRenderer::Render(dc, document, page, scale, 0, 0);
+    GdiFlush();
+    const int xEnd = (int)std::lround((x + rp::TextWidth(text, false, size)) * scale);
+    int xLastInk = -1;
+    const DWORD* pixels = (const DWORD*)bits;
+    for (int py = 0; py < cy; ++py)
+        for (int px = 0; px < cx; ++px)
+            if ((pixels[py * cx + px] & 0xFF) < 0x80)
+                xLastInk = std::max(xLastInk, px);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ASSERT_GT(xLastInk, (int)(x * scale)) << "nothing drawn";
+    EXPECT_LE(xLastInk, xEnd + 2) << "the text runs past its measured end " << xEnd;
+    EXPECT_GE(xLastInk, xEnd - (int)(2 * scale)) << "the text ends well before its measured end " << xEnd;
+}
