@@ -7,7 +7,7 @@
 #include <afxdlgs.h>
 
 #include "CTkColorLuminanceCtrl.h"
-#include "CTkColorSpectrumCtrl.h"
+#include "CTkColorHueSatCtrl.h"
 #include "CTkEdit.h"
 
 class CTkColorDialog;

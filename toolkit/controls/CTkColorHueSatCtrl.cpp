@@ -1,4 +1,4 @@
-#include "CTkColorSpectrumCtrl.h"
+#include "CTkColorHueSatCtrl.h"
 
 #include "CTkGlobalData.h"
 #include "CTkMemDC.h"
