@@ -38,8 +38,12 @@ stop_load() {
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   load_pids=()
 }
+# The same sessions as tools/test.sh: the virtual display and wineserver, and the private print
+# server the printing tests use (without it they would skip their checks).
 source "$root/tools/wine-session.sh"
-trap 'stop_load; wine_session_stop' EXIT
+source "$root/tools/cups-session.sh"
+trap 'stop_load; wine_session_stop; cups_session_stop' EXIT
+cups_session_start "$build"
 wine_session_start "$build"
 for _ in $(seq 1 "$loaders"); do
   bash -c 'while :; do :; done' &

@@ -245,8 +245,10 @@ def main():
             try:
                 oxtest.check("row held by a second station", "1 0", station.lock(postponed))
                 open(ctl_log, "w").close()
+                # postponed by an hour: a shorter span would bring the reminder back into the
+                # window while a slow machine is still at the later steps
                 oxtest.check("count one", "set", probe("settext", caption(4), "1039", "1"))
-                oxtest.check("unit minutes", "set", probe("select", caption(4), "1068", "0"))
+                oxtest.check("unit hours", "set", probe("select", caption(4), "1068", "1"))
                 oxtest.check("postpone held row", "clicked", probe("click", caption(4), "1065"))
                 with open(ctl_log, encoding="cp1252", errors="replace") as f:
                     boxes = [line for line in f if line.startswith("MessageBox")]
