@@ -41,6 +41,17 @@ const TK_KEYNAME kKeyNames[] = {
 
 const BYTE kModifierMask = FSHIFT | FCONTROL | FALT;
 
+// Writes an entry byte by byte: the padding byte after the flags is stored with the table and
+// must be 0 (a store to the flags may leave anything there).
+void SetEntry(ACCEL* pEntry, BYTE fVirt, WORD wKey, WORD wCmd)
+{
+    BYTE* p = reinterpret_cast<BYTE*>(pEntry);
+    p[0] = fVirt;
+    p[1] = 0;
+    memcpy(p + 2, &wKey, sizeof(WORD));
+    memcpy(p + 4, &wCmd, sizeof(WORD));
+}
+
 // A copy of an accelerator table's entries (NULL for an empty or missing table).
 ACCEL* CopyTable(HACCEL hAccel, int* pnCount)
 {
@@ -49,8 +60,10 @@ ACCEL* CopyTable(HACCEL hAccel, int* pnCount)
         *pnCount = 0;
         return NULL;
     }
-    ACCEL* pTable = new ACCEL[*pnCount];
+    ACCEL* pTable = new ACCEL[*pnCount]();
     ::CopyAcceleratorTableA(hAccel, pTable, *pnCount);
+    for (int i = 0; i < *pnCount; i++)
+        SetEntry(&pTable[i], pTable[i].fVirt, pTable[i].key, pTable[i].cmd);
     return pTable;
 }
 
@@ -111,7 +124,7 @@ BOOL CTkAccelManager::Load()
     // A remainder shorter than one record is ignored.
     int nCount = (int)(nBytes / sizeof(ACCEL));
     if (nCount > 0) {
-        m_pTable = new ACCEL[nCount];
+        m_pTable = new ACCEL[nCount]();
         memcpy(m_pTable, pData, nCount * sizeof(ACCEL));
         m_nCount = nCount;
     }
@@ -135,7 +148,7 @@ BOOL CTkAccelManager::Attach(CFrameWnd* pFrame)
     if (!Load() || m_nCount == 0) {
         FreeTable();
         if (m_nDefaultCount > 0) {
-            m_pTable = new ACCEL[m_nDefaultCount];
+            m_pTable = new ACCEL[m_nDefaultCount]();
             memcpy(m_pTable, m_pDefaultTable, m_nDefaultCount * sizeof(ACCEL));
             m_nCount = m_nDefaultCount;
         }
@@ -200,7 +213,7 @@ BOOL CTkAccelManager::ResetToDefault()
     if (m_pFrame != NULL)
         m_pTable = CopyTable(m_pFrame->m_hAccelTable, &m_nCount);
     else if (m_nDefaultCount > 0) {
-        m_pTable = new ACCEL[m_nDefaultCount];
+        m_pTable = new ACCEL[m_nDefaultCount]();
         memcpy(m_pTable, m_pDefaultTable, m_nDefaultCount * sizeof(ACCEL));
         m_nCount = m_nDefaultCount;
     }
@@ -211,12 +224,10 @@ BOOL CTkAccelManager::ResetToDefault()
 
 BOOL CTkAccelManager::AddAccelerator(WORD nCmd, BYTE fVirt, WORD wKey)
 {
-    ACCEL* pTable = new ACCEL[m_nCount + 1];
+    ACCEL* pTable = new ACCEL[m_nCount + 1]();
     if (m_nCount > 0)
         memcpy(pTable, m_pTable, m_nCount * sizeof(ACCEL));
-    pTable[m_nCount].fVirt = fVirt;
-    pTable[m_nCount].key = wKey;
-    pTable[m_nCount].cmd = nCmd;
+    SetEntry(&pTable[m_nCount], fVirt, wKey, nCmd);
     delete[] m_pTable;
     m_pTable = pTable;
     m_nCount++;
@@ -232,7 +243,7 @@ BOOL CTkAccelManager::RemoveAccelerator(BYTE fVirt, WORD wKey)
             continue;
         ACCEL* pTable = NULL;
         if (m_nCount > 1) {
-            pTable = new ACCEL[m_nCount - 1];
+            pTable = new ACCEL[m_nCount - 1]();
             memcpy(pTable, m_pTable, i * sizeof(ACCEL));
             memcpy(pTable + i, m_pTable + i + 1, (m_nCount - i - 1) * sizeof(ACCEL));
         }
