@@ -219,6 +219,29 @@ TEST_F(EditListBoxTest, EditingInPlaceTellsTheOwnerWhatChanged)
         }
         EXPECT_EQ(List().m_hWnd, ::GetFocus());
     }
+
+    // a click into another field accepts, and that field keeps the focus
+    Fill(rows, 0);
+    byInsert();
+    ASSERT_NE(nullptr, List().m_pEditor);
+    List().m_pEditor->SetWindowText("D:\\neu");
+    m_dlg.m_edits[0].SetFocus();
+    WaitUntilEditorGone();
+    EXPECT_EQ(Rows({rows[0], rows[1], rows[2], "D:\\neu"}), GetRows());
+    EXPECT_EQ(Codes({LBN_TK_NEWITEM}), m_dlg.m_notifications);
+    EXPECT_EQ(m_dlg.m_edits[0].m_hWnd, ::GetFocus());
+
+    // a click on the list's frame ends the edit, accepting it
+    Fill(rows, 1);
+    byDoubleClick();
+    ASSERT_NE(nullptr, List().m_pEditor);
+    HWND hEditor = List().m_pEditor->m_hWnd;
+    List().m_pEditor->SetWindowText("D:\\anders");
+    List().SendMessage(WM_NCLBUTTONDOWN, HTBORDER, 0);
+    EXPECT_EQ(nullptr, List().m_pEditor);
+    EXPECT_FALSE(::IsWindow(hEditor));
+    EXPECT_EQ(Rows({rows[0], "D:\\anders", rows[2]}), GetRows());
+    EXPECT_EQ(Codes({LBN_TK_LABELEDITEND}), m_dlg.m_notifications);
 }
 
 TEST_F(EditListBoxTest, DeletingAndMovingRowsByKeysAndButtons)
