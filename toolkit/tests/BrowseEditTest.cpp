@@ -28,15 +28,14 @@ CString Text(CWnd* pWnd)
     return str;
 }
 
-// The visible popup-menu windows of the desktop.
-std::vector<HWND> PopupWindows()
+using tktest::PopupWindows;
+
+// Runs action with a thread timer calling proc every nMs, also inside the modal loops it starts.
+void WithTimer(TIMERPROC proc, UINT nMs, const std::function<void()>& action)
 {
-    std::vector<HWND> popups;
-    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL; h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
-        if (::IsWindowVisible(h))
-            popups.push_back(h);
-    }
-    return popups;
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, nMs, proc);
+    action();
+    ::KillTimer(NULL, nTimer);
 }
 
 class BrowseEditTest : public edits::EditsDialogTest {
@@ -198,9 +197,7 @@ TEST_F(BrowseEditTest, MenuButtonTracksItsPopupBesideItAndTheCommandReachesTheDi
     watch.hButton = edit.m_pBrowseBtn->m_hWnd;
     watch.hDialog = m_dlg.m_hWnd;
     g_pMenuWatch = &watch;
-    UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, ChooseFirstCommand);
-    edit.m_pBrowseBtn->SendMessage(BM_CLICK);
-    ::KillTimer(NULL, nTimer);
+    WithTimer(ChooseFirstCommand, 50, [&] { edit.m_pBrowseBtn->SendMessage(BM_CLICK); });
     g_pMenuWatch = NULL;
     PumpTranslated();
 
@@ -257,11 +254,10 @@ std::string ChooseFolder(HWND hDialog, const char* pszStart, WPARAM nButton, HWN
     watch.hDialog = hDialog;
     watch.nButton = nButton;
     g_pChooser = &watch;
-    UINT_PTR nTimer = ::SetTimer(NULL, 0, 100, AnswerChooser);
     CTkBrowseDialog dlg(CWnd::FromHandle(hDialog));
     lstrcpynA(dlg.m_szPath, pszStart, sizeof(dlg.m_szPath));
-    INT_PTR nResult = dlg.DoModal();
-    ::KillTimer(NULL, nTimer);
+    INT_PTR nResult = IDCANCEL;
+    WithTimer(AnswerChooser, 100, [&] { nResult = dlg.DoModal(); });
     g_pChooser = NULL;
     *phChooser = watch.hChooser;
     return nResult == IDOK ? dlg.m_szPath : "";
@@ -298,9 +294,7 @@ TEST_F(BrowseEditTest, FolderChooserOpensAtTheStartFolder)
     ChooserWatch watch;
     watch.hDialog = m_dlg.m_hWnd;
     g_pChooser = &watch;
-    UINT_PTR nTimer = ::SetTimer(NULL, 0, 100, AnswerChooser);
-    edit.m_pBrowseBtn->SendMessage(BM_CLICK);
-    ::KillTimer(NULL, nTimer);
+    WithTimer(AnswerChooser, 100, [&] { edit.m_pBrowseBtn->SendMessage(BM_CLICK); });
     g_pChooser = NULL;
     EXPECT_STRCASEEQ("C:\\windows\\fonts", Text(&edit));
     EXPECT_NE((HWND)NULL, watch.hChooser);
