@@ -2,6 +2,7 @@
 python3-dbfread reads them (code page 850)."""
 
 import os
+import struct
 import subprocess
 import tempfile
 import time
@@ -47,6 +48,24 @@ def wait_for(what, condition, seconds=20):
             oxtest.fail("timed out waiting for " + what)
             return None
         time.sleep(0.1)
+
+
+# The pattern's image in TERMIN: little-endian, in member order (name, struct code).
+TERMIN_LAYOUT = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start_date", "l"),
+                 ("end_date", "l"), ("no_end", "l"), ("ten_years", "l"), ("kind", "l"), ("daily_interval", "H"),
+                 ("every_workday", "l"), ("weekly_interval", "H")] + [("day%d" % i, "l") for i in range(7)] + [
+                 ("monthly_by_day", "l"), ("monthly_interval", "H"), ("day_of_month", "H"), ("instance", "H"),
+                 ("weekday", "H"), ("yearly_by_date", "l"), ("month", "H")]
+
+
+def decode_termin(text):
+    """The pattern stored in a row's TERMIN field as a dict of TERMIN_LAYOUT's names (None when
+    the text is not such an image)."""
+    data = bytes.fromhex(text.strip())
+    fmt = "<" + "".join(code for _, code in TERMIN_LAYOUT)
+    if len(data) != struct.calcsize(fmt):
+        return None
+    return dict(zip((name for name, _ in TERMIN_LAYOUT), struct.unpack(fmt, data)))
 
 
 def row_of(folder, subject):
