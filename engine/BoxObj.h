@@ -67,6 +67,10 @@ public:
 
     // Reads the page at its lFileOffset (deciphered); writes it (enciphered on a copy).
     bool ReadPage(IBuffer& page);
+    // ReadPage for a page the cache misses. A walk that reads the file's pages in ascending order
+    // (the pages a built index stores in key order) has the pages after it read with it, in one read,
+    // and cached as read: from the third miss in a row that lies a little after the one before.
+    bool ReadMissedPage(IBuffer& page);
     bool WritePage(IBuffer& page);
     // Writes every changed page; false when a write failed (the others are written all the same).
     bool WriteChangedPages();
@@ -94,5 +98,9 @@ private:
     IBuffer* m_stack[kStackSize] = {};
     int m_count = 0;
     unsigned long m_pagesRead = 0;
+    // The last page a miss read from the file, and how many misses in a row lay a little after
+    // the one before.
+    uint32_t m_lastMissed = 0;
+    int m_ascendingMisses = 0;
     unsigned long m_pagesWritten = 0;
 };
