@@ -183,22 +183,25 @@ bool BoxObj::ReadPage(IBuffer& page)
         g_EngineHooks.decryptBuffer(area, (int32_t)page.lFileOffset, page.page, ntx::kPageSize);
     page.dirty = 0;
     ++m_pagesRead;
+    ++m_readsMade;
     return true;
 }
 
 bool BoxObj::ReadMissedPage(IBuffer& page)
 {
     const uint32_t offset = page.lFileOffset;
-    const bool ascending = offset > m_lastMissed && offset - m_lastMissed <= kAscendingWindow * ntx::kPageSize;
+    const bool ascending =
+        m_lastMissed != 0 && offset > m_lastMissed && offset - m_lastMissed <= kAscendingWindow * ntx::kPageSize;
     m_ascendingMisses = ascending ? m_ascendingMisses + 1 : 0;
     m_lastMissed = offset;
-    if (m_ascendingMisses < 2 || m_slot.packed || m_slot.file == INVALID_HANDLE_VALUE)
+    if (m_ascendingMisses < 3 || m_slot.packed || m_slot.file == INVALID_HANDLE_VALUE)
         return ReadPage(page);
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kReadAheadPages * ntx::kPageSize]);
     if (!block)
         return ReadPage(page);
     // Fewer pages at the end of the file; the page itself must be there.
     const DWORD read = _xread_at(m_slot.file, block.get(), offset, kReadAheadPages * ntx::kPageSize);
+    ++m_readsMade;
     const uint32_t pages = read / ntx::kPageSize;
     if (pages == 0) {
         _db_raise_error(DBE_INDEX_READ);
@@ -270,6 +273,9 @@ void BoxObj::DropPages()
     if (m_buckets)
         std::memset(m_buckets, 0, m_bucketCount * sizeof *m_buckets);
     m_pageCount = 0;
+    // A walk after the drop begins afresh.
+    m_lastMissed = 0;
+    m_ascendingMisses = 0;
     Reset(false);
 }
 

@@ -63,8 +63,9 @@ int CDataController::RegisterAppointment(CDataAppointment& record, LPCTSTR lpszR
             else
                 m_dayIndex.Add(record.m_pattern.m_nPatternStart, key.Get());
         }
+        // A single appointment's timer takes its own start (the occurrence is a series' matter).
         if (record.HasActiveReminder())
-            ScheduleReminderTimer(key.Get(), record, COleDateTime::GetCurrentTime());
+            ScheduleReminderTimer(key.Get(), record, COleDateTime());
         return 1;
     }
 

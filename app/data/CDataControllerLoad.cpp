@@ -464,7 +464,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 continue;
             }
             CDataAppointment record{CDataAppointment::NoDefaultUser()};
-            row.GetAppointment(record);
+            row.GetAppointment(record, FALSE);
             const BOOL bMoved = !record.m_strMovedRecordId.IsEmpty();
             // A moved row that was acknowledged is not loaded at all.
             if (bMoved && record.m_strStatus == kStatusAcknowledged)
@@ -620,7 +620,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                     if (key)
                         UnregisterEntry(side, nId);
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
-                    row.GetAppointment(record);
+                    row.GetAppointment(record, FALSE);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
                     NoteRecNo(*side.pMap, nId, nRow);
                 } else
