@@ -50,6 +50,44 @@ protected:
         ASSERT_TRUE(table.DeleteRecord(FALSE));
     }
 
+    // 10,000 entries of two users from the day on, with series (some of more than 200 days, which
+    // the occurrence thread spreads), to-dos, moved, acknowledged and private rows; some rows
+    // deleted, scattered over the table.
+    void WriteMixedTable(long nFirst)
+    {
+        std::deque<std::string> dates;
+        std::vector<Entry> entries;
+        for (int n = 0; n < 10000; ++n) {
+            Entry e{"E" + std::to_string(n)};
+            e.user = n % 3 == 2 ? kOtherUser : kUser;
+            e.todo = n % 17 == 0;
+            dates.push_back(DayText(nFirst + n % 120));
+            e.start = e.end = dates.back().c_str();
+            e.startTime = 420 + (n * 37) % 660;
+            e.endTime = e.startTime + 30;
+            e.remind = n % 4 == 0;
+            e.isPrivate = n % 5 == 0;
+            e.place = n % 2 ? "Raum 4" : "";
+            if (!e.todo && n % 10 == 1) {
+                e.series = true;
+                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
+                e.end = dates.back().c_str();
+                if (n % 30 == 1)
+                    e.pattern = Weekly(1, "0101010");
+                else
+                    e.pattern = Daily(1 + n % 3);
+            }
+            if (!e.series && n % 50 == 3) {
+                e.movedId = "0000000001";
+                e.status = n % 100 == 3 ? "N" : "C";
+            }
+            entries.push_back(e);
+        }
+        Write(entries);
+        for (int n = 7; n < 10000; n += 997)
+            Delete("E" + std::to_string(n));
+    }
+
     std::vector<std::string> SortedCalls()
     {
         std::vector<std::string> calls = m_timers.Calls();
@@ -717,40 +755,7 @@ bool HasItem(const std::vector<std::string>& items, const std::string& part)
 TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
 {
     const long nFirst = Day("2005-01-03");
-    {
-        std::deque<std::string> dates;
-        std::vector<Entry> entries;
-        for (int n = 0; n < 10000; ++n) {
-            Entry e{"E" + std::to_string(n)};
-            e.user = n % 3 == 2 ? kOtherUser : kUser;
-            e.todo = n % 17 == 0;
-            dates.push_back(DayText(nFirst + n % 120));
-            e.start = e.end = dates.back().c_str();
-            e.startTime = 420 + (n * 37) % 660;
-            e.endTime = e.startTime + 30;
-            e.remind = n % 4 == 0;
-            e.isPrivate = n % 5 == 0;
-            e.place = n % 2 ? "Raum 4" : "";
-            if (!e.todo && n % 10 == 1) {
-                e.series = true;
-                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
-                e.end = dates.back().c_str();
-                if (n % 30 == 1)
-                    e.pattern = Weekly(1, "0101010");
-                else
-                    e.pattern = Daily(1 + n % 3);
-            }
-            if (!e.series && n % 50 == 3) {
-                e.movedId = "0000000001";
-                e.status = n % 100 == 3 ? "N" : "C";
-            }
-            entries.push_back(e);
-        }
-        Write(entries);
-    }
-    // Some rows deleted, scattered over the table.
-    for (int n = 7; n < 10000; n += 997)
-        Delete("E" + std::to_string(n));
+    WriteMixedTable(nFirst);
 
     CDataController& c = Start();
     const long nMonday = nFirst + 14;
@@ -783,4 +788,110 @@ TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
     CString strId = record.m_strRecordId;
     ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE));
     EXPECT_TRUE(HasItem(WeekItems(c, nMonday, "after a save"), "|E9|Saal|"));
+}
+
+namespace {
+
+// What a start leaves in the controller, as texts to compare: both maps (id, footprint, noted
+// row), both lists in their order, the moved counts, the day index day by day, the timer calls
+// in their order and the week's items as a view reads them.
+struct LoadedState {
+    std::vector<std::string> appointments, todos;
+    std::vector<DWORD> listed, todosListed;
+    int nMoved = 0, nTodosMoved = 0;
+    // Per day: the entries the loading thread added, in their order; and every entry of the day,
+    // sorted (the occurrence thread adds the days of long series while loading goes on, so where
+    // they stand in a day's list is a matter of timing, either way).
+    std::map<long, std::vector<long>> dayOrder, dayAll;
+    std::vector<std::string> timerCalls, week;
+};
+
+std::vector<std::string> MapLines(CItemMap& map)
+{
+    std::vector<std::string> lines;
+    for (const CItemVersionRef& key : map.GetKeys())
+        lines.push_back(std::to_string(key->GetRecordId()) + "/" + std::to_string(key->GetFootprint()) + "@" +
+                        std::to_string(key->GetRecNo()));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<DWORD> ListIds(CDataController::CIdList& list)
+{
+    CArray<DWORD, DWORD> ids;
+    list.GetSnapshot(ids);
+    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+} // namespace
+
+// The start's full load, registering what it reads a batch at a time, leaves exactly what the
+// former way (each entry registered on its own as it is read) leaves, on 10,000 entries of two
+// users with short and long series, to-dos, moved, acknowledged, private and deleted rows: the
+// maps, lists and moved counts, every day of the day index, the timers and the week's items.
+TEST_F(ReloadTest, TheLoadInBatchesLeavesWhatTheFormerLoadLeaves)
+{
+    const long nFirst = Day("2005-01-03");
+    WriteMixedTable(nFirst);
+    const long nMonday = nFirst + 14;
+    LoadedState states[2];
+    for (int nWay = 0; nWay < 2; ++nWay) {
+        m_timings.bLoadInBatches = nWay == 0;
+        m_timers.Clear();
+        CDataController& c = Start();
+        ASSERT_TRUE(c.WaitForOccurrences(oxtest::Scaled(60000)));
+        LoadedState& state = states[nWay];
+        state.timerCalls = m_timers.Calls();
+        state.appointments = MapLines(c.GetAppointmentMap());
+        state.todos = MapLines(c.GetTaskMap());
+        state.listed = ListIds(c.GetAppointmentList());
+        state.todosListed = ListIds(c.GetTaskList());
+        state.nMoved = c.GetMovedAppointmentCount();
+        state.nTodosMoved = c.GetMovedTaskCount();
+        CArray<DWORD, DWORD> days;
+        CArray<CDayList*, CDayList*> lists;
+        c.GetDayIndex().GetSnapshot(days, lists);
+        std::map<long, size_t> daysOfId;
+        for (int i = 0; i < days.GetSize(); ++i)
+            for (const CItemVersionRef& key : lists[i]->GetKeys())
+                ++daysOfId[key->GetRecordId()];
+        for (int i = 0; i < days.GetSize(); ++i)
+            for (const CItemVersionRef& key : lists[i]->GetKeys()) {
+                state.dayAll[(long)days[i]].push_back(key->GetRecordId());
+                if (daysOfId[key->GetRecordId()] <= (size_t)CDataController::kOccurrenceThreadThreshold)
+                    state.dayOrder[(long)days[i]].push_back(key->GetRecordId());
+            }
+        for (auto& day : state.dayAll)
+            std::sort(day.second.begin(), day.second.end());
+        state.week = WeekItems(c, nMonday, nWay == 0 ? "loaded in batches" : "loaded the former way");
+        m_controller.reset();
+    }
+    const LoadedState& batched = states[0];
+    const LoadedState& former = states[1];
+    ASSERT_GT(former.appointments.size(), 5000u);
+    ASSERT_GT(former.todos.size(), 300u);
+    ASSERT_GT(former.week.size(), 300u);
+    EXPECT_EQ(former.appointments, batched.appointments);
+    EXPECT_EQ(former.todos, batched.todos);
+    EXPECT_EQ(former.listed, batched.listed);
+    EXPECT_EQ(former.todosListed, batched.todosListed);
+    EXPECT_EQ(former.nMoved, batched.nMoved);
+    EXPECT_EQ(former.nTodosMoved, batched.nTodosMoved);
+    EXPECT_EQ(former.timerCalls, batched.timerCalls);
+    EXPECT_EQ(former.week, batched.week);
+    size_t nLongSeriesDays = 0;
+    for (const auto& day : former.dayAll)
+        nLongSeriesDays += day.second.size() - (former.dayOrder.count(day.first) ? former.dayOrder.at(day.first).size() : 0);
+    ASSERT_GT(nLongSeriesDays, 1000u) << "long series spread by the occurrence thread";
+    EXPECT_EQ(former.dayAll.size(), batched.dayAll.size());
+    for (const auto& day : former.dayAll) {
+        const auto found = batched.dayAll.find(day.first);
+        ASSERT_TRUE(found != batched.dayAll.end()) << DayText(day.first);
+        ASSERT_EQ(day.second, found->second) << DayText(day.first);
+        const auto order = former.dayOrder.find(day.first);
+        const auto batchedOrder = batched.dayOrder.find(day.first);
+        ASSERT_EQ(order != former.dayOrder.end(), batchedOrder != batched.dayOrder.end()) << DayText(day.first);
+        if (order != former.dayOrder.end())
+            ASSERT_EQ(order->second, batchedOrder->second) << DayText(day.first) << ": order";
+    }
 }
