@@ -14,14 +14,15 @@ build="${OX_BUILD_DIR:-$root/build}"
 
 runs=3
 loaders="$(nproc)"
-while getopts "n:l:" option; do
-  case "$option" in
-    n) runs="$OPTARG" ;;
-    l) loaders="$OPTARG" ;;
-    *) exit 2 ;;
+# -n and -l come first; everything from the first other argument on is ctest's (-L desktop, -R x).
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -n) runs="$2"; shift 2 ;;
+    -l) loaders="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
   esac
 done
-shift $((OPTIND - 1))
 
 bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
