@@ -188,6 +188,42 @@ check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
 """ + EPILOGUE
 
 
+# Bad input from a client: each call answers FALSE, no object or a dispatch error, and OX runs on.
+BAD_INPUT = PROLOGUE + r"""
+var c = o.Appointments;
+c.SetFilter(4, "", "", "MEIER");
+var n = c.Count;
+check("count", function () { return n > 0; });
+check("itemabc", function () { return c.Item("abc") == null; });
+var first = c.Item(1);
+var before = first.Start;
+check("badstart", function () { first.Start = "kein Datum"; return "set"; });
+check("startkept", function () { return first.Start - before; });
+var long = ""; for (var i = 0; i < 300; i++) long += "X";
+check("filterlong", function () { return c.SetFilter(4, "", "", long) + "/" + c.Count; });
+check("noargs", function () { return c.Item(); });
+check("twoargs", function () { return c.Item(1, 2); });
+check("filterargs", function () { return c.SetFilter(4); });
+check("runson", function () { return c.SetFilter(4, "", "", "MEIER") + "/" + (c.Count == n); });
+""" + EPILOGUE
+
+
+def bad_input(folder, data):
+    stored = sorted(tuple(sorted((k, str(v)) for k, v in r.items())) for r in rows(data))
+    answers = run_script(folder, "bad.js", BAD_INPUT)
+    oxtest.check("bad input: entries to walk", "=true", answers.get("count"))
+    oxtest.check("bad input: Item('abc') gives no object or an error", True,
+                 answers.get("itemabc") == "=true" or answers.get("itemabc", "").startswith("!"))
+    oxtest.check("bad input: Start 'kein Datum' refused, the start kept", (True, "=0"),
+                 (answers.get("badstart", "").startswith("!"), answers.get("startkept")))
+    oxtest.check("bad input: a 300-character user filters to nothing", "=true/0", answers.get("filterlong"))
+    oxtest.check("bad input: wrong argument counts are dispatch errors", [True, True, True],
+                 [answers.get(k, "").startswith("!") for k in ("noargs", "twoargs", "filterargs")])
+    oxtest.check("bad input: OX runs on", "=true/true", answers.get("runson"))
+    oxtest.check("bad input: no row changed", stored,
+                 sorted(tuple(sorted((k, str(v)) for k, v in r.items())) for r in rows(data)))
+
+
 # Walks the collection from 1 to Count again and again while another client adds and deletes
 # entries and the update thread reloads the maps; each object must be a real entry.
 WALKER = PROLOGUE + r"""
@@ -376,6 +412,7 @@ def main():
 
         others(folder, data)
         display_todo(folder, data, ctl_log)
+        bad_input(folder, data)
 
         for coll in ("Appointments", "Todos"):
             answers = run_script(folder, coll + ".js", COLLECTION % {"coll": coll})
