@@ -28,7 +28,7 @@ import time
 
 import oxtest
 from oxtest import check, require
-from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, reg, set_setting
+from shell_window_test import ROOT, clear_settings, end_ox, reg, set_setting
 from walkkit import ProbeServer, linked_program, rows, table_file, wait_for, xdotool
 
 USER = "MEIER"
@@ -356,12 +356,8 @@ def open_delegate(record_id):
     require("the delegate dialog opens", "dialog 1", opened)
 
 
-def live(data):
-    return rows(data)
-
-
 def delegation(folder, data, ctl_log, ids, shot):
-    original = {int(r["RECORDID"]): r for r in live(data)}
+    original = {int(r["RECORDID"]): r for r in rows(data)}
     planning = original[ids["Wochenplanung"]]
 
     # "Wochenplanung" to "[®Raum 1]", the original deleted.
@@ -375,7 +371,7 @@ def delegation(folder, data, ctl_log, ids, shot):
     check("Ursprünglichen Termin / Aufgabe löschen", 1, control(DELEGATE, DELETE_ORIGINAL).get("check"))
     shot("ox-delegieren")
     close_dialog(DELEGATE, 1)
-    moved = wait_for("the delegated row", lambda: [r for r in live(data) if r["BETREFF"].strip() == "Wochenplanung"
+    moved = wait_for("the delegated row", lambda: [r for r in rows(data) if r["BETREFF"].strip() == "Wochenplanung"
                                                    and r["USER"].strip() == "Raum 1"] or None)
     if moved:
         copy = moved[0]
@@ -383,7 +379,7 @@ def delegation(folder, data, ctl_log, ids, shot):
         check("the copy: same subject, pattern and notes, a new id",
               (planning["BETREFF"], planning["TERMIN"], planning["NOTIZEN"], True),
               (copy["BETREFF"], copy["TERMIN"], copy["NOTIZEN"], int(copy["RECORDID"]) != ids["Wochenplanung"]))
-    check("the original deleted", False, ids["Wochenplanung"] in {int(r["RECORDID"]) for r in live(data)})
+    check("the original deleted", False, ids["Wochenplanung"] in {int(r["RECORDID"]) for r in rows(data)})
     check("the original among the deleted rows", True,
           ids["Wochenplanung"] in {int(r["RECORDID"]) for r in rows(data, deleted=True)})
 
@@ -393,7 +389,7 @@ def delegation(folder, data, ctl_log, ids, shot):
     check("without löschen", 0, control(DELEGATE, DELETE_ORIGINAL).get("check"))
     close_dialog(DELEGATE, 1)
     both = wait_for("the copy to SCHULZ", lambda: (lambda r: r if len(r) == 2 else None)(
-        sorted((r["USER"].strip(), int(r["RECORDID"])) for r in live(data) if r["BETREFF"].strip() == "Projekt Alpha")))
+        sorted((r["USER"].strip(), int(r["RECORDID"])) for r in rows(data) if r["BETREFF"].strip() == "Projekt Alpha")))
     check("Projekt Alpha: MEIER's and SCHULZ's", ["MEIER", "SCHULZ"], [user for user, _ in both or []])
 
     # The copies are other users' new rows: the next pass (F5) brings them into the week.
@@ -420,7 +416,7 @@ def restricted(folder, program, data, ctl_log):
     os.remove(os.path.join(program, "ox_res.ini"))
     process = start(folder, program)
     try:
-        mine = {int(r["RECORDID"]) for r in live(data) if r["USER"].strip() == USER and r["TYPE"].strip() != "TD"}
+        mine = {int(r["RECORDID"]) for r in rows(data) if r["USER"].strip() == USER and r["TYPE"].strip() != "TD"}
         open_advanced(FILTER_APPOINTMENTS, TERMIN)
         check("without the right: the user list holds MEIER alone", 1, control(TERMIN, USERS).get("count"))
         close_dialog(TERMIN, 1)
