@@ -290,6 +290,9 @@ public:
     // read or the walk ended on a moved entry.
     POSITION GetAppointmentStartPosition();
     int GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
+    // The rows the walks and look-ups read on the calling thread so far (a test counts the reads
+    // one call makes).
+    static long GetThreadEntryReads();
     POSITION GetTaskStartPosition();
     int GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
     // Walks over the appointment and to-do lists, each id looked up in its map first (0 for an id

@@ -248,6 +248,14 @@ void CDataController::SpreadOccurrences(OccurrenceHolder& holder)
 
 // ---- reading ------------------------------------------------------------------------------------
 
+namespace {
+
+thread_local long t_nEntryReads = 0;
+
+} // namespace
+
+long CDataController::GetThreadEntryReads() { return t_nEntryReads; }
+
 BOOL CDataController::ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record,
                                 CTerminRecordBuffer& buffer, BOOL bReportFailure)
 {
@@ -263,6 +271,7 @@ BOOL CDataController::ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDat
         return FALSE;
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
+    t_nEntryReads++;
     if (row.ReadRecord(nRecNo) != 0) {
         if (bReportFailure)
             MfxMessageBoxId(IDS_DB_READ_ERROR, -1, MB_ICONEXCLAMATION);

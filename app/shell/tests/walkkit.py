@@ -84,3 +84,35 @@ def linked_program(prefix):
     data = os.path.join(folder, "data")
     os.mkdir(data)
     return folder, program, data
+
+
+class ProbeServer:
+    """One running ox_shell_probe answering command after command ("serve"): a walk asking
+    hundreds of questions starts one Windows process instead of one per question. call() answers
+    as oxtest.run would (the output stripped; a non-zero exit code raises RuntimeError)."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(oxtest.command("ox_shell_probe", "serve"), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+
+    def call(self, *args):
+        self.process.stdin.write(("\t".join(str(a) for a in args) + "\n").encode("latin-1"))
+        self.process.stdin.flush()
+        lines = []
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("ox_shell_probe serve ended during %s" % (args,))
+            text = line.decode("latin-1").rstrip("\r\n")
+            if text.startswith("\x01"):
+                if text[1:] != "0":
+                    raise RuntimeError("ox_shell_probe %s failed (%s): %s" % (args[0], text[1:], "\n".join(lines)))
+                return "\n".join(lines).strip()
+            lines.append(text)
+
+    def close(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=oxtest.scaled(30))
+        except subprocess.TimeoutExpired:
+            self.process.kill()
