@@ -125,6 +125,23 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// Runs the sheet with the script acting from a thread timer; pRunning points at the sheet while it
+// runs.
+INT_PTR RunScripted(CTkCustomizeSheet& sheet, Script& script, CTkCustomizeSheet*& pRunning)
+{
+    pRunning = &sheet;
+    g_pScript = &script;
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
+    INT_PTR nResult = sheet.DoModal();
+    ::KillTimer(NULL, nTimer);
+    if (script.stuck.empty() && script.nNext < script.steps.size())
+        script.stuck = std::string("ended before ") + script.steps[script.nNext].pszName;
+    g_pScript = NULL;
+    pRunning = NULL;
+    tktest::RunToIdle();
+    return nResult;
+}
+
 // A test page whose list grows with the sheet and whose button follows the right edge.
 class CAnchoredPage : public CTkResizePropertyPage {
 public:
@@ -194,17 +211,7 @@ protected:
         CTkCustomizeSheet sheet(m_pFrame, 0);
         sheet.AddPage(&page1);
         sheet.AddPage(&page2);
-        m_pSheet = &sheet;
-        g_pScript = &script;
-        UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
-        INT_PTR nResult = sheet.DoModal();
-        ::KillTimer(NULL, nTimer);
-        if (script.stuck.empty() && script.nNext < script.steps.size())
-            script.stuck = std::string("ended before ") + script.steps[script.nNext].pszName;
-        g_pScript = NULL;
-        m_pSheet = NULL;
-        tktest::RunToIdle();
-        return nResult;
+        return RunScripted(sheet, script, m_pSheet);
     }
     bool SheetUp() { return m_pSheet != NULL && m_pSheet->m_hWnd != NULL && m_pSheet->IsWindowVisible(); }
     CPoint ButtonPoint(CTkToolBar& bar, int nIndex)
@@ -576,17 +583,7 @@ protected:
         sheet.SetActivePage(nPage);
         CTkRegistryHelper reg(HKEY_CURRENT_USER);
         reg.WriteProfileInt("Settings", "Active Page", nPage);
-        m_pSheet = &sheet;
-        g_pScript = &script;
-        UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
-        INT_PTR nResult = sheet.DoModal();
-        ::KillTimer(NULL, nTimer);
-        if (script.stuck.empty() && script.nNext < script.steps.size())
-            script.stuck = std::string("ended before ") + script.steps[script.nNext].pszName;
-        g_pScript = NULL;
-        m_pSheet = NULL;
-        tktest::RunToIdle();
-        return nResult;
+        return RunScripted(sheet, script, m_pSheet);
     }
     bool SheetUp() { return m_pSheet != NULL && m_pSheet->m_hWnd != NULL && m_pSheet->IsWindowVisible(); }
     CTkCustToolBarPage* BarsPage() { return m_pSheet->m_pToolBarsPage; }
