@@ -45,6 +45,11 @@
 #define IDS_TK_ALL_FILES_FILTER 4568   // and its filter
 #define IDS_TK_CHOOSE_FOLDER_NAME 4569 // its folder chooser's title
 #define IDS_TK_FOLDERS_CAPTION 4650    // an edit list's caption unless it is given another
+#define IDS_TK_EMPTY_BAR_NAME 4559    // the toolbar-name dialog refuses an empty name
+#define IDS_TK_BAR_NAME_TAKEN 4561    // and a name another bar carries (%s: the name)
+#define IDS_TK_BAR_LIMIT 4562         // no name or id is left for a new bar
+#define IDS_TK_NEW_BAR_NAME 4563      // the proposed name of a new bar (%d: a counter from 1)
+#define IDS_TK_ASK_DELETE_BAR 4564    // the question before a user-defined bar is deleted (%s: its title)
 #define IDS_TK_CUSTOMIZE_TOOLBAR 53782 // the command that opens the customize sheet
 #define IDS_TK_SHOW_FULL_MENUS 53783 // the command that shows shortened menus in full
 
@@ -111,3 +116,20 @@
 #define IDC_TK_EDIT_UP 5519
 #define IDC_TK_EDIT_DOWN 5520
 #define IDC_TK_BROWSE_BUTTON 5521
+// The customize sheet's toolbars and commands pages, and the toolbar-name dialog
+#define IDD_TK_CUST_TOOLBARS 4527
+#define IDD_TK_CUST_COMMANDS 4528
+#define IDD_TK_TOOLBAR_NAME 4530
+#define IDC_TK_BAR_NAME 5502         // the name dialog's edit
+#define IDC_TK_BAR_LIST 5504         // the toolbars page's check list of bars
+#define IDC_TK_CATEGORY_LIST 5505    // the commands page's categories
+#define IDC_TK_COMMAND_LIST 5506     // and the commands of the selected one
+#define IDC_TK_BAR_LIST_LABEL 5507
+#define IDC_TK_CATEGORY_LABEL 5508
+#define IDC_TK_COMMAND_LABEL 5509
+#define IDC_TK_SELECTED_COMMAND 5510 // "Ausgewähltes Kommando:", greyed while there is no description
+#define IDC_TK_BAR_NEW 5517
+#define IDC_TK_BAR_DELETE 5518
+#define IDC_TK_BAR_RENAME 5525
+#define IDC_TK_BAR_RESET 5526
+#define IDC_TK_DESCRIPTION 5527

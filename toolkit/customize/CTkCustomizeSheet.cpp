@@ -2,6 +2,8 @@
 
 #include <afxpriv.h>
 
+#include "CTkCustCommandsPage.h"
+#include "CTkCustToolBarPage.h"
 #include "CTkCustomizeMainHook.h"
 #include "CTkCustomizeManager.h"
 #include "CTkRegistryHelper.h"
@@ -61,9 +63,16 @@ CTkCustomizeSheet::CTkCustomizeSheet(CFrameWnd* pFrame, DWORD dwPages)
       m_pKeyboardPage(NULL), m_pFrame(pFrame), m_hMouseHook(NULL), m_hKeyboardHook(NULL)
 {
     m_barWindows.InitHashTable(17, FALSE);
-    // The pages of dwPages join here, in the order toolbars, commands, keyboard, tools (the start
-    // page when present), options, as their classes come to the toolkit.
-    UNUSED(dwPages);
+    // The pages of dwPages in the order toolbars, commands (the keyboard, tools and options pages
+    // are not built: no window shows them).
+    if (dwPages & TK_CUST_TOOLBARS) {
+        m_pToolBarsPage = new CTkCustToolBarPage(&m_context);
+        AddPage(m_pToolBarsPage);
+    }
+    if (dwPages & TK_CUST_COMMANDS) {
+        m_pCommandsPage = new CTkCustCommandsPage(&m_context);
+        AddPage(m_pCommandsPage);
+    }
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }
 

@@ -17,6 +17,8 @@
 #include "CTkResizePropertySheet.h"
 
 struct TK_BARINFO;
+class CTkCustCommandsPage;
+class CTkCustToolBarPage;
 class CTkCustomizeMainHook;
 
 // Page set flags.
@@ -51,9 +53,9 @@ public:
     BYTE m_bAppActive;                         // cleared while another program is active
     CPropertyPage* m_pToolsPage;
     CPropertyPage* m_pOptionsPage;
-    CPropertyPage* m_pToolBarsPage;
+    CTkCustToolBarPage* m_pToolBarsPage;
     CTkCustomizeContext m_context;
-    CPropertyPage* m_pCommandsPage;
+    CTkCustCommandsPage* m_pCommandsPage;
     CPropertyPage* m_pKeyboardPage;
     CFrameWnd* m_pFrame;
 

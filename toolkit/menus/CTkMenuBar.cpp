@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "CTkButtonDesc.h"
+#include "CTkCommandCategory.h"
 #include "CTkCrc32.h"
 #include "CTkCustomizeManager.h"
 #include "CTkGlobalData.h"
@@ -109,6 +111,7 @@ CTkMenuBar::CTkMenuBar()
 
 CTkMenuBar::~CTkMenuBar()
 {
+    EnableCustomization(FALSE);
     DeleteItems();
     if (m_hMenu != NULL && ::IsMenu(m_hMenu) && m_hMenu != m_hLoadedMenu)
         ::DestroyMenu(m_hMenu);
@@ -1534,6 +1537,29 @@ namespace {
 const BYTE kKeyEnd[4] = {0, 0, 0, 0};
 
 HMENU FindSubMenuEntry(void* pBar, UINT nKey) { return ((CTkMenuBar*)pBar)->FindSubMenuByKey(nKey); }
+void CustomizeModeEntry(void* pBar, BOOL bOn) { ((CTkMenuBar*)pBar)->EnableCustomization(bOn); }
+
+// What the bar registers as the source of its commands while customize mode is on; its end takes
+// the registration away.
+struct CommandSource {
+    CTkMenuBar* pBar;
+    explicit CommandSource(CTkMenuBar* p) : pBar(p) {}
+    ~CommandSource() { CTkCustomizeManager::Instance()->UnregisterAll(this); }
+};
+void CollectCommandsEntry(void* pSource, CObArray* pCategories)
+{
+    static_cast<CommandSource*>(pSource)->pBar->CollectCommands(pCategories);
+}
+
+// The text without its first "&" (a "&&" stays one "&").
+CString WithoutMnemonic(const CString& strText)
+{
+    CString str = strText;
+    int nAmp = str.Find('&');
+    if (nAmp >= 0)
+        str.Delete(nAmp);
+    return str;
+}
 
 CString MenuItemText(HMENU hMenu, int nPos)
 {
@@ -1549,12 +1575,15 @@ int CTkMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CTkControlBar::OnCreate(lpCreateStruct) == -1)
         return -1;
     // The customize sheet finds the popups of menu buttons through the bar.
-    CTkCustomizeManager::Instance()->m_hookCommandPopup = TK_CALLBACK(FindSubMenuEntry, this);
+    CTkCustomizeManager* pManager = CTkCustomizeManager::Instance();
+    pManager->m_cbCustomizeMode.Register(CustomizeModeEntry, this);
+    pManager->m_hookCommandPopup = TK_CALLBACK(FindSubMenuEntry, this);
     return 0;
 }
 
 void CTkMenuBar::OnDestroy()
 {
+    EnableCustomization(FALSE);
     CTkCustomizeManager::Instance()->UnregisterAll(this);
     CTkControlBar::OnDestroy();
 }
@@ -1595,4 +1624,58 @@ HMENU CTkMenuBar::FindSubMenuByKey(UINT nKey)
         }
     }
     return NULL;
+}
+
+void CTkMenuBar::EnableCustomization(BOOL bEnable)
+{
+    if ((m_pCommandSource != NULL) == (bEnable != 0))
+        return;
+    if (bEnable) {
+        CommandSource* pSource = new CommandSource(this);
+        m_pCommandSource = pSource;
+        CTkCustomizeManager::Instance()->m_cbCategories.Register(CollectCommandsEntry, pSource);
+    } else {
+        delete static_cast<CommandSource*>(m_pCommandSource);
+        m_pCommandSource = NULL;
+    }
+}
+
+void CTkMenuBar::CollectCommands(CObArray* pCategories)
+{
+    if (pCategories == NULL || m_hMenu == NULL || !::IsMenu(m_hMenu))
+        return;
+    int nTitles = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < nTitles; i++) {
+        CString strTitle = MenuItemText(m_hMenu, i);
+        if (strTitle.IsEmpty())
+            continue;
+        CTkCommandCategory* pCategory = new CTkCommandCategory;
+        pCategory->m_nID = 1000 + i;
+        pCategory->m_strName = WithoutMnemonic(strTitle);
+        pCategories->Add(pCategory);
+        HMENU hPopup = ::GetSubMenu(m_hMenu, i);
+        int nItems = hPopup != NULL ? ::GetMenuItemCount(hPopup) : 0;
+        for (int j = 0; j < nItems; j++) {
+            CTkMenuItemInfo info;
+            info.fMask = MIIM_ID | MIIM_SUBMENU;
+            if (!::GetMenuItemInfoA(hPopup, (UINT)j, TRUE, &info))
+                continue;
+            CString strItem = MenuItemText(hPopup, j);
+            if (strItem.IsEmpty())
+                continue;
+            CTkButtonDesc* pDesc = new CTkButtonDesc;
+            pDesc->m_strTitle = WithoutMnemonic(strItem);
+            int nTab = pDesc->m_strTitle.Find('\t');
+            if (nTab >= 0)
+                pDesc->m_strTitle = pDesc->m_strTitle.Left(nTab);
+            if (info.hSubMenu != NULL) {
+                pDesc->m_nCmdID = 0;
+                pDesc->m_strText = pDesc->m_strTitle;
+                pDesc->SetMenuPopupKey(GetItemKey(strTitle, strItem));
+            } else {
+                pDesc->m_nCmdID = info.wID;
+            }
+            pCategory->m_arrDescs.Add(pDesc);
+        }
+    }
 }

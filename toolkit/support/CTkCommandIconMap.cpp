@@ -12,7 +12,9 @@ void DestroyIfOther(HICON hOld, const CTkCommandIcons& icons)
 
 CTkCommandIconMap::CTkCommandIconMap() { m_map.InitHashTable(17, FALSE); }
 
-CTkCommandIconMap::~CTkCommandIconMap()
+CTkCommandIconMap::~CTkCommandIconMap() { RemoveAll(); }
+
+void CTkCommandIconMap::RemoveAll()
 {
     static const CTkCommandIcons s_none = {NULL, NULL, NULL};
     POSITION pos = m_map.GetStartPosition();
@@ -24,6 +26,7 @@ CTkCommandIconMap::~CTkCommandIconMap()
         DestroyIfOther(icons.hDisabled, s_none);
         DestroyIfOther(icons.hHot, s_none);
     }
+    m_map.RemoveAll();
 }
 
 void CTkCommandIconMap::SetAt(UINT nID, HICON hNormal, HICON hDisabled, HICON hHot)

@@ -279,3 +279,10 @@ int CTkGlobalData::GetComCtlVersion()
         nComCtlVersion = ReadComCtlVersion(g_lpszComCtlLibrary);
     return nComCtlVersion == -1 ? 0 : nComCtlVersion;
 }
+
+CString TkLoadString(UINT nID)
+{
+    char sz[256] = "";
+    ::LoadStringA(tkAfxData.hInstance, nID, sz, sizeof(sz));
+    return CString(sz);
+}

@@ -140,3 +140,7 @@ CTkGlobalData* TkAfxGetData();
 // The library whose version the toolkit checks ("COMCTL32.DLL"); a test names another one before
 // the first TkAfxGetData call. NULL restores the default.
 void TkSetComCtlLibraryName(LPCTSTR lpszLibrary);
+
+// A string of the toolkit's resources (those of tkAfxData.hInstance), up to 255 characters;
+// empty when it is missing.
+CString TkLoadString(UINT nID);

@@ -1,5 +1,6 @@
 #include "ToolkitTestSupport.h"
 
+#include "CTkToolBar.h"
 #include "TestKit.h"
 
 namespace tktest {
@@ -37,6 +38,36 @@ void SendMouse(CPoint pt, DWORD dwButton)
         n = 2;
     }
     ::SendInput(n, input, sizeof(INPUT));
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    DWORD dwEnd = ::GetTickCount() + oxtest::Scaled(20000);
+    while (!done()) {
+        if ((int)(::GetTickCount() - dwEnd) > 0)
+            return false;
+        ::Sleep(15);
+    }
+    return true;
+}
+
+bool HoverUntil(CPoint pt, const std::function<bool()>& done)
+{
+    int n = 0;
+    return WaitFor([&] {
+        if (done())
+            return true;
+        SendMouse(pt + CPoint(++n % 2, 0), 0);
+        return false;
+    });
+}
+
+CPoint ItemCentre(CTkToolBar& bar, int nIndex)
+{
+    CRect rect;
+    bar.DefWindowProc(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)&rect);
+    bar.ClientToScreen(&rect);
+    return rect.CenterPoint();
 }
 
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)

@@ -4,8 +4,11 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class CTkToolBar;
 
 namespace tktest {
 
@@ -27,6 +30,16 @@ void RunToIdle();
 // Real mouse input: a move to the screen point, with dwButton (MOUSEEVENTF_LEFTDOWN, ...) there
 // when it is not 0.
 void SendMouse(CPoint pt, DWORD dwButton);
+
+// Waits (from an input thread) until the condition holds; false after the deadline.
+bool WaitFor(const std::function<bool()>& done);
+
+// Keeps the pointer moving by a pixel over pt until the condition holds (moves that come quickly
+// one after the other may reach a drag loop as one, leaving a bar without entering the next).
+bool HoverUntil(CPoint pt, const std::function<bool()>& done);
+
+// The screen centre of a toolbar's button.
+CPoint ItemCentre(CTkToolBar& bar, int nIndex);
 
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
