@@ -20,6 +20,8 @@ public:
     // An existing entry's icons are destroyed first (unless they are the new ones).
     void SetAt(UINT nID, HICON hNormal, HICON hDisabled, HICON hHot);
     BOOL Lookup(UINT nID, HICON* pNormal, HICON* pDisabled, HICON* pHot) const;
+    // Destroys every icon and empties the map.
+    void RemoveAll();
     int GetCount() const { return (int)m_map.GetCount(); }
     // Stores: the count, then per entry the id (4 bytes) and the three handles (pointer-sized
     // each). Loads the same into the map, replacing entries with equal ids.
