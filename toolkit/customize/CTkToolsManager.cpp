@@ -209,8 +209,10 @@ void CTkToolsManager::RemoveAllItems(HMENU hMenu)
 void CTkToolsManager::BuildToolsMenu(BOOL bFull)
 {
     if (m_hToolsMenu != NULL && ::IsMenu(m_hToolsMenu)) {
-        m_icons.RemoveAll();
+        // a partial rebuild keeps the icons made already (one rebuild follows every added tool)
         if (bFull) {
+            m_icons.RemoveAll();
+            m_mapIconOfCommand.clear();
             RemoveAllItems(m_hToolsMenu);
         } else {
             BOOL bStayed = FALSE;
@@ -258,16 +260,17 @@ void CTkToolsManager::BuildToolsMenu(BOOL bFull)
         CString strCommand = GetField(tool.szCommand, sizeof(tool.szCommand));
         int nIcon = -1;
         if (!strCommand.IsEmpty() && _access(strCommand, 0) == 0) {
-            SHFILEINFOA sfi = {};
-            if (::SHGetFileInfoA(strCommand, 0, &sfi, sizeof(sfi), kSysIconFlags) != 0)
-                nIcon = sfi.iIcon;
+            nIcon = GetFileIconIndex(strCommand);
         } else if (IsWebAddress(strCommand)) {
             nIcon = GetURLIconIndex();
         } else {
             continue;
         }
-        HICON hIcon = (m_hSysImageList != NULL && nIcon >= 0) ? ::ImageList_GetIcon(m_hSysImageList, nIcon, 0) : NULL;
+        auto itMade = m_mapIconOfCommand.find(tool.nCmd);
+        BOOL bMade = itMade != m_mapIconOfCommand.end() && itMade->second == nIcon && m_icons.Lookup(tool.nCmd, NULL, NULL, NULL);
+        HICON hIcon = (!bMade && m_hSysImageList != NULL && nIcon >= 0) ? ::ImageList_GetIcon(m_hSysImageList, nIcon, 0) : NULL;
         if (hIcon != NULL) {
+            m_mapIconOfCommand[tool.nCmd] = nIcon;
             m_icons.SetAt(tool.nCmd, hIcon, ::CopyIcon(hIcon), NULL);
             if (m_pIconReceiver != NULL)
                 m_pIconReceiver->AddImage(tool.nCmd, ::CopyIcon(hIcon), szImage.cx, szImage.cy, TRUE);
@@ -278,6 +281,19 @@ void CTkToolsManager::BuildToolsMenu(BOOL bFull)
     if (nItems > 0)
         ::AppendMenuA(m_hToolsMenu, MF_SEPARATOR, 0, NULL);
     ::AppendMenuA(m_hToolsMenu, MF_STRING, IDS_TK_CUSTOMIZE_TOOLBAR, TkLoadString(IDS_TK_CUSTOMIZE));
+}
+
+int CTkToolsManager::GetFileIconIndex(const CString& strPath)
+{
+    CString strKey = strPath;
+    strKey.MakeLower();
+    auto it = m_mapFileIcons.find((LPCTSTR)strKey);
+    if (it != m_mapFileIcons.end())
+        return it->second;
+    SHFILEINFOA sfi = {};
+    int nIcon = ::SHGetFileInfoA(strPath, 0, &sfi, sizeof(sfi), kSysIconFlags) != 0 ? sfi.iIcon : -1;
+    m_mapFileIcons[(LPCTSTR)strKey] = nIcon;
+    return nIcon;
 }
 
 int CTkToolsManager::GetURLIconIndex()

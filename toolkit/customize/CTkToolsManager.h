@@ -24,6 +24,9 @@
 #include <afxwin.h>
 #include <afxtempl.h>
 
+#include <map>
+#include <string>
+
 #include "CTkCommandIconMap.h"
 
 #define TK_FIRST_TOOL_COMMAND 53000
@@ -129,6 +132,10 @@ public:
     CMap<HMENU, HMENU, TK_FORMER_TOOLS_MENU, const TK_FORMER_TOOLS_MENU&> m_mapMenus;
 
 private:
+    std::map<std::string, int> m_mapFileIcons; // lower-case path -> icon index
+    std::map<UINT, int> m_mapIconOfCommand;    // the icon index each entry of m_icons was made of
+    // The system image list's index of the icon of an existing file (looked up once per path).
+    int GetFileIconIndex(const CString& strPath);
     void FreeTools();
     void RebuildCommandMap();
     // Whether an item of the popup or a record other than pExcept uses nCmd.
