@@ -133,3 +133,49 @@
 #define IDC_TK_BAR_RENAME 5525
 #define IDC_TK_BAR_RESET 5526
 #define IDC_TK_DESCRIPTION 5527
+
+// The customize sheet's keyboard, tools and options pages
+#define IDD_TK_CUST_TOOLS 4517
+#define IDD_TK_CUST_OPTIONS 4518
+#define IDD_TK_CUST_KEYBOARD 4529
+#define IDS_TK_ASK_REASSIGN_KEY 4659    // the key belongs to another command (%s: its name)
+#define IDS_TK_TOOLS_TITLE 4664         // the Tools menu's title
+#define IDS_TK_INVALID_TOOL 4665        // a tool that is neither a file nor a web address
+#define IDS_TK_ASK_RESET_KEYS 4666      // the question before the keyboard goes back to the program's own
+#define IDS_TK_ASK_RESET_PERSONAL 4667  // the question before the personal menu settings are reset
+#define IDS_TK_TOOLS_FOLDER_PROMPT 4668 // the command edit's folder prompt
+#define IDS_TK_TOOLS_FILTER 4669        // the command edit's file types
+#define IDS_TK_TOOLS_CAPTION 4670       // the tool list's caption
+#define IDS_TK_ANIMATION_FIRST 4672     // the menu animations: 4672-4677
+#define IDC_TK_TOOL_LIST 4664
+#define IDC_TK_TOOL_COMMAND 4665
+#define IDC_TK_TOOL_ARGS 4666
+#define IDC_TK_TOOL_DIRECTORY 4667
+#define IDC_TK_TOOL_COMMAND_LABEL 4668
+#define IDC_TK_TOOL_ARGS_LABEL 4669
+#define IDC_TK_TOOL_DIRECTORY_LABEL 4670
+#define IDC_TK_KEY_COMMANDS_LABEL 5509
+#define IDC_TK_KEY_COMMANDS 5561
+#define IDC_TK_KEY_SHORTCUTS 5562
+#define IDC_TK_KEY_NEW 5564
+#define IDC_TK_KEY_CATEGORY 5565
+#define IDC_TK_KEY_ASSIGN 5566
+#define IDC_TK_KEY_REMOVE_ALL 5567
+#define IDC_TK_KEY_REMOVE 5568
+#define IDC_TK_KEY_NEW_LABEL 5570
+#define IDC_TK_KEY_SHORTCUTS_LABEL 5571
+#define IDC_TK_KEY_ASSIGNED 5572
+#define IDC_TK_KEY_DESCRIPTION 5573
+#define IDC_TK_KEY_DESCRIPTION_LABEL 5574
+#define IDC_TK_OPT_RESET_PERSONAL 5526
+#define IDC_TK_OPT_SHADOWS 5528
+#define IDC_TK_OPT_RECENTLY_USED 5529
+#define IDC_TK_OPT_FULL_MENUS_DELAY 5530
+#define IDC_TK_OPT_TOOLTIPS 5531
+#define IDC_TK_OPT_ACCEL_TIPS 5532
+#define IDC_TK_OPT_FULL_DRAG 5575
+#define IDC_TK_OPT_PERSONAL_LABEL 5576
+#define IDC_TK_OPT_MORE_LABEL 5577
+#define IDC_TK_OPT_PERSONAL_LINE 5578
+#define IDC_TK_OPT_MORE_LINE 5579
+#define IDC_TK_OPT_ANIMATION 5582

@@ -9,6 +9,7 @@
 #include "CTkCommandCategory.h"
 #include "CTkCrc32.h"
 #include "CTkCustomizeManager.h"
+#include "CTkToolsManager.h"
 #include "CTkGlobalData.h"
 #include "CTkMBarMDIWndHook.h"
 #include "CTkMBarWndHook.h"
@@ -113,10 +114,15 @@ CTkMenuBar::~CTkMenuBar()
 {
     EnableCustomization(FALSE);
     DeleteItems();
-    if (m_hMenu != NULL && ::IsMenu(m_hMenu) && m_hMenu != m_hLoadedMenu)
+    // the Tools popup is the tools manager's, not the menu's
+    if (m_hMenu != NULL && ::IsMenu(m_hMenu) && m_hMenu != m_hLoadedMenu) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hMenu);
         ::DestroyMenu(m_hMenu);
-    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu))
+    }
+    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu)) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hLoadedMenu);
         ::DestroyMenu(m_hLoadedMenu);
+    }
     delete m_pFrameHookMB;
     delete m_pMDIHook;
 }
@@ -192,8 +198,10 @@ BOOL CTkMenuBar::LoadMenuBar(LPCTSTR lpszMenuName)
     HMENU hMenu = ::LoadMenuA(hInst, lpszMenuName);
     if (hMenu == NULL)
         return FALSE;
-    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu) && m_hLoadedMenu != m_hMenu)
+    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu) && m_hLoadedMenu != m_hMenu) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hLoadedMenu);
         ::DestroyMenu(m_hLoadedMenu);
+    }
     m_hLoadedMenu = hMenu;
     SetMenu(m_hLoadedMenu, NULL);
     return TRUE;
@@ -217,9 +225,12 @@ void CTkMenuBar::ResetTracking()
 
 HMENU CTkMenuBar::SetMenu(HMENU hMenu, HMENU hWindowMenu)
 {
-    // the user-tools manager puts its menu in here once it exists; none is active yet
     if (hMenu == NULL && hWindowMenu == NULL)
         hMenu = m_hLoadedMenu;
+    // enabled user tools bring their menu
+    CTkToolsManager* pTools = CTkToolsManager::Instance();
+    if (pTools->m_bEnabled && hMenu != NULL)
+        pTools->InsertToolsMenu(hMenu, hMenu == m_hLoadedMenu ? pTools->m_nFrameMenuPos : pTools->m_nOtherMenuPos);
     HMENU hOld = m_hMenu;
     m_hMenu = hMenu;
     DeleteItems();

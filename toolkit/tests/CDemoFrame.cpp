@@ -1,7 +1,11 @@
 #include "CDemoFrame.h"
 
 #include "CEditsDemoDialog.h"
+#include "CTkCustomizeSheet.h"
 #include "CTkGlobalData.h"
+#include "CTkOptionsManager.h"
+#include "CTkToolsManager.h"
+#include "ToolkitResource.h"
 #include "ToolkitTestResource.h"
 
 namespace {
@@ -11,15 +15,20 @@ const UINT kIndicators[] = {ID_SEPARATOR};
 // The command ids of menu 128.
 const UINT kFirstMenuCommand = 32768;
 const UINT kLastMenuCommand = 32999;
+// The Tools menu's place: before "&?", the last of menu 128's six titles.
+const int kToolsMenuPos = 5;
+
+void ResetRecentItemsEntry(void* pFrame) { static_cast<CDemoFrame*>(pFrame)->m_coolMenu.ResetRecentItems(); }
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDemoFrame, CTkFrameWnd)
 ON_WM_CREATE()
 ON_COMMAND_RANGE(kFirstMenuCommand, kLastMenuCommand, OnMenuCommand)
 ON_UPDATE_COMMAND_UI_RANGE(kFirstMenuCommand, kLastMenuCommand, OnUpdateMenuCommand)
+ON_COMMAND(IDS_TK_CUSTOMIZE_TOOLBAR, OnCustomizePages)
 END_MESSAGE_MAP()
 
-CDemoFrame::CDemoFrame() : m_nLastCommand(0)
+CDemoFrame::CDemoFrame() : m_nLastCommand(0), m_dwCustomizePages(TK_CUST_TOOLBARS | TK_CUST_COMMANDS)
 {
     tkAfxData.bFlatLook = TRUE;
     tkAfxData.bMenuShadows = TRUE;
@@ -76,6 +85,23 @@ void CDemoFrame::AddEditsCommand()
     ::AppendMenuA(hEdit, MF_SEPARATOR, 0, NULL);
     ::AppendMenuA(hEdit, MF_STRING, ID_DEMO_EDITS, "Bearbeitungs&felder...");
 }
+
+void CDemoFrame::EnableUserSettings()
+{
+    CTkToolsManager* pTools = CTkToolsManager::Instance();
+    pTools->m_bEnabled = 1;
+    pTools->m_pIconReceiver = &m_coolMenu;
+    pTools->m_nFrameMenuPos = kToolsMenuPos;
+    m_menuBar.SetMenu(NULL, NULL); // the Tools menu comes in
+    CTkOptionsManager* pOptions = CTkOptionsManager::Instance();
+    pOptions->m_bEnabled = 1;
+    pOptions->m_resetTarget = TK_CALLBACK(ResetRecentItemsEntry, this);
+    pOptions->Load();
+    m_wndToolBar.SetCustomizable(TRUE);
+    m_dwCustomizePages = TK_CUST_TOOLBARS | TK_CUST_COMMANDS | TK_CUST_KEYBOARD | TK_CUST_TOOLS | TK_CUST_OPTIONS;
+}
+
+void CDemoFrame::OnCustomizePages() { CTkFrameHelper::OnCustomize(this, m_dwCustomizePages); }
 
 void CDemoFrame::OnMenuCommand(UINT nID)
 {

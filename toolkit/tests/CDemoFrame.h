@@ -19,14 +19,21 @@ public:
     // Appends "Bearbeitungsfelder..." to the popup "Bearbeiten": it opens a dialog with browse
     // edits of every style and an edit list.
     void AddEditsCommand();
+    // What the program keeps off, switched on: the user's tools (their menu "&Werkzeuge" before
+    // "&?", with the tools' icons), the options read from the registry and stored by the options
+    // page, "Persönliche Einstellungen rücksetzen" forgetting the recently used commands, a
+    // customizable toolbar, and "Anpassen..." opening all five pages.
+    void EnableUserSettings();
 
     CTkToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     UINT m_nLastCommand;
+    DWORD m_dwCustomizePages; // the pages of "Anpassen..."
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnMenuCommand(UINT nID);
     afx_msg void OnUpdateMenuCommand(CCmdUI* pCmdUI);
+    afx_msg void OnCustomizePages();
     DECLARE_MESSAGE_MAP()
 };

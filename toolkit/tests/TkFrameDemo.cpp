@@ -3,6 +3,11 @@
 // button with a colour drop-down (popup, "weitere Farben...", colour dialog).
 // The accelerator manager serves the frame (the program keeps it inactive): the frame's
 // shortcuts are the program's, and the menus show the manager's texts of them ("Ctrl+Shift+T").
+// The user's tools have their menu "&Werkzeuge"; "Anpassen..." (at its end, in the toolbar's
+// chevron and the bars menu) opens the customize sheet with all five pages: toolbars, commands,
+// keyboard, tools and options (the program keeps the last three off). What they change is kept
+// below HKEY_CURRENT_USER\Software\<key>\tk_frame_demo ("OX Werkzeugrahmen", or the key given as
+// "/key:<name>" on the command line).
 // "Bearbeiten" > "Bearbeitungsfelder..." opens browse edits of every style and an edit list.
 // Every menu command shows its id in the status bar; "Beenden" ends the program.
 #include <afxwin.h>
@@ -15,6 +20,14 @@ class CDemoApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
+        CString strKey = "OX Werkzeugrahmen";
+        CString strLine(m_lpCmdLine);
+        int nKey = strLine.Find("/key:");
+        if (nKey >= 0) {
+            strKey = strLine.Mid(nKey + 5);
+            strKey.TrimRight();
+        }
+        SetRegistryKey(strKey);
         CDemoFrame* pFrame = new CDemoFrame;
         if (!pFrame->Create(NULL, "Termine - Werkzeugrahmen", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1064, 808)))
             return FALSE;
@@ -23,6 +36,7 @@ public:
         pFrame->AddEditsCommand();
         pFrame->LoadAccelTable(MAKEINTRESOURCE(IDR_MAINFRAME));
         CTkAccelManager::Instance()->Attach(pFrame);
+        pFrame->EnableUserSettings();
         pFrame->ShowWindow(SW_SHOW);
         pFrame->UpdateWindow();
         return TRUE;
