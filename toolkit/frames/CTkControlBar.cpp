@@ -4,6 +4,7 @@
 
 #include "CTkDockBar.h"
 #include "CTkDockContext.h"
+#include "CTkDockWindow.h"
 #include "CTkGlobalData.h"
 #include "CTkMemDC.h"
 #include "CTkMenuBar.h"
@@ -395,9 +396,26 @@ BOOL CTkControlBar::BuildBarsMenu(CMenu& menu, CFrameWnd* pFrame)
         menu.AppendMenu(nFlags, (UINT_PTR)::GetDlgCtrlID(pBar->m_hWnd), strText);
         bAny = TRUE;
     };
-    // the group of docking windows joins with its class; then the toolbars, the other listed
-    // toolkit bars and the status bars
+    // the docking windows (a separator after them), the toolbars, the other listed toolkit bars
+    // and the status bars
     BOOL bCustomize = FALSE; // this bar is a listed toolbar that allows customization
+    if (tkAfxData.bBarMenus) {
+        BOOL bWindows = FALSE;
+        pos = candidates.GetHeadPosition();
+        while (pos != NULL) {
+            POSITION posThis = pos;
+            CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);
+            if (!pBar->IsKindOf(RUNTIME_CLASS(CTkDockWindow)) || !((CTkControlBar*)pBar)->m_bListed)
+                continue;
+            CString strText;
+            pBar->GetWindowText(strText);
+            append(pBar, strText.IsEmpty() ? LoadTkString(IDS_TK_DOCKED_WINDOW) : strText);
+            candidates.RemoveAt(posThis);
+            bWindows = TRUE;
+        }
+        if (bWindows)
+            menu.AppendMenu(MF_SEPARATOR);
+    }
     if (tkAfxData.bBarMenus) {
         pos = candidates.GetHeadPosition();
         while (pos != NULL) {

@@ -66,6 +66,44 @@ TK_DROPDOWN* CDemoFrame::AddColorButton()
     return pRecord;
 }
 
+CTkTabCtrlBar* CDemoFrame::AddTasksBar()
+{
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
+    if (!m_wndTasks.Create(this, "Aufgaben", dwStyle, ID_DEMO_TASKS_BAR, CSize(600, 170)))
+        return NULL;
+    m_wndTasks.EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_wndToolBox.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndTasks.m_wndTabCtrl, ID_DEMO_TOOLBOX))
+        return NULL;
+    m_wndToolBox.SetOwner(this);
+    m_wndToolBox.SetAnimationDelay(5);
+    if (m_imagesToolBox.GetSafeHandle() == NULL)
+        m_imagesToolBox.Create(IDR_MAINFRAME, 16, 1, RGB(192, 192, 192));
+    m_wndToolBox.SetImageList(&m_imagesToolBox, 1);
+    struct Item {
+        const char* pszText;
+        int nImage;
+    };
+    const Item appointments[] = {{"Neuer Termin", 0}, {"Termin bearbeiten", 2}, {"Termin löschen", 3}, {"Zu Heute wechseln", 9}};
+    const Item tasks[] = {{"Neue Aufgabe", 1}, {"Aufgabenliste", 8}, {"Aktualisieren", 10}};
+    const Item views[] = {{"Tagesansicht", 4}, {"Wochenansicht", 5}, {"Monatsansicht", 6}, {"Terminliste", 7}};
+    int nFolder = m_wndToolBox.AddFolder("Termine");
+    for (const Item& item : appointments)
+        m_wndToolBox.InsertItem(nFolder, -1, item.pszText, item.nImage);
+    nFolder = m_wndToolBox.AddFolder("Aufgaben");
+    for (const Item& item : tasks)
+        m_wndToolBox.InsertItem(nFolder, -1, item.pszText, item.nImage);
+    nFolder = m_wndToolBox.AddFolder("Ansichten");
+    for (const Item& item : views)
+        m_wndToolBox.InsertItem(nFolder, -1, item.pszText, item.nImage);
+    m_wndToolBox.SetSmallIconView(TRUE, -1);
+    m_wndToolBox.SetSelFolder(0);
+    m_wndTasks.m_wndTabCtrl.AddView("Werkzeuge", &m_wndToolBox);
+    m_wndTasks.m_wndTabCtrl.SetActiveView(0);
+    DockControlBar(&m_wndTasks, AFX_IDW_DOCKBAR_BOTTOM, NULL);
+    RecalcLayout();
+    return &m_wndTasks;
+}
+
 void CDemoFrame::OnMenuCommand(UINT nID)
 {
     m_nLastCommand = nID;

@@ -7,7 +7,9 @@
 #include <afxext.h>
 
 #include "CTkFrameWnd.h"
+#include "CTkTabCtrlBar.h"
 #include "CTkToolBar.h"
+#include "CTkToolBox.h"
 
 class CDemoFrame : public CTkFrameWnd {
 public:
@@ -16,9 +18,15 @@ public:
     // Appends a button with a colour drop-down (16 colours, "weitere Farben...", the dialog with
     // hexadecimal value and a 3-D preview) to the toolbar; the demo program shows it.
     TK_DROPDOWN* AddColorButton();
+    // Docks the tab control bar "Aufgaben" at the bottom, its first tab "Werkzeuge" a toolbox with
+    // three folders of the toolbar's pictures; the demo program shows it.
+    CTkTabCtrlBar* AddTasksBar();
 
     CTkToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
+    CTkTabCtrlBar m_wndTasks;
+    CTkToolBox m_wndToolBox;
+    CImageList m_imagesToolBox;
     UINT m_nLastCommand;
 
 protected:

@@ -61,3 +61,10 @@
 #define IDC_RESIZE_TWICE 1105
 #define IDC_PAGE_LIST 1110
 #define IDC_PAGE_BUTTON 1111
+
+// the demo's MDI frame: its menu with a window menu
+#define IDR_MDI_DEMO 160
+// the demo frame's tab control bar "Aufgaben" (a bar id, so the bars menu and the frame show it)
+// and the toolbox on its first tab
+#define ID_DEMO_TASKS_BAR 0xE820
+#define ID_DEMO_TOOLBOX 0xE821
