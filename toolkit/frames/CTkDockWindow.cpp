@@ -323,22 +323,28 @@ CRect CTkDockWindow::CalcChildRect(const CRect& rectClient, DWORD dwTkStyle, BOO
     return rect;
 }
 
-void CTkDockWindow::GetCaptionButtonRect(CRect& rect)
+CRect CTkDockWindow::GetLayoutClient(BOOL& bHorz, BOOL& bFloating) const
 {
     CRect rectClient(0, 0, 0, 0);
     if (m_hWnd != NULL)
         GetClientRect(&rectClient);
-    BOOL bDocked = m_pDockBar != NULL && !m_pDockBar->m_bFloating;
-    rect = CalcCaptionButtonRect(rectClient, GetTkBarStyle(), (m_dwStyle & CBRS_ORIENT_HORZ) != 0, !bDocked);
+    bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    bFloating = m_pDockBar == NULL || m_pDockBar->m_bFloating;
+    return rectClient;
+}
+
+void CTkDockWindow::GetCaptionButtonRect(CRect& rect)
+{
+    BOOL bHorz, bFloating;
+    CRect rectClient = GetLayoutClient(bHorz, bFloating);
+    rect = CalcCaptionButtonRect(rectClient, GetTkBarStyle(), bHorz, bFloating);
 }
 
 void CTkDockWindow::GetChildRect(CRect& rect)
 {
-    CRect rectClient(0, 0, 0, 0);
-    if (m_hWnd != NULL)
-        GetClientRect(&rectClient);
-    BOOL bDocked = m_pDockBar != NULL && !m_pDockBar->m_bFloating;
-    rect = CalcChildRect(rectClient, GetTkBarStyle(), (m_dwStyle & CBRS_ORIENT_HORZ) != 0, !bDocked);
+    BOOL bHorz, bFloating;
+    CRect rectClient = GetLayoutClient(bHorz, bFloating);
+    rect = CalcChildRect(rectClient, GetTkBarStyle(), bHorz, bFloating);
 }
 
 void CTkDockWindow::ShowCaptionButtons(int nCmdShow)

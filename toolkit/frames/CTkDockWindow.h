@@ -135,6 +135,9 @@ public:
     int m_nLengthBeforeGiving;
 
 protected:
+    // The client rectangle, whether the window is docked at the top or bottom and whether it
+    // floats (or is not docked yet).
+    CRect GetLayoutClient(BOOL& bHorz, BOOL& bFloating) const;
     // The expand button shows expand or restore.
     void UpdateExpandIcon();
     void PlaceCaptionButtonsAndChild();

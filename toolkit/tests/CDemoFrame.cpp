@@ -4,18 +4,14 @@
 #include "ToolkitTestResource.h"
 
 namespace {
-const DWORD kMenuBarStyle = 0x50402834; // the program's style of its menu bar
 const DWORD kToolBarStyle = 0x52402834; // and of its toolbar
 const UINT kIndicators[] = {ID_SEPARATOR};
-// The command ids of menu 128.
-const UINT kFirstMenuCommand = 32768;
-const UINT kLastMenuCommand = 32999;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDemoFrame, CTkFrameWnd)
 ON_WM_CREATE()
-ON_COMMAND_RANGE(kFirstMenuCommand, kLastMenuCommand, OnMenuCommand)
-ON_UPDATE_COMMAND_UI_RANGE(kFirstMenuCommand, kLastMenuCommand, OnUpdateMenuCommand)
+ON_COMMAND_RANGE(kDemoFirstCommand, kDemoLastCommand, OnMenuCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kDemoFirstCommand, kDemoLastCommand, OnUpdateMenuCommand)
 END_MESSAGE_MAP()
 
 CDemoFrame::CDemoFrame() : m_nLastCommand(0)
@@ -28,7 +24,7 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CTkFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kMenuBarStyle, CRect(0, 0, 0, 0), AFX_IDW_MENUBAR) ||
+    if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kDemoMenuBarStyle, CRect(0, 0, 0, 0), AFX_IDW_MENUBAR) ||
         !m_menuBar.LoadMenuBar(IDR_MAINFRAME))
         return -1;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
@@ -104,12 +100,17 @@ CTkTabCtrlBar* CDemoFrame::AddTasksBar()
     return &m_wndTasks;
 }
 
+void ShowDemoCommand(CFrameWnd* pFrame, UINT nID)
+{
+    CString strText;
+    strText.Format("Befehl %u", nID);
+    pFrame->SetMessageText(strText);
+}
+
 void CDemoFrame::OnMenuCommand(UINT nID)
 {
     m_nLastCommand = nID;
-    CString strText;
-    strText.Format("Befehl %u", nID);
-    SetMessageText(strText);
+    ShowDemoCommand(this, nID);
 }
 
 void CDemoFrame::OnUpdateMenuCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }

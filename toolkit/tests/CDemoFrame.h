@@ -11,6 +11,13 @@
 #include "CTkToolBar.h"
 #include "CTkToolBox.h"
 
+// What the demo frames share: the program's style of its menu bar, the range of the menu's
+// commands, and the handling of a command (its id in the status bar).
+const DWORD kDemoMenuBarStyle = 0x50402834;
+const UINT kDemoFirstCommand = 32768;
+const UINT kDemoLastCommand = 32999;
+void ShowDemoCommand(CFrameWnd* pFrame, UINT nID);
+
 class CDemoFrame : public CTkFrameWnd {
 public:
     CDemoFrame();

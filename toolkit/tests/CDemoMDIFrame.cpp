@@ -1,20 +1,18 @@
 #include "CDemoMDIFrame.h"
 
+#include "CDemoFrame.h"
 #include "CDemoView.h"
 #include "CTkGlobalData.h"
 #include "ToolkitTestResource.h"
 
 namespace {
-const DWORD kMenuBarStyle = 0x50402834; // the program's style of its menu bar
 const UINT kIndicators[] = {ID_SEPARATOR};
-const UINT kFirstMenuCommand = 32768;
-const UINT kLastMenuCommand = 32999;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDemoMDIFrame, CTkMDIFrameWnd)
 ON_WM_CREATE()
-ON_COMMAND_RANGE(kFirstMenuCommand, kLastMenuCommand, OnMenuCommand)
-ON_UPDATE_COMMAND_UI_RANGE(kFirstMenuCommand, kLastMenuCommand, OnUpdateMenuCommand)
+ON_COMMAND_RANGE(kDemoFirstCommand, kDemoLastCommand, OnMenuCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kDemoFirstCommand, kDemoLastCommand, OnUpdateMenuCommand)
 END_MESSAGE_MAP()
 
 CDemoMDIFrame::CDemoMDIFrame() : m_nLastCommand(0)
@@ -32,7 +30,7 @@ int CDemoMDIFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CTkMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kMenuBarStyle, CRect(0, 0, 0, 0), AFX_IDW_MENUBAR) ||
+    if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kDemoMenuBarStyle, CRect(0, 0, 0, 0), AFX_IDW_MENUBAR) ||
         !m_menuBar.LoadMenuBar(IDR_MDI_DEMO))
         return -1;
     // the window menu of the bar: the children and "Fenster..." are listed there
@@ -68,9 +66,7 @@ CTkMDIChildWnd* CDemoMDIFrame::AddChild(LPCTSTR lpszTitle, BOOL bUntitled)
 void CDemoMDIFrame::OnMenuCommand(UINT nID)
 {
     m_nLastCommand = nID;
-    CString strText;
-    strText.Format("Befehl %u", nID);
-    SetMessageText(strText);
+    ShowDemoCommand(this, nID);
 }
 
 void CDemoMDIFrame::OnUpdateMenuCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }

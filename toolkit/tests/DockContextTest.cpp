@@ -96,6 +96,18 @@ protected:
         pWnd->GetWindowRect(&rect);
         return rect;
     }
+    // A second toolkit frame beside the first, docking on all sides.
+    CTkFrameWnd* MakeOtherFrame()
+    {
+        CTkFrameWnd* pOther = new CTkFrameWnd;
+        if (!pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)))
+            return NULL;
+        pOther->EnableDocking(CBRS_ALIGN_ANY);
+        pOther->ShowWindow(SW_SHOWNA);
+        pOther->RecalcLayout();
+        tktest::RunToIdle();
+        return pOther;
+    }
     CPoint GripperPoint() { return CPoint(ScreenRect(&m_bar).left + 4, ScreenRect(&m_bar).CenterPoint().y); }
     CFrameWnd* FloatingFrame() { return m_bar.IsFloating() ? m_bar.m_pDockBar->GetParentFrame() : NULL; }
     // A drag of the bar's gripper (or of a floating frame's caption) to pt with the button held;
@@ -884,12 +896,8 @@ TEST_F(DockContextTest, FindDockFrameTakesAnotherFrameOnlyWhenTheBarAllowsIt)
     // the walk starts at the application's main window
     tktest::CTestApp app;
     app.m_pMainWnd = m_pFrame;
-    CTkFrameWnd* pOther = new CTkFrameWnd;
-    ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)));
-    pOther->EnableDocking(CBRS_ALIGN_ANY);
-    pOther->ShowWindow(SW_SHOWNA);
-    pOther->RecalcLayout();
-    tktest::RunToIdle();
+    CTkFrameWnd* pOther = MakeOtherFrame();
+    ASSERT_NE(nullptr, pOther);
     CRect rectOther = ScreenRect(pOther);
     CRect rectOtherClient;
     pOther->GetClientRect(&rectOtherClient);
@@ -946,12 +954,8 @@ TEST_F(DockContextTest, BarAllowedIntoASecondFrameMovesThereAndIsSavedWithIt)
     tktest::CTestApp app;
     app.UseTestRegistryKey();
     app.m_pMainWnd = m_pFrame;
-    CTkFrameWnd* pOther = new CTkFrameWnd;
-    ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)));
-    pOther->EnableDocking(CBRS_ALIGN_ANY);
-    pOther->ShowWindow(SW_SHOWNA);
-    pOther->RecalcLayout();
-    tktest::RunToIdle();
+    CTkFrameWnd* pOther = MakeOtherFrame();
+    ASSERT_NE(nullptr, pOther);
     CRect rectOtherClient;
     pOther->GetClientRect(&rectOtherClient);
     pOther->ClientToScreen(&rectOtherClient);

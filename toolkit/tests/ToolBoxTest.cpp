@@ -29,6 +29,17 @@ BEGIN_MESSAGE_MAP(CNotedOwner, CWnd)
 ON_MESSAGE(TKWM_OUTBAR_NOTIFY, OnNotify)
 END_MESSAGE_MAP()
 
+// A toolbox that notes whether it counted itself as sliding while its folders slid.
+class CSlideNotingBox : public CTkToolBox {
+public:
+    std::vector<BOOL> m_animating;
+    void AnimateFolderScroll(int nFrom, int nTo) override
+    {
+        m_animating.push_back(m_bAnimating);
+        CTkToolBox::AnimateFolderScroll(nFrom, nTo);
+    }
+};
+
 const char* const kFolders[] = {"Termine", "Aufgaben", "Ansichten"};
 const char* const kItems[] = {"Neuer Termin", "Termin bearbeiten", "Termin löschen", "Zu Heute wechseln"};
 
@@ -95,7 +106,7 @@ protected:
     tktest::CTestApp m_app;
     CNotedOwner m_owner;
     CImageList m_images;
-    CTkToolBox m_box;
+    CSlideNotingBox m_box;
 };
 
 TEST(ToolBoxRows, RowRectangleAcrossTheBarAndBesideAnArrow)
@@ -155,6 +166,14 @@ TEST_F(ToolBoxTest, AFolderShownAgainHasItsSelectedItemInASunkenBox)
 
 TEST_F(ToolBoxTest, NoSelectionBoxWhileTheFoldersSlide)
 {
+    // a folder change slides with the toolbox counting itself as sliding, and only then
+    m_box.SetAnimationDelay(0);
+    m_box.SetSelFolder(1);
+    m_box.SetSelFolder(0);
+    m_box.SetAnimationDelay(-1);
+    EXPECT_EQ((std::vector<BOOL>{TRUE, TRUE}), m_box.m_animating);
+    EXPECT_FALSE(m_box.m_bAnimating);
+
     ClickItem(1);
     CRect row;
     m_box.GetIconRect(0, 1, row);
