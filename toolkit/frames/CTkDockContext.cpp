@@ -273,6 +273,8 @@ void CTkDockContext::StartDrag(CPoint pt)
             m_pDockSite->RecalcLayout();
         }
     }
+    // (no frame touched by this drag stays listed for the next one)
+    RunPendingLayouts();
     m_bDragging = FALSE;
 }
 

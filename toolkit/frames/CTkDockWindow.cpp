@@ -493,7 +493,8 @@ void CTkDockWindow::PlaceCaptionButtonsAndChild()
         if (HasStyle(GetTkBarStyle(), kExpandButton) && m_pExpandButton != NULL && m_pExpandButton->m_hWnd != NULL)
             defer(m_pExpandButton, rectExpand, nFlags | (rectExpand.IsRectEmpty() ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
     }
-    if (m_pChild != NULL && m_pChild->m_hWnd != NULL) {
+    // (a window of another parent cannot join the deferred positioning; it is not placed here)
+    if (m_pChild != NULL && m_pChild->m_hWnd != NULL && ::GetParent(m_pChild->m_hWnd) == m_hWnd) {
         CRect rect;
         GetChildRect(rect);
         rect.DeflateRect(1, 1);
