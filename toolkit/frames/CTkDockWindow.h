@@ -23,8 +23,9 @@
 //        8    8 docked at the top or bottom: width, height
 //       16    8 docked at a side: width, height
 //       24    8 floating: width, height
-//       32    8 the length along the row before it was expanded, before it gave its length to
-//               an expanded neighbour (0: it did not)
+//       32    4 the length along the row before it was expanded
+//       36    4 the length along the row before it gave its length to an expanded neighbour
+//               (0: it did not; older records hold 0 here)
 //       40    4 the toolkit bar style
 #pragma once
 

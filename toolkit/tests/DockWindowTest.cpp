@@ -298,6 +298,14 @@ TEST_F(DockWindowTest, ExpandAndRestoreByClicksThroughLayoutsAndResize)
     EXPECT_EQ(50, ScreenRect(&notes).Width());
     EXPECT_EQ(ClientWidth() - 6 - 50, ScreenRect(&week).Width());
     EXPECT_EQ(week.m_iconRestore.m_hIcon, week.m_pExpandButton->m_hIcon);
+    // the neighbour's record keeps the length it gave, so that a restart can give it back
+    TK_BAR_POSITION record = notes.GetBarPositionRecord();
+    EXPECT_EQ((uint32_t)nNotesBefore, record.sizes[3][1]);
+    CTkDockWindow restarted;
+    ASSERT_TRUE(restarted.ApplyBarPosition((const BYTE*)&record, sizeof(record)));
+    EXPECT_TRUE(restarted.HasGivenLength());
+    restarted.Restore(TRUE);
+    EXPECT_EQ(nNotesBefore, restarted.GetDockedSize(TRUE).cx);
     tktest::SaveWindowShot(m_pFrame->m_hWnd, "expanded", "docking-windows");
 
     // the expansion stays through another layout of the row and a smaller frame
