@@ -17,6 +17,10 @@
 #define IDB_TK_CHECKBOXES 4672   // check boxes of check lists: unchecked, checked, indeterminate
 #define IDB_TK_BROWSE_GLYPHS 4501 // eight 11 x 11 glyphs on magenta; 4 is the browse menu's arrow
 #define IDB_TK_EDIT_LIST 4505     // 14 x 12 on magenta: new, delete, move up, move down
+#define IDB_TK_DOCK_GLYPHS 4507  // 10 x 10 on magenta: a docking window's hide, expand, restore
+
+// Icons
+#define IDI_TK_WINDOW_LIST 4508 // the caption of the window list
 
 // Strings
 #define IDS_TK_SETTINGS_PATH 4533   // the key of a toolbar's saved layout
@@ -52,6 +56,8 @@
 #define IDS_TK_ASK_DELETE_BAR 4564    // the question before a user-defined bar is deleted (%s: its title)
 #define IDS_TK_CUSTOMIZE_TOOLBAR 53782 // the command that opens the customize sheet
 #define IDS_TK_SHOW_FULL_MENUS 53783 // the command that shows shortened menus in full
+#define IDS_TK_DOCK_HIDE 5511   // tips of a docking window's caption buttons (their control ids)
+#define IDS_TK_DOCK_EXPAND 5512
 
 // Context menus: 4519 holds the shortcut bar's popup (first) and the edit's popup (second); the
 // toolbars give their command pictures.
@@ -179,3 +185,18 @@
 #define IDC_TK_OPT_PERSONAL_LINE 5578
 #define IDC_TK_OPT_MORE_LINE 5579
 #define IDC_TK_OPT_ANIMATION 5582
+// A docking window's caption buttons, and the tab control of a tab control bar
+#define ID_TK_DOCK_HIDE 5511
+#define ID_TK_DOCK_EXPAND 5512
+#define ID_TK_TABCTRLBAR_TAB 12320
+
+// The window list of an MDI frame
+#define IDD_TK_WINDOW_LIST 4516
+#define IDC_TK_WL_LIST 5553
+#define IDC_TK_WL_CASCADE 5554
+#define IDC_TK_WL_MINIMIZE 5555
+#define IDC_TK_WL_CLOSE 5556
+#define IDC_TK_WL_SAVE 5557
+#define IDC_TK_WL_TILE_HORZ 5558 // one above the other
+#define IDC_TK_WL_TILE_VERT 5559 // side by side
+#define IDC_TK_WL_ACTIVATE 5560

@@ -111,4 +111,46 @@ std::string RunAndCapture(const std::string& commandLine, int* pnExitCode)
     return oxtest::ReadFileText(strOut);
 }
 
+namespace {
+Script* g_pScript = NULL;
+
+void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    Script& s = *g_pScript;
+    if (s.nNext >= s.steps.size())
+        return;
+    if (++s.nTicks > 250) {
+        // a step that never comes: the loop is ended so that the test can fail
+        s.nNext = s.steps.size() + 1;
+        SendKey(VK_ESCAPE);
+        SendMouse(CPoint(5, 5), MOUSEEVENTF_LEFTUP);
+        return;
+    }
+    if (s.steps[s.nNext].ready()) {
+        s.nTicks = 0;
+        s.steps[s.nNext++].act();
+    }
+}
+
+} // namespace
+
+std::string RunScript(Script& script)
+{
+    g_pScript = &script;
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
+    while (script.nNext < script.steps.size()) {
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+        tktest::RunToIdle();
+    }
+    ::KillTimer(NULL, nTimer);
+    g_pScript = NULL;
+    tktest::RunToIdle();
+    if (script.nNext > script.steps.size())
+        for (size_t i = 0; i < script.steps.size(); i++)
+            if (!script.steps[i].ready())
+                return script.steps[i].pszName;
+    return script.nNext > script.steps.size() ? "timeout" : "";
+}
+
+
 } // namespace tktest

@@ -53,4 +53,21 @@ void SendKey(WORD vk);
 // The output of a command line run under the test's prefix (through cmd /c), and its exit code.
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode = NULL);
 
+// A script of steps run from a thread timer, so that it goes on inside a modal loop (a drag, a
+// menu, a dialog): each step waits until its condition holds, then acts.
+struct ScriptStep {
+    const char* pszName;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+struct Script {
+    std::vector<ScriptStep> steps;
+    size_t nNext = 0;
+    int nTicks = 0;
+};
+
+// Runs the script; the name of the step that never became ready (after about five seconds the
+// loop is ended with Escape and a button release), or "".
+std::string RunScript(Script& script);
+
 } // namespace tktest
