@@ -8,6 +8,7 @@
 #include "CTkCustomizeManager.h"
 #include "CTkGlobalData.h"
 #include "ToolkitResource.h"
+#include "TkResources.h"
 
 #include <stdlib.h>
 #include <string.h>

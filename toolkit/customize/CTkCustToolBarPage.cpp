@@ -7,6 +7,7 @@
 #include "CTkToolBarNameDlg.h"
 #include "TkMessageBox.h"
 #include "ToolkitResource.h"
+#include "TkResources.h"
 
 namespace {
 

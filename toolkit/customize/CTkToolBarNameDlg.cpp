@@ -6,6 +6,7 @@
 #include "CTkGlobalData.h"
 #include "TkMessageBox.h"
 #include "ToolkitResource.h"
+#include "TkResources.h"
 
 namespace {
 

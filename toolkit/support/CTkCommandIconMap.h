@@ -22,8 +22,6 @@ public:
     // Destroys every icon and empties the map.
     void RemoveAll();
     BOOL Lookup(UINT nID, HICON* pNormal, HICON* pDisabled, HICON* pHot) const;
-    // Destroys every icon and empties the map.
-    void RemoveAll();
     int GetCount() const { return (int)m_map.GetCount(); }
     // Stores: the count, then per entry the id (4 bytes) and the three handles (pointer-sized
     // each). Loads the same into the map, replacing entries with equal ids.

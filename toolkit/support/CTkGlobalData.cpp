@@ -280,9 +280,3 @@ int CTkGlobalData::GetComCtlVersion()
     return nComCtlVersion == -1 ? 0 : nComCtlVersion;
 }
 
-CString TkLoadString(UINT nID)
-{
-    char sz[256] = "";
-    ::LoadStringA(tkAfxData.hInstance, nID, sz, sizeof(sz));
-    return CString(sz);
-}

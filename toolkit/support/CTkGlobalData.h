@@ -141,6 +141,3 @@ CTkGlobalData* TkAfxGetData();
 // the first TkAfxGetData call. NULL restores the default.
 void TkSetComCtlLibraryName(LPCTSTR lpszLibrary);
 
-// A string of the toolkit's resources (those of tkAfxData.hInstance), up to 255 characters;
-// empty when it is missing.
-CString TkLoadString(UINT nID);
