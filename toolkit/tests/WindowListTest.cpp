@@ -7,6 +7,7 @@
 
 #include "CDemoMDIFrame.h"
 #include "CTkAccelManager.h"
+#include "CTkCustomizeSheet.h"
 #include "CTkGlobalData.h"
 #include "CTkWindowList.h"
 #include "TestKit.h"
@@ -311,10 +312,26 @@ TEST_F(WindowListTest, PopupsOfTheFrameAndTheChildsCustomizeCommand)
     while (pAccel->m_nCount > 0)
         pAccel->Load();
 
-    // the customize command of a child works the main window's bars
+    // the customize command of a child opens the sheet over the main window's bars; closed, it
+    // leaves nothing behind
     EXPECT_EQ(m_pFrame, CTkMDIChildWnd::GetCustomizeFrame());
-    m_children[0]->SendMessage(WM_COMMAND, IDS_TK_CUSTOMIZE_TOOLBAR);
-    tktest::RunToIdle();
-    EXPECT_EQ(nullptr, CTkFrameHelper::s_pCustomizeSheet);
+    CFrameWnd* pSheetFrame = NULL;
+    tktest::Script script;
+    script.steps = {
+        {"command sent", [] { return true; },
+         [this] { m_children[0]->PostMessage(WM_COMMAND, IDS_TK_CUSTOMIZE_TOOLBAR); }},
+        {"sheet open",
+         [] {
+             CTkCustomizeSheet* pSheet = CTkFrameHelper::s_pCustomizeSheet;
+             return pSheet != NULL && pSheet->m_hWnd != NULL && pSheet->IsWindowVisible();
+         },
+         [&pSheetFrame] {
+             pSheetFrame = CTkFrameHelper::s_pCustomizeSheet->m_pFrame;
+             CTkFrameHelper::s_pCustomizeSheet->PostMessage(WM_COMMAND, IDCANCEL);
+         }},
+        {"sheet closed", [] { return CTkFrameHelper::s_pCustomizeSheet == NULL; }, [] {}},
+    };
+    EXPECT_EQ("", tktest::RunScript(script));
+    EXPECT_EQ((CFrameWnd*)m_pFrame, pSheetFrame);
     EXPECT_TRUE(m_pFrame->IsWindowEnabled());
 }
