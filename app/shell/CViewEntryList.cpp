@@ -12,6 +12,7 @@
 #include "CDateValue.h"
 #include "CMfxWaitCursor.h"
 #include "CRowCache.h"
+#include "CRowsAhead.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -326,13 +327,14 @@ void CViewEntryList::FullLoad()
         m_pList->SetRedraw(FALSE);
         m_pList->SetSortOrder(0);
         const CString strUser = pController->GetCurrentUser();
-        CTerminRecordBuffer buffer(m_bTodo ? pController->GetTaskTable() : pController->GetAppointmentTable());
+        // The rows are read several at a time, without the memos, which the list does not show.
+        CRowsAhead ahead(FALSE);
         POSITION pos = m_bTodo ? pController->GetTaskStartPosition() : pController->GetAppointmentStartPosition();
         int nRead = 0;
         while (pos != NULL) {
             CDataAppointment entry;
-            const int nGot = m_bTodo ? pController->GetNextTask(pos, entry, buffer)
-                                     : pController->GetNextAppointment(pos, entry, buffer);
+            const int nGot = m_bTodo ? pController->GetNextTask(pos, entry, ahead)
+                                     : pController->GetNextAppointment(pos, entry, ahead);
             if (nGot) {
                 const CString strRow = BuildRow(entry, strUser);
                 const long nId = atol(entry.m_strRecordId);
