@@ -636,17 +636,18 @@ private:
     // as above.
     BOOL ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer,
                    BOOL bReportFailure);
-    // One step of a walk (step gives the key at the position and moves it on; false or an empty
-    // key ends the step with 0): reads the entry, passing over moved ones.
-    int NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step, POSITION& rPosition,
-                   BOOL bAppointments, CDataAppointment& record, CTerminRecordBuffer& buffer);
-    // The same with the rows read ahead; peek gives up to n keys of the walk from a position on
-    // without moving it.
-    int NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step,
-                   const std::function<std::vector<CItemVersionRef>(POSITION, size_t)>& peek, POSITION& rPosition,
-                   BOOL bAppointments, CDataAppointment& record, CRowsAhead& ahead);
-    // The keys of the list walk's next ids, each looked up in the map, without moving the walk.
-    std::vector<CItemVersionRef> PeekListKeys(POSITION position, size_t nMax, const CItemMap& map);
+    // The step of a walk over a map or (bListed) a list, each id of a list looked up in its map
+    // when the walk reaches it (an empty key for an id the map does not hold): the key at the
+    // position, and the position moved on; false at the end.
+    bool StepWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CItemVersionRef& key);
+    // Up to nMax keys of the walk from the position on, without moving it (ids of a list the map
+    // does not hold left out).
+    std::vector<CItemVersionRef> PeekWalk(BOOL bListed, BOOL bAppointments, POSITION position, size_t nMax);
+    // One step of a walk (an empty key ends the step with 0): reads the entry, passing over moved
+    // ones; with the rows read ahead, or one at a time into the buffer.
+    int NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                   CTerminRecordBuffer& buffer);
+    int NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
     // The entry of the key from its row held in ahead when that row is there, is not deleted and
     // holds the key's id (a row with notes, when they are wanted, is read again where it lies);
     // otherwise found by its id as ReadDisplayRow finds it, and the key notes the row found. The

@@ -334,17 +334,60 @@ int CDataController::GetNextDayAppointment(long nDay, POSITION& rPosition, CData
     return ReadEntry(m_pAppointmentTable, key->GetIdText(), record, buffer, FALSE) ? 1 : 0;
 }
 
+namespace {
+
+std::vector<DWORD> ListIds(CDataController::CIdList& list)
+{
+    CArray<DWORD, DWORD> ids;
+    list.GetSnapshot(ids);
+    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+} // namespace
+
 POSITION CDataController::GetAppointmentStartPosition() { return m_mapWalks.Begin(m_appointmentMap.GetKeys()); }
 
 POSITION CDataController::GetTaskStartPosition() { return m_mapWalks.Begin(m_todoMap.GetKeys()); }
 
-int CDataController::NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step, POSITION& rPosition,
-                                BOOL bAppointments, CDataAppointment& record, CTerminRecordBuffer& buffer)
+POSITION CDataController::GetAppointmentListHeadPosition() { return m_listWalks.Begin(ListIds(m_appointmentList)); }
+
+POSITION CDataController::GetTaskListHeadPosition() { return m_listWalks.Begin(ListIds(m_todoList)); }
+
+bool CDataController::StepWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CItemVersionRef& key)
+{
+    CItemMap& map = bAppointments ? m_appointmentMap : m_todoMap;
+    if (!bListed)
+        return m_mapWalks.Next(rPosition, key, [&map] { return map.GetKeys(); });
+    // Each id is looked up in its map when the walk reaches it.
+    CIdList& list = bAppointments ? m_appointmentList : m_todoList;
+    DWORD nId = 0;
+    if (!m_listWalks.Next(rPosition, nId, [&list] { return ListIds(list); }))
+        return false;
+    key = map.Find((long)nId);
+    return true;
+}
+
+std::vector<CItemVersionRef> CDataController::PeekWalk(BOOL bListed, BOOL bAppointments, POSITION position,
+                                                      size_t nMax)
+{
+    if (!bListed)
+        return m_mapWalks.Peek(position, nMax);
+    const CItemMap& map = bAppointments ? m_appointmentMap : m_todoMap;
+    std::vector<CItemVersionRef> keys;
+    for (DWORD nId : m_listWalks.Peek(position, nMax))
+        if (CItemVersionRef key = map.Find((long)nId))
+            keys.push_back(key);
+    return keys;
+}
+
+int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                                CTerminRecordBuffer& buffer)
 {
     CTerminTable* pTable = bAppointments ? m_pAppointmentTable : m_pTodoTable;
     while (rPosition != NULL) {
         CItemVersionRef key;
-        if (!step(rPosition, key) || !key || !ReadEntry(pTable, key->GetIdText(), record, buffer, TRUE))
+        if (!StepWalk(bListed, bAppointments, rPosition, key) || !key ||
+            !ReadEntry(pTable, key->GetIdText(), record, buffer, TRUE))
             return 0;
         // A moved entry is passed over; at the end of the walk it ends the walk with 0.
         if (record.m_strMovedRecordId.IsEmpty())
@@ -353,35 +396,21 @@ int CDataController::NextInWalk(const std::function<bool(POSITION&, CItemVersion
     return 0;
 }
 
-int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
-{
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_appointmentMap.GetKeys(); });
-    }, rPosition, TRUE, record, buffer);
-}
-
-int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
-{
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_todoMap.GetKeys(); });
-    }, rPosition, FALSE, record, buffer);
-}
-
-int CDataController::NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step,
-                                const std::function<std::vector<CItemVersionRef>(POSITION, size_t)>& peek,
-                                POSITION& rPosition, BOOL bAppointments, CDataAppointment& record, CRowsAhead& ahead)
+int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                                CRowsAhead& ahead)
 {
     CTerminTable* pTable = bAppointments ? m_pAppointmentTable : m_pTodoTable;
     while (rPosition != NULL) {
         CItemVersionRef key;
-        if (!step(rPosition, key) || !key || pTable == NULL)
+        if (!StepWalk(bListed, bAppointments, rPosition, key) || !key || pTable == NULL)
             return 0;
         EnterBusy();
         CControllerBusyGuard busy(*this);
         if (!ahead.Holds(key->GetRecordId())) {
             std::vector<CItemVersionRef> keys{key};
             if (ahead.GetAhead() > 1) {
-                std::vector<CItemVersionRef> next = peek(rPosition, (size_t)ahead.GetAhead() - 1);
+                const std::vector<CItemVersionRef> next =
+                    PeekWalk(bListed, bAppointments, rPosition, (size_t)ahead.GetAhead() - 1);
                 keys.insert(keys.end(), next.begin(), next.end());
             }
             ahead.Read(pTable, keys);
@@ -395,90 +424,45 @@ int CDataController::NextInWalk(const std::function<bool(POSITION&, CItemVersion
     return 0;
 }
 
-int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_appointmentMap.GetKeys(); });
-    }, [this](POSITION pos, size_t nMax) { return m_mapWalks.Peek(pos, nMax); }, rPosition, TRUE, record, ahead);
+    return NextInWalk(FALSE, TRUE, rPosition, record, buffer);
 }
 
-int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_todoMap.GetKeys(); });
-    }, [this](POSITION pos, size_t nMax) { return m_mapWalks.Peek(pos, nMax); }, rPosition, FALSE, record, ahead);
+    return NextInWalk(FALSE, FALSE, rPosition, record, buffer);
 }
-
-namespace {
-
-std::vector<DWORD> ListIds(CDataController::CIdList& list)
-{
-    CArray<DWORD, DWORD> ids;
-    list.GetSnapshot(ids);
-    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
-}
-
-} // namespace
-
-POSITION CDataController::GetAppointmentListHeadPosition() { return m_listWalks.Begin(ListIds(m_appointmentList)); }
-
-POSITION CDataController::GetTaskListHeadPosition() { return m_listWalks.Begin(ListIds(m_todoList)); }
 
 int CDataController::GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record,
                                               CTerminRecordBuffer& buffer)
 {
-    // Each id is looked up in its map when the walk reaches it.
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_appointmentList); }))
-            return false;
-        key = m_appointmentMap.Find((long)nId);
-        return true;
-    }, rPosition, TRUE, record, buffer);
+    return NextInWalk(TRUE, TRUE, rPosition, record, buffer);
 }
 
 int CDataController::GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_todoList); }))
-            return false;
-        key = m_todoMap.Find((long)nId);
-        return true;
-    }, rPosition, FALSE, record, buffer);
+    return NextInWalk(TRUE, FALSE, rPosition, record, buffer);
 }
 
-std::vector<CItemVersionRef> CDataController::PeekListKeys(POSITION position, size_t nMax, const CItemMap& map)
+int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
 {
-    std::vector<CItemVersionRef> keys;
-    for (DWORD nId : m_listWalks.Peek(position, nMax))
-        if (CItemVersionRef key = map.Find((long)nId))
-            keys.push_back(key);
-    return keys;
+    return NextInWalk(FALSE, TRUE, rPosition, record, ahead);
+}
+
+int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+{
+    return NextInWalk(FALSE, FALSE, rPosition, record, ahead);
 }
 
 int CDataController::GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_appointmentList); }))
-            return false;
-        key = m_appointmentMap.Find((long)nId);
-        return true;
-    }, [this](POSITION pos, size_t nMax) { return PeekListKeys(pos, nMax, m_appointmentMap); }, rPosition, TRUE,
-       record, ahead);
+    return NextInWalk(TRUE, TRUE, rPosition, record, ahead);
 }
 
 int CDataController::GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_todoList); }))
-            return false;
-        key = m_todoMap.Find((long)nId);
-        return true;
-    }, [this](POSITION pos, size_t nMax) { return PeekListKeys(pos, nMax, m_todoMap); }, rPosition, FALSE, record,
-       ahead);
+    return NextInWalk(TRUE, FALSE, rPosition, record, ahead);
 }
 
 CString CDataController::GetItemFootprint(LPCTSTR lpszRecordId) const

@@ -62,6 +62,52 @@ protected:
     {
         return head + std::to_string(Id(subject)) + tail;
     }
+
+    // Entries "E0" ... of two users over 120 days from nFirst: to-dos, series (some of more than
+    // 200 days), moved copies (some acknowledged), reminders, private entries, places; with
+    // bNotes every fourth has notes (every eighth a long one) and the to-dos priorities and
+    // states. Every nDeleteStep-th from E7 on is deleted again.
+    void WriteMixed(int nCount, long nFirst, bool bNotes, int nDeleteStep)
+    {
+        std::deque<std::string> dates;
+        std::vector<Entry> entries;
+        for (int n = 0; n < nCount; ++n) {
+            Entry e{"E" + std::to_string(n)};
+            e.user = n % 3 == 2 ? kOtherUser : kUser;
+            e.todo = n % 17 == 0;
+            dates.push_back(DayText(nFirst + n % 120));
+            e.start = e.end = dates.back().c_str();
+            e.startTime = 420 + (n * 37) % 660;
+            e.endTime = e.startTime + 30;
+            e.remind = n % 4 == 0;
+            e.isPrivate = n % 5 == 0;
+            e.place = n % 2 ? "Raum 4" : "";
+            if (bNotes && n % 4 == 1)
+                e.notes = "Notiz f\xFCr E" + std::to_string(n) + (n % 8 == 1 ? std::string(600, 'x') : "");
+            if (bNotes && e.todo) {
+                e.priority = std::to_string(1 + n % 5);
+                e.todoState = n % 2 ? "E" : "N";
+            }
+            if (!e.todo && n % 10 == 1) {
+                e.series = true;
+                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
+                e.end = dates.back().c_str();
+                if (n % 30 == 1)
+                    e.pattern = Weekly(1, "0101010");
+                else
+                    e.pattern = Daily(1 + n % 3);
+            }
+            if (!e.series && n % 50 == 3) {
+                e.movedId = "0000000001";
+                e.status = n % 100 == 3 ? "N" : "C";
+            }
+            entries.push_back(e);
+        }
+        Write(entries);
+        // Some rows deleted, scattered over the table.
+        for (int n = 7; n < nCount; n += nDeleteStep)
+            Delete("E" + std::to_string(n));
+    }
 };
 
 std::vector<Entry> Entries()
@@ -718,40 +764,7 @@ bool HasItem(const std::vector<std::string>& items, const std::string& part)
 TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
 {
     const long nFirst = Day("2005-01-03");
-    {
-        std::deque<std::string> dates;
-        std::vector<Entry> entries;
-        for (int n = 0; n < 10000; ++n) {
-            Entry e{"E" + std::to_string(n)};
-            e.user = n % 3 == 2 ? kOtherUser : kUser;
-            e.todo = n % 17 == 0;
-            dates.push_back(DayText(nFirst + n % 120));
-            e.start = e.end = dates.back().c_str();
-            e.startTime = 420 + (n * 37) % 660;
-            e.endTime = e.startTime + 30;
-            e.remind = n % 4 == 0;
-            e.isPrivate = n % 5 == 0;
-            e.place = n % 2 ? "Raum 4" : "";
-            if (!e.todo && n % 10 == 1) {
-                e.series = true;
-                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
-                e.end = dates.back().c_str();
-                if (n % 30 == 1)
-                    e.pattern = Weekly(1, "0101010");
-                else
-                    e.pattern = Daily(1 + n % 3);
-            }
-            if (!e.series && n % 50 == 3) {
-                e.movedId = "0000000001";
-                e.status = n % 100 == 3 ? "N" : "C";
-            }
-            entries.push_back(e);
-        }
-        Write(entries);
-    }
-    // Some rows deleted, scattered over the table.
-    for (int n = 7; n < 10000; n += 997)
-        Delete("E" + std::to_string(n));
+    WriteMixed(10000, nFirst, false, 997);
 
     CDataController& c = Start();
     const long nMonday = nFirst + 14;
@@ -884,43 +897,7 @@ std::string ListedSubjectsWithNotes(CDataController& c)
 // row again), and after this program saved an entry (a key without a noted row).
 TEST_F(ReloadTest, WalksWithRowsReadAheadGiveWhatTheWalksGive)
 {
-    const long nFirst = Day("2005-01-03");
-    {
-        std::deque<std::string> dates;
-        std::vector<Entry> entries;
-        for (int n = 0; n < 2500; ++n) {
-            Entry e{"E" + std::to_string(n)};
-            e.user = n % 3 == 2 ? kOtherUser : kUser;
-            e.todo = n % 17 == 0;
-            dates.push_back(DayText(nFirst + n % 120));
-            e.start = e.end = dates.back().c_str();
-            e.startTime = 420 + (n * 37) % 660;
-            e.endTime = e.startTime + 30;
-            e.remind = n % 4 == 0;
-            e.isPrivate = n % 5 == 0;
-            e.place = n % 2 ? "Raum 4" : "";
-            if (n % 4 == 1)
-                e.notes = "Notiz f\xFCr E" + std::to_string(n) + (n % 8 == 1 ? std::string(600, 'x') : "");
-            if (e.todo) {
-                e.priority = std::to_string(1 + n % 5);
-                e.todoState = n % 2 ? "E" : "N";
-            }
-            if (!e.todo && n % 10 == 1) {
-                e.series = true;
-                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
-                e.end = dates.back().c_str();
-                e.pattern = Daily(1 + n % 3);
-            }
-            if (!e.series && n % 50 == 3) {
-                e.movedId = "0000000001";
-                e.status = "C";
-            }
-            entries.push_back(e);
-        }
-        Write(entries);
-    }
-    for (int n = 7; n < 2500; n += 397)
-        Delete("E" + std::to_string(n));
+    WriteMixed(2500, Day("2005-01-03"), true, 397);
 
     CDataController& c = Start();
     c.WaitForOccurrences(INFINITE);
