@@ -11,8 +11,9 @@
 
 #include "BenchTable.h"
 
-// Raw rows of the schedule table: blanks with a record id, a user, a first day and a subject.
-inline std::string MakeScheduleRows(const std::string& path, long count)
+// Raw rows of the schedule table: blanks with a record id, a user (of the first nUsers of four,
+// taking turns), a first day and a subject.
+inline std::string MakeScheduleRows(const std::string& path, long count, int nUsers = 4)
 {
     std::vector<std::pair<std::string, int>> fields;
     unsigned recordLength = 0;
@@ -29,7 +30,7 @@ inline std::string MakeScheduleRows(const std::string& path, long count)
             if (field.first == "RECORDID")
                 snprintf(value, sizeof value, "%10ld", 1000000 + n * 7);
             else if (field.first == "USER")
-                snprintf(value, sizeof value, "%s", users[n % 4]);
+                snprintf(value, sizeof value, "%s", users[n % std::max(1, std::min(nUsers, 4))]);
             else if (field.first == "D_FIRST_OC")
                 snprintf(value, sizeof value, "2026%02ld%02ld", 1 + n % 12, 1 + n % 28);
             else if (field.first == "BETREFF")

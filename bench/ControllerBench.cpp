@@ -1,10 +1,10 @@
 // Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
-// series and three users (goals at 50,000 rows: usable maps under 1 s, day index complete under
-// 3 s), the memory the loaded entries take per 10,000, the incremental pass on that table, and the
+// series and three users (goals at 50,000 rows: usable maps under 400 ms, day index complete under
+// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, the incremental pass on that table, and the
 // day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
-// incremental pass over the unchanged rows (goal under 20 ms) and with 100 changed rows, and
+// incremental pass over the unchanged rows (goal under 15 ms) and with 100 changed rows, and
 // where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
 // rows, with the program's waits and without them.
 //
@@ -18,6 +18,8 @@
 //                                                           the whole order with the user's clause,
 //                                                           or the user's part of it alone (slices:
 //                                                           in slices under the file lock)
+//   bench_controller calls=start3 [rows=<n>]                one controller start on the table of three
+//                                                           users until its day index is complete
 #include <afx.h>
 #include <psapi.h>
 
@@ -49,7 +51,7 @@ namespace {
 long kRows = 10000;
 long kSeries = 1000;
 const char kUser[] = "MEIER";
-const int kRuns = 3;
+const int kRuns = 5;
 
 double PrivateMB(bool peak)
 {
@@ -193,37 +195,49 @@ long DayEntries(CDataController& c)
     return nEntries;
 }
 
+// Full starts, the former way of registering (each entry on its own as it is read: base) and in
+// batches (new) taking turns: the time to usable maps and to the complete day index, and the
+// process's CPU time.
 void FullStart(const std::string& dir, CTimerLibrary* pTimers)
 {
-    std::vector<double> usable, complete, cpu;
-    for (int run = 0; run < kRuns; ++run) {
-        const double before = PrivateMB(false);
-        const double cpuStart = ProcessCpuSeconds();
-        const double start = BenchNow();
-        CDataController* pController = new CDataController(dir.c_str(), kUser, pTimers);
-        const double tUsable = BenchNow() - start;
-        pController->WaitForOccurrences(INFINITE);
-        const double tComplete = BenchNow() - start;
-        cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
-        usable.push_back(tUsable * 1000.0);
-        complete.push_back(tComplete * 1000.0);
-        const double loaded = PrivateMB(false);
-        if (run == 0) {
-            printf("  loaded: %d appointments, %d to-dos, %d listed, %ld day entries on %d days\n",
-                   pController->GetAppointmentMap().GetCount(), pController->GetTaskMap().GetCount(),
-                   pController->GetAppointmentList().GetCount(), DayEntries(*pController),
-                   pController->GetDayIndex().GetCount());
-            printf("  memory: %.1f MB more private bytes with the entries loaded (peak %.1f MB in all)\n",
-                   loaded - before, PrivateMB(true));
+    std::vector<double> usable[2], complete[2], cpu[2];
+    for (int run = 0; run < kRuns; ++run)
+        for (int way = 0; way < 2; ++way) {
+            CControllerTimings timings;
+            timings.bLoadInBatches = way == 1;
+            const double before = PrivateMB(false);
+            const double cpuStart = ProcessCpuSeconds();
+            const double start = BenchNow();
+            CDataController* pController = new CDataController(dir.c_str(), kUser, pTimers, &timings);
+            const double tUsable = BenchNow() - start;
+            pController->WaitForOccurrences(INFINITE);
+            const double tComplete = BenchNow() - start;
+            cpu[way].push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
+            usable[way].push_back(tUsable * 1000.0);
+            complete[way].push_back(tComplete * 1000.0);
+            const double loaded = PrivateMB(false);
+            if (run == 0 && way == 1) {
+                printf("  loaded: %d appointments, %d to-dos, %d listed, %ld day entries on %d days\n",
+                       pController->GetAppointmentMap().GetCount(), pController->GetTaskMap().GetCount(),
+                       pController->GetAppointmentList().GetCount(), DayEntries(*pController),
+                       pController->GetDayIndex().GetCount());
+                printf("  memory: %.1f MB more private bytes with the entries loaded (peak %.1f MB in all)\n",
+                       loaded - before, PrivateMB(true));
+            }
+            delete pController;
         }
-        delete pController;
+    for (int way = 0; way < 2; ++way) {
+        std::sort(usable[way].begin(), usable[way].end());
+        std::sort(complete[way].begin(), complete[way].end());
+        std::sort(cpu[way].begin(), cpu[way].end());
     }
-    std::sort(usable.begin(), usable.end());
-    std::sort(complete.begin(), complete.end());
-    std::sort(cpu.begin(), cpu.end());
-    printf("  usable maps: median %.0f ms (goal < 1000 ms); day index complete: median %.0f ms (goal < 3000 ms); "
-           "CPU time of the process until complete: median %.0f ms; %d runs\n",
-           usable[kRuns / 2], complete[kRuns / 2], cpu[kRuns / 2], kRuns);
+    const double goal = kRows >= 50000 ? 400 : 1000;
+    printf("  usable maps: base %.0f ms, new %.0f ms, base/new %.2f (goal < %.0f ms at %ld rows: %s); day index "
+           "complete: base %.0f ms, new %.0f ms; CPU time of the process until complete: base %.0f ms, new %.0f ms; "
+           "medians of %d runs, load %s\n",
+           usable[0][kRuns / 2], usable[1][kRuns / 2], usable[0][kRuns / 2] / usable[1][kRuns / 2], goal, kRows,
+           usable[1][kRuns / 2] < goal ? "met" : "MISSED", complete[0][kRuns / 2], complete[1][kRuns / 2],
+           cpu[0][kRuns / 2], cpu[1][kRuns / 2], kRuns, BenchMachineLoad());
 }
 
 void TenYearDailySeries(const std::string& dir)
@@ -540,9 +554,10 @@ void Passes(const std::string& dir)
         changed.push_back((BenchNow() - t) * 1000.0);
         controller.WaitForOccurrences(INFINITE);
     }
-    printf("  incremental pass over %d unchanged rows: median %.1f ms (goal < 20 ms); with 100 changed rows: "
-           "median %.1f ms; on an unchanged file: median %.3f ms\n",
-           controller.GetAppointmentList().GetCount(), Median(unchanged), Median(changed), Median(unchangedFile));
+    printf("  incremental pass over %d unchanged rows: median %.1f ms (goal < 15 ms: %s); with 100 changed rows: "
+           "median %.1f ms; on an unchanged file: median %.3f ms; load %s\n",
+           controller.GetAppointmentList().GetCount(), Median(unchanged), Median(unchanged) < 15 ? "met" : "MISSED",
+           Median(changed), Median(unchangedFile), BenchMachineLoad());
 
     // Where the time goes: the same walk over the filtered table, step by step.
     CTerminTable* pTable = controller.GetAppointmentTable();
@@ -727,6 +742,16 @@ void FilterChange(const std::string& dir)
 // the filter (the count to subtract).
 void CallsWalk(const std::string& dir, const char* pszHow)
 {
+    if (strcmp(pszHow, "start3") == 0) {
+        const double t = BenchNow();
+        CDataController* pController = new CDataController(dir.c_str(), kUser);
+        const double tUsable = BenchNow() - t;
+        pController->WaitForOccurrences(INFINITE);
+        printf("  calls=start3: %d appointments; usable maps %.1f ms, day index complete %.1f ms\n",
+               pController->GetAppointmentMap().GetCount(), tUsable * 1000.0, (BenchNow() - t) * 1000.0);
+        delete pController;
+        return;
+    }
     CDbSession session;
     CTerminTable table(&session, FALSE);
     if (table.OpenMain(dir.c_str(), 0, 0) == DB_OPEN_FAILED) {
@@ -815,7 +840,7 @@ int main(int argc, char** argv)
             GetTempPathA(sizeof temp, temp);
             // "part" and "bulk3" on a table of three users, the others on one of this user alone.
             const bool bThreeUsers = strcmp(argv[i] + 6, "part") == 0 || strcmp(argv[i] + 6, "slices") == 0 ||
-                                     strcmp(argv[i] + 6, "bulk3") == 0 ||
+                                     strcmp(argv[i] + 6, "bulk3") == 0 || strcmp(argv[i] + 6, "start3") == 0 ||
                                      strcmp(argv[i] + 6, "none3") == 0;
             const std::string dir = std::string(temp) + (bThreeUsers ? "ox_bench_calls3\\" : "ox_bench_calls\\");
             if (GetFileAttributesA((dir + "OX4.DBE").c_str()) == INVALID_FILE_ATTRIBUTES &&

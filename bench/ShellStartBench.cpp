@@ -1,7 +1,11 @@
-// The program's start: from CreateProcess of OX.exe to its visible main window, with an empty data
-// directory (the tables are created) and with 10,000 and 50,000 appointments. The data
+// The program's start: from CreateProcess of OX.exe to its visible main window, and to the status
+// bar showing the current user's counts, with an empty data directory (the tables are created)
+// and with 10,000 and 50,000 appointments of two users (the first the current user). Goals: window
+// under 0.4 s and counts under 0.5 s at 10,000, under 1.0 s and 1.2 s at 50,000. With
+// OX_BENCH_BASE naming the program folder of another build (the base), its OX.exe starts in turn
+// with this one on the same directories and the ratios are printed. The data
 // controller's share is the same controller made in this process on the same directory; the rest
-// is the program's own start (OLE, registration, document, frame). Goal: under 2 s at 50,000.
+// is the program's own start (OLE, registration, document, frame).
 // Then, with OX running, 1,000 gets of "CurrentUser" by an automation client out of process.
 // The main window's creation: from the moment its window exists (hidden, while the frame makes
 // its bars and client area) to its showing; and 100 switches between the five views, each a view
@@ -17,6 +21,7 @@
 
 #include <ole2.h>
 #include <oleauto.h>
+#include <commctrl.h>
 
 #include "BenchClock.h"
 #include "BenchScheduleRows.h"
@@ -30,7 +35,7 @@ namespace {
 const int kRuns = 5;
 const char kSettings[] = "Software\\velmar\\chronivo\\Settings";
 
-bool FillDirectory(const std::string& dir, long rows)
+bool FillDirectory(const std::string& dir, long rows, int nUsers)
 {
     CreateDirectoryA(dir.c_str(), NULL);
     for (const char* name : {"OX4.DBE", "OX4.DBT", "OX4.nt0", "OX4.nt1"})
@@ -43,27 +48,27 @@ bool FillDirectory(const std::string& dir, long rows)
         return false;
     table.Close();
     const std::string path = dir + "OX4.DBE";
-    if (!AppendRawRows(path.c_str(), MakeScheduleRows(path, rows), rows))
+    if (!AppendRawRows(path.c_str(), MakeScheduleRows(path, rows, nUsers), rows))
         return false;
     table.OpenMain(dir.c_str(), 0, 0);
     table.RebuildIndexes(TRUE);
     return true;
 }
 
-std::string GetMainPath()
+std::string GetSetting(const char* pszName)
 {
     char szValue[MAX_PATH] = "";
     DWORD cb = sizeof(szValue);
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettings, "MainPath", RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
         return std::string();
     return szValue;
 }
 
-void SetMainPath(const std::string& dir)
+void SetSetting(const char* pszName, const std::string& value)
 {
     HKEY hKey;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        RegSetValueExA(hKey, "MainPath", 0, REG_SZ, (const BYTE*)dir.c_str(), (DWORD)dir.size() + 1);
+        RegSetValueExA(hKey, pszName, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
         RegCloseKey(hKey);
     }
 }
@@ -81,27 +86,76 @@ HWND FindMain(DWORD pid, bool bVisible)
     return NULL;
 }
 
-// Milliseconds to the visible main window; the window is left running in *pInfo (or -1). The
-// milliseconds from the window's existence to its showing go to *pCreation.
-double StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, double* pCreation)
+BOOL CALLBACK FindStatusBar(HWND hWnd, LPARAM lParam)
+{
+    char szClass[64] = "";
+    GetClassNameA(hWnd, szClass, sizeof szClass);
+    if (_stricmp(szClass, "msctls_statusbar32") != 0)
+        return TRUE;
+    *(HWND*)lParam = hWnd;
+    return FALSE;
+}
+
+// The text of a pane of the status bar of another process (read through a buffer in that process).
+std::string PaneText(HANDLE hProcess, HWND hStatus, int nPane, void* pRemote)
+{
+    DWORD_PTR dwResult = 0;
+    if (!SendMessageTimeoutA(hStatus, SB_GETTEXTA, nPane, (LPARAM)pRemote, SMTO_NORMAL, 200, &dwResult))
+        return std::string();
+    char szText[256] = "";
+    SIZE_T nRead = 0;
+    ReadProcessMemory(hProcess, pRemote, szText, sizeof szText - 1, &nRead);
+    szText[sizeof szText - 1] = '\0';
+    return szText;
+}
+
+struct StartTimes {
+    double dWindow = -1;    // to the visible main window
+    double dCounts = -1;    // to the appointment count in the status bar
+    double dCreation = 0;   // from the window's existence to its showing
+};
+
+// Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
+// window or its counts).
+BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, StartTimes& times)
 {
     std::string command = "\"" + program + "\"";
     STARTUPINFOA si = {sizeof(si)};
     const double start = BenchNow();
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
-        return -1;
+        return FALSE;
     double created = -1;
     for (;;) {
         if (created < 0 && FindMain(pInfo->dwProcessId, false) != NULL)
             created = BenchNow();
         if ((*phWnd = FindMain(pInfo->dwProcessId, true)) != NULL) {
             const double now = BenchNow();
-            *pCreation = created < 0 ? 0 : (now - created) * 1000.0;
-            return (now - start) * 1000.0;
+            times.dCreation = created < 0 ? 0 : (now - created) * 1000.0;
+            times.dWindow = (now - start) * 1000.0;
+            break;
         }
         if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
-            return -1;
+            return FALSE;
     }
+    // The counts: pane 2 holds the appointments' ("... Termine"), a number in it.
+    HWND hStatus = NULL;
+    void* pRemote = VirtualAllocEx(pInfo->hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
+    while (BenchNow() - start < 60 && pRemote != NULL) {
+        if (hStatus == NULL)
+            EnumChildWindows(*phWnd, FindStatusBar, (LPARAM)&hStatus);
+        if (hStatus != NULL) {
+            const std::string text = PaneText(pInfo->hProcess, hStatus, 2, pRemote);
+            if (text.find_first_of("0123456789") != std::string::npos) {
+                times.dCounts = (BenchNow() - start) * 1000.0;
+                break;
+            }
+        }
+        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0)
+            break;
+    }
+    if (pRemote != NULL)
+        VirtualFreeEx(pInfo->hProcess, pRemote, 0, MEM_RELEASE);
+    return times.dCounts >= 0;
 }
 
 void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
@@ -176,53 +230,99 @@ int main()
 {
     char szSelf[MAX_PATH];
     GetModuleFileNameA(NULL, szSelf, MAX_PATH);
-    std::string program = szSelf;
-    program = program.substr(0, program.find_last_of('\\') + 1) + "OX.exe";
+    std::string self = szSelf;
+    self = self.substr(0, self.find_last_of('\\') + 1);
+    // The programs: the base build's (when named) and this one's, taking turns.
+    std::vector<std::pair<const char*, std::string>> programs;
+    char szBase[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
+        std::string base = szBase;
+        if (base.back() != '\\' && base.back() != '/')
+            base += "\\";
+        programs.emplace_back("base", base + "OX.exe");
+    }
+    programs.emplace_back("new", self + "OX.exe");
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
 
-    const std::string strUsersPath = GetMainPath(); // given back at the end
-    printf("OX.exe start to the visible main window (median of %d); goal: < 2000 ms at 50,000\n", kRuns);
+    // The user's settings are given back at the end.
+    const std::string strUsersPath = GetSetting("MainPath"), strUsersUser = GetSetting("CurrentUser");
+    SetSetting("CurrentUser", "MEIER");
+    printf("OX.exe start to the visible main window and to the user's counts in the status bar (medians of %d), "
+           "two users, load %s\n",
+           kRuns, BenchMachineLoad());
     for (long rows : {0L, 10000L, 50000L}) {
         const std::string dir = std::string(temp) + "ox_bench_shell_" + std::to_string(rows) + "\\";
-        std::vector<double> total, controller, creation;
-        for (int run = 0; run < kRuns; ++run) {
-            if (!FillDirectory(dir, rows)) { // the empty directory is made empty again each run
-                printf("cannot fill %s\n", dir.c_str());
-                break;
+        std::vector<StartTimes> times[2];
+        std::vector<double> controller;
+        bool bFailed = false;
+        for (int run = 0; run < kRuns && !bFailed; ++run)
+            for (size_t p = 0; p < programs.size() && !bFailed; ++p) {
+                // The same rows for every start (the empty directory is made empty again).
+                if (!FillDirectory(dir, rows, 2)) {
+                    printf("cannot fill %s\n", dir.c_str());
+                    bFailed = true;
+                    break;
+                }
+                SetSetting("MainPath", dir);
+                PROCESS_INFORMATION info;
+                HWND hWnd = NULL;
+                StartTimes t;
+                if (!StartOx(programs[p].second, &info, &hWnd, t)) {
+                    printf("%s: OX did not show its window and counts\n", programs[p].first);
+                    if (hWnd != NULL)
+                        EndOx(info, hWnd);
+                    bFailed = true;
+                    break;
+                }
+                times[p].push_back(t);
+                const bool bLastNew = p + 1 == programs.size() && run == kRuns - 1;
+                if (rows == 0 && bLastNew)
+                    ViewSwitches(hWnd);
+                if (rows == 50000 && bLastNew)
+                    PropertyGets();
+                EndOx(info, hWnd);
+                if (p + 1 == programs.size()) {
+                    if (rows == 0)
+                        FillDirectory(dir, 0, 2);
+                    const double start = BenchNow();
+                    {
+                        CDataController data(dir.c_str(), "MEIER");
+                    }
+                    controller.push_back((BenchNow() - start) * 1000.0);
+                }
             }
-            SetMainPath(dir);
-            PROCESS_INFORMATION info;
-            HWND hWnd = NULL;
-            double msCreation = 0;
-            const double ms = StartOx(program, &info, &hWnd, &msCreation);
-            if (ms < 0) {
-                printf("OX did not show its window\n");
-                break;
-            }
-            total.push_back(ms);
-            creation.push_back(msCreation);
-            if (rows == 0 && run == kRuns - 1)
-                ViewSwitches(hWnd);
-            if (rows == 50000 && run == kRuns - 1)
-                PropertyGets();
-            EndOx(info, hWnd);
-            if (rows == 0)
-                FillDirectory(dir, 0);
-            const double start = BenchNow();
-            {
-                CDataController data(dir.c_str(), "MEIER");
-            }
-            controller.push_back((BenchNow() - start) * 1000.0);
-        }
-        if (total.empty() || controller.size() != total.size())
+        if (bFailed)
             break;
-        const double t = Median(total), c = Median(controller);
-        printf("  %6ld appointments: %.0f ms; controller %.0f ms (%.0f %%), the rest of the start %.0f ms; main "
-               "window from its creation to its showing %.0f ms\n",
-               rows, t, c, 100.0 * c / t, t - c, Median(creation));
+        const double goalWindow = rows >= 50000 ? 1000 : rows >= 10000 ? 400 : 0;
+        const double goalCounts = rows >= 50000 ? 1200 : rows >= 10000 ? 500 : 0;
+        double window[2] = {0, 0}, counts[2] = {0, 0};
+        for (size_t p = 0; p < programs.size(); ++p) {
+            std::vector<double> w, c, creation;
+            for (const StartTimes& t : times[p]) {
+                w.push_back(t.dWindow);
+                c.push_back(t.dCounts);
+                creation.push_back(t.dCreation);
+            }
+            window[p] = Median(w);
+            counts[p] = Median(c);
+            printf("  %6ld appointments, %-4s: window %.0f ms, counts %.0f ms; main window from its creation to its "
+                   "showing %.0f ms",
+                   rows, programs[p].first, window[p], counts[p], Median(creation));
+            if (goalWindow > 0)
+                printf("  goals %.0f / %.0f ms: %s / %s", goalWindow, goalCounts, window[p] < goalWindow ? "met" : "MISSED",
+                       counts[p] < goalCounts ? "met" : "MISSED");
+            printf("\n");
+        }
+        if (programs.size() == 2)
+            printf("  %6ld appointments: base/new window %.2f, counts %.2f\n", rows, window[0] / window[1],
+                   counts[0] / counts[1]);
+        const double c = Median(controller);
+        printf("  %6ld appointments: controller in this process %.0f ms (%.0f %% of the new window time); load %s\n",
+               rows, c, 100.0 * c / window[programs.size() - 1], BenchMachineLoad());
     }
     if (!strUsersPath.empty())
-        SetMainPath(strUsersPath);
+        SetSetting("MainPath", strUsersPath);
+    SetSetting("CurrentUser", strUsersUser);
     return 0;
 }

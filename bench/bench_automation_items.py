@@ -4,12 +4,13 @@ Wine's cscript (out of process: each call crosses to OX.exe):
 
 - Item(1 ... Count) over 10,000 appointments (the cached position: each step reads one row);
 - Item(Count ... 1) at 1,000 and 2,000 (each step walks from the head: quadratic, kept so);
-- 1,000 Item + Subject calls.
+- 1,000 Item + Subject calls, beside as many calls that read nothing (the cross-process cost).
 
 ox_reminder_fixture writes the appointments of MEIER (tomorrow) into a fresh data folder; the
 script times itself and prints the figures.
 
     bash tools/bench.sh bench_automation_items
+    OX_BENCH_ARGS="subject reverse" bash tools/bench.sh bench_automation_items
 """
 import os
 import subprocess
@@ -39,6 +40,10 @@ if (mode == "forward") {
     t0 = new Date().getTime(); got = 0;
     for (i = 1; i <= 1000 && i <= n; i++) if (c.Item(i).Subject != "") got++;
     WScript.Echo("subject " + n + " " + got + " " + (new Date().getTime() - t0));
+    // the cross-process call alone: 2,000 calls that read nothing (two per Item + Subject pair)
+    t0 = new Date().getTime(); got = 0;
+    for (i = 1; i <= 1000; i++) if (c.Count > 0 && o.CurrentUser != "") got++;
+    WScript.Echo("calls " + n + " " + got + " " + (new Date().getTime() - t0));
 }
 WScript.Echo("END");
 """
@@ -69,6 +74,11 @@ def measure(folder, count, mode):
     _, n, got, ms = line[0].split()
     what = {"forward": "Item(1 ... Count)", "reverse": "Item(Count ... 1)", "subject": "1,000 Item + Subject"}[mode]
     print("%s, %s entries (%s objects): %.2f s" % (what, n, got, int(ms) / 1000.0))
+    calls = [l for l in out.splitlines() if l.startswith("calls ")]
+    if calls:
+        _, n, got, base = calls[0].split()
+        print("  the same count of calls reading nothing (Count + CurrentUser): %.2f s; "
+              "what Item and Subject add: %.2f s" % (int(base) / 1000.0, (int(ms) - int(base)) / 1000.0))
     # OX started by COM ends after its last client; the next run must not meet it still ending.
     for _ in range(6):
         if oxtest.run("ox_shell_probe", "gone", timeout=120).strip() == "ended 1":
@@ -84,10 +94,15 @@ def main():
     if done.returncode != 0:
         print("registration failed")
         return 1
-    measure(folder, 10000, "forward")
-    measure(folder, 10000, "subject")
-    measure(folder, 1000, "reverse")
-    measure(folder, 2000, "reverse")
+    # OX_BENCH_ARGS may name the measurements to take: forward, subject, reverse
+    wanted = os.environ.get("OX_BENCH_ARGS", "").split() or ["forward", "subject", "reverse"]
+    if "forward" in wanted:
+        measure(folder, 10000, "forward")
+    if "subject" in wanted:
+        measure(folder, 10000, "subject")
+    if "reverse" in wanted:
+        measure(folder, 1000, "reverse")
+        measure(folder, 2000, "reverse")
     return 0
 
 

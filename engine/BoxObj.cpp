@@ -1,6 +1,7 @@
 #include "BoxObj.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "EngineHooks.h"
@@ -11,6 +12,10 @@
 namespace {
 
 const size_t kFirstBuckets = 64;
+// A miss this few pages after the one before counts as part of an ascending walk; such a walk's
+// reads take this many pages at a time.
+const uint32_t kAscendingWindow = 64;
+const uint32_t kReadAheadPages = 16;
 
 } // namespace
 
@@ -59,7 +64,7 @@ IBuffer* BoxObj::Down(uint32_t offset)
         }
         // A page that could not be read, or holds no usable page, does not stay cached: its
         // bytes must never be taken for the page and written back.
-        if (!ReadPage(*page)) {
+        if (!ReadMissedPage(*page)) {
             Forget(page);
             return nullptr;
         }
@@ -178,6 +183,54 @@ bool BoxObj::ReadPage(IBuffer& page)
         g_EngineHooks.decryptBuffer(area, (int32_t)page.lFileOffset, page.page, ntx::kPageSize);
     page.dirty = 0;
     ++m_pagesRead;
+    ++m_readsMade;
+    return true;
+}
+
+bool BoxObj::ReadMissedPage(IBuffer& page)
+{
+    const uint32_t offset = page.lFileOffset;
+    const bool ascending =
+        m_lastMissed != 0 && offset > m_lastMissed && offset - m_lastMissed <= kAscendingWindow * ntx::kPageSize;
+    m_ascendingMisses = ascending ? m_ascendingMisses + 1 : 0;
+    m_lastMissed = offset;
+    if (m_ascendingMisses < 3 || m_slot.packed || m_slot.file == INVALID_HANDLE_VALUE)
+        return ReadPage(page);
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kReadAheadPages * ntx::kPageSize]);
+    if (!block)
+        return ReadPage(page);
+    // Fewer pages at the end of the file; the page itself must be there.
+    const DWORD read = _xread_at(m_slot.file, block.get(), offset, kReadAheadPages * ntx::kPageSize);
+    ++m_readsMade;
+    const uint32_t pages = read / ntx::kPageSize;
+    if (pages == 0) {
+        _db_raise_error(DBE_INDEX_READ);
+        return false;
+    }
+    s_Area& area = *m_slot.area;
+    const bool decrypt = area.IsEncrypted() && g_EngineHooks.decryptBuffer;
+    for (uint32_t i = 0; i < pages; ++i) {
+        const uint32_t at = offset + i * ntx::kPageSize;
+        IBuffer* target = &page;
+        if (i > 0) {
+            // A page cached already stays as it is (it may be changed); the others are cached as
+            // read, and a page the walk never visits costs only its memory.
+            if (FindPage(at) != nullptr)
+                continue;
+            target = new (std::nothrow) IBuffer;
+            if (!target)
+                break;
+            target->lFileOffset = at;
+        }
+        std::memcpy(target->page, block.get() + (size_t)i * ntx::kPageSize, ntx::kPageSize);
+        if (decrypt)
+            g_EngineHooks.decryptBuffer(area, (int32_t)at, target->page, ntx::kPageSize);
+        target->dirty = 0;
+        ++m_pagesRead;
+        if (i > 0)
+            Link(target);
+        m_lastMissed = at;
+    }
     return true;
 }
 
@@ -220,6 +273,9 @@ void BoxObj::DropPages()
     if (m_buckets)
         std::memset(m_buckets, 0, m_bucketCount * sizeof *m_buckets);
     m_pageCount = 0;
+    // A walk after the drop begins afresh.
+    m_lastMissed = 0;
+    m_ascendingMisses = 0;
     Reset(false);
 }
 

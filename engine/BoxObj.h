@@ -67,6 +67,10 @@ public:
 
     // Reads the page at its lFileOffset (deciphered); writes it (enciphered on a copy).
     bool ReadPage(IBuffer& page);
+    // ReadPage for a page the cache misses. A walk that reads the file's pages in ascending order
+    // (the pages a built index stores in key order) has the pages after it read with it, in one read,
+    // and cached as read: from the fourth miss in a row that lies a little after the one before.
+    bool ReadMissedPage(IBuffer& page);
     bool WritePage(IBuffer& page);
     // Writes every changed page; false when a write failed (the others are written all the same).
     bool WriteChangedPages();
@@ -77,6 +81,8 @@ public:
     // Pages read from and written to the file since the cache was made.
     unsigned long PagesRead() const { return m_pagesRead; }
     unsigned long PagesWritten() const { return m_pagesWritten; }
+    // Reads of the file made for pages since the cache was made (a read may bring several).
+    unsigned long ReadsMade() const { return m_readsMade; }
 
 private:
     void Link(IBuffer* page);
@@ -94,5 +100,10 @@ private:
     IBuffer* m_stack[kStackSize] = {};
     int m_count = 0;
     unsigned long m_pagesRead = 0;
+    unsigned long m_readsMade = 0;
+    // The last page a miss read from the file (0: none since the cache was made or dropped), and
+    // how many misses in a row lay a little after the one before.
+    uint32_t m_lastMissed = 0;
+    int m_ascendingMisses = 0;
     unsigned long m_pagesWritten = 0;
 };

@@ -15,6 +15,8 @@
 // Bitmaps
 #define IDB_TK_FRAME_GLYPHS 4656 // 10 x 10 on magenta: minimise, restore, close, expand
 #define IDB_TK_CHECKBOXES 4672   // check boxes of check lists: unchecked, checked, indeterminate
+#define IDB_TK_BROWSE_GLYPHS 4501 // eight 11 x 11 glyphs on magenta; 4 is the browse menu's arrow
+#define IDB_TK_EDIT_LIST 4505     // 14 x 12 on magenta: new, delete, move up, move down
 
 // Strings
 #define IDS_TK_SETTINGS_PATH 4533   // the key of a toolbar's saved layout
@@ -37,6 +39,12 @@
 #define IDS_TK_TOOLBAR_OPTIONS 4663 // tip of its expand button
 #define IDS_TK_NO_COMMAND_TEXT 4566   // the title of a command without a string of its own
 #define IDS_TK_ASK_RESET_TOOLBAR 4652 // the question before a toolbar goes back to its default buttons
+#define IDS_TK_CHOOSE_FOLDER 4555      // the folder chooser's title
+#define IDS_TK_BROWSE 4565             // the caption of a browse button that opens a dialog
+#define IDS_TK_DEFAULT_EXT 4567        // a browse edit's default extension of files
+#define IDS_TK_ALL_FILES_FILTER 4568   // and its filter
+#define IDS_TK_CHOOSE_FOLDER_NAME 4569 // its folder chooser's title
+#define IDS_TK_FOLDERS_CAPTION 4650    // an edit list's caption unless it is given another
 #define IDS_TK_CUSTOMIZE_TOOLBAR 53782 // the command that opens the customize sheet
 #define IDS_TK_SHOW_FULL_MENUS 53783 // the command that shows shortened menus in full
 
@@ -93,3 +101,13 @@
 #define IDC_TK_COLOR_BLUE_LABEL 5549
 #define IDC_TK_COLOR_BLUE 5540
 #define IDC_TK_COLOR_BLUE_SPIN 5543
+
+// The browse edit and the edit list: control ids (the edit list's button ids are their tips'
+// strings as well)
+#define IDC_TK_EDIT_GROUP 5501
+#define IDC_TK_ITEM_EDIT 5503
+#define IDC_TK_EDIT_NEW 5517
+#define IDC_TK_EDIT_DELETE 5518
+#define IDC_TK_EDIT_UP 5519
+#define IDC_TK_EDIT_DOWN 5520
+#define IDC_TK_BROWSE_BUTTON 5521

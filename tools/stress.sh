@@ -14,14 +14,15 @@ build="${OX_BUILD_DIR:-$root/build}"
 
 runs=3
 loaders="$(nproc)"
-while getopts "n:l:" option; do
-  case "$option" in
-    n) runs="$OPTARG" ;;
-    l) loaders="$OPTARG" ;;
-    *) exit 2 ;;
+# -n and -l come first; everything from the first other argument on is ctest's (-L desktop, -R x).
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -n) runs="$2"; shift 2 ;;
+    -l) loaders="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
   esac
 done
-shift $((OPTIND - 1))
 
 bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
@@ -38,8 +39,12 @@ stop_load() {
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   load_pids=()
 }
+# The same sessions as tools/test.sh: the virtual display and wineserver, and the private print
+# server the printing tests use (without it they would skip their checks).
 source "$root/tools/wine-session.sh"
-trap 'stop_load; wine_session_stop' EXIT
+source "$root/tools/cups-session.sh"
+trap 'stop_load; wine_session_stop; cups_session_stop' EXIT
+cups_session_start "$build"
 wine_session_start "$build"
 for _ in $(seq 1 "$loaders"); do
   bash -c 'while :; do :; done' &

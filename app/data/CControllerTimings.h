@@ -41,4 +41,8 @@ struct CControllerTimings {
     long nSliceRows = 1000;
     DWORD dwSliceMs = 50;
     DWORD dwSliceGapMs = 150;
+    // A full pass hands the days of what it registered to the day index, and its long series to
+    // the occurrence thread, a read of rows at a time; FALSE: each entry on its own as it is
+    // registered (the former way, which tests and benchmarks compare with).
+    BOOL bLoadInBatches = TRUE;
 };

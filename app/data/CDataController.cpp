@@ -77,7 +77,7 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_hUpdateEvent(NULL), m_hStopEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)), m_nReloading(0), m_nUpdateCyclesStarted(0), m_nUpdateCyclesDone(0),
       m_timings(pTimings != NULL ? *pTimings : ProgramTimings()), m_pTimers(pTimers != NULL ? pTimers : CTimerLibrary::GetDefault()),
       m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
-      m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL))
+      m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
 {
     if (!m_strDataPath.IsEmpty() && m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
         m_strDataPath += "\\";
@@ -168,6 +168,8 @@ CDataController::~CDataController()
     m_pSession = NULL;
     if (m_hOccurrencesDone != NULL)
         ::CloseHandle(m_hOccurrencesDone);
+    if (m_hOccurrenceWork != NULL)
+        ::CloseHandle(m_hOccurrenceWork);
     m_reminderWindows.DeleteAllValues();
     // The walks, then the collections go with the members: the maps first, the day index (which
     // holds the last references of the keys) last.
@@ -312,8 +314,10 @@ void CDataController::StopThreads()
     // The stop flag is set: the update thread leaves its pass at the next row, or wakes now. (Its
     // stop event is the controller's own: the named update event is shared by every controller
     // that a thread makes, and setting it may wake another one's thread.)
-    if (m_pUpdateThread != NULL) {
+    // The stop event also ends the occurrence thread's wait for more work.
+    if (m_hStopEvent != NULL)
         ::SetEvent(m_hStopEvent);
+    if (m_pUpdateThread != NULL) {
         ::WaitForSingleObject(m_pUpdateThread->m_hThread, INFINITE);
         delete m_pUpdateThread;
         m_pUpdateThread = NULL;

@@ -239,10 +239,8 @@ public:
     // is moved (MOVERECID); a series is expanded: it enters the map whatever the expansion gives
     // (also nothing), and the day index on every occurrence, by a thread of its own when it has
     // more than 200 by the occurrence thread (an unknown pattern type registers nothing). Entries
-    // with an active reminder get their timer. Always 1. With pDays a single appointment's day
-    // goes to that list instead, for the caller to add with others (CDayIndex::AddEach).
-    int AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint,
-                           CDayEntries* pDays = NULL);
+    // with an active reminder get their timer. Always 1.
+    int AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint);
     // Registers a to-do in the to-do map, with its timer when its reminder is active and its state
     // is not "E". Always 1.
     int AddTaskItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint);
@@ -293,6 +291,9 @@ public:
     // read or the walk ended on a moved entry.
     POSITION GetAppointmentStartPosition();
     int GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
+    // The rows the walks and look-ups read on the calling thread so far (a test counts the reads
+    // one call makes).
+    static long GetThreadEntryReads();
     POSITION GetTaskStartPosition();
     int GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
     // Walks over the appointment and to-do lists, each id looked up in its map first (0 for an id
@@ -550,9 +551,24 @@ private:
         LPARAM lHintCreated, lHintDeleted, lHintChanged;
         KeptPass* pKept;
     };
-    // A series waiting for the occurrence thread: the key (with a reference) and the day serials.
-    // The queue, then the thread owns it.
+    // A series waiting for the occurrence thread: the key (with a reference) and the pattern, which
+    // the thread expands again (a long series' days are not held while it waits). The queue, then
+    // the thread owns it.
     struct OccurrenceHolder;
+    // What a load's registrations leave to be handed on a batch at a time (FlushLoadBatch): the
+    // days of single appointments and of short series for the day index, in the order they were
+    // registered (one hold of the index's lock for a batch), and the long series for the
+    // occurrence thread (one hand-over for a batch).
+    struct LoadBatch {
+        CDayEntries days;
+        std::vector<OccurrenceHolder*> series;
+    };
+    // AddAppointmentItem; with a batch the days and long series go to it.
+    int RegisterAppointment(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint,
+                            LoadBatch* pBatch);
+    // Adds the batch's days to the day index and hands its series to the occurrence thread; the
+    // batch is empty afterwards.
+    void FlushLoadBatch(LoadBatch& batch);
 
     // The start (see the class comment): session, tables, user, rights, filter user, timer job,
     // both loads, polling, update event, update thread.
@@ -561,8 +577,9 @@ private:
     void StopThreads();
     static UINT ReloadWorker(LPVOID pParam);
     static UINT AddOccurrencesThread(LPVOID pParam);
-    // Queues the series for the occurrence thread, which is started when it does not run.
-    void QueueOccurrences(OccurrenceHolder* pHolder);
+    // Queues the series for the occurrence thread (which takes them over), waking it, or starting
+    // it when it does not run.
+    void QueueOccurrences(std::vector<OccurrenceHolder*>& holders);
     // Spreads the series over the day index until its days end, its key is retired or the
     // controller stops.
     void SpreadOccurrences(OccurrenceHolder& holder);
@@ -604,7 +621,7 @@ private:
     // Registration of a read-back row, and the removal of an entry's key (map, day index) and
     // timer.
     void RegisterEntry(const EntrySide& side, CDataAppointment& record, LPCTSTR lpszRecordId,
-                       LPCTSTR lpszFootprint, CDayEntries* pDays = NULL);
+                       LPCTSTR lpszFootprint, LoadBatch* pBatch = NULL);
     void UnregisterEntry(const EntrySide& side, long nRecordId);
     BOOL NewEntry(EntrySide side, CDataAppointment& record);
     int EditEntry(EntrySide side, LPCTSTR lpszRecordId);
@@ -811,14 +828,18 @@ private:
 
     CTimerLibrary* m_pTimers;
     // The occurrence thread: its queue, the series it spreads, whether it runs (it decides to end
-    // under the lock), its object (kept until waited for) and the event set while it has nothing
-    // to do.
+    // under the lock), its object (kept until waited for), the event set while it has nothing to
+    // do (and whether it is set, so that queuing costs no call while the thread has work), and
+    // the event that wakes it while it waits for more work before it ends.
     CCriticalSection m_occurrenceLock;
     std::deque<OccurrenceHolder*> m_occurrenceQueue;
     int m_nOccurrencesInHand;
     BOOL m_bOccurrenceThreadRuns;
     CWinThread* m_pOccurrenceThread;
     HANDLE m_hOccurrencesDone;
+    BOOL m_bOccurrencesDoneSet = TRUE;
+    HANDLE m_hOccurrenceWork;
+    BOOL m_bOccurrenceThreadWaits = FALSE;
 
     // The walks of the user-interface thread, each over a snapshot of its own.
     CWalkSnapshots<CItemVersionRef> m_dayWalks;

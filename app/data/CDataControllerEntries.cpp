@@ -88,12 +88,12 @@ private:
 // ---- shared steps ----------------------------------------------------------------------------------
 
 void CDataController::RegisterEntry(const EntrySide& side, CDataAppointment& record, LPCTSTR lpszRecordId,
-                                    LPCTSTR lpszFootprint, CDayEntries* pDays)
+                                    LPCTSTR lpszFootprint, LoadBatch* pBatch)
 {
     if (side.bTodo)
         AddTaskItem(record, lpszRecordId, lpszFootprint);
     else
-        AddAppointmentItem(record, lpszRecordId, lpszFootprint, pDays);
+        RegisterAppointment(record, lpszRecordId, lpszFootprint, pBatch);
 }
 
 void CDataController::UnregisterEntry(const EntrySide& side, long nRecordId)

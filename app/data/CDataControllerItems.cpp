@@ -32,13 +32,26 @@ const char kNotesField[] = "NOTIZEN";
 
 struct CDataController::OccurrenceHolder {
     CItemVersionRef key;
-    CList<DWORD, DWORD> days{100};
+    CDataSerienTermin pattern;
 };
+
+namespace {
+
+// The occurrence thread waits this long for more series before it ends, so that a load that hands
+// over its series a batch at a time keeps one thread.
+const DWORD kOccurrenceLingerMs = 250;
+
+} // namespace
 
 // ---- registration ----------------------------------------------------------------------------------
 
-int CDataController::AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint,
-                                       CDayEntries* pDays)
+int CDataController::AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint)
+{
+    return RegisterAppointment(record, lpszRecordId, lpszFootprint, NULL);
+}
+
+int CDataController::RegisterAppointment(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint,
+                                         LoadBatch* pBatch)
 {
     // This call keeps a reference of its own: another thread may remove the key from the map at
     // once.
@@ -48,36 +61,53 @@ int CDataController::AddAppointmentItem(CDataAppointment& record, LPCTSTR lpszRe
         m_appointmentMap.Add(key.Get());
         NoteCopy(record, lpszRecordId);
         if (record.m_strMovedRecordId.IsEmpty()) {
-            if (pDays != NULL)
-                pDays->emplace_back(record.m_pattern.m_nPatternStart, key);
+            if (pBatch != NULL)
+                pBatch->days.emplace_back(record.m_pattern.m_nPatternStart, key);
             else
                 m_dayIndex.Add(record.m_pattern.m_nPatternStart, key.Get());
         }
+        // A single appointment's timer takes its own start (the occurrence is a series' matter).
         if (record.HasActiveReminder())
-            ScheduleReminderTimer(key.Get(), record, COleDateTime::GetCurrentTime());
+            ScheduleReminderTimer(key.Get(), record, COleDateTime());
         return 1;
     }
 
-    OccurrenceHolder* pHolder = new OccurrenceHolder;
+    CList<DWORD, DWORD> days(100);
     long nFirst = 0;
-    if (!ExpandRecurrence(record.m_pattern, pHolder->days, nFirst)) {
-        delete pHolder;
+    if (!ExpandRecurrence(record.m_pattern, days, nFirst))
         return 1;
-    }
-    pHolder->key = CItemVersionRef(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
-    CItemVersion* pKey = pHolder->key.Get();
-    pKey->AddRef();
-    m_appointmentMap.Add(pKey);
+    CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
+    key->AddRef();
+    m_appointmentMap.Add(key.Get());
     if (record.HasActiveReminder())
-        ScheduleReminderTimer(pKey, record, CDateValue(nFirst, 0));
-    if (pHolder->days.GetCount() > kOccurrenceThreadThreshold) {
-        QueueOccurrences(pHolder);
+        ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+    if (days.GetCount() > kOccurrenceThreadThreshold) {
+        // The thread expands the pattern again: the days of the series waiting are not held.
+        std::vector<OccurrenceHolder*> holders(1, new OccurrenceHolder{key, record.m_pattern});
+        if (pBatch != NULL)
+            pBatch->series.push_back(holders.front());
+        else
+            QueueOccurrences(holders);
         return 1;
     }
-    POSITION pos = pHolder->days.GetHeadPosition();
-    m_dayIndex.AddDays(pHolder->days, pos, kOccurrenceThreadThreshold, pKey);
-    delete pHolder;
+    if (pBatch != NULL) {
+        for (POSITION pos = days.GetHeadPosition(); pos != NULL;)
+            pBatch->days.emplace_back((long)days.GetNext(pos), key);
+        return 1;
+    }
+    POSITION pos = days.GetHeadPosition();
+    m_dayIndex.AddDays(days, pos, kOccurrenceThreadThreshold, key.Get());
     return 1;
+}
+
+void CDataController::FlushLoadBatch(LoadBatch& batch)
+{
+    if (!batch.days.empty()) {
+        m_dayIndex.AddEach(batch.days);
+        batch.days.clear();
+    }
+    if (!batch.series.empty())
+        QueueOccurrences(batch.series);
 }
 
 int CDataController::AddTaskItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint)
@@ -109,17 +139,27 @@ std::vector<long> CDataController::CopiesOf(long nRecordId)
     return copies;
 }
 
-void CDataController::QueueOccurrences(OccurrenceHolder* pHolder)
+void CDataController::QueueOccurrences(std::vector<OccurrenceHolder*>& holders)
 {
     CSingleLock lock(&m_occurrenceLock, TRUE);
     if (m_bStop) {
-        delete pHolder;
+        for (OccurrenceHolder* pHolder : holders)
+            delete pHolder;
+        holders.clear();
         return;
     }
-    m_occurrenceQueue.push_back(pHolder);
-    ::ResetEvent(m_hOccurrencesDone);
-    if (m_bOccurrenceThreadRuns)
+    m_occurrenceQueue.insert(m_occurrenceQueue.end(), holders.begin(), holders.end());
+    holders.clear();
+    if (m_bOccurrencesDoneSet) {
+        ::ResetEvent(m_hOccurrencesDone);
+        m_bOccurrencesDoneSet = FALSE;
+    }
+    if (m_bOccurrenceThreadRuns) {
+        // A thread that waits for more work takes these; one that works finds them when done.
+        if (m_bOccurrenceThreadWaits)
+            ::SetEvent(m_hOccurrenceWork);
         return;
+    }
     // The thread that ran before has decided to end (under this lock) and ends at once.
     if (m_pOccurrenceThread != NULL) {
         ::WaitForSingleObject(m_pOccurrenceThread->m_hThread, INFINITE);
@@ -128,7 +168,7 @@ void CDataController::QueueOccurrences(OccurrenceHolder* pHolder)
     }
     m_pOccurrenceThread = AfxBeginThread(AddOccurrencesThread, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (m_pOccurrenceThread == NULL) {
-        // No thread to be had: the series are spread here.
+        // No thread to be had: the series are spread here (without waiting for more).
         m_bOccurrenceThreadRuns = TRUE;
         lock.Unlock();
         AddOccurrencesThread(this);
@@ -143,22 +183,46 @@ void CDataController::QueueOccurrences(OccurrenceHolder* pHolder)
 UINT CDataController::AddOccurrencesThread(LPVOID pParam)
 {
     CDataController* pThis = (CDataController*)pParam;
+    // Called on the loading thread itself when no thread could be made: it does not wait.
+    const BOOL bOwnThread = pThis->m_pOccurrenceThread != NULL &&
+                            pThis->m_pOccurrenceThread->m_nThreadID == ::GetCurrentThreadId();
+    BOOL bWaited = FALSE;
     for (;;) {
         OccurrenceHolder* pHolder;
         {
             CSingleLock lock(&pThis->m_occurrenceLock, TRUE);
             pHolder = !pThis->m_occurrenceQueue.empty() && !pThis->m_bStop ? pThis->m_occurrenceQueue.front() : NULL;
             if (pHolder == NULL) {
+                // Nothing to do: the day index is complete.
+                if (!pThis->m_bOccurrencesDoneSet) {
+                    ::SetEvent(pThis->m_hOccurrencesDone);
+                    pThis->m_bOccurrencesDoneSet = TRUE;
+                }
+                if (bOwnThread && !bWaited && !pThis->m_bStop && pThis->m_hOccurrenceWork != NULL) {
+                    // A while for more series before the thread ends.
+                    pThis->m_bOccurrenceThreadWaits = TRUE;
+                    lock.Unlock();
+                    const HANDLE events[2] = {pThis->m_hOccurrenceWork, pThis->m_hStopEvent};
+                    ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, kOccurrenceLingerMs);
+                    lock.Lock();
+                    pThis->m_bOccurrenceThreadWaits = FALSE;
+                    bWaited = TRUE;
+                    continue;
+                }
                 // The end: series left when the controller stops are dropped.
                 for (OccurrenceHolder* pLeft : pThis->m_occurrenceQueue)
                     delete pLeft;
                 pThis->m_occurrenceQueue.clear();
                 pThis->m_bOccurrenceThreadRuns = FALSE;
-                ::SetEvent(pThis->m_hOccurrencesDone);
+                if (!pThis->m_bOccurrencesDoneSet) {
+                    ::SetEvent(pThis->m_hOccurrencesDone);
+                    pThis->m_bOccurrencesDoneSet = TRUE;
+                }
                 return 0;
             }
             pThis->m_occurrenceQueue.pop_front();
             pThis->m_nOccurrencesInHand = 1;
+            bWaited = FALSE;
         }
         pThis->SpreadOccurrences(*pHolder);
         delete pHolder;
@@ -173,16 +237,27 @@ void CDataController::SpreadOccurrences(OccurrenceHolder& holder)
     // turn in between.
     const int kDaysPerHold = 256;
     CItemVersion* pKey = holder.key.Get();
-    if (pKey == NULL || pKey->GetRecordId() == 0)
+    if (pKey == NULL || pKey->GetRecordId() == 0 || pKey->IsRetired())
         return;
-    for (POSITION pos = holder.days.GetHeadPosition(); pos != NULL && !m_bStop;) {
+    CList<DWORD, DWORD> days(100);
+    long nFirst = 0;
+    ExpandRecurrence(holder.pattern, days, nFirst);
+    for (POSITION pos = days.GetHeadPosition(); pos != NULL && !m_bStop;) {
         // A removed (retired) key is not added again.
-        if (m_dayIndex.AddDays(holder.days, pos, kDaysPerHold, pKey) == 0)
+        if (m_dayIndex.AddDays(days, pos, kDaysPerHold, pKey) == 0)
             break;
     }
 }
 
 // ---- reading ------------------------------------------------------------------------------------
+
+namespace {
+
+thread_local long t_nEntryReads = 0;
+
+} // namespace
+
+long CDataController::GetThreadEntryReads() { return t_nEntryReads; }
 
 BOOL CDataController::ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record,
                                 CTerminRecordBuffer& buffer, BOOL bReportFailure)
@@ -199,6 +274,7 @@ BOOL CDataController::ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDat
         return FALSE;
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
+    t_nEntryReads++;
     if (row.ReadRecord(nRecNo) != 0) {
         if (bReportFailure)
             MfxMessageBoxId(IDS_DB_READ_ERROR, -1, MB_ICONEXCLAMATION);

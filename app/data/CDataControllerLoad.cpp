@@ -173,28 +173,6 @@ private:
     volatile LONG& m_nSlices;
 };
 
-// The start days of the single appointments a full pass registered, added to the day index a
-// batch at a time: one hold of the index's lock for a batch instead of one for each entry, which
-// the occurrence thread's work on the index would otherwise make wait each time. Whatever is
-// left goes into the index when the pass ends, also by an exception.
-class PendingDays {
-public:
-    explicit PendingDays(CDayIndex& index) : m_index(index) { m_entries.reserve(kPassRows); }
-    ~PendingDays() { Flush(); }
-    CDayEntries* Entries() { return &m_entries; }
-    void Flush()
-    {
-        if (m_entries.empty())
-            return;
-        m_index.AddEach(m_entries);
-        m_entries.clear();
-    }
-
-private:
-    CDayIndex& m_index;
-    CDayEntries m_entries;
-};
-
 // Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
 void NoteRecNo(const CItemMap& map, long nId, long nRecNo)
 {
@@ -445,12 +423,19 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     std::vector<long> recnos;
     std::vector<char> rows;
     const size_t nRowSize = pTable->GetStoredRecordSize();
-    PendingDays days(m_dayIndex);
+    // The days and long series the pass registered go on a read at a time; whatever is left goes
+    // when the pass ends, also by an exception.
+    LoadBatch batch;
+    struct BatchFlush {
+        CDataController* pThis;
+        LoadBatch& batch;
+        ~BatchFlush() { pThis->FlushLoadBatch(batch); }
+    } flushAtEnd{this, batch};
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
-        days.Flush();
+        FlushLoadBatch(batch);
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
         if (nRead < 0) {
@@ -479,7 +464,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 continue;
             }
             CDataAppointment record{CDataAppointment::NoDefaultUser()};
-            row.GetAppointment(record);
+            row.GetAppointment(record, FALSE);
             const BOOL bMoved = !record.m_strMovedRecordId.IsEmpty();
             // A moved row that was acknowledged is not loaded at all.
             if (bMoved && record.m_strStatus == kStatusAcknowledged)
@@ -491,7 +476,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 listed.push_back((DWORD)CItemVersion::ParseNumber(strId));
             if (bDeleteTimers)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
-            RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), days.Entries());
+            RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), m_timings.bLoadInBatches ? &batch : NULL);
             NoteRecNo(*side.pMap, CItemVersion::ParseNumber(strId), recnos[(size_t)i]);
         }
         if (nDone >= 0) {
@@ -502,7 +487,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
         if (bEnd)
             break;
     }
-    days.Flush();
+    FlushLoadBatch(batch);
     // The list as far as the pass came (the entries registered so far are listed).
     ReplaceList(side, listed);
     if (bFailed || bStopped || IsPassStopped(bIgnoreBusy) || (!bPartEnded && pTable->GetRecNo() != (unsigned)DB_EOF)) {
@@ -635,7 +620,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                     if (key)
                         UnregisterEntry(side, nId);
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
-                    row.GetAppointment(record);
+                    row.GetAppointment(record, FALSE);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
                     NoteRecNo(*side.pMap, nId, nRow);
                 } else

@@ -10,7 +10,7 @@ void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rD
 {
     CDayList* pList = NULL;
     if (!CBase::Lookup(nDay, pList) || pList == NULL) {
-        pList = new CDayList(10);
+        pList = new CDayList;
         CBase::SetAt(nDay, pList);
     }
     pList->Add(pKey);

@@ -1,40 +1,35 @@
 #include "CDayList.h"
 
-CDayList::CDayList(int nBlockSize) : CBase(nBlockSize) {}
-
 CDayList::~CDayList()
 {
-    CArray<CItemVersion*, CItemVersion*> keys;
+    std::vector<CItemVersion*> keys;
     {
-        CSingleLock lock(GetLock(), TRUE);
-        GetSnapshot(keys);
-        CBase::RemoveAll();
+        CSingleLock lock(&m_lock, TRUE);
+        keys.swap(m_keys);
     }
-    for (int i = 0; i < keys.GetSize(); ++i)
-        if (keys[i] != NULL)
-            keys[i]->Release();
+    for (CItemVersion* pKey : keys)
+        if (pKey != NULL)
+            pKey->Release();
 }
 
-POSITION CDayList::Add(CItemVersion* pKey)
+void CDayList::Add(CItemVersion* pKey)
 {
     pKey->AddRef();
-    return CBase::AddTail(pKey);
+    CSingleLock lock(&m_lock, TRUE);
+    m_keys.push_back(pKey);
 }
 
 BOOL CDayList::RemoveItem(const CItemVersion* pKey)
 {
     CItemVersion* pRemoved = NULL;
     {
-        CSingleLock lock(GetLock(), TRUE);
-        for (POSITION pos = CBase::GetHeadPosition(); pos != NULL;) {
-            const POSITION posThis = pos;
-            CItemVersion* pItem = CBase::GetNext(pos);
-            if (pItem != NULL && pItem->GetRecordId() == pKey->GetRecordId()) {
-                CBase::RemoveAt(posThis);
-                pRemoved = pItem;
+        CSingleLock lock(&m_lock, TRUE);
+        for (auto it = m_keys.begin(); it != m_keys.end(); ++it)
+            if (*it != NULL && (*it)->GetRecordId() == pKey->GetRecordId()) {
+                pRemoved = *it;
+                m_keys.erase(it);
                 break;
             }
-        }
     }
     if (pRemoved == NULL)
         return FALSE;
@@ -45,21 +40,25 @@ BOOL CDayList::RemoveItem(const CItemVersion* pKey)
 std::vector<CItemVersionRef> CDayList::GetKeys() const
 {
     std::vector<CItemVersionRef> result;
-    CSingleLock lock(GetLock(), TRUE);
-    result.reserve(CBase::GetCount());
-    for (POSITION pos = CBase::GetHeadPosition(); pos != NULL;)
-        result.emplace_back(CBase::GetNext(pos));
+    CSingleLock lock(&m_lock, TRUE);
+    result.reserve(m_keys.size());
+    for (CItemVersion* pKey : m_keys)
+        result.emplace_back(pKey);
     return result;
 }
 
 int CDayList::CountId(long nRecordId) const
 {
-    CSingleLock lock(GetLock(), TRUE);
+    CSingleLock lock(&m_lock, TRUE);
     int nCount = 0;
-    for (POSITION pos = CBase::GetHeadPosition(); pos != NULL;) {
-        const CItemVersion* pItem = CBase::GetNext(pos);
-        if (pItem != NULL && pItem->GetRecordId() == nRecordId)
+    for (const CItemVersion* pKey : m_keys)
+        if (pKey != NULL && pKey->GetRecordId() == nRecordId)
             ++nCount;
-    }
     return nCount;
+}
+
+int CDayList::GetCount() const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return (int)m_keys.size();
 }

@@ -1,22 +1,26 @@
-// The keys of the appointments of one day (an entry of the day index): a locked list that holds
-// one reference to each key it lists. It does not check for duplicates.
+// The keys of the appointments of one day (an entry of the day index): the keys in the order they
+// were added, under a lock of the list's own, holding one reference to each key it lists. It does
+// not check for duplicates. The keys lie in one array (a day of a loaded index holds a few keys
+// to a few hundred; a day index of ten-year series holds millions in all), so a key on a day costs
+// the size of a pointer.
 #pragma once
+
+#include <afxmt.h>
 
 #include <vector>
 
 #include "CItemVersion.h"
-#include "CLockedList.h"
 
-class CDayList : public CLockedList<CItemVersion*, CItemVersion*> {
-    typedef CLockedList<CItemVersion*, CItemVersion*> CBase;
-
+class CDayList {
 public:
-    explicit CDayList(int nBlockSize = 10);
+    CDayList() = default;
     // Drops the reference of every key.
-    virtual ~CDayList();
+    ~CDayList();
+    CDayList(const CDayList&) = delete;
+    CDayList& operator=(const CDayList&) = delete;
 
     // Appends the key and takes a reference to it.
-    POSITION Add(CItemVersion* pKey);
+    void Add(CItemVersion* pKey);
     // Removes the first key with the same record id as pKey (the pointers need not be equal) and
     // drops its reference; TRUE when one was removed.
     BOOL RemoveItem(const CItemVersion* pKey);
@@ -24,17 +28,11 @@ public:
     std::vector<CItemVersionRef> GetKeys() const;
     // The number of keys with that record id.
     int CountId(long nRecordId) const;
+    // The number of keys.
+    int GetCount() const;
+    CCriticalSection* GetLock() const { return &m_lock; }
 
 private:
-    // Keys enter and leave only through Add and RemoveItem, which keep the references right.
-    using CBase::AddHead;
-    using CBase::AddTail;
-    using CBase::InsertBefore;
-    using CBase::InsertAfter;
-    using CBase::SetAt;
-    using CBase::RemoveAt;
-    using CBase::RemoveHead;
-    using CBase::RemoveTail;
-    using CBase::RemoveValue;
-    using CBase::RemoveAll;
+    mutable CCriticalSection m_lock;
+    std::vector<CItemVersion*> m_keys;
 };

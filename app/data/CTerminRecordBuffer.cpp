@@ -47,7 +47,7 @@ void CTerminRecordBuffer::StampChange(LPCTSTR lpszUser)
     SetFieldValue("L_DAT", COleDateTime::GetCurrentTime().Format(kDateFormat));
 }
 
-void CTerminRecordBuffer::GetAppointment(CDataAppointment& a)
+void CTerminRecordBuffer::GetAppointment(CDataAppointment& a, BOOL bKeepAsRead)
 {
     a.m_strRecordId = FieldValue("RECORDID");
     a.m_strSubject = FieldValue("BETREFF");
@@ -91,7 +91,8 @@ void CTerminRecordBuffer::GetAppointment(CDataAppointment& a)
     // What the record was read as: a later save without a dialog writes back only what changed.
     a.m_strReadFootprint = FieldValue("FOOTPRINT");
     a.m_pAsRead.reset();
-    a.m_pAsRead = std::make_shared<const CDataAppointment>(a);
+    if (bKeepAsRead)
+        a.m_pAsRead = std::make_shared<const CDataAppointment>(a);
 }
 
 void CTerminRecordBuffer::PutAppointment(CDataAppointment& a)

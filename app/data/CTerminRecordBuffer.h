@@ -19,8 +19,10 @@ public:
     // and the action are read from their images (an empty field leaves them as they were); empty
     // creation and change dates are null dates; a next occurrence that is no valid date becomes
     // null; MOVERECID "0" is no moved record id. FOOTPRINT, KATEGORIE, APP_DAT2, FLAGS and the
-    // pattern copies D_FIRST_OC, D_LAST_OC, T_BEGIN and T_END are not read.
-    void GetAppointment(CDataAppointment& appointment);
+    // pattern copies D_FIRST_OC, D_LAST_OC, T_BEGIN and T_END are not read. The record keeps a
+    // copy of itself as read (m_pAsRead, what a later save compares with), unless bKeepAsRead is
+    // FALSE: then it has none (the reload passes only register what they read).
+    void GetAppointment(CDataAppointment& appointment, BOOL bKeepAsRead = TRUE);
     // The appointment into the row's values: TYPE "TD" for a to-do (with PRIO, PERCDONE and
     // TODOSTAT), else "AD", "AW", "AM" or "AY" by the pattern type for a series and "AF" for a
     // single appointment; the pattern also as T_BEGIN, T_END, D_FIRST_OC and D_LAST_OC for the

@@ -718,6 +718,12 @@ void CMainFrame::OnClose()
         PostMessage(WM_CLOSE);
         return;
     }
+    // The document's refusals come before anything else: the frame's close hides the program
+    // and gives up the user's control of it before it closes the document, so a close refused
+    // there would leave the program hidden (and ending with its last client).
+    COrvexDoc* pDocument = theApp.GetOrvexDocument();
+    if (pDocument != NULL && !pDocument->AskToClose())
+        return;
     SaveBarState(kBarStatesSection);
     SetActiveView(NULL);
     CTkFrameWnd::OnClose();

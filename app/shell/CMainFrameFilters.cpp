@@ -74,8 +74,14 @@ void CMainFrame::SelectFilterUser()
     CDataController* pController = theApp.GetDataController();
     if (pUsers == NULL || pController == NULL)
         return;
+    // The user's own entry, else the resource's "[®name]"; found whole, so that a filter by
+    // "Raum 1" shows its resource entry and "MEIER" never picks a longer name it begins.
     const CString strUser = pController->GetFilterUser();
-    pUsers->SelectString(-1, strUser.IsEmpty() ? AllUsersText() : strUser);
+    int nEntry = pUsers->FindStringExact(-1, strUser.IsEmpty() ? AllUsersText() : strUser);
+    if (nEntry == CB_ERR && !strUser.IsEmpty())
+        nEntry = pUsers->FindStringExact(-1, CFilterBarChoices::ResourceText(strUser));
+    if (nEntry != CB_ERR)
+        pUsers->SetCurSel(nEntry);
 }
 
 void CMainFrame::OnUserFilterChosen()

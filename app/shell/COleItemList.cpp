@@ -1,5 +1,7 @@
 #include "COleItemList.h"
 
+#include <stdio.h>
+
 #include <set>
 
 #include "CDataController.h"
@@ -30,6 +32,19 @@ BOOL ParseRecordId(LPCTSTR lpsz, long& nId)
         return FALSE;
     nId = (long)nValue;
     return TRUE;
+}
+
+// Tests name a file (OX_TEST_ITEM_LOG) that gets "<index> <rows read>" for each Item call.
+void LogItemReads(long nIndex, long nReads)
+{
+    char szPath[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableA("OX_TEST_ITEM_LOG", szPath, sizeof szPath);
+    if (n == 0 || n >= sizeof szPath)
+        return;
+    if (FILE* pFile = fopen(szPath, "a")) {
+        fprintf(pFile, "%ld %ld\n", nIndex, nReads);
+        fclose(pFile);
+    }
 }
 
 } // namespace
@@ -143,7 +158,10 @@ LPDISPATCH COleItemList::Item(long nIndex)
     CSingleLock lock(&m_lock, TRUE);
     CDataController* pController = theApp.GetDataController();
     CDataAppointment record;
-    if (pController == NULL || !Find(*pController, nIndex, record))
+    const long nReadsBefore = CDataController::GetThreadEntryReads();
+    const BOOL bFound = pController != NULL && Find(*pController, nIndex, record);
+    LogItemReads(nIndex, CDataController::GetThreadEntryReads() - nReadsBefore);
+    if (!bFound)
         return NULL;
     COleAppointment* pObject = NewObject();
     pObject->SetRecord(record);

@@ -65,7 +65,8 @@ static const CLSID kClsidApplication = {0xAC47253D, 0x62EA, 0x11D4, {0x9C, 0xE1,
 
 COrvexDoc::COrvexDoc()
     : m_pAppointments(NULL), m_pTodos(NULL), m_dwActiveObjectCookie(0), m_bHoldReloads(FALSE), m_bOption1(FALSE), m_nOpenDialogs(0), m_bShowReminders(TRUE),
-      m_bVisibleInTray(TRUE), m_bUpdateThreadSuspended(FALSE), m_bSessionEnding(FALSE), m_bHoldRaised(FALSE), m_bClosing(FALSE)
+      m_bVisibleInTray(TRUE), m_bUpdateThreadSuspended(FALSE), m_bSessionEnding(FALSE), m_bHoldRaised(FALSE), m_bClosing(FALSE),
+      m_bCloseAgreed(FALSE)
 {
     EnableAutomation();
     AfxOleLockApp();
@@ -130,7 +131,7 @@ BOOL COrvexDoc::OnNewDocument()
     return TRUE;
 }
 
-void COrvexDoc::OnCloseDocument()
+BOOL COrvexDoc::AskToClose()
 {
     if (!AdminShutdownMarkerExists() && !m_bSessionEnding) {
         CWnd* pMainWnd = AfxGetMainWnd();
@@ -141,15 +142,26 @@ void COrvexDoc::OnCloseDocument()
             CString strText;
             strText.LoadString(IDS_DIALOGS_OPEN);
             MfxMessageBox(pMainWnd, strText, strCaption, MB_OK | MB_ICONEXCLAMATION);
-            return;
+            return FALSE;
         }
         if (GetConnections() > 0) {
             CString strText;
             strText.LoadString(IDS_OLE_SERVER_CLOSE);
             if (MfxMessageBox(pMainWnd, strText, strCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
-                return;
+                return FALSE;
         }
     }
+    m_bCloseAgreed = TRUE;
+    return TRUE;
+}
+
+void COrvexDoc::OnCloseDocument()
+{
+    const BOOL bAgreed = m_bCloseAgreed;
+    m_bCloseAgreed = FALSE;
+    if (!bAgreed && !AskToClose())
+        return;
+    m_bCloseAgreed = FALSE;
     const BOOL bMarker = AdminShutdownMarkerExists();
     // Giving up the running-object entry may release the last reference, whose final release
     // comes back here: that nested call returns at once, and this one closes the frames and

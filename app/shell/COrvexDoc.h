@@ -19,6 +19,11 @@ public:
 
     BOOL OnNewDocument() override;
     void OnCloseDocument() override;
+    // The questions before the program closes: 40072 while counted dialogs are open, 40061 while
+    // clients are connected (No keeps the program); none with the administrator's marker or at
+    // the end of the session. TRUE when the close may go on; the document's close that follows
+    // then asks no more.
+    BOOL AskToClose();
     BOOL SaveModified() override { return TRUE; }
     void Serialize(CArchive&) override {}
 
@@ -92,6 +97,8 @@ protected:
     BOOL m_bHoldRaised;
     // OnCloseDocument is past its refusals and closes.
     BOOL m_bClosing;
+    // AskToClose agreed; the next OnCloseDocument asks no more.
+    BOOL m_bCloseAgreed;
 
     DECLARE_DISPATCH_MAP()
     DECLARE_MESSAGE_MAP()

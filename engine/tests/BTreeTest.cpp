@@ -311,6 +311,46 @@ TEST_F(BTree, EveryLockPeriodThatChangesRaisesTheCounterByOne)
     EXPECT_EQ(0u, ScanIndex(Commit()).counter) << "a lock period without change";
 }
 
+// A walk through an index whose pages lie in key order reads them many at a time after its first
+// misses, and finds every key in order as a walk reading page by page would, also where a read
+// ahead reaches the end of the file; a walk back and a find afterwards take the cached pages.
+TEST_F(BTree, AnAscendingWalkReadsPagesAhead)
+{
+    ASSERT_TRUE(Open(EmptyIndex(10)));
+    Keys keys;
+    char szKey[16];
+    for (int i = 0; i < 3000; ++i) {
+        snprintf(szKey, sizeof szKey, "K%05d", i);
+        keys.push_back({szKey, i + 1});
+    }
+    Add(keys);
+    Commit();
+    _ntx_drop_pages(Slot());
+    const unsigned long pagesBefore = Slot().pages->PagesRead(), readsBefore = Slot().pages->ReadsMade();
+    std::vector<uint32_t> walked;
+    ASSERT_TRUE(_ntx_first(Slot()));
+    do
+        walked.push_back(CurrentRecno());
+    while (_ntx_step(Slot(), 1) == 1);
+    EXPECT_EQ(0u, TakeError());
+    ASSERT_EQ(keys.size(), walked.size());
+    for (size_t i = 0; i < walked.size(); ++i)
+        ASSERT_EQ((uint32_t)keys[i].second, walked[i]) << "key " << i;
+    const unsigned long pages = Slot().pages->PagesRead() - pagesBefore;
+    const unsigned long reads = Slot().pages->ReadsMade() - readsBefore;
+    EXPECT_GT(pages, 30u);
+    EXPECT_LT(reads * 4, pages) << reads << " reads for " << pages << " pages";
+
+    // Back from the end and a find: nothing more from the file.
+    size_t nBack = 1;
+    while (_ntx_step(Slot(), -1) == -1)
+        ++nBack;
+    EXPECT_EQ(keys.size(), nBack);
+    EXPECT_EQ(1, _ntx_find(Slot(), "K01234"));
+    EXPECT_EQ(1235u, CurrentRecno());
+    EXPECT_EQ(reads, Slot().pages->ReadsMade() - readsBefore);
+}
+
 TEST_F(BTree, CachedPagesAreReadOncePerLockPeriod)
 {
     ASSERT_TRUE(Open(EmptyIndex(10)));

@@ -155,7 +155,8 @@
                                        An item of -n answers the timed grid of day column n. */
 /* The same box for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the item (as a short; -n a day column), lParam the edge; the answer
- * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. */
+ * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4
+ * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not. */
 #define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
 
 /* grid units of TimeUnits: 1 = 10, 2 = 15, 3 = 30, 4 = 60 minutes, every other code 15 */

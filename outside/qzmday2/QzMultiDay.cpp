@@ -1,6 +1,7 @@
 #include "QzMultiDay.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -1241,6 +1242,9 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
     if (nItem > 0) {
         if (nItem > (int)m_items.size())
             return -2;
+        // edge 4: the key the host gave the item, read as a number (the host's keys are digits)
+        if (nEdge == 4)
+            return atoi(m_items[nItem - 1].strKey.c_str());
         if (!ItemRect(nItem, &rect))
             return -1;
     } else if (-nItem >= 1 && -nItem <= m_nDayCount) {

@@ -23,3 +23,13 @@
 
 #define TK_CLR_DEFAULT ((COLORREF)0xFF000000) // no colour set
 #define TK_CLR_NOFILL ((COLORREF)0xFFFFFFFF)  // no fill
+
+// The edit list's notifications to its owner, and the in-place editor's to the edit list: the high
+// word of WM_COMMAND's wParam (the low word is the sender's id, lParam its window).
+#define LBN_TK_LABELEDITEND 0x89CA    // a text was accepted (the edit list: and changed)
+#define LBN_TK_LABELEDITCANCEL 0x89CB // the edit was cancelled (the edit list: or changed nothing)
+#define LBN_TK_NEWITEM 0x89CC         // a new item was added (the edit group: the new button)
+#define LBN_TK_PREDELETEITEM 0x89CD   // the selected item is about to go
+#define LBN_TK_DELETEITEM 0x89CE      // it went (the edit group: the delete button)
+#define LBN_TK_MOVEITEMUP 0x89CF      // the selected item was moved up (also when it was the first)
+#define LBN_TK_MOVEITEMDOWN 0x89D0    // and down (also when it was the last)

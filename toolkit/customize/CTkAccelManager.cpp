@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "CTkMenuItemInfo.h"
 #include "CTkRegistryHelper.h"
+#include "TkDrawing.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ const TK_KEYNAME kKeyNames[] = {
 
 const BYTE kModifierMask = FSHIFT | FCONTROL | FALT;
 
+// Writes an entry byte by byte: the padding byte after the flags is stored with the table and
+// must be 0 (a store to the flags may leave anything there).
+void SetEntry(ACCEL* pEntry, BYTE fVirt, WORD wKey, WORD wCmd)
+{
+    BYTE* p = reinterpret_cast<BYTE*>(pEntry);
+    p[0] = fVirt;
+    p[1] = 0;
+    memcpy(p + 2, &wKey, sizeof(WORD));
+    memcpy(p + 4, &wCmd, sizeof(WORD));
+}
+
 // A copy of an accelerator table's entries (NULL for an empty or missing table).
 ACCEL* CopyTable(HACCEL hAccel, int* pnCount)
 {
@@ -47,12 +60,24 @@ ACCEL* CopyTable(HACCEL hAccel, int* pnCount)
         *pnCount = 0;
         return NULL;
     }
-    ACCEL* pTable = new ACCEL[*pnCount];
+    ACCEL* pTable = new ACCEL[*pnCount]();
     ::CopyAcceleratorTableA(hAccel, pTable, *pnCount);
+    for (int i = 0; i < *pnCount; i++)
+        SetEntry(&pTable[i], pTable[i].fVirt, pTable[i].key, pTable[i].cmd);
     return pTable;
 }
 
+// The text of a menu item (by position), at most 255 characters.
+CString MenuItemText(HMENU hMenu, int nPos)
+{
+    char szText[256] = "";
+    ::GetMenuStringA(hMenu, nPos, szText, sizeof(szText), MF_BYPOSITION);
+    return szText;
+}
+
 } // namespace
+
+CTkAccelManager::TKFRAMEMENUPROC CTkAccelManager::s_pfnToolkitFrameMenu = NULL;
 
 CTkAccelManager* CTkAccelManager::Instance()
 {
@@ -64,6 +89,7 @@ CTkAccelManager::CTkAccelManager()
     : m_pFrame(NULL), m_nCount(0), m_nDefaultCount(0), m_bResetPending(0), m_bModified(0), m_bSaveOnDestroy(1),
       m_bActive(0), m_pTable(NULL), m_pDefaultTable(NULL)
 {
+    m_mapCommandCategories.InitHashTable(17);
 }
 
 CTkAccelManager::~CTkAccelManager()
@@ -72,6 +98,11 @@ CTkAccelManager::~CTkAccelManager()
         SaveChanges(FALSE);
     FreeTable();
     delete[] m_pDefaultTable;
+    m_pDefaultTable = NULL;
+    m_listCategories.RemoveAll();
+    m_listCommandNames.RemoveAll();
+    m_mapCommandCategories.RemoveAll();
+    m_listAdditionalCommands.RemoveAll();
 }
 
 void CTkAccelManager::FreeTable()
@@ -93,7 +124,7 @@ BOOL CTkAccelManager::Load()
     // A remainder shorter than one record is ignored.
     int nCount = (int)(nBytes / sizeof(ACCEL));
     if (nCount > 0) {
-        m_pTable = new ACCEL[nCount];
+        m_pTable = new ACCEL[nCount]();
         memcpy(m_pTable, pData, nCount * sizeof(ACCEL));
         m_nCount = nCount;
     }
@@ -104,8 +135,7 @@ BOOL CTkAccelManager::Save(ACCEL* pTable, int nCount)
 {
     static_assert(sizeof(ACCEL) == 6, "an accelerator record is stored as 6 bytes");
     CTkRegistryHelper reg(HKEY_CURRENT_USER);
-    reg.WriteProfileBinary(kSection, kEntry, (LPBYTE)pTable, nCount * sizeof(ACCEL));
-    return TRUE;
+    return reg.WriteProfileBinary(kSection, kEntry, (LPBYTE)pTable, nCount * sizeof(ACCEL));
 }
 
 BOOL CTkAccelManager::Attach(CFrameWnd* pFrame)
@@ -118,7 +148,7 @@ BOOL CTkAccelManager::Attach(CFrameWnd* pFrame)
     if (!Load() || m_nCount == 0) {
         FreeTable();
         if (m_nDefaultCount > 0) {
-            m_pTable = new ACCEL[m_nDefaultCount];
+            m_pTable = new ACCEL[m_nDefaultCount]();
             memcpy(m_pTable, m_pDefaultTable, m_nDefaultCount * sizeof(ACCEL));
             m_nCount = m_nDefaultCount;
         }
@@ -142,7 +172,9 @@ BOOL CTkAccelManager::SaveChanges(BOOL bDeactivate)
         return reg.DeleteProfileValue(kSection, kEntry);
     }
     if (m_bModified) {
-        Save(m_pTable, m_nCount);
+        // A failed write keeps the changes marked, so that a later save tries again.
+        if (!Save(m_pTable, m_nCount))
+            return FALSE;
         m_bModified = 0;
         if (bDeactivate)
             m_bActive = 0;
@@ -150,35 +182,79 @@ BOOL CTkAccelManager::SaveChanges(BOOL bDeactivate)
     return TRUE;
 }
 
-BOOL CTkAccelManager::ApplyToFrame()
+BOOL CTkAccelManager::ReplaceFrameTable(const ACCEL* pTable, int nCount)
 {
-    if (m_pFrame == NULL || m_nCount == 0)
+    if (m_pFrame == NULL)
         return FALSE;
-    HACCEL hNew = ::CreateAcceleratorTableA(m_pTable, m_nCount);
-    if (hNew == NULL)
-        return FALSE;
+    // An empty table leaves the frame without one: the last shortcut removed must stop working.
+    HACCEL hNew = NULL;
+    if (nCount > 0) {
+        hNew = ::CreateAcceleratorTableA(const_cast<ACCEL*>(pTable), nCount);
+        if (hNew == NULL)
+            return FALSE;
+    }
     if (m_pFrame->m_hAccelTable != NULL && !::DestroyAcceleratorTable(m_pFrame->m_hAccelTable)) {
-        ::DestroyAcceleratorTable(hNew);
+        if (hNew != NULL)
+            ::DestroyAcceleratorTable(hNew);
         return FALSE;
     }
     m_pFrame->m_hAccelTable = hNew;
     return TRUE;
 }
 
+BOOL CTkAccelManager::ApplyToFrame() { return ReplaceFrameTable(m_pTable, m_nCount); }
+
+BOOL CTkAccelManager::ResetToDefault()
+{
+    // The frame first: when it cannot be given the default table, everything stays as it was.
+    if (m_pFrame != NULL && !ReplaceFrameTable(m_pDefaultTable, m_nDefaultCount))
+        return FALSE;
+    FreeTable();
+    if (m_pFrame != NULL)
+        m_pTable = CopyTable(m_pFrame->m_hAccelTable, &m_nCount);
+    else if (m_nDefaultCount > 0) {
+        m_pTable = new ACCEL[m_nDefaultCount]();
+        memcpy(m_pTable, m_pDefaultTable, m_nDefaultCount * sizeof(ACCEL));
+        m_nCount = m_nDefaultCount;
+    }
+    m_bModified = 0;
+    m_bResetPending = 1;
+    return TRUE;
+}
+
 BOOL CTkAccelManager::AddAccelerator(WORD nCmd, BYTE fVirt, WORD wKey)
 {
-    ACCEL* pTable = new ACCEL[m_nCount + 1];
+    ACCEL* pTable = new ACCEL[m_nCount + 1]();
     if (m_nCount > 0)
         memcpy(pTable, m_pTable, m_nCount * sizeof(ACCEL));
-    pTable[m_nCount].fVirt = fVirt;
-    pTable[m_nCount].key = wKey;
-    pTable[m_nCount].cmd = nCmd;
+    SetEntry(&pTable[m_nCount], fVirt, wKey, nCmd);
     delete[] m_pTable;
     m_pTable = pTable;
     m_nCount++;
     m_bResetPending = 0;
     m_bModified = 1;
     return TRUE;
+}
+
+BOOL CTkAccelManager::RemoveAccelerator(BYTE fVirt, WORD wKey)
+{
+    for (int i = 0; i < m_nCount; i++) {
+        if (m_pTable[i].key != wKey || (m_pTable[i].fVirt & kModifierMask) != (fVirt & kModifierMask))
+            continue;
+        ACCEL* pTable = NULL;
+        if (m_nCount > 1) {
+            pTable = new ACCEL[m_nCount - 1]();
+            memcpy(pTable, m_pTable, i * sizeof(ACCEL));
+            memcpy(pTable + i, m_pTable + i + 1, (m_nCount - i - 1) * sizeof(ACCEL));
+        }
+        delete[] m_pTable;
+        m_pTable = pTable;
+        m_nCount--;
+        m_bModified = 1;
+        m_bResetPending = 0;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CTkAccelManager::FindAccelerator(BYTE fVirt, WORD wKey, UINT* pnCmd) const
@@ -246,4 +322,152 @@ void CTkAccelManager::GetShortcutText(UINT nCmd, CString& strText) const
             strText += ", ";
         strText += strKey;
     }
+}
+
+BOOL CTkAccelManager::GetNextShortcut(int* pnPos, UINT nCmd, CString* pstrText, BYTE* pfVirt, WORD* pwKey) const
+{
+    for (int i = *pnPos < 0 ? 0 : *pnPos; i < m_nCount; i++) {
+        if (m_pTable[i].cmd != nCmd)
+            continue;
+        if (pstrText != NULL)
+            GetKeyText(m_pTable[i], *pstrText);
+        if (pfVirt != NULL)
+            *pfVirt = m_pTable[i].fVirt;
+        if (pwKey != NULL)
+            *pwKey = m_pTable[i].key;
+        *pnPos = i + 1;
+        return TRUE;
+    }
+    *pnPos = m_nCount;
+    return FALSE;
+}
+
+void CTkAccelManager::CleanMenuText(CString& str)
+{
+    TkStripMnemonics(str);
+    int nTab = str.Find('\t');
+    if (nTab >= 0)
+        str = str.Left(nTab);
+}
+
+CMenu* CTkAccelManager::GetFrameMenu() const
+{
+    if (m_pFrame == NULL || m_pFrame->m_hWnd == NULL)
+        return NULL;
+    HMENU hMenu = ::GetMenu(m_pFrame->m_hWnd);
+    if (hMenu != NULL)
+        return CMenu::FromHandle(hMenu);
+    return s_pfnToolkitFrameMenu != NULL ? s_pfnToolkitFrameMenu(m_pFrame) : NULL;
+}
+
+void CTkAccelManager::BuildCommandLists(HMENU hMenu)
+{
+    m_listCommandNames.RemoveAll();
+    m_mapCommandCategories.RemoveAll();
+    m_listCategories.RemoveAll();
+    if (hMenu == NULL) {
+        CMenu* pMenu = GetFrameMenu();
+        hMenu = pMenu != NULL ? pMenu->m_hMenu : NULL;
+    }
+    if (hMenu == NULL || !::IsMenu(hMenu))
+        return;
+    CollectCategories(hMenu, CString());
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int nPos = 0; nPos < nCount; nPos++) {
+        HMENU hPopup = ::GetSubMenu(hMenu, nPos);
+        if (hPopup == NULL)
+            continue;
+        CString strCategory = MenuItemText(hMenu, nPos);
+        CleanMenuText(strCategory);
+        CollectCommands(hPopup, CString(), strCategory);
+        for (POSITION pos = m_listAdditionalCommands.GetHeadPosition(); pos != NULL;) {
+            const TK_ADDITIONAL_COMMAND& command = m_listAdditionalCommands.GetNext(pos);
+            if (command.strCategory.CompareNoCase(strCategory) != 0)
+                continue;
+            AddCommandName(command.nID, command.strName);
+            m_mapCommandCategories.SetAt(command.nID, strCategory);
+        }
+    }
+}
+
+void CTkAccelManager::CollectCategories(HMENU hMenu, const CString& strPath)
+{
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int nPos = 0; nPos < nCount; nPos++) {
+        CTkMenuItemInfo mii;
+        char szText[256] = "";
+        mii.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_TYPE;
+        mii.dwTypeData = szText;
+        mii.cch = sizeof(szText);
+        if (!::GetMenuItemInfoA(hMenu, nPos, TRUE, &mii) || mii.hSubMenu == NULL)
+            continue;
+        CString strName = (mii.fType & MFT_SEPARATOR) ? CString() : CString(szText);
+        CleanMenuText(strName);
+        CString strSubPath = strPath.IsEmpty() ? strName : strPath + " | " + strName;
+        // A popup is a category when it holds a command itself, not only further popups.
+        int nItems = ::GetMenuItemCount(mii.hSubMenu);
+        for (int i = 0; i < nItems; i++) {
+            UINT nState = ::GetMenuState(mii.hSubMenu, i, MF_BYPOSITION);
+            UINT nID = ::GetMenuItemID(mii.hSubMenu, i);
+            if (!(nState & MF_SEPARATOR) && nID != 0 && nID != (UINT)-1 && ::GetSubMenu(mii.hSubMenu, i) == NULL) {
+                TK_ACCEL_CATEGORY category = {mii.hSubMenu, strSubPath};
+                m_listCategories.AddTail(category);
+                break;
+            }
+        }
+        CollectCategories(mii.hSubMenu, strSubPath);
+    }
+}
+
+void CTkAccelManager::CollectCommands(HMENU hMenu, const CString& strPath, const CString& strCategory)
+{
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int nPos = 0; nPos < nCount; nPos++) {
+        HMENU hPopup = ::GetSubMenu(hMenu, nPos);
+        UINT nState = ::GetMenuState(hMenu, nPos, MF_BYPOSITION);
+        if (hPopup == NULL && (nState & MF_SEPARATOR))
+            continue;
+        CString strText = MenuItemText(hMenu, nPos);
+        CleanMenuText(strText);
+        CString strName = strPath.IsEmpty() ? strText : strPath + "\\" + strText;
+        if (hPopup != NULL) {
+            CollectCommands(hPopup, strName, strCategory);
+            continue;
+        }
+        UINT nID = ::GetMenuItemID(hMenu, nPos);
+        if (nID == 0)
+            continue;
+        AddCommandName(nID, strName);
+        m_mapCommandCategories.SetAt(nID, strCategory);
+    }
+}
+
+void CTkAccelManager::FillCategoryCombo(CComboBox* pCombo) const
+{
+    if (pCombo == NULL || pCombo->m_hWnd == NULL)
+        return;
+    for (POSITION pos = m_listCategories.GetHeadPosition(); pos != NULL;) {
+        const TK_ACCEL_CATEGORY& category = m_listCategories.GetNext(pos);
+        int nIndex = (int)::SendMessageA(pCombo->m_hWnd, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)category.strName);
+        if (nIndex >= 0)
+            ::SendMessageA(pCombo->m_hWnd, CB_SETITEMDATA, nIndex, (LPARAM)category.hMenu);
+    }
+}
+
+void CTkAccelManager::AddCommandName(UINT nCmd, CString strName)
+{
+    TK_ACCEL_COMMANDNAME name = {nCmd, strName};
+    m_listCommandNames.AddTail(name);
+}
+
+BOOL CTkAccelManager::GetCommandName(UINT nCmd, CString& strName) const
+{
+    for (POSITION pos = m_listCommandNames.GetHeadPosition(); pos != NULL;) {
+        const TK_ACCEL_COMMANDNAME& name = m_listCommandNames.GetNext(pos);
+        if (name.nID == nCmd) {
+            strName = name.strName;
+            return TRUE;
+        }
+    }
+    return FALSE;
 }

@@ -22,6 +22,14 @@ const DWORD CTkFrameHelper::dwTkDockBarMap[4][2] = {
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT},
 };
 
+namespace {
+// The accelerator manager's way to the menu a toolkit frame's menu bar shows.
+CMenu* ToolkitFrameMenu(CFrameWnd* pFrame)
+{
+    return dynamic_cast<CTkFrameHelper*>(pFrame) != NULL ? CTkFrameHelper::GetMenu(pFrame) : NULL;
+}
+} // namespace
+
 CTkCustomizeSheet* CTkFrameHelper::s_pCustomizeSheet = NULL;
 CTkFrameHelper* CTkFrameHelper::s_pCustomizeOwner = NULL;
 int CTkFrameHelper::s_nFrames = 0;
@@ -32,6 +40,7 @@ CTkFrameHelper::CTkFrameHelper()
     // From now on the frames save the shortcuts and the tools, not the managers at process end.
     CTkAccelManager::Instance()->m_bSaveOnDestroy = 0;
     CTkToolsManager::Instance()->m_bSaveOnDestroy = 0;
+    CTkAccelManager::s_pfnToolkitFrameMenu = ToolkitFrameMenu;
 }
 
 CTkFrameHelper::~CTkFrameHelper()

@@ -18,6 +18,7 @@
 #include "CTkPopupMenu.h"
 #include "TkDrawing.h"
 #include "TkMenuState.h"
+#include "TkOSVersion.h"
 #include "ToolkitResource.h"
 
 namespace {
@@ -26,8 +27,7 @@ const int kMaxItems = 256;
 
 BOOL IsWin2000OrLater()
 {
-    OSVERSIONINFOA vi = {sizeof(vi)};
-    ::GetVersionExA(&vi);
+    const OSVERSIONINFOA& vi = TkGetOSVersionInfo();
     return vi.dwPlatformId == VER_PLATFORM_WIN32_NT && vi.dwMajorVersion >= 5;
 }
 

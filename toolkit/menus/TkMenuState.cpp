@@ -1,5 +1,6 @@
 #include "TkMenuState.h"
 
+#include "TkOSVersion.h"
 #include "TkPopupPainting.h"
 
 namespace {
@@ -7,9 +8,8 @@ namespace {
 // Windows 95 (9x platform, 4.0 up to 4.9) and Windows NT 4.0.
 BYTE IsOldWindows()
 {
-    OSVERSIONINFOA osvi = {};
-    osvi.dwOSVersionInfoSize = sizeof(osvi);
-    if (!::GetVersionExA(&osvi) || osvi.dwMajorVersion != 4)
+    const OSVERSIONINFOA& osvi = TkGetOSVersionInfo();
+    if (osvi.dwMajorVersion != 4)
         return 0;
     if (osvi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS)
         return osvi.dwMinorVersion <= 9 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "CTkGlobalData.h"
 
 #include "TkMessageBox.h"
+#include "TkOSVersion.h"
 #include "../ToolkitResource.h"
 
 #include <shlwapi.h>
@@ -9,19 +10,6 @@
 namespace {
 
 LPCTSTR g_lpszComCtlLibrary = "COMCTL32.DLL";
-
-// The Windows version, read once for the process.
-const OSVERSIONINFOA& OsVersion()
-{
-    static OSVERSIONINFOA s_version = [] {
-        OSVERSIONINFOA v;
-        memset(&v, 0, sizeof(v));
-        v.dwOSVersionInfoSize = sizeof(v);
-        ::GetVersionExA(&v);
-        return v;
-    }();
-    return s_version;
-}
 
 int CALLBACK FindFaceProc(const LOGFONTA* plf, const TEXTMETRICA*, DWORD, LPARAM lParam)
 {
@@ -53,7 +41,7 @@ CTkGlobalData::CTkGlobalData()
     hInstance = NULL;
     bComCtlVersionFailed = FALSE;
 
-    m_osVersion = OsVersion();
+    m_osVersion = TkGetOSVersionInfo();
     const DWORD dwMajor = m_osVersion.dwMajorVersion, dwMinor = m_osVersion.dwMinorVersion;
     const BOOL bNT = m_osVersion.dwPlatformId == VER_PLATFORM_WIN32_NT;
     const BOOL b9x = m_osVersion.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;

@@ -1,5 +1,6 @@
 #include "CDemoFrame.h"
 
+#include "CEditsDemoDialog.h"
 #include "CTkGlobalData.h"
 #include "ToolkitTestResource.h"
 
@@ -66,8 +67,23 @@ TK_DROPDOWN* CDemoFrame::AddColorButton()
     return pRecord;
 }
 
+void CDemoFrame::AddEditsCommand()
+{
+    CMenu* pMenu = GetMenu();
+    HMENU hEdit = pMenu != NULL ? ::GetSubMenu(pMenu->m_hMenu, 1) : NULL;
+    if (hEdit == NULL)
+        return;
+    ::AppendMenuA(hEdit, MF_SEPARATOR, 0, NULL);
+    ::AppendMenuA(hEdit, MF_STRING, ID_DEMO_EDITS, "Bearbeitungs&felder...");
+}
+
 void CDemoFrame::OnMenuCommand(UINT nID)
 {
+    if (nID == ID_DEMO_EDITS) {
+        CEditsDemoDialog dlg(this);
+        dlg.DoModal();
+        return;
+    }
     m_nLastCommand = nID;
     CString strText;
     strText.Format("Befehl %u", nID);

@@ -16,6 +16,9 @@ public:
     // Appends a button with a colour drop-down (16 colours, "weitere Farben...", the dialog with
     // hexadecimal value and a 3-D preview) to the toolbar; the demo program shows it.
     TK_DROPDOWN* AddColorButton();
+    // Appends "Bearbeitungsfelder..." to the popup "Bearbeiten": it opens a dialog with browse
+    // edits of every style and an edit list.
+    void AddEditsCommand();
 
     CTkToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;

@@ -79,16 +79,7 @@ void SendKey(WORD vk)
     ::SendInput(2, input, sizeof(INPUT));
 }
 
-// The visible popup menu windows.
-std::vector<HWND> PopupWindows()
-{
-    std::vector<HWND> popups;
-    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL; h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
-        if (::IsWindowVisible(h))
-            popups.push_back(h);
-    }
-    return popups;
-}
+using tktest::PopupWindows;
 
 void SetModifiers(bool bShift, bool bCtrl, bool bAlt)
 {

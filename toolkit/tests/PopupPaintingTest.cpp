@@ -278,15 +278,7 @@ void SendKey(WORD vk)
     ::SendInput(2, input, sizeof(INPUT));
 }
 
-std::vector<HWND> PopupWindows()
-{
-    std::vector<HWND> popups;
-    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL; h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
-        if (::IsWindowVisible(h))
-            popups.push_back(h);
-    }
-    return popups;
-}
+using tktest::PopupWindows;
 
 std::vector<CTkMenuPopupHook*> PopupHooks()
 {

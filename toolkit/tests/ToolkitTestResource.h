@@ -61,3 +61,13 @@
 #define IDC_RESIZE_TWICE 1105
 #define IDC_PAGE_LIST 1110
 #define IDC_PAGE_BUTTON 1111
+
+// a dialog with the browse edits of every style and an edit list
+#define IDD_EDITS_DEMO 160
+#define IDC_DEMO_BROWSE_NONE 1201
+#define IDC_DEMO_BROWSE_FOLDER 1202
+#define IDC_DEMO_BROWSE_FILE 1203
+#define IDC_DEMO_BROWSE_MENU 1204
+#define IDC_DEMO_EDIT_LIST 1205
+// the demo frame's command that opens it
+#define ID_DEMO_EDITS 32991

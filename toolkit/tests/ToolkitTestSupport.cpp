@@ -51,6 +51,16 @@ std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
     return strPath;
 }
 
+std::vector<HWND> PopupWindows()
+{
+    std::vector<HWND> popups;
+    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL; h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
+        if (::IsWindowVisible(h))
+            popups.push_back(h);
+    }
+    return popups;
+}
+
 void SendKey(WORD vk)
 {
     INPUT input[2] = {};

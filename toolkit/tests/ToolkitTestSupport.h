@@ -31,6 +31,9 @@ void SendMouse(CPoint pt, DWORD dwButton);
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
 
+// The visible popup-menu windows of the desktop.
+std::vector<HWND> PopupWindows();
+
 // Real keyboard input: the key pressed and released.
 void SendKey(WORD vk);
 

@@ -51,23 +51,12 @@ protected:
         ASSERT_TRUE(table.DeleteRecord(FALSE));
     }
 
-    std::vector<std::string> SortedCalls()
-    {
-        std::vector<std::string> calls = m_timers.Calls();
-        std::sort(calls.begin(), calls.end());
-        return calls;
-    }
-
-    std::string Line(const std::string& head, const std::string& subject, const std::string& tail = "")
-    {
-        return head + std::to_string(Id(subject)) + tail;
-    }
-
-    // Entries "E0" ... of two users over 120 days from nFirst: to-dos, series (some of more than
-    // 200 days), moved copies (some acknowledged), reminders, private entries, places; with
-    // bNotes every fourth has notes (every eighth a long one) and the to-dos priorities and
-    // states. Every nDeleteStep-th from E7 on is deleted again.
-    void WriteMixed(int nCount, long nFirst, bool bNotes, int nDeleteStep)
+    // 10,000 entries of two users from the day on, with series (some of more than 200 days, which
+    // the occurrence thread spreads), to-dos, moved, acknowledged and private rows; some rows
+    // deleted, scattered over the table.
+    // With bNotes every fourth entry has notes (every eighth a long one) and the to-dos have
+    // priorities and states.
+    void WriteMixedTable(long nFirst, int nCount = 10000, bool bNotes = false, int nDeleteStep = 997)
     {
         std::deque<std::string> dates;
         std::vector<Entry> entries;
@@ -104,9 +93,20 @@ protected:
             entries.push_back(e);
         }
         Write(entries);
-        // Some rows deleted, scattered over the table.
         for (int n = 7; n < nCount; n += nDeleteStep)
             Delete("E" + std::to_string(n));
+    }
+
+    std::vector<std::string> SortedCalls()
+    {
+        std::vector<std::string> calls = m_timers.Calls();
+        std::sort(calls.begin(), calls.end());
+        return calls;
+    }
+
+    std::string Line(const std::string& head, const std::string& subject, const std::string& tail = "")
+    {
+        return head + std::to_string(Id(subject)) + tail;
     }
 };
 
@@ -764,7 +764,7 @@ bool HasItem(const std::vector<std::string>& items, const std::string& part)
 TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
 {
     const long nFirst = Day("2005-01-03");
-    WriteMixed(10000, nFirst, false, 997);
+    WriteMixedTable(nFirst);
 
     CDataController& c = Start();
     const long nMonday = nFirst + 14;
@@ -797,6 +797,112 @@ TEST_F(ReloadTest, DaysReadTogetherGiveWhatTheDayWalksGive)
     CString strId = record.m_strRecordId;
     ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE));
     EXPECT_TRUE(HasItem(WeekItems(c, nMonday, "after a save"), "|E9|Saal|"));
+}
+
+namespace {
+
+// What a start leaves in the controller, as texts to compare: both maps (id, footprint, noted
+// row), both lists in their order, the moved counts, the day index day by day, the timer calls
+// in their order and the week's items as a view reads them.
+struct LoadedState {
+    std::vector<std::string> appointments, todos;
+    std::vector<DWORD> listed, todosListed;
+    int nMoved = 0, nTodosMoved = 0;
+    // Per day: the entries the loading thread added, in their order; and every entry of the day,
+    // sorted (the occurrence thread adds the days of long series while loading goes on, so where
+    // they stand in a day's list is a matter of timing, either way).
+    std::map<long, std::vector<long>> dayOrder, dayAll;
+    std::vector<std::string> timerCalls, week;
+};
+
+std::vector<std::string> MapLines(CItemMap& map)
+{
+    std::vector<std::string> lines;
+    for (const CItemVersionRef& key : map.GetKeys())
+        lines.push_back(std::to_string(key->GetRecordId()) + "/" + std::to_string(key->GetFootprint()) + "@" +
+                        std::to_string(key->GetRecNo()));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<DWORD> ListIds(CDataController::CIdList& list)
+{
+    CArray<DWORD, DWORD> ids;
+    list.GetSnapshot(ids);
+    return std::vector<DWORD>(ids.GetData(), ids.GetData() + ids.GetSize());
+}
+
+} // namespace
+
+// The start's full load, registering what it reads a batch at a time, leaves exactly what the
+// former way (each entry registered on its own as it is read) leaves, on 10,000 entries of two
+// users with short and long series, to-dos, moved, acknowledged, private and deleted rows: the
+// maps, lists and moved counts, every day of the day index, the timers and the week's items.
+TEST_F(ReloadTest, TheLoadInBatchesLeavesWhatTheFormerLoadLeaves)
+{
+    const long nFirst = Day("2005-01-03");
+    WriteMixedTable(nFirst);
+    const long nMonday = nFirst + 14;
+    LoadedState states[2];
+    for (int nWay = 0; nWay < 2; ++nWay) {
+        m_timings.bLoadInBatches = nWay == 0;
+        m_timers.Clear();
+        CDataController& c = Start();
+        ASSERT_TRUE(c.WaitForOccurrences(oxtest::Scaled(60000)));
+        LoadedState& state = states[nWay];
+        state.timerCalls = m_timers.Calls();
+        state.appointments = MapLines(c.GetAppointmentMap());
+        state.todos = MapLines(c.GetTaskMap());
+        state.listed = ListIds(c.GetAppointmentList());
+        state.todosListed = ListIds(c.GetTaskList());
+        state.nMoved = c.GetMovedAppointmentCount();
+        state.nTodosMoved = c.GetMovedTaskCount();
+        CArray<DWORD, DWORD> days;
+        CArray<CDayList*, CDayList*> lists;
+        c.GetDayIndex().GetSnapshot(days, lists);
+        std::map<long, size_t> daysOfId;
+        for (int i = 0; i < days.GetSize(); ++i)
+            for (const CItemVersionRef& key : lists[i]->GetKeys())
+                ++daysOfId[key->GetRecordId()];
+        for (int i = 0; i < days.GetSize(); ++i)
+            for (const CItemVersionRef& key : lists[i]->GetKeys()) {
+                state.dayAll[(long)days[i]].push_back(key->GetRecordId());
+                if (daysOfId[key->GetRecordId()] <= (size_t)CDataController::kOccurrenceThreadThreshold)
+                    state.dayOrder[(long)days[i]].push_back(key->GetRecordId());
+            }
+        for (auto& day : state.dayAll)
+            std::sort(day.second.begin(), day.second.end());
+        state.week = WeekItems(c, nMonday, nWay == 0 ? "loaded in batches" : "loaded the former way");
+        m_controller.reset();
+    }
+    const LoadedState& batched = states[0];
+    const LoadedState& former = states[1];
+    ASSERT_GT(former.appointments.size(), 5000u);
+    ASSERT_GT(former.todos.size(), 300u);
+    ASSERT_GT(former.week.size(), 300u);
+    EXPECT_EQ(former.appointments, batched.appointments);
+    EXPECT_EQ(former.todos, batched.todos);
+    EXPECT_EQ(former.listed, batched.listed);
+    EXPECT_EQ(former.todosListed, batched.todosListed);
+    EXPECT_EQ(former.nMoved, batched.nMoved);
+    EXPECT_EQ(former.nTodosMoved, batched.nTodosMoved);
+    EXPECT_EQ(former.timerCalls, batched.timerCalls);
+    EXPECT_EQ(former.week, batched.week);
+    size_t nLongSeriesDays = 0;
+    for (const auto& day : former.dayAll)
+        nLongSeriesDays += day.second.size() - (former.dayOrder.count(day.first) ? former.dayOrder.at(day.first).size() : 0);
+    ASSERT_GT(nLongSeriesDays, 1000u) << "long series spread by the occurrence thread";
+    EXPECT_EQ(former.dayAll.size(), batched.dayAll.size());
+    for (const auto& day : former.dayAll) {
+        const auto found = batched.dayAll.find(day.first);
+        ASSERT_TRUE(found != batched.dayAll.end()) << DayText(day.first);
+        ASSERT_EQ(day.second, found->second) << DayText(day.first);
+        const auto order = former.dayOrder.find(day.first);
+        const auto batchedOrder = batched.dayOrder.find(day.first);
+        ASSERT_EQ(order != former.dayOrder.end(), batchedOrder != batched.dayOrder.end()) << DayText(day.first);
+        if (order != former.dayOrder.end())
+            ASSERT_EQ(order->second, batchedOrder->second) << DayText(day.first) << ": order";
+    }
 }
 
 namespace {
@@ -897,7 +1003,7 @@ std::string ListedSubjectsWithNotes(CDataController& c)
 // row again), and after this program saved an entry (a key without a noted row).
 TEST_F(ReloadTest, WalksWithRowsReadAheadGiveWhatTheWalksGive)
 {
-    WriteMixed(2500, Day("2005-01-03"), true, 397);
+    WriteMixedTable(Day("2005-01-03"), 2500, true, 397);
 
     CDataController& c = Start();
     c.WaitForOccurrences(INFINITE);

@@ -3,6 +3,9 @@
 //   ox_lists_fixture <data directory> fixture
 //       appointments and to-dos of MEIER (and of SCHULZ, one of them private) around today;
 //       prints "<subject>\t<id>" per row
+//   ox_lists_fixture <data directory> week
+//       the filter walk's week: entries of MEIER, SCHULZ and two resources, and to-dos; prints
+//       "<subject>\t<id>" per row
 //   ox_lists_fixture <data directory> add <user> <subject> [todo]
 //       one more single appointment (or to-do) today; prints its id
 //   ox_lists_fixture <data directory> delete <record id>
@@ -128,6 +131,56 @@ int WriteFixture(CTerminTable& table)
     return 0;
 }
 
+// The week of the filter walk: appointments of MEIER, SCHULZ and the resources "Raum 1" and
+// 'Lager "Süd"' from this week's Monday to its Friday, private or not, series or not, with or
+// without reminder, done (STATUS "N") or not; to-dos of each priority and state.
+int WriteWeek(CTerminTable& table)
+{
+    const long d = Today();
+    const long m = d - (CDateValue(d, 0).GetDayOfWeek() + 5) % 7;
+    CDataAppointment alpha = Appointment("MEIER", "Projekt Alpha", "Team Alpha", m, 540, 600);
+    alpha.m_bPrivate = TRUE;
+    alpha.m_bRemind = TRUE;
+    alpha.m_strNotes = "Unterlagen mitbringen";
+    CDataAppointment beta = Appointment("MEIER", "Projekt \"Beta\"", "Herr Brandt", m + 1, 600, 660);
+    beta.m_bSeries = TRUE;
+    beta.m_pattern.m_nType = CDataSerienTermin::daily;
+    beta.m_pattern.m_nDailyInterval = 1;
+    beta.m_pattern.m_nPatternEnd = m + 3;
+    CDataAppointment oneil = Appointment("MEIER", "O'Neil Termin", "Mr. O'Neil", m + 2, 840, 900);
+    oneil.m_strStatus = "N";
+    CDataAppointment planning = Appointment("MEIER", "Wochenplanung", "Abteilung", m + 3, 480, 540);
+    planning.m_bRemind = TRUE;
+    planning.m_strNotes = "Raumplan für Mai prüfen";
+    CDataAppointment visit = Appointment("SCHULZ", "Kundenbesuch Köln", "Firma Jansen", m + 1, 780, 900);
+    visit.m_bPrivate = TRUE;
+    CDataAppointment team = Appointment("SCHULZ", "Teamrunde", "Vertrieb", m, 660, 720);
+    team.m_bSeries = TRUE;
+    team.m_bRemind = TRUE;
+    team.m_pattern.m_nType = CDataSerienTermin::weekly;
+    team.m_pattern.m_nWeeklyInterval = 1;
+    team.m_pattern.m_bWeekdays[CDateValue(m, 0).GetDayOfWeek() - 1] = TRUE;
+    team.m_pattern.m_nPatternEnd = m + 28;
+    CDataAppointment accepted = Appointment("SCHULZ", "Abnahme Lager", "Bauleitung", m + 4, 540, 600);
+    accepted.m_strStatus = "N";
+    CDataAppointment training = Appointment("Raum 1", "Schulung Buchhaltung", "Frau Kaiser", m + 2, 540, 720);
+    CDataAppointment blocked = Appointment("Raum 1", "Raum gesperrt", "Hausmeister", m + 4, 780, 840);
+    CDataAppointment stock = Appointment("Lager \"Süd\"", "Inventur Süd", "Lagerteam", m + 3, 600, 720);
+    for (CDataAppointment* e : {&alpha, &beta, &oneil, &planning, &visit, &team, &accepted, &training, &blocked, &stock})
+        printf("%s\t%ld\n", (LPCTSTR)e->m_strSubject, WriteEntry(table, *e));
+    CDataAppointment todos[] = {
+        Todo("MEIER", "Angebot schreiben", m, m + 4, "N", "1", 0),
+        Todo("MEIER", "Rechnung prüfen", m, m + 2, "I", "2", 30),
+        Todo("MEIER", "Bericht abgeben", m + 1, m + 3, "E", "3", 100),
+        Todo("MEIER", "Lieferung abwarten", m + 1, m + 4, "W", "4", 10),
+        Todo("MEIER", "Umzug planen", m + 2, m + 4, "Z", "5", 20),
+        Todo("SCHULZ", "Messe vorbereiten", m, m + 4, "Z", "3", 50),
+    };
+    for (CDataAppointment& e : todos)
+        printf("%s\t%ld\n", (LPCTSTR)e.m_strSubject, WriteEntry(table, e));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +199,8 @@ int main(int argc, char** argv)
     }
     if (strcmp(argv[2], "fixture") == 0)
         return WriteFixture(table);
+    if (strcmp(argv[2], "week") == 0)
+        return WriteWeek(table);
     if (strcmp(argv[2], "add") == 0 && argc > 4) {
         CDataAppointment entry = argc > 5 ? Todo(argv[3], argv[4], Today(), Today() + 1, "N", "3", 0)
                                           : Appointment(argv[3], argv[4], "Beirat", Today(), 660, 720);

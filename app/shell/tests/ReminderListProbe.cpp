@@ -172,6 +172,15 @@ int main(int argc, char** argv)
         const WORD modifier = how == "ctrl" ? VK_CONTROL : how == "shift" ? VK_SHIFT : 0;
         if (modifier != 0)
             SendKey(modifier, false);
+        if (how == "ctrlheld") {
+            // The driver holds Ctrl down on the display itself (xdotool): a key sent here alone is
+            // taken back by the display's own key state whenever OX's window gets the focus event
+            // late, as a busy machine delivers it. The click waits until Ctrl is seen down.
+            if (!oxtest::WaitUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000, 20)) {
+                printf("noctrl\n");
+                return 0;
+            }
+        }
         for (int i = 0; i < (how == "double" ? 2 : 1); i++) {
             SendMouse(MOUSEEVENTF_LEFTDOWN);
             SendMouse(MOUSEEVENTF_LEFTUP);

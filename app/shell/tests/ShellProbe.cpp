@@ -1,5 +1,8 @@
 // Drives a running OX.exe from outside for the shell's script test: finds its main window by
 // title and sends it what a user, Windows or the shell would.
+//   ox_shell_probe serve                the commands below read from standard input, one a line,
+//                                       words separated by tabs; each answer ends with a line of
+//                                       the character 1 and the exit code
 //   ox_shell_probe wait                 waits for the main window and its start (at most 5 s
 //                                       for it to show); prints "window <visible 0|1>"
 //   ox_shell_probe exit                 the exit command; waits for the end, prints "ended <0|1>"
@@ -88,6 +91,14 @@
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
 //   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
+//   ox_shell_probe filterpoint <id>     "<x> <y>": the screen middle of a filter-bar control
+//   ox_shell_probe filtertext <id>      "text=<text>": what a filter-bar list shows
+//   ox_shell_probe control <title> <id> "check=<n> enabled=<0|1> sel=<n> count=<n>" of a control of
+//                                       the window of the title (-1 where it does not apply)
+//   ox_shell_probe rootset <name> <value>  sets a property of the running program's root object as a
+//                                       client would; "set <0|1>"
+//   ox_shell_probe gridkeys             the day grid's items and their keys (the record ids), shown
+//                                       or not: "<item> <id>" a line, then "end"
 #include <windows.h>
 
 #include <commctrl.h>
@@ -700,7 +711,9 @@ BOOL CALLBACK PrintChild(HWND hWnd, LPARAM lParam)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int Command(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
@@ -1406,6 +1419,68 @@ int main(int argc, char** argv)
         ::ReleaseDC(NULL, hdc);
         printf("colours %ld\n", nCount);
         return 0;
+    } else if (strcmp(what, "filterpoint") == 0 && argc > 2) {
+        // the screen middle of a control of the filter bar
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hItem = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        RECT rect = {};
+        if (hItem != NULL)
+            ::GetWindowRect(hItem, &rect);
+        printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return hItem != NULL ? 0 : 1;
+    } else if (strcmp(what, "filtertext") == 0 && argc > 2) {
+        // the text a filter-bar list shows (its selected entry)
+        Settle(hWnd);
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hItem = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        char szText[256] = "";
+        if (hItem != NULL)
+            ::SendMessageA(hItem, WM_GETTEXT, sizeof szText, (LPARAM)szText);
+        printf("text=%s\n", szText);
+        return hItem != NULL ? 0 : 1;
+    } else if (strcmp(what, "control") == 0 && argc > 3) {
+        // a control of the window of the title: its check state, whether it is enabled, and for a
+        // list its selected entry and its count
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        if (hItem == NULL) {
+            printf("none\n");
+            return 0;
+        }
+        char szClass[64] = "";
+        ::GetClassNameA(hItem, szClass, sizeof szClass);
+        const bool bList = _stricmp(szClass, "ComboBox") == 0;
+        printf("check=%d enabled=%d sel=%d count=%d\n", bList ? -1 : (int)::SendMessageA(hItem, BM_GETCHECK, 0, 0),
+               ::IsWindowEnabled(hItem) ? 1 : 0, bList ? (int)::SendMessageA(hItem, CB_GETCURSEL, 0, 0) : -1,
+               bList ? (int)::SendMessageA(hItem, CB_GETCOUNT, 0, 0) : -1);
+        return 0;
+    } else if (strcmp(what, "rootset") == 0 && argc > 3) {
+        // a property of the running program's root object set as a client sets it
+        ::CoInitialize(NULL);
+        IDispatch* pRoot = RunningRoot();
+        wchar_t szName[64] = L"", szValue[256] = L"";
+        ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, szName, 64);
+        ::MultiByteToWideChar(CP_ACP, 0, argv[3], -1, szValue, 256);
+        char szOut[8];
+        const HRESULT hr = pRoot != NULL ? Property(pRoot, szName, szValue, szOut, sizeof szOut) : E_FAIL;
+        if (pRoot != NULL)
+            pRoot->Release();
+        printf("set %d\n", SUCCEEDED(hr) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "gridkeys") == 0) {
+        // the day grid's items, shown or scrolled away: "<item> <key as a number>", then "end"
+        Settle(hWnd);
+        HWND hGrid = FindGrid(hWnd);
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+        for (short nItem = 1; hGrid != NULL && nItem < 1000; ++nItem) {
+            DWORD_PTR dwResult = 0;
+            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)nItem, 4, SMTO_NORMAL, 5000, &dwResult) ||
+                (int)(LONG_PTR)dwResult == -2)
+                break;
+            printf("%d %d\n", nItem, (int)(LONG_PTR)dwResult);
+        }
+        printf("end\n");
+        return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(what, "tray") == 0) {
@@ -1415,4 +1490,32 @@ int main(int argc, char** argv)
     }
     printf("window %d\n", ::IsWindowVisible(hWnd) ? 1 : 0);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && strcmp(argv[1], "serve") == 0) {
+        // One command a line from standard input, its words separated by tabs; each answer ends
+        // with a line of the character 1 and the command's exit code. A walk that asks many
+        // questions pays for one process start instead of one each.
+        static char line[8192];
+        while (fgets(line, sizeof line, stdin) != NULL) {
+            line[strcspn(line, "\r\n")] = '\0';
+            std::vector<char*> args = {argv[0]};
+            for (char* word = line; word != NULL;) {
+                char* tab = strchr(word, '\t');
+                if (tab != NULL)
+                    *tab = '\0';
+                args.push_back(word);
+                word = tab != NULL ? tab + 1 : NULL;
+            }
+            const int nResult = Command((int)args.size(), args.data());
+            printf("\n\x01%d\n", nResult);
+            fflush(stdout);
+        }
+        return 0;
+    }
+    return Command(argc, argv);
 }

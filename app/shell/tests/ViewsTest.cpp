@@ -2595,6 +2595,10 @@ TEST_F(ListViewsTest, TheTodoListIgnoresOthersHintsAndKeepsTheCurrentTodo)
     Hint(CDataDocument::hintAppointmentCreated, {});
     EXPECT_EQ(3, pView->GetList()->GetCount());
     g_nListViewMode = 4;
+    // A day chosen in the navigator updates the other views, not this list.
+    std::unique_ptr<CObject> navigator(RUNTIME_CLASS(CViewMonthCalendar)->CreateObject());
+    Hint(CDataDocument::hintFilterChanged, {}, (CView*)navigator.get());
+    EXPECT_EQ(3, pView->GetList()->GetCount()) << "the navigator's update";
     Hint(CDataDocument::hintReloaded, {});
     ASSERT_EQ((std::vector<std::string>{"A", "B", "D", "F"}), Column(pView, 4));
     EXPECT_EQ(RowOf(pView, Id("D")), pView->GetList()->GetCurrentRow()) << "the same to-do, one row further down";

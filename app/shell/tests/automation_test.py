@@ -188,6 +188,70 @@ check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
 """ + EPILOGUE
 
 
+# Bad input from a client: each call answers FALSE, no object or a dispatch error, and OX runs on.
+BAD_INPUT = PROLOGUE + r"""
+var c = o.Appointments;
+c.SetFilter(4, "", "", "MEIER");
+var n = c.Count;
+check("count", function () { return n > 0; });
+check("itemabc", function () { return c.Item("abc") == null; });
+var first = c.Item(1);
+var before = first.Start;
+check("badstart", function () { first.Start = "kein Datum"; return "set"; });
+check("startkept", function () { return first.Start - before; });
+var long = ""; for (var i = 0; i < 300; i++) long += "X";
+check("filterlong", function () { return c.SetFilter(4, "", "", long) + "/" + c.Count; });
+check("noargs", function () { return c.Item(); });
+check("twoargs", function () { return c.Item(1, 2); });
+check("filterargs", function () { return c.SetFilter(4); });
+check("runson", function () { return c.SetFilter(4, "", "", "MEIER") + "/" + (c.Count == n); });
+""" + EPILOGUE
+
+
+def bad_input(folder, data):
+    stored = sorted(tuple(sorted((k, str(v)) for k, v in r.items())) for r in rows(data))
+    answers = run_script(folder, "bad.js", BAD_INPUT)
+    oxtest.check("bad input: entries to walk", "=true", answers.get("count"))
+    oxtest.check("bad input: Item('abc') gives no object or an error", True,
+                 answers.get("itemabc") == "=true" or answers.get("itemabc", "").startswith("!"))
+    oxtest.check("bad input: Start 'kein Datum' refused, the start kept", (True, "=0"),
+                 (answers.get("badstart", "").startswith("!"), answers.get("startkept")))
+    oxtest.check("bad input: a 300-character user filters to nothing", "=true/0", answers.get("filterlong"))
+    oxtest.check("bad input: wrong argument counts are dispatch errors", [True, True, True],
+                 [answers.get(k, "").startswith("!") for k in ("noargs", "twoargs", "filterargs")])
+    oxtest.check("bad input: OX runs on", "=true/true", answers.get("runson"))
+    oxtest.check("bad input: no row changed", stored,
+                 sorted(tuple(sorted((k, str(v)) for k, v in r.items())) for r in rows(data)))
+
+
+# Item from 1 to Count, then 3 and 2: OX (started with OX_TEST_ITEM_LOG) logs the rows each call
+# read.
+READS = PROLOGUE + r"""
+var t = o.Todos;
+for (var i = 0; i < 4; i++) {
+    var e = t.Add(); e.Subject = "Lesen " + i; e.Start = ole(2033, 3, 1 + i, 9, 0, 0); e.Save();
+}
+t.SetFilter(4, "", "", "MEIER");
+var n = t.Count;
+for (var i = 1; i <= n; i++) t.Item(i);
+t.Item(3);
+t.Item(2);
+check("count", function () { return n; });
+""" + EPILOGUE
+
+
+def reads_per_item(folder, item_log):
+    """Counting up reads one row per call; any other order reads from the start."""
+    if os.path.exists(item_log):
+        os.remove(item_log)
+    answers = run_script(folder, "reads.js", READS)
+    n = int(answers.get("count", "=0")[1:])
+    oxtest.check("reads: to-dos to walk", True, n >= 4)
+    logged = [tuple(int(v) for v in line.split()) for line in oxtest.file_lines(item_log) if line.strip()]
+    oxtest.check("reads: one row per call counting up, from the start otherwise",
+                 [(i, 1) for i in range(1, n + 1)] + [(3, 3), (2, 2)], logged)
+
+
 # Walks the collection from 1 to Count again and again while another client adds and deletes
 # entries and the update thread reloads the maps; each object must be a real entry.
 WALKER = PROLOGUE + r"""
@@ -330,6 +394,8 @@ def main():
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
+    item_log = os.path.join(folder, "items.log")
+    os.environ["OX_TEST_ITEM_LOG"] = oxtest.winpath(item_log)
     ctl_log = os.path.join(folder, "ctl.log")
     os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
     try:
@@ -376,6 +442,8 @@ def main():
 
         others(folder, data)
         display_todo(folder, data, ctl_log)
+        bad_input(folder, data)
+        reads_per_item(folder, item_log)
 
         for coll in ("Appointments", "Todos"):
             answers = run_script(folder, coll + ".js", COLLECTION % {"coll": coll})

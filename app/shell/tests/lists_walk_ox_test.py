@@ -19,6 +19,8 @@ python3-dbfread reads the stored rows (code page 850). Screenshots to build/shot
    order of 999 give the defaults without harm.
 """
 
+import datetime
+import glob
 import os
 import subprocess
 import sys
@@ -27,8 +29,8 @@ import time
 
 import oxtest
 from oxtest import check
-from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, get_setting, probe, reg, set_setting, start_ox
-from walkkit import rows, wait_for, xdotool
+from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, get_setting, reg, set_setting, start_ox
+from walkkit import ProbeServer, rows, wait_for, xdotool
 
 USER = "MEIER"
 OTHER = "SCHULZ"
@@ -38,6 +40,13 @@ APPOINTMENTS_ITEM = 3
 TODOS_ITEM = 4
 WEEK_ITEM = 1
 FILTER_USER = 1003
+
+
+server = None
+
+
+def probe(*args):
+    return server.call(*args)
 
 
 def list_rows(control):
@@ -97,6 +106,19 @@ def boxes(ctl_log):
         return [line.split("\t")[2].strip() for line in f if line.startswith("MessageBox") and line.count("\t") >= 2]
 
 
+def dialogs(ctl_log):
+    """The captions of the controls library's dialogs shown, in order."""
+    if not os.path.exists(ctl_log):
+        return []
+    with open(ctl_log, encoding="cp1252", errors="replace") as f:
+        return [line.split("\t")[1] for line in f if line.startswith("Dialog") and line.count("\t") >= 1]
+
+
+def printed_jobs():
+    out = os.environ.get("OX_CUPS_OUT")
+    return set(glob.glob(os.path.join(out, "OX-PDF", "job_*.pdf"))) if out else set()
+
+
 def stored(data):
     return {r["BETREFF"].strip(): r for r in rows(data)}
 
@@ -114,6 +136,12 @@ def main():
     ctl_log = os.path.join(folder, "ctl.log")
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
+    # the card printed from the list: a new layout of the report engine's in the test's folder
+    os.environ["VLCT11_FILENAME"] = oxtest.winpath(os.path.join(folder, "karte.crd"))
+    # the dialogs of the walk: the entry's dialog opened by a double click, the card's print options
+    os.environ["VLCT11_DIALOGS"] = "IDCANCEL|IDOK"
+    global server
+    server = ProbeServer()
 
     def shot(name):
         check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(shots, name + ".png"))))
@@ -176,6 +204,8 @@ def main():
                                     "todo").strip() or 0)
         check("deleted elsewhere", "deleted 1",
               oxtest.run("ox_lists_fixture", oxtest.winpath(data), "delete", str(ids["Jahresgespräch"])).strip())
+        check("a to-do deleted elsewhere", "deleted 1",
+              oxtest.run("ox_lists_fixture", oxtest.winpath(data), "delete", str(ids["Ablage sortieren"])).strip())
         key("F5")
         ids_shown = wait_for("the list follows the other station",
                              lambda: (lambda s: s if added in s and ids["Jahresgespräch"] not in s else None)(
@@ -188,12 +218,15 @@ def main():
         targets = [shown[n][0] for n in mine]
         click(APP_LIST, mine[0], 3)
         click(APP_LIST, mine[1], 3, "ctrl")
+        check("two chosen", 2, sum(1 for _, sel, _ in list_rows(APP_LIST)[0] if sel))
+        before, dialogs_before = len(boxes(ctl_log)), len(dialogs(ctl_log))
+        key("Return")
+        # nothing may come: the span in which no dialog and no box opens
+        time.sleep(1)
+        check("Return with two rows: no box, no dialog", ([], []),
+              (boxes(ctl_log)[before:], dialogs(ctl_log)[dialogs_before:]))
         click(APP_LIST, mine[2], 3, "ctrl")
         check("three chosen", 3, sum(1 for _, sel, _ in list_rows(APP_LIST)[0] if sel))
-        before = len(boxes(ctl_log))
-        key("Return")
-        time.sleep(0.5)
-        check("Return with three rows: nothing", [], boxes(ctl_log)[before:])
         key("Delete")
         wait_for("the rows go", lambda: not ({i for i, _, _ in list_rows(APP_LIST)[0]} & set(targets)) or None)
         check("one question", ["Wollen Sie wirklich die markierten Einträge löschen?"], boxes(ctl_log)[before:])
@@ -223,9 +256,36 @@ def main():
                   [i in left for i in three_ids])
             check("the question, then the refusal", 2, len(boxes(ctl_log)[before:]))
 
+        # A double click opens the entry's dialog (the controls library answers it unattended).
+        shown, _ = list_rows(APP_LIST)
+        row_of_id = {i: n for n, (i, _, _) in enumerate(shown)}
+        before = len(dialogs(ctl_log))
+        where = point(APP_LIST, row_of_id[ids["Messe Hannover"]], 3)
+        xdotool("mousemove", where[0], where[1], "click", "--repeat", 2, "--delay", 120, 1)
+        opened = wait_for("the entry's dialog", lambda: dialogs(ctl_log)[before:] or None)
+        check("double click: the entry's dialog, once", ["Termin"], opened)
+
+        # "D&rucken..." of the list's menu: one index card of the current entry to the printer.
+        if os.environ.get("OX_CUPS_OUT"):
+            jobs = printed_jobs()
+            click(APP_LIST, row_of_id[ids["Messe Hannover"]], 3)
+            click(APP_LIST, row_of_id[ids["Messe Hannover"]], 3, button=3)
+            key("r")
+            new = wait_for("the printed card", lambda: printed_jobs() - jobs or None, 120)
+            if new:
+                job = sorted(new)[0]
+                oxtest.wait_until(lambda: os.path.getsize(job), done=lambda size: size > 0, timeout=10)
+                text = subprocess.run(["pdftotext", "-enc", "UTF-8", job, "-"],
+                                      stdout=subprocess.PIPE).stdout.decode("utf-8")
+                check("one job", 1, len(new))
+                check("the card holds the entry and no other", (True, False, False),
+                      ("Messe Hannover" in text, "Zahnarzt" in text, "Postrunde" in text))
+        else:
+            print("no print server: the printed card left out", flush=True)
+
         # 3. The to-do list: priorities, numeric percent, the done cell.
         view_bar(TODOS_ITEM, 4)
-        todos = wait_for("the to-do list", lambda: (lambda r: r if len(r[0]) == 7 else None)(list_rows(TODO_LIST)))
+        todos = wait_for("the to-do list", lambda: (lambda r: r if len(r[0]) == 6 else None)(list_rows(TODO_LIST)))
         if todos:
             by_id = {i: cells for i, _, cells in todos[0]}
             check("priority 5", "<4015>5", by_id[ids["Angebot Stadtwerke schreiben"]][1])
@@ -258,15 +318,45 @@ def main():
         check("SCHULZ's to-do: 40066", ["Es dürfen momentan nur Datensätze des aktuellen Benutzers geändert werden. "
                                         "Bitte fragen Sie diesbezüglich Ihren Systemverwalter."], boxes(ctl_log)[before:])
         check("SCHULZ's to-do unchanged", "X", stored(data)["Lieferanten anrufen"]["TODOSTAT"].strip())
-        check("the added to-do shown", True, added_todo in {i for i, _, _ in list_rows(TODO_LIST)[0]})
+        check("the added to-do shown, the deleted one gone", (True, False),
+              (added_todo in {i for i, _, _ in list_rows(TODO_LIST)[0]},
+               ids["Ablage sortieren"] in {i for i, _, _ in list_rows(TODO_LIST)[0]}))
         shot("lists-2")
 
         # 4. The week view with the to-do pane.
         view_bar(WEEK_ITEM, 1)
-        check("the to-do pane beside the week", 7, len(list_rows(TODO_LIST)[0]))
+        check("the to-do pane beside the week", 6, len(list_rows(TODO_LIST)[0]))
         shot("lists-3")
+        # A day chosen in the navigator moves the week; the to-do pane is left as it was (a load
+        # would make its last row current).
+        click(TODO_LIST, 0, 4)
+        check("the first to-do current", 0, list_rows(TODO_LIST)[1])
+        other_day = datetime.date.today() + datetime.timedelta(days=7 if datetime.date.today().day <= 14 else -7)
+        date_before = probe("viewdate")
+        answer = probe("calday", "left", other_day.day).split()
+        if len(answer) == 2:
+            xdotool("mousemove", answer[0], answer[1], "click", 1)
+            wait_for("the week moved", lambda: probe("viewdate") != date_before or None)
+            check("the navigator's day taken", "date=%d-%d-%d" % (other_day.year, other_day.month, other_day.day),
+                  probe("viewdate"))
+            check("the to-do pane left as it was", (6, 0), (len(list_rows(TODO_LIST)[0]), list_rows(TODO_LIST)[1]))
+        else:
+            oxtest.fail("the navigator's day %d not found: %s" % (other_day.day, answer))
         view_bar(APPOINTMENTS_ITEM, 3)
         wait_for("the list again", lambda: list_rows(APP_LIST)[0] or None)
+
+        # A client of the running program (as a script's `o.CurrentUser = "SCHULZ"`) makes SCHULZ
+        # the current user; after F5 the private subjects follow him.
+        by_id = {i: cells for i, _, cells in list_rows(APP_LIST)[0]}
+        check("as MEIER: his private subject, not SCHULZ's", ("Zahnarzt", ""),
+              (by_id.get(ids["Zahnarzt"], [""] * 4)[3], by_id.get(ids["Arzttermin"], [""] * 4)[3]))
+        check("the client's new user", "set 1", probe("rootset", "CurrentUser", OTHER))
+        key("F5")
+        subjects = wait_for("the subjects as SCHULZ sees them", lambda: (lambda b: (
+            b.get(ids["Zahnarzt"], [""] * 4)[3], b.get(ids["Arzttermin"], [""] * 4)[3]) if b.get(
+            ids["Arzttermin"], [""] * 4)[3] else None)({i: cells for i, _, cells in list_rows(APP_LIST)[0]}))
+        check("as SCHULZ: his private subject, not MEIER's", ("", "Arzttermin"), subjects)
+        check("back to MEIER", "set 1", probe("rootset", "CurrentUser", USER))
     finally:
         if process is not None:
             end_ox(process, "walk")
@@ -303,6 +393,7 @@ def main():
         if process is not None:
             end_ox(process, "damaged layout")
     check("the default order stored", "0x6", get_setting("SortOrderAppBrw"))
+    server.close()
     return oxtest.report()
 
 

@@ -14,6 +14,7 @@ import sys
 import tempfile
 
 import oxtest
+from walkkit import decode_termin, rows as table_rows
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 SINGLE = "Erinnerung - Termin"
@@ -109,22 +110,16 @@ WScript.Echo(out.join("\n"));
 WScript.Echo("END");
 """
 
-STARTS = r"""
-Set o = CreateObject("Orvex.Application")
-o.CurrentUser = "MEIER"
-For Each id In Split("%s", " ")
-    WScript.Echo "start" & id & "=" & CLng(CDbl(o.Appointments.ItemByUniqueID(id).Start) * 1440)
-Next
-WScript.Echo "END"
-"""
-
-
-def starts(folder, ids):
-    write_script(folder, "starts.vbs", STARTS % " ".join(str(i) for i in ids))
-    done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "starts.vbs"], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
-    answers = answers_of(done.stdout.decode("cp1252", "replace"))
-    return {i: int(answers.get("start%d" % i, "0")) for i in ids}
+def starts(data, ids):
+    """Each entry's start in minutes, read from its row. (A script's CreateObject would start a
+    second, hidden program on the data, whose timers then acknowledge the reminders this window
+    shows: the rows would change under the walk.)"""
+    found = {}
+    for row in table_rows(data):
+        pattern = decode_termin(row["TERMIN"])
+        if int(row["RECORDID"] or 0) in ids and pattern is not None:
+            found[int(row["RECORDID"])] = pattern["start_date"] * 1440 + pattern["start_minute"]
+    return {i: found.get(i, 0) for i in ids}
 
 
 class Station:
@@ -208,7 +203,7 @@ def main():
             oxtest.require("ids written", True, oxtest.wait_for_file(ids_file))
             with open(ids_file) as f:
                 ids = [int(x) for x in f.read().split()]
-            before = starts(folder, ids)
+            before = starts(data, ids)
             oxtest.check("brought to the front", "front 1", probe("front", caption(4)))
             oxtest.check("no window of their own", "singles 0", lprobe("singles", SINGLE))
             listed = rows(4)
@@ -220,7 +215,11 @@ def main():
                          "Betreff:~.f,2~.tf(Arial,8):" + subject[listed[0][0]] in panel)
             oxtest.check("screenshot", "shot ok", lprobe("shot", caption(4), "ox_four_rows"))
 
-            oxtest.check("ctrl+click", "clicked", lprobe("click", caption(4), "1", "ctrl"))
+            subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
+            try:
+                oxtest.check("ctrl+click", "clicked", lprobe("click", caption(4), "1", "ctrlheld"))
+            finally:
+                subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
             oxtest.check("two selected", [1, 1, 0, 0],
                          oxtest.wait_until(lambda: [s for _, s in rows(4)], expected=[1, 1, 0, 0], timeout=oxtest.scaled(10)))
             oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(4), "1005"))
@@ -245,8 +244,10 @@ def main():
             try:
                 oxtest.check("row held by a second station", "1 0", station.lock(postponed))
                 open(ctl_log, "w").close()
+                # postponed by an hour: a shorter span would bring the reminder back into the
+                # window while a slow machine is still at the later steps
                 oxtest.check("count one", "set", probe("settext", caption(4), "1039", "1"))
-                oxtest.check("unit minutes", "set", probe("select", caption(4), "1068", "0"))
+                oxtest.check("unit hours", "set", probe("select", caption(4), "1068", "1"))
                 oxtest.check("postpone held row", "clicked", probe("click", caption(4), "1065"))
                 with open(ctl_log, encoding="cp1252", errors="replace") as f:
                     boxes = [line for line in f if line.startswith("MessageBox")]
@@ -285,7 +286,7 @@ def main():
             oxtest.check("the empty window hides", "hidden 1", lprobe("hidden", caption(0), "10"))
             oxtest.check("no window of their own at the end", "singles 0", lprobe("singles", SINGLE))
 
-            after = starts(folder, ids)
+            after = starts(data, ids)
             oxtest.check("moved by two hours", 120, after[moved] - before[moved])
             oxtest.check("the others stay", True, all(after[i] == before[i] for i in ids if i != moved))
         finally:

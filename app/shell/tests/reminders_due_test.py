@@ -50,6 +50,19 @@ a.Reminder = false;
 var f = fso.CreateTextFile("auto.txt", true);
 f.Write(a.Save() ? a.UniqueID : "fail");
 f.Close();
+// a to-do whose action runs by itself as well: the linked application gets a to-do object
+var t = o.Todos.Add();
+t.Subject = "Ablage scannen";
+t.ActionID = "FAKEACT";
+t.ActionType = 0;
+t.ActionData = "Ordner 7";
+t.Importance = 4;
+t.Start = ole(new Date(new Date().getTime() + 120000));
+t.ReminderMinutesBeforeStart = 2;
+t.Reminder = false;
+f = fso.CreateTextFile("autotodo.txt", true);
+f.Write(t.Save() ? t.UniqueID : "fail");
+f.Close();
 var started = new Date().getTime();
 while (!fso.FileExists("done.flag") && new Date().getTime() - started < 150000)
     o.GetOptions(1);
@@ -179,10 +192,19 @@ def automatic_action_runs(data, ids, log):
                  (row is not None, row is not None and row["REMIND"].strip() == "1"))
     oxtest.check("action: the linked application is called", True,
                  wait_until(lambda: any(c.startswith("OXExecuteAction|") for c in linked_calls(log)), 40))
+    oxtest.check("action: the to-do's call too", True,
+                 wait_until(lambda: any(":Ablage scannen|" in c for c in linked_calls(log)), 40))
     calls = [c.split("|") for c in linked_calls(log) if c.startswith("OXExecuteAction|")]
     oxtest.check("action: once, with the action, the entry and its parameter",
                  [("FAKEACT", True, "8:Band 3")],
-                 [(c[1], c[2].endswith(":Datensicherung"), c[4]) for c in calls if len(c) >= 5])
+                 [(c[1], c[2].endswith(":Datensicherung"), c[4]) for c in calls if len(c) >= 5 and "Datensicherung" in c[2]])
+    # the to-do's action gets a to-do object: its kind and its importance read back
+    oxtest.check("action: the to-do's call with a to-do object (its importance readable)",
+                 [("FAKEACT", True, "8:Ordner 7", "Importance=4")],
+                 [(c[1], c[2].endswith(":Ablage scannen"), c[4], c[5]) for c in calls
+                  if len(c) >= 6 and "Ablage scannen" in c[2]])
+    oxtest.check("action: the appointment's object has no importance", [5],
+                 [len(c) for c in calls if "Datensicherung" in c[2]])
     # no reminder window for it, and the row is done with once the timer has finished
     oxtest.check("action: no window", "none", probe("wait", TERMIN, "2"))
     oxtest.check("action: row acknowledged", True,

@@ -18,7 +18,6 @@ Screenshots: build/shots/recurrence-dialog/ox-*.png.
 
 import datetime
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -29,7 +28,7 @@ from reminders_test import probe as dialog_probe
 from reminders_test import probe_utf8 as dialog_probe_utf8
 from reminders_test import SETTINGS, reg
 from shell_window_test import clear_settings, end_ox, probe, set_setting
-from walkkit import row_of, rows, wait_for, xdotool
+from walkkit import decode_termin, row_of, rows, wait_for, xdotool
 
 USER = "MEIER"
 SUBJECT = "Teamsitzung Serie"
@@ -43,22 +42,6 @@ IDC_REC_WEEKLY, IDC_REC_MONTHLY, IDC_REC_START_DATE, IDC_REC_END_DATE, IDC_REC_E
 WEEKDAY_BOXES = {"Sonntag": 1027, "Montag": 1028, "Dienstag": 1029, "Mittwoch": 1030, "Donnerstag": 1031,
                  "Freitag": 1032, "Samstag": 1033}
 WEEK_VIEW_ITEM = 1
-
-# The pattern's image: little-endian, in member order (name, struct code).
-LAYOUT = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start_date", "l"), ("end_date", "l"),
-          ("no_end", "l"), ("ten_years", "l"), ("kind", "l"), ("daily_interval", "H"), ("every_workday", "l"),
-          ("weekly_interval", "H")] + [("day%d" % i, "l") for i in range(7)] + [
-          ("monthly_by_day", "l"), ("monthly_interval", "H"), ("day_of_month", "H"), ("instance", "H"),
-          ("weekday", "H"), ("yearly_by_date", "l"), ("month", "H")]
-
-
-def decode_termin(text):
-    data = bytes.fromhex(text.strip())
-    fmt = "<" + "".join(code for _, code in LAYOUT)
-    if len(data) != struct.calcsize(fmt):
-        return None
-    return dict(zip((name for name, _ in LAYOUT), struct.unpack(fmt, data)))
-
 
 def serial(day):
     """The day serial of a date (days since 01.01.1900)."""

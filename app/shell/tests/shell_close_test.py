@@ -91,6 +91,7 @@ def main():
         oxtest.check("test dialog open", "dialog 1", probe("testdialog"))
         oxtest.check("close refused under a dialog", "ended 0", probe("sendclose"))
         oxtest.check("40072 shown once", 1, count(ctl_log, DIALOGS_OPEN))
+        oxtest.check("the refused close leaves the window shown", "window 1", probe("wait"))
         oxtest.check("dialogs cancelled", "dialogs 0", probe("canceldialogs"))
         oxtest.check("close after the dialogs", "ended 1", probe("close"))
         wait_exit(p)
@@ -102,6 +103,7 @@ def main():
         oxtest.check("/regserver /x starts", "window 1", probe("wait"))
         oxtest.check("client: close refused, OX answers", "user=MEIER ended 0", probe("clientclose", "MEIER"))
         oxtest.check("40061 asked once", 1, count(ctl_log, OLE_SERVER))
+        oxtest.check("No leaves the window shown", "window 1", probe("wait"))
         oxtest.check("normal OX stays after its client; pane 1 shows the user", "pane=MEIER", probe("pane", "1"))
         # A start by COM for another client stays hidden and leaves this one in the foreground.
         oxtest.check("automation start hidden, foreground kept, ended after its client", "foreground=1 hidden=1 ended=1",

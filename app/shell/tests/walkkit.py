@@ -2,6 +2,7 @@
 python3-dbfread reads them (code page 850)."""
 
 import os
+import struct
 import subprocess
 import tempfile
 import time
@@ -49,6 +50,24 @@ def wait_for(what, condition, seconds=20):
         time.sleep(0.1)
 
 
+# The pattern's image in TERMIN: little-endian, in member order (name, struct code).
+TERMIN_LAYOUT = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start_date", "l"),
+                 ("end_date", "l"), ("no_end", "l"), ("ten_years", "l"), ("kind", "l"), ("daily_interval", "H"),
+                 ("every_workday", "l"), ("weekly_interval", "H")] + [("day%d" % i, "l") for i in range(7)] + [
+                 ("monthly_by_day", "l"), ("monthly_interval", "H"), ("day_of_month", "H"), ("instance", "H"),
+                 ("weekday", "H"), ("yearly_by_date", "l"), ("month", "H")]
+
+
+def decode_termin(text):
+    """The pattern stored in a row's TERMIN field as a dict of TERMIN_LAYOUT's names (None when
+    the text is not such an image)."""
+    data = bytes.fromhex(text.strip())
+    fmt = "<" + "".join(code for _, code in TERMIN_LAYOUT)
+    if len(data) != struct.calcsize(fmt):
+        return None
+    return dict(zip((name for name, _ in TERMIN_LAYOUT), struct.unpack(fmt, data)))
+
+
 def row_of(folder, subject):
     found = [r for r in rows(folder) if r["BETREFF"].strip() == subject]
     return found[0] if found else None
@@ -65,3 +84,35 @@ def linked_program(prefix):
     data = os.path.join(folder, "data")
     os.mkdir(data)
     return folder, program, data
+
+
+class ProbeServer:
+    """One running ox_shell_probe answering command after command ("serve"): a walk asking
+    hundreds of questions starts one Windows process instead of one per question. call() answers
+    as oxtest.run would (the output stripped; a non-zero exit code raises RuntimeError)."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(oxtest.command("ox_shell_probe", "serve"), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+
+    def call(self, *args):
+        self.process.stdin.write(("\t".join(str(a) for a in args) + "\n").encode("latin-1"))
+        self.process.stdin.flush()
+        lines = []
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                raise RuntimeError("ox_shell_probe serve ended during %s" % (args,))
+            text = line.decode("latin-1").rstrip("\r\n")
+            if text.startswith("\x01"):
+                if text[1:] != "0":
+                    raise RuntimeError("ox_shell_probe %s failed (%s): %s" % (args[0], text[1:], "\n".join(lines)))
+                return "\n".join(lines).strip()
+            lines.append(text)
+
+    def close(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=oxtest.scaled(30))
+        except subprocess.TimeoutExpired:
+            self.process.kill()

@@ -104,8 +104,10 @@ protected:
     {
         CString strNumber;
         strNumber.Format("%ld", nNumber);
+        // a to-do object (one with "Importance") tells its importance at the end
+        const CString strImportance = ReadProperty(pEntry, L"Importance");
         LogLine(CString("OXExecuteAction|") + lpszAction + "|" + DescribeEntry(pEntry) + "|" + strNumber + "|" +
-                DescribeVariant(data));
+                DescribeVariant(data) + (strImportance != "<none>" ? "|Importance=" + strImportance : CString()));
     }
     // Logs the variant as it came and answers the text "vom Server" in it.
     void GetActionData(LPCTSTR lpszAction, VARIANT* pData, LPDISPATCH pEntry, long nNumber)
