@@ -292,7 +292,8 @@ public:
     POSITION GetAppointmentStartPosition();
     int GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
     // The rows the walks and look-ups read on the calling thread so far (a test counts the reads
-    // one call makes).
+    // one call makes; a walk with rows read ahead counts the rows it read ahead and the entries
+    // it looked up by id).
     static long GetThreadEntryReads();
     POSITION GetTaskStartPosition();
     int GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);

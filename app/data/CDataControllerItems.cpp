@@ -15,6 +15,7 @@
 #include "MfxMessageBox.h"
 #include "Recurrence.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -489,9 +490,12 @@ int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPos
                     PeekWalk(bListed, bAppointments, rPosition, (size_t)ahead.GetAhead() - 1);
                 keys.insert(keys.end(), next.begin(), next.end());
             }
-            ahead.Read(pTable, keys);
+            t_nEntryReads += std::max(ahead.Read(pTable, keys), 0L);
         }
-        if (!ReadRowAhead(pTable, ahead, *key.Get(), record, TRUE))
+        const int nLookUps = ahead.GetLookUps();
+        const BOOL bRead = ReadRowAhead(pTable, ahead, *key.Get(), record, TRUE);
+        t_nEntryReads += ahead.GetLookUps() - nLookUps;
+        if (!bRead)
             return 0;
         // A moved entry is passed over; at the end of the walk it ends the walk with 0.
         if (record.m_strMovedRecordId.IsEmpty())

@@ -4,11 +4,11 @@
 
 CRowsAhead::CRowsAhead(BOOL bNotes, int nAhead) : m_bNotes(bNotes), m_nAhead(nAhead > 0 ? nAhead : 1) {}
 
-BOOL CRowsAhead::Read(CDbTable* pTable, const std::vector<CItemVersionRef>& keys)
+long CRowsAhead::Read(CDbTable* pTable, const std::vector<CItemVersionRef>& keys)
 {
     Clear();
     if (pTable == NULL)
-        return FALSE;
+        return -1;
     for (const CItemVersionRef& key : keys) {
         if (!key || key->GetRecNo() <= 0)
             continue;
@@ -17,13 +17,13 @@ BOOL CRowsAhead::Read(CDbTable* pTable, const std::vector<CItemVersionRef>& keys
         }
     }
     if (m_recnos.empty())
-        return TRUE;
+        return 0;
     if (pTable->ReadRecords(m_recnos, m_rows) < 0) {
         Clear();
-        return FALSE;
+        return -1;
     }
     m_nRowSize = pTable->GetStoredRecordSize();
-    return TRUE;
+    return (long)m_recnos.size();
 }
 
 const char* CRowsAhead::Take(long nRecordId, long& nRecNo)

@@ -33,9 +33,9 @@ public:
     int GetAhead() const { return m_nAhead; }
 
     // Reads the rows of the keys (each id once; keys without a noted row are left out) in one call
-    // of CDbTable::ReadRecords, in place of the rows held. FALSE, and nothing held, when the
-    // engine failed.
-    BOOL Read(CDbTable* pTable, const std::vector<CItemVersionRef>& keys);
+    // of CDbTable::ReadRecords, in place of the rows held. The number of rows read; -1, and
+    // nothing held, when the engine failed.
+    long Read(CDbTable* pTable, const std::vector<CItemVersionRef>& keys);
     // A row of the id is held and not yet handed out.
     BOOL Holds(long nRecordId) const { return m_rowOf.count(nRecordId) != 0; }
     // The stored record of the id (CDbTable::GetStoredRecordSize() bytes) and the record number
