@@ -19,6 +19,7 @@
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
+#include "ToolkitResource.h"
 #include "vlCT11.h"
 
 #include <shellapi.h>
@@ -547,8 +548,9 @@ void CMainFrame::OnUpdateToggleViewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bVie
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    // The inner frame and its views see every command first.
-    if (m_pInnerFrame != NULL && ::IsWindow(m_pInnerFrame->m_hWnd) &&
+    // The inner frame and its views see every command first, but the customize sheet works on
+    // this frame's bars: the inner frame (a toolkit frame too) would open it over its own, none.
+    if (nID != IDS_TK_CUSTOMIZE_TOOLBAR && m_pInnerFrame != NULL && ::IsWindow(m_pInnerFrame->m_hWnd) &&
         m_pInnerFrame->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CTkFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

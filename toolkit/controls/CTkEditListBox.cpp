@@ -28,7 +28,7 @@ END_MESSAGE_MAP()
 
 CTkEditListBox::CTkEditListBox()
     : m_nEditIndex(-1), m_bNeedsGroup(TRUE), m_bNewItem(FALSE), m_bEditingEnabled(true), m_dwEditStyle(0),
-      m_pEditor(NULL)
+      m_nTextLimit(0), m_pEditor(NULL)
 {
     SetListEditStyle(IDS_TK_FOLDERS_CAPTION, TK_BROWSE_FOLDER);
 }
@@ -205,6 +205,8 @@ BOOL CTkEditListBox::EditItem(BOOL bNewItem)
         return FALSE;
     }
     m_pEditor = pEditor;
+    if (m_nTextLimit > 0)
+        m_pEditor->LimitText(m_nTextLimit);
     if (!m_strFilter.IsEmpty())
         m_pEditor->SetDlgFilter(m_strFilter);
     return TRUE;

@@ -28,6 +28,8 @@ public:
     void SetListEditStyle(UINT nIDCaption, DWORD dwStyle);
     // The filter of the in-place editor's file dialog.
     virtual void SetDlgFilter(LPCTSTR lpszFilter);
+    // The most characters the in-place editor takes (0: no limit).
+    void SetItemTextLimit(int nLimit) { m_nTextLimit = nLimit; }
     // Opens the in-place editor over the selected row, or over a new empty row (bNewItem or no
     // selection). FALSE when editing is off or there is nothing to edit.
     BOOL EditItem(BOOL bNewItem);
@@ -45,6 +47,7 @@ public:
     BOOL m_bNewItem;     // the row being edited was added for a new item
     bool m_bEditingEnabled;
     DWORD m_dwEditStyle;
+    int m_nTextLimit;
     CString m_strCaption;
     CString m_strFilter;
     CString m_strEditText; // the editor's text, and the accepted text

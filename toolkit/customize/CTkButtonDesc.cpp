@@ -25,6 +25,15 @@ void CTkButtonDesc::CopyDropDown(const TK_DROPDOWN* pRecord)
     }
 }
 
+void CTkButtonDesc::SetMenuPopupKey(UINT nKey)
+{
+    TK_DROPDOWN record;
+    memset(&record, 0, sizeof(record));
+    record.bCustomizePopup = 1;
+    record.nCustomizeKey = (uint32_t)nKey;
+    CopyDropDown(&record);
+}
+
 BOOL CTkButtonDesc::IsMenuButton() const { return m_pDropDown != NULL && m_pDropDown->bCustomizePopup != 0; }
 
 CTkButtonDesc* CTkButtonDesc::Clone() const

@@ -22,6 +22,9 @@ public:
     void CopyDropDown(const TK_DROPDOWN* pRecord);
     // Whether the record makes this a menu button (its popup comes from the menu bar).
     BOOL IsMenuButton() const;
+    // Makes this a menu button: an owned record whose key finds the popup through the customize
+    // manager's command-popup hook (the menu bar's key of the item).
+    void SetMenuPopupKey(UINT nKey);
 
     CString m_strTitle;
     int m_nKind;            // 0 command button, 1 control placeholder

@@ -3,6 +3,7 @@
 #include <afxext.h>
 
 #include "CTkCrc32.h"
+#include "CTkCustomToolBar.h"
 #include "CTkDragContext.h"
 #include "CTkDropTarget.h"
 #include "CTkGlobalData.h"
@@ -21,6 +22,7 @@ BOOL IsCustomizableEntry(void* pObject, UINT nCmdID)
 {
     return static_cast<CTkCustomizeManager*>(pObject)->IsCommandCustomizable(nCmdID);
 }
+void CreateBarEntry(void* pObject, TK_NEWBAR* pInfo) { static_cast<CTkCustomizeManager*>(pObject)->CreateCustomBar(pInfo); }
 void PlaceBarEntry(void* pObject, CFrameWnd* pFrame, CControlBar* pBar)
 {
     static_cast<CTkCustomizeManager*>(pObject)->PlaceNewBar(pFrame, pBar);
@@ -66,7 +68,7 @@ CTkCustomizeManager* CTkCustomizeManager::Instance()
 
 CTkCustomizeManager::CTkCustomizeManager()
     : m_bCustomizeDialog(0), m_bCustomizeMode(0), m_ptNewBar(200, 200), m_hookIsCustomizable(IsCustomizableEntry, this),
-      m_hookPlaceBar(PlaceBarEntry, this), m_hookLoadBars(LoadBarsEntry, this), m_hookSaveBars(SaveBarsEntry, this)
+      m_hookCreateBar(CreateBarEntry, this), m_hookPlaceBar(PlaceBarEntry, this), m_hookLoadBars(LoadBarsEntry, this), m_hookSaveBars(SaveBarsEntry, this)
 {
     // The manager's flags change before any bar hears of customize mode.
     m_cbCustomizeMode.SetFrontEntry(OwnCustomizeModeEntry());
@@ -84,8 +86,11 @@ void CTkCustomizeManager::UnregisterAll(void* pObject)
                                   &m_cbBarDestroyed,   &m_cbIcons,         &m_cbCommandRemoved};
     for (CTkCallbackList* pList : apLists)
         pList->RemoveObject(pObject);
-    if (m_hookCommandPopup.pObject == pObject)
-        m_hookCommandPopup = TK_CALLBACK();
+    TK_CALLBACK* apHooks[] = {&m_hookCommandPopup, &m_hookRebarAddBar, &m_hookRebarRemoveBar, &m_hookRebarCreateBar};
+    for (TK_CALLBACK* pHook : apHooks) {
+        if (pHook->pObject == pObject)
+            *pHook = TK_CALLBACK();
+    }
     // Only the manager's own entry left: the list empties; the next registration puts it back.
     if (m_cbCustomizeMode.GetSize() == 1)
         m_cbCustomizeMode.RemoveObject(this);
@@ -119,6 +124,23 @@ BOOL CTkCustomizeManager::IsCommandCustomizable(UINT nCmdID)
     if (nCmdID >= 65280 && nCmdID <= 65288) // window list
         return FALSE;
     return nCmdID != TK_SHOW_FULL_MENUS;
+}
+
+void CTkCustomizeManager::CreateCustomBar(TK_NEWBAR* pInfo)
+{
+    if (pInfo == NULL || pInfo->pFrame == NULL)
+        return;
+    CTkCustomToolBar* pBar = new CTkCustomToolBar;
+    // flat list style; gripper, top, bottom border, fly-by texts, tooltips, dynamic size; hidden
+    if (!pBar->CreateEx(pInfo->pFrame, TBSTYLE_FLAT | TBSTYLE_LIST, 0x40402834, CRect(0, 0, 0, 0), pInfo->nID)) {
+        delete pBar;
+        AfxThrowResourceException();
+    }
+    pBar->EnableDocking(CBRS_ALIGN_ANY); // restores the saved buttons
+    pBar->SetTkBarStyle(pBar->GetTkBarStyle() | 0xF000);
+    pBar->SetCustomizable(TRUE);
+    pBar->SetWindowText(pInfo->strTitle);
+    pInfo->pBar = pBar;
 }
 
 void CTkCustomizeManager::PlaceNewBar(CFrameWnd* pFrame, CControlBar* pBar)

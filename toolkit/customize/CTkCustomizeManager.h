@@ -72,7 +72,7 @@ public:
     // Hooks (one registration each) and lists, with the arguments their functions take after the
     // object.
     TK_CALLBACK m_hookIsCustomizable;  // (UINT nCmdID) -> BOOL
-    TK_CALLBACK m_hookCreateBar;       // (TK_NEWBAR*) -> void; empty while no bar class exists
+    TK_CALLBACK m_hookCreateBar;       // (TK_NEWBAR*) -> void
     TK_CALLBACK m_hookPlaceBar;        // (CFrameWnd*, CControlBar*) -> void
     CTkCallbackList m_cbCategories;    // (CObArray*): add your command categories
     CTkCallbackList m_cbIcons;         // (CTkCommandIconMap*): add your commands' icons
@@ -88,8 +88,14 @@ public:
     CTkCallbackList m_cbCommandRemoved; // (UINT nCmdID)
     TK_CALLBACK m_hookLoadBars;        // (CFrameWnd*, LPCTSTR lpszProfileName) -> BOOL
     TK_CALLBACK m_hookSaveBars;        // (CFrameWnd*, LPCTSTR lpszProfileName) -> BOOL
+    // A rebar's registrations (the last rebar created): a bar as a band in a row of its own, the
+    // band holding a bar removed, a user-defined toolbar created as a band.
+    TK_CALLBACK m_hookRebarAddBar;     // (CControlBar*) -> BOOL
+    TK_CALLBACK m_hookRebarRemoveBar;  // (CControlBar*) -> void
+    TK_CALLBACK m_hookRebarCreateBar;  // (TK_NEWBAR*) -> void
 
-    // Removes the object's entries from every list and the command-popup hook. When then only one
+    // Removes the object's entries from every list, the command-popup hook and the rebar hooks.
+    // When then only one
     // entry is left in m_cbCustomizeMode, the manager's own entry goes too; it comes back at the
     // front with the next registration.
     void UnregisterAll(void* pObject);
@@ -106,6 +112,10 @@ public:
 
     // FALSE for the recent-file, window-list and show-full-menus commands.
     BOOL IsCommandCustomizable(UINT nCmdID);
+    // The entry of m_hookCreateBar: a user-defined toolbar (CTkCustomToolBar) in pInfo->pFrame,
+    // not docked, hidden, its saved layout restored, titled; pInfo->pBar gets it. A window that
+    // cannot be made throws the resource exception.
+    void CreateCustomBar(TK_NEWBAR* pInfo);
     // Floats a bar just created from the sheet at m_ptNewBar (then 15 pixels further on).
     void PlaceNewBar(CFrameWnd* pFrame, CControlBar* pBar);
     // Creates the user-defined bars of "CustomBars-Info" that pFrame lacks through m_hookCreateBar.

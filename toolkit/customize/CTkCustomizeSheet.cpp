@@ -2,9 +2,15 @@
 
 #include <afxpriv.h>
 
+#include "CTkCustCommandsPage.h"
+#include "CTkCustToolBarPage.h"
+#include "CTkCustAccelerators.h"
+#include "CTkCustOptions.h"
+#include "CTkCustTools.h"
 #include "CTkCustomizeMainHook.h"
 #include "CTkCustomizeManager.h"
 #include "CTkRegistryHelper.h"
+#include "CTkToolsManager.h"
 #include "ToolkitResource.h"
 
 IMPLEMENT_DYNAMIC(CTkCustomizeSheet, CTkResizePropertySheet)
@@ -61,9 +67,29 @@ CTkCustomizeSheet::CTkCustomizeSheet(CFrameWnd* pFrame, DWORD dwPages)
       m_pKeyboardPage(NULL), m_pFrame(pFrame), m_hMouseHook(NULL), m_hKeyboardHook(NULL)
 {
     m_barWindows.InitHashTable(17, FALSE);
-    // The pages of dwPages join here, in the order toolbars, commands, keyboard, tools (the start
-    // page when present), options, as their classes come to the toolkit.
-    UNUSED(dwPages);
+    // The pages of dwPages join in the order toolbars, commands, keyboard, tools (the start page
+    // when present), options.
+    if (dwPages & TK_CUST_TOOLBARS) {
+        m_pToolBarsPage = new CTkCustToolBarPage(&m_context);
+        AddPage(m_pToolBarsPage);
+    }
+    if (dwPages & TK_CUST_COMMANDS) {
+        m_pCommandsPage = new CTkCustCommandsPage(&m_context);
+        AddPage(m_pCommandsPage);
+    }
+    if (dwPages & TK_CUST_KEYBOARD) {
+        m_pKeyboardPage = new CTkCustAccelerators(&m_context);
+        AddPage(m_pKeyboardPage);
+    }
+    if (dwPages & TK_CUST_TOOLS) {
+        m_pToolsPage = new CTkCustTools(&m_context);
+        m_psh.nStartPage = GetPageCount();
+        AddPage(m_pToolsPage);
+    }
+    if (dwPages & TK_CUST_OPTIONS) {
+        m_pOptionsPage = new CTkCustOptions(&m_context);
+        AddPage(m_pOptionsPage);
+    }
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }
 
@@ -154,13 +180,27 @@ BOOL CTkCustomizeSheet::OnNcActivate(BOOL bActive)
     return !IsWindowEnabled();
 }
 
+BOOL CTkCustomizeSheet::ValidateTools()
+{
+    if (!CTkToolsManager::Instance()->m_bEnabled || m_pToolsPage == NULL || m_pToolsPage->m_hWnd == NULL)
+        return TRUE;
+    return m_pToolsPage->Validate();
+}
+
 void CTkCustomizeSheet::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    // (the check of the tools page before SC_CLOSE comes with that page)
+    // the close box keeps the sheet open while a tool cannot be started
+    if ((nID & 0xFFF0) == SC_CLOSE && !ValidateTools())
+        return;
     CTkResizePropertySheet::OnSysCommand(nID, lParam);
 }
 
-void CTkCustomizeSheet::OnCancel() { EndDialog(IDCANCEL); }
+void CTkCustomizeSheet::OnCancel()
+{
+    if (!ValidateTools())
+        return;
+    EndDialog(IDCANCEL);
+}
 
 // ---- the modal loop ------------------------------------------------------------------------------
 

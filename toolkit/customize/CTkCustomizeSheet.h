@@ -17,6 +17,11 @@
 #include "CTkResizePropertySheet.h"
 
 struct TK_BARINFO;
+class CTkCustCommandsPage;
+class CTkCustToolBarPage;
+class CTkCustAccelerators;
+class CTkCustOptions;
+class CTkCustTools;
 class CTkCustomizeMainHook;
 
 // Page set flags.
@@ -49,12 +54,12 @@ public:
 
     CMap<HWND, HWND, BYTE, BYTE> m_barWindows; // the windows of the customizable bars
     BYTE m_bAppActive;                         // cleared while another program is active
-    CPropertyPage* m_pToolsPage;
-    CPropertyPage* m_pOptionsPage;
-    CPropertyPage* m_pToolBarsPage;
+    CTkCustTools* m_pToolsPage;
+    CTkCustOptions* m_pOptionsPage;
+    CTkCustToolBarPage* m_pToolBarsPage;
     CTkCustomizeContext m_context;
-    CPropertyPage* m_pCommandsPage;
-    CPropertyPage* m_pKeyboardPage;
+    CTkCustCommandsPage* m_pCommandsPage;
+    CTkCustAccelerators* m_pKeyboardPage;
     CFrameWnd* m_pFrame;
 
 protected:
@@ -63,6 +68,9 @@ protected:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnCancel();
     DECLARE_MESSAGE_MAP()
+
+    // FALSE when user tools are enabled and the tools page's window refuses to be left.
+    BOOL ValidateTools();
 
     // Whether hWnd is hWndAncestor or lies inside it (walking GetParent, which also leads from
     // an owned popup to its owner).

@@ -4,6 +4,7 @@
 
 #include "CTkDockBar.h"
 #include "CTkDockContext.h"
+#include "CTkDockWindow.h"
 #include "CTkGlobalData.h"
 #include "CTkMemDC.h"
 #include "CTkMenuBar.h"
@@ -395,37 +396,35 @@ BOOL CTkControlBar::BuildBarsMenu(CMenu& menu, CFrameWnd* pFrame)
         menu.AppendMenu(nFlags, (UINT_PTR)::GetDlgCtrlID(pBar->m_hWnd), strText);
         bAny = TRUE;
     };
-    // the group of docking windows joins with its class; then the toolbars, the other listed
-    // toolkit bars and the status bars
+    // The listed toolkit bars of a class, each under its title or the text for an untitled one;
+    // appended bars leave the candidates. Answers whether any was appended.
     BOOL bCustomize = FALSE; // this bar is a listed toolbar that allows customization
-    if (tkAfxData.bBarMenus) {
-        pos = candidates.GetHeadPosition();
-        while (pos != NULL) {
-            POSITION posThis = pos;
-            CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);
-            if (!pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)) || !((CTkControlBar*)pBar)->m_bListed)
+    auto appendGroup = [&](CRuntimeClass* pClass, UINT nUntitled) {
+        BOOL bAppended = FALSE;
+        if (!tkAfxData.bBarMenus)
+            return bAppended;
+        POSITION posNext = candidates.GetHeadPosition();
+        while (posNext != NULL) {
+            POSITION posThis = posNext;
+            CControlBar* pBar = (CControlBar*)candidates.GetNext(posNext);
+            if (!pBar->IsKindOf(pClass) || !((CTkControlBar*)pBar)->m_bListed)
                 continue;
             CString strText;
             pBar->GetWindowText(strText);
-            append(pBar, strText.IsEmpty() ? LoadTkString(IDS_TK_TOOLBAR) : strText);
-            if (pBar == this)
+            append(pBar, strText.IsEmpty() ? LoadTkString(nUntitled) : strText);
+            if (pBar == this && pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)))
                 bCustomize = ((CTkToolBar*)pBar)->IsCustomizable();
             candidates.RemoveAt(posThis);
+            bAppended = TRUE;
         }
-    }
-    if (tkAfxData.bBarMenus) {
-        pos = candidates.GetHeadPosition();
-        while (pos != NULL) {
-            POSITION posThis = pos;
-            CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);
-            if (!pBar->IsKindOf(RUNTIME_CLASS(CTkControlBar)) || !((CTkControlBar*)pBar)->m_bListed)
-                continue;
-            CString strText;
-            pBar->GetWindowText(strText);
-            append(pBar, strText.IsEmpty() ? LoadTkString(IDS_TK_CONTROL_BAR) : strText);
-            candidates.RemoveAt(posThis);
-        }
-    }
+        return bAppended;
+    };
+    // the docking windows (a separator after them), the toolbars, the other listed toolkit bars
+    // and the status bars
+    if (appendGroup(RUNTIME_CLASS(CTkDockWindow), IDS_TK_DOCKED_WINDOW))
+        menu.AppendMenu(MF_SEPARATOR);
+    appendGroup(RUNTIME_CLASS(CTkToolBar), IDS_TK_TOOLBAR);
+    appendGroup(RUNTIME_CLASS(CTkControlBar), IDS_TK_CONTROL_BAR);
     pos = candidates.GetHeadPosition();
     while (pos != NULL) {
         CControlBar* pBar = (CControlBar*)candidates.GetNext(pos);

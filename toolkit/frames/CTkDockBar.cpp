@@ -253,6 +253,13 @@ void CTkBarTracker::Apply()
         else
             arrAfter.Add(pWnd);
     }
+    // a row that had an expanded window keeps the lengths the user drags to, not expanded
+    if (bExpanded) {
+        for (int i = 0; i < arrBefore.GetSize(); i++)
+            ((CTkDockWindow*)arrBefore[i])->DropExpandedState();
+        for (int i = 0; i < arrAfter.GetSize(); i++)
+            ((CTkDockWindow*)arrAfter[i])->DropExpandedState();
+    }
     int nDiff = m_nPos - m_nStart;
     // the side that shrinks gives the length, nearest first, each down to its minimum
     CPtrArray& arrShrink = nDiff > 0 ? arrAfter : arrBefore;
@@ -274,8 +281,6 @@ void CTkBarTracker::Apply()
         size.cx += nTaken;
         pWnd->SetDockedSize(bHorz, size);
     }
-    if (bExpanded)
-        m_pDockBar->RestoreDockWindows((CTkDockWindow*)(arrBefore.GetSize() > 0 ? arrBefore[arrBefore.GetSize() - 1] : arrAfter[0]), FALSE);
 }
 
 // ---- the dock bar ------------------------------------------------------------------------------
@@ -413,6 +418,12 @@ int CTkDockBar::ExpandDockWindow(CTkDockWindow* pWnd, BOOL bRecalc)
             nLength += pOther->GetExpandLength(bHorz);
     }
     int nResult = pWnd->Expand(nLength, bHorz);
+    // the others keep only their minimum lengths
+    for (int nOther = nPos + 1; nOther < nEnd; nOther++) {
+        CTkDockWindow* pOther = AsDockWindow(GetDockedControlBar(nOther));
+        if (pOther != NULL && pOther->m_hWnd != NULL)
+            pOther->GiveLength(bHorz);
+    }
     if (AsDockWindow(GetDockedControlBar(nEnd - 1)) != NULL && bRecalc) {
         CFrameWnd* pFrame = GetDockingFrame();
         if (pFrame != NULL)
@@ -467,7 +478,7 @@ void CTkDockBar::SizeRowDockWindows(int nRowStart, int nAvail, BOOL bHorz)
             nPrevWindow++;
             if (pJustDocked == NULL && (pWnd->GetTkBarStyle() & TKCBRS_JUST_DOCKED))
                 pJustDocked = pWnd;
-            if (pExpanded == NULL && pWnd->IsExpanded())
+            if (pExpanded == NULL && pWnd->IsExpanded() && !pWnd->HasGivenLength())
                 pExpanded = pWnd;
         } else {
             CSize size = pBar->CalcDynamicLayout(-1, bHorz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
@@ -507,6 +518,10 @@ void CTkDockBar::SizeRowDockWindows(int nRowStart, int nAvail, BOOL bHorz)
         if (pJustDocked != NULL)
             pJustDocked->SetDockedSize(bHorz, CSize(Max(nRoom - nUsed, pJustDocked->GetMinimumLength(bHorz)), nThickness));
     }
+    // An expanded window takes the rest of the row again at its new length; a window just docked
+    // into the row ends the expansion (the user arranges the row anew).
+    if (pExpanded != NULL && pJustDocked == NULL)
+        ExpandDockWindow(pExpanded, FALSE);
     for (int i = 0; i < arrWindows.GetSize(); i++) {
         CTkDockWindow* pWnd = (CTkDockWindow*)arrWindows[i];
         CSize size = pWnd->GetDockedSize(bHorz);

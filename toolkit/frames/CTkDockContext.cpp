@@ -217,6 +217,7 @@ void CTkDockContext::StartDrag(CPoint pt)
     if (m_pDockSite == NULL || m_pBar->m_hWnd == NULL)
         return;
     m_bDragging = TRUE;
+    CFrameWnd* pDockSiteBefore = m_pDockSite;
     BOOL bWasFloating = m_pBar->IsFloating();
     CDockBar* pOldDockBar = m_pBar->m_pDockBar;
     UINT uMRUDockID = m_uMRUDockID;
@@ -248,25 +249,32 @@ void CTkDockContext::StartDrag(CPoint pt)
             m_dwMRUFloatStyle = dwMRUFloatStyle;
             m_ptMRUFloatPos = ptMRUFloatPos;
         }
-    } else if (m_bFullWindowDrag) {
-        // the bar moved along: it goes back
-        m_rectDragHorz = rectHorz;
-        m_rectDragVert = rectVert;
-        m_rectFrameDragHorz = rectFrameHorz;
-        m_rectFrameDragVert = rectFrameVert;
-        if (bWasFloating) {
-            m_dwOverDockStyle = 0;
-            EndDrag();
-        } else if (pOldDockBar != NULL && pOldDockBar->m_hWnd != NULL) {
-            CRect rect = IsVert(pOldDockBar->m_dwStyle) ? rectVert : rectHorz;
-            DockInto(pOldDockBar, m_pBar, &rect);
+    } else {
+        // a drag given up leaves the bar with the frame it came from
+        m_pDockSite = pDockSiteBefore;
+        if (m_bFullWindowDrag) {
+            // the bar moved along: it goes back
+            MoveBarToDockSite();
+            m_rectDragHorz = rectHorz;
+            m_rectDragVert = rectVert;
+            m_rectFrameDragHorz = rectFrameHorz;
+            m_rectFrameDragVert = rectFrameVert;
+            if (bWasFloating) {
+                m_dwOverDockStyle = 0;
+                EndDrag();
+            } else if (pOldDockBar != NULL && pOldDockBar->m_hWnd != NULL) {
+                CRect rect = IsVert(pOldDockBar->m_dwStyle) ? rectVert : rectHorz;
+                DockInto(pOldDockBar, m_pBar, &rect);
+            }
+            m_uMRUDockID = uMRUDockID;
+            m_rectMRUDockPos = rectMRUDockPos;
+            m_dwMRUFloatStyle = dwMRUFloatStyle;
+            m_ptMRUFloatPos = ptMRUFloatPos;
+            m_pDockSite->RecalcLayout();
         }
-        m_uMRUDockID = uMRUDockID;
-        m_rectMRUDockPos = rectMRUDockPos;
-        m_dwMRUFloatStyle = dwMRUFloatStyle;
-        m_ptMRUFloatPos = ptMRUFloatPos;
-        m_pDockSite->RecalcLayout();
     }
+    // (no frame touched by this drag stays listed for the next one)
+    RunPendingLayouts();
     m_bDragging = FALSE;
 }
 
@@ -466,6 +474,28 @@ CFrameWnd* CTkDockContext::FindDockFrame()
     return NULL;
 }
 
+void CTkDockContext::MoveBarToDockSite()
+{
+    CFrameWnd* pOld = m_pBar->m_pDockSite;
+    if (m_pDockSite == NULL || pOld == m_pDockSite)
+        return;
+    if (pOld != NULL && pOld->m_hWnd != NULL) {
+        // nothing of the bar stays with the frame it leaves: no placeholder, no entry in its list
+        for (POSITION pos = pOld->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CControlBar* pBar = (CControlBar*)pOld->m_listControlBars.GetNext(pos);
+            if (pBar != m_pBar && pBar->IsDockBar())
+                ((CDockBar*)pBar)->RemovePlaceHolder(m_pBar);
+        }
+        pOld->RemoveControlBar(m_pBar);
+        pOld->DelayRecalcLayout();
+        m_arrTouchedFrames.Add(pOld);
+    }
+    m_pDockSite->AddControlBar(m_pBar);
+    m_pBar->m_pDockSite = m_pDockSite;
+    if (m_pBar->m_hWndOwner == NULL || (pOld != NULL && m_pBar->m_hWndOwner == pOld->m_hWnd))
+        m_pBar->SetOwner(m_pDockSite);
+}
+
 void CTkDockContext::EndDrag()
 {
     CTkDockWindow* pWindow = AsDockWindow(m_pBar);
@@ -473,6 +503,8 @@ void CTkDockContext::EndDrag()
         CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
         if (pDockBar == NULL)
             return;
+        if (pDockBar->GetDockingFrame() == m_pDockSite)
+            MoveBarToDockSite();
         // an expanded docking window that leaves its row gives the row its lengths back
         if (pWindow != NULL && pDockBar != m_pBar->m_pDockBar)
             pWindow->LeaveExpandedState();
@@ -489,6 +521,7 @@ void CTkDockContext::EndDrag()
                         : CBRS_ALIGN_LEFT;
     if (pWindow != NULL)
         pWindow->LeaveExpandedState();
+    MoveBarToDockSite();
     Float(dwStyle | (m_dwDockStyle & CBRS_FLOAT_MULTI));
     if (pWindow != NULL)
         pWindow->OnFloated();

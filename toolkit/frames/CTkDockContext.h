@@ -38,6 +38,9 @@ public:
     void ToggleDocking() override;
     // Another frame under the pointer that will take the bar, or NULL.
     virtual CFrameWnd* FindDockFrame();
+    // A bar docked or floated over another frame (FindDockFrame) moves there with the drag's end:
+    // that frame's bar list, its dock site and its owner; the frame it leaves keeps nothing of it.
+    void MoveBarToDockSite();
 
     // The first free entry takes the listener (its id is returned); 0 when all four are taken.
     int AddDragListener(void* pData, TK_DRAGLISTENERPROC pfn);

@@ -64,11 +64,13 @@ CTkFrameHelper::~CTkFrameHelper()
         CTkCustomizeManager::Instance()->DeleteDeferred();
 }
 
-void CTkFrameHelper::OnCustomize(CFrameWnd* pFrame)
+void CTkFrameHelper::OnCustomize(CFrameWnd* pFrame) { OnCustomize(pFrame, TK_CUST_TOOLBARS | TK_CUST_COMMANDS); }
+
+void CTkFrameHelper::OnCustomize(CFrameWnd* pFrame, DWORD dwPages)
 {
     if (s_pCustomizeSheet != NULL)
         return; // one sheet at a time
-    CTkCustomizeSheet* pSheet = new CTkCustomizeSheet(pFrame, TK_CUST_TOOLBARS | TK_CUST_COMMANDS);
+    CTkCustomizeSheet* pSheet = new CTkCustomizeSheet(pFrame, dwPages);
     s_pCustomizeSheet = pSheet;
     s_pCustomizeOwner = this;
     pSheet->DoModal();

@@ -46,6 +46,8 @@ public:
     BOOL OnToolCommand(UINT nID);
     // Command 53782: the customize sheet with the toolbars and commands pages, run modally.
     void OnCustomize(CFrameWnd* pFrame);
+    // The customize sheet with the pages of dwPages (TK_CUST_...), run modally.
+    void OnCustomize(CFrameWnd* pFrame, DWORD dwPages);
 
     // The customize sheet that is open (NULL otherwise), and the helper that opened it.
     static CTkCustomizeSheet* s_pCustomizeSheet;

@@ -14,13 +14,16 @@
 #include <afxcoll.h>
 #include <afxtempl.h>
 
+#include "CTkIconReceiver.h"
 #include "CTkWndHook.h"
 
 class CTkMenuItemData;
 
 #define TK_EXPAND_ITEM_TEXT ">> chevron"
 
-class CTkCoolMenu : public CTkWndHook {
+// It takes the pictures of commands it has no toolbar picture for as an icon receiver (the user
+// tools' icons).
+class CTkCoolMenu : public CTkWndHook, public CTkIconReceiver {
     DECLARE_DYNAMIC(CTkCoolMenu)
 public:
     CTkCoolMenu();
@@ -45,8 +48,8 @@ public:
     virtual void SetRecentItemCount(int n);
     virtual void ResetRecentItems();
     virtual void SetImageSize(CSize size);
-    virtual CSize GetImageSize();
-    virtual void AddImage(UINT nID, HICON hIcon, int cx, int cy, BOOL bReplace);
+    CSize GetImageSize() override;
+    void AddImage(UINT nID, HICON hIcon, int cx, int cy, BOOL bReplace) override;
     virtual void DrawMenuText(CDC* pDC, CRect rect, CString strText, COLORREF clrText);
     virtual void DrawCheckMark(CDC* pDC, CRect rect, BOOL bSelected, BOOL bDisabled, HBITMAP hbmCheck);
     virtual void DrawExpandItem(CDC* pDC, CRect rect, BOOL bSelected);

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "CTkButtonDesc.h"
+#include "CTkCommandCategory.h"
 #include "CTkCrc32.h"
 #include "CTkCustomizeManager.h"
+#include "CTkToolsManager.h"
 #include "CTkGlobalData.h"
 #include "CTkMBarMDIWndHook.h"
 #include "CTkMBarWndHook.h"
@@ -109,11 +112,17 @@ CTkMenuBar::CTkMenuBar()
 
 CTkMenuBar::~CTkMenuBar()
 {
+    EnableCustomization(FALSE);
     DeleteItems();
-    if (m_hMenu != NULL && ::IsMenu(m_hMenu) && m_hMenu != m_hLoadedMenu)
+    // the Tools popup is the tools manager's, not the menu's
+    if (m_hMenu != NULL && ::IsMenu(m_hMenu) && m_hMenu != m_hLoadedMenu) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hMenu);
         ::DestroyMenu(m_hMenu);
-    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu))
+    }
+    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu)) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hLoadedMenu);
         ::DestroyMenu(m_hLoadedMenu);
+    }
     delete m_pFrameHookMB;
     delete m_pMDIHook;
 }
@@ -189,8 +198,10 @@ BOOL CTkMenuBar::LoadMenuBar(LPCTSTR lpszMenuName)
     HMENU hMenu = ::LoadMenuA(hInst, lpszMenuName);
     if (hMenu == NULL)
         return FALSE;
-    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu) && m_hLoadedMenu != m_hMenu)
+    if (m_hLoadedMenu != NULL && ::IsMenu(m_hLoadedMenu) && m_hLoadedMenu != m_hMenu) {
+        CTkToolsManager::Instance()->RemoveToolsMenu(m_hLoadedMenu);
         ::DestroyMenu(m_hLoadedMenu);
+    }
     m_hLoadedMenu = hMenu;
     SetMenu(m_hLoadedMenu, NULL);
     return TRUE;
@@ -214,9 +225,12 @@ void CTkMenuBar::ResetTracking()
 
 HMENU CTkMenuBar::SetMenu(HMENU hMenu, HMENU hWindowMenu)
 {
-    // the user-tools manager puts its menu in here once it exists; none is active yet
     if (hMenu == NULL && hWindowMenu == NULL)
         hMenu = m_hLoadedMenu;
+    // enabled user tools bring their menu
+    CTkToolsManager* pTools = CTkToolsManager::Instance();
+    if (pTools->m_bEnabled && hMenu != NULL)
+        pTools->InsertToolsMenu(hMenu, hMenu == m_hLoadedMenu ? pTools->m_nFrameMenuPos : pTools->m_nOtherMenuPos);
     HMENU hOld = m_hMenu;
     m_hMenu = hMenu;
     DeleteItems();
@@ -1534,6 +1548,29 @@ namespace {
 const BYTE kKeyEnd[4] = {0, 0, 0, 0};
 
 HMENU FindSubMenuEntry(void* pBar, UINT nKey) { return ((CTkMenuBar*)pBar)->FindSubMenuByKey(nKey); }
+void CustomizeModeEntry(void* pBar, BOOL bOn) { ((CTkMenuBar*)pBar)->EnableCustomization(bOn); }
+
+// What the bar registers as the source of its commands while customize mode is on; its end takes
+// the registration away.
+struct CommandSource {
+    CTkMenuBar* pBar;
+    explicit CommandSource(CTkMenuBar* p) : pBar(p) {}
+    ~CommandSource() { CTkCustomizeManager::Instance()->UnregisterAll(this); }
+};
+void CollectCommandsEntry(void* pSource, CObArray* pCategories)
+{
+    static_cast<CommandSource*>(pSource)->pBar->CollectCommands(pCategories);
+}
+
+// The text without its first "&" (a "&&" stays one "&").
+CString WithoutMnemonic(const CString& strText)
+{
+    CString str = strText;
+    int nAmp = str.Find('&');
+    if (nAmp >= 0)
+        str.Delete(nAmp);
+    return str;
+}
 
 CString MenuItemText(HMENU hMenu, int nPos)
 {
@@ -1549,12 +1586,15 @@ int CTkMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CTkControlBar::OnCreate(lpCreateStruct) == -1)
         return -1;
     // The customize sheet finds the popups of menu buttons through the bar.
-    CTkCustomizeManager::Instance()->m_hookCommandPopup = TK_CALLBACK(FindSubMenuEntry, this);
+    CTkCustomizeManager* pManager = CTkCustomizeManager::Instance();
+    pManager->m_cbCustomizeMode.Register(CustomizeModeEntry, this);
+    pManager->m_hookCommandPopup = TK_CALLBACK(FindSubMenuEntry, this);
     return 0;
 }
 
 void CTkMenuBar::OnDestroy()
 {
+    EnableCustomization(FALSE);
     CTkCustomizeManager::Instance()->UnregisterAll(this);
     CTkControlBar::OnDestroy();
 }
@@ -1595,4 +1635,58 @@ HMENU CTkMenuBar::FindSubMenuByKey(UINT nKey)
         }
     }
     return NULL;
+}
+
+void CTkMenuBar::EnableCustomization(BOOL bEnable)
+{
+    if ((m_pCommandSource != NULL) == (bEnable != 0))
+        return;
+    if (bEnable) {
+        CommandSource* pSource = new CommandSource(this);
+        m_pCommandSource = pSource;
+        CTkCustomizeManager::Instance()->m_cbCategories.Register(CollectCommandsEntry, pSource);
+    } else {
+        delete static_cast<CommandSource*>(m_pCommandSource);
+        m_pCommandSource = NULL;
+    }
+}
+
+void CTkMenuBar::CollectCommands(CObArray* pCategories)
+{
+    if (pCategories == NULL || m_hMenu == NULL || !::IsMenu(m_hMenu))
+        return;
+    int nTitles = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < nTitles; i++) {
+        CString strTitle = MenuItemText(m_hMenu, i);
+        if (strTitle.IsEmpty())
+            continue;
+        CTkCommandCategory* pCategory = new CTkCommandCategory;
+        pCategory->m_nID = 1000 + i;
+        pCategory->m_strName = WithoutMnemonic(strTitle);
+        pCategories->Add(pCategory);
+        HMENU hPopup = ::GetSubMenu(m_hMenu, i);
+        int nItems = hPopup != NULL ? ::GetMenuItemCount(hPopup) : 0;
+        for (int j = 0; j < nItems; j++) {
+            CTkMenuItemInfo info;
+            info.fMask = MIIM_ID | MIIM_SUBMENU;
+            if (!::GetMenuItemInfoA(hPopup, (UINT)j, TRUE, &info))
+                continue;
+            CString strItem = MenuItemText(hPopup, j);
+            if (strItem.IsEmpty())
+                continue;
+            CTkButtonDesc* pDesc = new CTkButtonDesc;
+            pDesc->m_strTitle = WithoutMnemonic(strItem);
+            int nTab = pDesc->m_strTitle.Find('\t');
+            if (nTab >= 0)
+                pDesc->m_strTitle = pDesc->m_strTitle.Left(nTab);
+            if (info.hSubMenu != NULL) {
+                pDesc->m_nCmdID = 0;
+                pDesc->m_strText = pDesc->m_strTitle;
+                pDesc->SetMenuPopupKey(GetItemKey(strTitle, strItem));
+            } else {
+                pDesc->m_nCmdID = info.wID;
+            }
+            pCategory->m_arrDescs.Add(pDesc);
+        }
+    }
 }

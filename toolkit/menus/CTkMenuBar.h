@@ -110,6 +110,13 @@ public:
     static DWORD GetItemKey(LPCTSTR lpszTitle, LPCTSTR lpszItem);
     // The popup of the first item with a popup, among the titles' popups, whose key is nKey.
     HMENU FindSubMenuByKey(UINT nKey);
+    // The bar's entry in the customize manager's customize-mode list: while on, a command source
+    // offers the menu's commands to the commands page.
+    void EnableCustomization(BOOL bEnable);
+    // One category (CTkCommandCategory) per titled top-level item, id 1000 + its position, with a
+    // descriptor per titled item of its popup; an item with a popup of its own becomes a menu
+    // button (command 0, its title as text, its key to find the popup again).
+    void CollectCommands(CObArray* pCategories);
 
     // The window a menu message goes to instead of the frame (in-place server menus), or NULL.
     HWND GetInPlaceTarget(BOOL* pbSend, UINT message, WPARAM wParam, LPARAM lParam);
@@ -152,7 +159,7 @@ public:
     CTkMBarMDIWndHook* m_pMDIHook;
     CMap<UINT, UINT, BOOL, BOOL> m_mapServerMenus;
     CObArray m_arrItems;
-    void* m_pCommandSource;
+    void* m_pCommandSource; // exists while customize mode is on
     BYTE m_bAltDown;         // Alt was down at the last message TranslateFrameMessage saw
     BYTE m_bOnTrackedTitle;  // the mouse rests on the open popup's title
     int m_nTrackNesting;     // popup loops running (the message filter exists while > 0)

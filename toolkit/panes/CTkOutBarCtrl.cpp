@@ -282,6 +282,8 @@ int CTkOutBarCtrl::HitTestEx(const CPoint& point, int& nIndex)
         if (bSmall) {
             if (rcItem.top > I.bottom)
                 return -1;
+            // (a bar built on this one may make its rows larger)
+            GetItemRect(m_nSelFolder, k, rcItem);
             if (rcItem.PtInRect(point)) {
                 nIndex = k;
                 return 1;
@@ -680,6 +682,13 @@ void CTkOutBarCtrl::OnPaint()
         m_clrBack = tkAfxData.bFlatLook ? tkAfxData.clrToolkit[0] : tkAfxData.clr3DShadow;
     if (!m_bCustomTextColor)
         m_clrText = tkAfxData.bFlatLook ? tkAfxData.clrBtnText : tkAfxData.clrWindow;
+    PaintBar(dcPaint);
+}
+
+void CTkOutBarCtrl::OnVisibleRange(int, int) {}
+
+void CTkOutBarCtrl::PaintBar(CPaintDC& dcPaint)
+{
     CRect rcClient;
     GetClientRect(&rcClient);
     {
@@ -700,6 +709,7 @@ void CTkOutBarCtrl::OnPaint()
         if (bItems && GetFolderCount() > 0) {
             int nFirst = 0, nLast = -1;
             GetVisibleRange(m_nSelFolder, nFirst, nLast);
+            OnVisibleRange(nFirst, nLast);
             PlaceArrows(I);
             if (m_nFirstItem > 0) {
                 DrawScrollButton(&dc, m_rcUpArrow, DFC_SCROLL,

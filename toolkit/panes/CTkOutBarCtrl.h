@@ -178,6 +178,10 @@ protected:
     BOOL ScrollStep(int nHit);
     void MoveItem(int nFrom, int nTo);
     void PlaceArrows(const CRect& rcInside);
+    // The paint in the colours chosen (m_clrBack, m_clrText).
+    void PaintBar(CPaintDC& dcPaint);
+    // Told at each paint which items are shown, before the arrows are placed.
+    virtual void OnVisibleRange(int nFirst, int nLast);
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnPaint();

@@ -12,18 +12,24 @@ void DestroyIfOther(HICON hOld, const CTkCommandIcons& icons)
 
 CTkCommandIconMap::CTkCommandIconMap() { m_map.InitHashTable(17, FALSE); }
 
-CTkCommandIconMap::~CTkCommandIconMap()
+CTkCommandIconMap::~CTkCommandIconMap() { RemoveAll(); }
+
+void CTkCommandIconMap::RemoveAll()
 {
-    static const CTkCommandIcons s_none = {NULL, NULL, NULL};
     POSITION pos = m_map.GetStartPosition();
     while (pos != NULL) {
         UINT nID;
         CTkCommandIcons icons;
         m_map.GetNextAssoc(pos, nID, icons);
-        DestroyIfOther(icons.hNormal, s_none);
-        DestroyIfOther(icons.hDisabled, s_none);
-        DestroyIfOther(icons.hHot, s_none);
+        // an icon that stands in several places of the entry goes once
+        const CTkCommandIcons later = {NULL, icons.hNormal != icons.hDisabled ? icons.hDisabled : NULL,
+                                       icons.hNormal != icons.hHot && icons.hDisabled != icons.hHot ? icons.hHot : NULL};
+        const CTkCommandIcons none = {NULL, NULL, NULL};
+        DestroyIfOther(icons.hNormal, none);
+        DestroyIfOther(later.hDisabled, none);
+        DestroyIfOther(later.hHot, none);
     }
+    m_map.RemoveAll();
 }
 
 void CTkCommandIconMap::SetAt(UINT nID, HICON hNormal, HICON hDisabled, HICON hHot)

@@ -19,6 +19,8 @@ public:
 
     // An existing entry's icons are destroyed first (unless they are the new ones).
     void SetAt(UINT nID, HICON hNormal, HICON hDisabled, HICON hHot);
+    // Destroys every icon and empties the map.
+    void RemoveAll();
     BOOL Lookup(UINT nID, HICON* pNormal, HICON* pDisabled, HICON* pHot) const;
     int GetCount() const { return (int)m_map.GetCount(); }
     // Stores: the count, then per entry the id (4 bytes) and the three handles (pointer-sized

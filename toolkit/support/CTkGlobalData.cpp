@@ -279,3 +279,4 @@ int CTkGlobalData::GetComCtlVersion()
         nComCtlVersion = ReadComCtlVersion(g_lpszComCtlLibrary);
     return nComCtlVersion == -1 ? 0 : nComCtlVersion;
 }
+

@@ -140,3 +140,4 @@ CTkGlobalData* TkAfxGetData();
 // The library whose version the toolkit checks ("COMCTL32.DLL"); a test names another one before
 // the first TkAfxGetData call. NULL restores the default.
 void TkSetComCtlLibraryName(LPCTSTR lpszLibrary);
+

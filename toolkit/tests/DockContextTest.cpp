@@ -27,65 +27,10 @@ const DWORD kToolBarStyle = 0x52402834;
 
 using tktest::SendMouse;
 
-void SendKey(WORD vk)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = vk;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
-}
+using tktest::SendKey;
 
-// A script of steps run from a thread timer, so that it goes on inside the drag loop: each step
-// waits until its condition holds, then acts.
-struct ScriptStep {
-    const char* pszName;
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
-struct Script {
-    std::vector<ScriptStep> steps;
-    size_t nNext = 0;
-    int nTicks = 0;
-};
-Script* g_pScript = NULL;
-
-void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    Script& s = *g_pScript;
-    if (s.nNext >= s.steps.size())
-        return;
-    if (++s.nTicks > 250) {
-        // a step that never comes: the loop is ended so that the test can fail
-        s.nNext = s.steps.size() + 1;
-        SendKey(VK_ESCAPE);
-        SendMouse(CPoint(5, 5), MOUSEEVENTF_LEFTUP);
-        return;
-    }
-    if (s.steps[s.nNext].ready()) {
-        s.nTicks = 0;
-        s.steps[s.nNext++].act();
-    }
-}
-
-// Runs the script; the name of the step that never became ready, or "".
-std::string RunScript(Script& script)
-{
-    g_pScript = &script;
-    UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
-    while (script.nNext < script.steps.size()) {
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
-        tktest::RunToIdle();
-    }
-    ::KillTimer(NULL, nTimer);
-    g_pScript = NULL;
-    tktest::RunToIdle();
-    if (script.nNext > script.steps.size())
-        for (size_t i = 0; i < script.steps.size(); i++)
-            if (!script.steps[i].ready())
-                return script.steps[i].pszName;
-    return script.nNext > script.steps.size() ? "timeout" : "";
-}
+using tktest::RunScript;
+using tktest::Script;
 
 std::vector<DWORD> Entries(CDockBar* pDockBar)
 {
@@ -150,6 +95,18 @@ protected:
         CRect rect;
         pWnd->GetWindowRect(&rect);
         return rect;
+    }
+    // A second toolkit frame beside the first, docking on all sides.
+    CTkFrameWnd* MakeOtherFrame()
+    {
+        CTkFrameWnd* pOther = new CTkFrameWnd;
+        if (!pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)))
+            return NULL;
+        pOther->EnableDocking(CBRS_ALIGN_ANY);
+        pOther->ShowWindow(SW_SHOWNA);
+        pOther->RecalcLayout();
+        tktest::RunToIdle();
+        return pOther;
     }
     CPoint GripperPoint() { return CPoint(ScreenRect(&m_bar).left + 4, ScreenRect(&m_bar).CenterPoint().y); }
     CFrameWnd* FloatingFrame() { return m_bar.IsFloating() ? m_bar.m_pDockBar->GetParentFrame() : NULL; }
@@ -939,12 +896,8 @@ TEST_F(DockContextTest, FindDockFrameTakesAnotherFrameOnlyWhenTheBarAllowsIt)
     // the walk starts at the application's main window
     tktest::CTestApp app;
     app.m_pMainWnd = m_pFrame;
-    CTkFrameWnd* pOther = new CTkFrameWnd;
-    ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(1040, 100, 1270, 600)));
-    pOther->EnableDocking(CBRS_ALIGN_ANY);
-    pOther->ShowWindow(SW_SHOWNA);
-    pOther->RecalcLayout();
-    tktest::RunToIdle();
+    CTkFrameWnd* pOther = MakeOtherFrame();
+    ASSERT_NE(nullptr, pOther);
     CRect rectOther = ScreenRect(pOther);
     CRect rectOtherClient;
     pOther->GetClientRect(&rectOtherClient);
@@ -990,6 +943,50 @@ TEST_F(DockContextTest, FindDockFrameTakesAnotherFrameOnlyWhenTheBarAllowsIt)
 
     pContext->m_pDockSite = pSite;
     pContext->m_arrTouchedFrames.RemoveAll();
+    m_bar.m_bDockToFrame = 0;
+    app.m_pMainWnd = NULL;
+    pOther->DestroyWindow();
+    tktest::RunToIdle();
+}
+
+TEST_F(DockContextTest, BarAllowedIntoASecondFrameMovesThereAndIsSavedWithIt)
+{
+    tktest::CTestApp app;
+    app.UseTestRegistryKey();
+    app.m_pMainWnd = m_pFrame;
+    CTkFrameWnd* pOther = MakeOtherFrame();
+    ASSERT_NE(nullptr, pOther);
+    CRect rectOtherClient;
+    pOther->GetClientRect(&rectOtherClient);
+    pOther->ClientToScreen(&rectOtherClient);
+    m_bar.m_bDockToFrame = 1;
+
+    CPoint ptTo(rectOtherClient.CenterPoint().x, rectOtherClient.top + 2);
+    EXPECT_EQ("", Drag(GripperPoint(), ptTo, [] {}));
+    pOther->RecalcLayout();
+    tktest::RunToIdle();
+
+    // the bar lives in the other frame now: its dock bar, its window parent, its dock site, the
+    // frames' bar lists; the first frame keeps not even a placeholder
+    CControlBar* pOtherTop = pOther->GetControlBar(AFX_IDW_DOCKBAR_TOP);
+    ASSERT_NE(nullptr, pOtherTop);
+    EXPECT_EQ(pOtherTop, m_bar.m_pDockBar);
+    EXPECT_EQ(pOtherTop->m_hWnd, ::GetParent(m_bar.m_hWnd));
+    EXPECT_EQ(pOther, m_bar.m_pDockSite);
+    EXPECT_EQ(pOther, Context()->m_pDockSite);
+    EXPECT_NE(nullptr, pOther->m_listControlBars.Find(&m_bar));
+    EXPECT_EQ(nullptr, m_pFrame->m_listControlBars.Find(&m_bar));
+    for (DWORD id : Entries(DockBar(AFX_IDW_DOCKBAR_TOP)))
+        EXPECT_NE((DWORD)(AFX_IDW_TOOLBAR | 0x10000), id);
+    EXPECT_EQ(nullptr, m_pFrame->GetControlBar(AFX_IDW_TOOLBAR));
+
+    // and it is saved with that frame's bar state, not with the first frame's
+    CString strSection;
+    pOther->SaveBarState("ZweiterRahmen");
+    m_pFrame->SaveBarState("ErsterRahmen");
+    EXPECT_TRUE(CTkFrameHelper::FindBarSection("ZweiterRahmen", AFX_IDW_TOOLBAR, strSection));
+    EXPECT_FALSE(CTkFrameHelper::FindBarSection("ErsterRahmen", AFX_IDW_TOOLBAR, strSection));
+
     m_bar.m_bDockToFrame = 0;
     app.m_pMainWnd = NULL;
     pOther->DestroyWindow();

@@ -41,30 +41,9 @@ const UINT kNoIcon = 32999;  // a command without string and icon
 
 using tktest::SendMouse;
 
-// Waits (from the input thread) until the condition holds; false after the deadline.
-bool WaitFor(const std::function<bool()>& done)
-{
-    DWORD dwEnd = ::GetTickCount() + oxtest::Scaled(20000);
-    while (!done()) {
-        if ((int)(::GetTickCount() - dwEnd) > 0)
-            return false;
-        ::Sleep(15);
-    }
-    return true;
-}
-
-// Keeps the pointer moving by a pixel over pt until the condition holds (moves that come quickly
-// one after the other may reach the drag loop as one, leaving a bar without entering the next).
-bool HoverUntil(CPoint pt, const std::function<bool()>& done)
-{
-    int n = 0;
-    return WaitFor([&] {
-        if (done())
-            return true;
-        SendMouse(pt + CPoint(++n % 2, 0), 0);
-        return false;
-    });
-}
+using tktest::HoverUntil;
+using tktest::ItemCentre;
+using tktest::WaitFor;
 
 HWND CaptureOf(DWORD dwThread)
 {
@@ -106,14 +85,6 @@ std::vector<int> Ids(CTkToolBar& bar)
         ids.push_back(button.idCommand == 0 && (button.fsStyle & TBSTYLE_SEP) ? 0 : button.idCommand);
     }
     return ids;
-}
-
-CPoint ItemCentre(CTkToolBar& bar, int nIndex)
-{
-    CRect rect;
-    bar.DefWindowProc(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)&rect);
-    bar.ClientToScreen(&rect);
-    return rect.CenterPoint();
 }
 
 // A toolbar that logs the presses its control receives and may refuse the next TB_ADDBUTTONS.

@@ -71,3 +71,9 @@
 #define IDC_DEMO_EDIT_LIST 1205
 // the demo frame's command that opens it
 #define ID_DEMO_EDITS 32991
+// the demo's MDI frame: its menu with a window menu
+#define IDR_MDI_DEMO 161
+// the demo frame's tab control bar "Aufgaben" (a bar id, so the bars menu and the frame show it)
+// and the toolbox on its first tab
+#define ID_DEMO_TASKS_BAR 0xE820
+#define ID_DEMO_TOOLBOX 0xE821

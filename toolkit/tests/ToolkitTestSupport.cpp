@@ -1,5 +1,6 @@
 #include "ToolkitTestSupport.h"
 
+#include "CTkToolBar.h"
 #include "TestKit.h"
 
 namespace tktest {
@@ -37,6 +38,36 @@ void SendMouse(CPoint pt, DWORD dwButton)
         n = 2;
     }
     ::SendInput(n, input, sizeof(INPUT));
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    DWORD dwEnd = ::GetTickCount() + oxtest::Scaled(20000);
+    while (!done()) {
+        if ((int)(::GetTickCount() - dwEnd) > 0)
+            return false;
+        ::Sleep(15);
+    }
+    return true;
+}
+
+bool HoverUntil(CPoint pt, const std::function<bool()>& done)
+{
+    int n = 0;
+    return WaitFor([&] {
+        if (done())
+            return true;
+        SendMouse(pt + CPoint(++n % 2, 0), 0);
+        return false;
+    });
+}
+
+CPoint ItemCentre(CTkToolBar& bar, int nIndex)
+{
+    CRect rect;
+    bar.DefWindowProc(TB_GETITEMRECT, (WPARAM)nIndex, (LPARAM)&rect);
+    bar.ClientToScreen(&rect);
+    return rect.CenterPoint();
 }
 
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea)
@@ -79,5 +110,47 @@ std::string RunAndCapture(const std::string& commandLine, int* pnExitCode)
         *pnExitCode = nExit;
     return oxtest::ReadFileText(strOut);
 }
+
+namespace {
+Script* g_pScript = NULL;
+
+void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    Script& s = *g_pScript;
+    if (s.nNext >= s.steps.size())
+        return;
+    if (++s.nTicks > 250) {
+        // a step that never comes: the loop is ended so that the test can fail
+        s.nNext = s.steps.size() + 1;
+        SendKey(VK_ESCAPE);
+        SendMouse(CPoint(5, 5), MOUSEEVENTF_LEFTUP);
+        return;
+    }
+    if (s.steps[s.nNext].ready()) {
+        s.nTicks = 0;
+        s.steps[s.nNext++].act();
+    }
+}
+
+} // namespace
+
+std::string RunScript(Script& script)
+{
+    g_pScript = &script;
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, ScriptTimer);
+    while (script.nNext < script.steps.size()) {
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+        tktest::RunToIdle();
+    }
+    ::KillTimer(NULL, nTimer);
+    g_pScript = NULL;
+    tktest::RunToIdle();
+    if (script.nNext > script.steps.size())
+        for (size_t i = 0; i < script.steps.size(); i++)
+            if (!script.steps[i].ready())
+                return script.steps[i].pszName;
+    return script.nNext > script.steps.size() ? "timeout" : "";
+}
+
 
 } // namespace tktest

@@ -4,8 +4,11 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class CTkToolBar;
 
 namespace tktest {
 
@@ -28,6 +31,16 @@ void RunToIdle();
 // when it is not 0.
 void SendMouse(CPoint pt, DWORD dwButton);
 
+// Waits (from an input thread) until the condition holds; false after the deadline.
+bool WaitFor(const std::function<bool()>& done);
+
+// Keeps the pointer moving by a pixel over pt until the condition holds (moves that come quickly
+// one after the other may reach a drag loop as one, leaving a bar without entering the next).
+bool HoverUntil(CPoint pt, const std::function<bool()>& done);
+
+// The screen centre of a toolbar's button.
+CPoint ItemCentre(CTkToolBar& bar, int nIndex);
+
 // Paints the window and writes it into <build>\shots\<area>\<name>.png.
 std::string SaveWindowShot(HWND hWnd, const char* pszName, const char* pszArea = "toolkit-foundation");
 
@@ -39,5 +52,22 @@ void SendKey(WORD vk);
 
 // The output of a command line run under the test's prefix (through cmd /c), and its exit code.
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode = NULL);
+
+// A script of steps run from a thread timer, so that it goes on inside a modal loop (a drag, a
+// menu, a dialog): each step waits until its condition holds, then acts.
+struct ScriptStep {
+    const char* pszName;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+struct Script {
+    std::vector<ScriptStep> steps;
+    size_t nNext = 0;
+    int nTicks = 0;
+};
+
+// Runs the script; the name of the step that never became ready (after about five seconds the
+// loop is ended with Escape and a button release), or "".
+std::string RunScript(Script& script);
 
 } // namespace tktest

@@ -2,6 +2,8 @@
 
 #include <afxpriv.h>
 
+#include "CTkCustomToolBar.h"
+#include "CTkCustomizeManager.h"
 #include "CTkGlobalData.h"
 #include "CTkToolBar.h"
 
@@ -14,12 +16,18 @@ const int kComCtl472 = 4 * 65536 + 72;
 
 BOOL IsHorzStyle(DWORD dwStyle) { return (dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
 
+BOOL AddBarEntry(void* pReBar, CControlBar* pBar) { return static_cast<CTkReBar*>(pReBar)->AddBarInNewRow(pBar); }
+void RemoveBarEntry(void* pReBar, CControlBar* pBar) { static_cast<CTkReBar*>(pReBar)->RemoveBarBand(pBar); }
+void CreateBarEntry(void* pReBar, TK_NEWBAR* pInfo) { static_cast<CTkReBar*>(pReBar)->CreateCustomBar(pInfo); }
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTkReBar, CTkControlBar)
 
 BEGIN_MESSAGE_MAP(CTkReBar, CTkControlBar)
 ON_WM_NCCREATE()
+ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_WM_NCCALCSIZE()
 ON_WM_NCPAINT()
 ON_WM_PAINT()
@@ -98,6 +106,61 @@ BOOL CTkReBar::AddBar(CWnd* pBar, REBARBANDINFOA* pInfo)
     if (pFrame != NULL)
         pFrame->DelayRecalcLayout();
     return bResult;
+}
+
+BOOL CTkReBar::AddBarInNewRow(CControlBar* pBar)
+{
+    if (pBar == NULL || pBar->m_hWnd == NULL)
+        return FALSE;
+    REBARBANDINFOA info;
+    memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    info.fMask = RBBIM_STYLE;
+    info.fStyle = RBBS_BREAK;
+    return AddBar(pBar, &info);
+}
+
+void CTkReBar::RemoveBarBand(CControlBar* pBar)
+{
+    if (pBar == NULL || pBar->m_hWnd == NULL)
+        return;
+    int nBand = FindBand(pBar->m_hWnd);
+    if (nBand >= 0)
+        DefWindowProc(RB_DELETEBAND, (WPARAM)nBand, 0);
+}
+
+void CTkReBar::CreateCustomBar(TK_NEWBAR* pInfo)
+{
+    if (pInfo == NULL)
+        return;
+    CTkCustomToolBar* pBar = new CTkCustomToolBar;
+    if (!pBar->CreateEx(GetParent(), TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                        pInfo->nID)) {
+        delete pBar;
+        AfxThrowResourceException();
+    }
+    pBar->SetCustomizable(TRUE);
+    pBar->SetWindowText(pInfo->strTitle);
+    // a bar made in the rebar lives in a band (joining restores the bar's saved buttons)
+    AddBarInNewRow(pBar);
+    pInfo->pBar = pBar;
+}
+
+int CTkReBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CTkControlBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CTkCustomizeManager* pManager = CTkCustomizeManager::Instance();
+    pManager->m_hookRebarAddBar = TK_CALLBACK(AddBarEntry, this);
+    pManager->m_hookRebarRemoveBar = TK_CALLBACK(RemoveBarEntry, this);
+    pManager->m_hookRebarCreateBar = TK_CALLBACK(CreateBarEntry, this);
+    return 0;
+}
+
+void CTkReBar::OnDestroy()
+{
+    CTkCustomizeManager::Instance()->UnregisterAll(this);
+    CTkControlBar::OnDestroy();
 }
 
 CSize CTkReBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)

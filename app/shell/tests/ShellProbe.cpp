@@ -709,6 +709,162 @@ BOOL CALLBACK PrintChild(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+// A message whose lParam points at cb bytes in OX's process: the buffer goes there before and
+// comes back after.
+LRESULT RemoteSend(HWND hWnd, UINT message, WPARAM wParam, void* pBuffer, SIZE_T cb)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (hProcess == NULL)
+        return 0;
+    LRESULT lResult = 0;
+    void* pRemote = ::VirtualAllocEx(hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote != NULL) {
+        SIZE_T cbDone = 0;
+        ::WriteProcessMemory(hProcess, pRemote, pBuffer, cb, &cbDone);
+        lResult = ::SendMessageA(hWnd, message, wParam, (LPARAM)pRemote);
+        ::ReadProcessMemory(hProcess, pRemote, pBuffer, cb, &cbDone);
+        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(hProcess);
+    return lResult;
+}
+
+// A visible control of the window of the title (or of one of its pages), found by its id.
+HWND DialogControl(const char* pszTitle, int nID)
+{
+    HWND hDialog = ::FindWindowA(NULL, Unescape(pszTitle).c_str());
+    return hDialog != NULL ? FindVisibleChild(hDialog, nID) : NULL;
+}
+
+struct FindBar {
+    DWORD pid;
+    int nID;
+    HWND hBar;
+};
+
+BOOL CALLBACK FindToolBarChild(HWND hWnd, LPARAM lParam)
+{
+    FindBar* pFind = (FindBar*)lParam;
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (::GetDlgCtrlID(hWnd) == pFind->nID && strcmp(szClass, "ToolbarWindow32") == 0) {
+        pFind->hBar = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindToolBarTop(HWND hWnd, LPARAM lParam)
+{
+    FindBar* pFind = (FindBar*)lParam;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == pFind->pid) {
+        ::EnumChildWindows(hWnd, FindToolBarChild, lParam);
+    }
+    return pFind->hBar == NULL;
+}
+
+// A toolbar of OX with the control id, docked or floating: "bar <visible> <left> <top> <right>
+// <bottom> <buttons> <title>", then "button <index> <command> <x> <y> <hidden> <text>" for each
+// button (screen points in its middle), and "chevron <x> <y>" when its chevron shows; "bar none"
+// when OX has no such toolbar.
+void PrintToolBar(HWND hMain, int nID)
+{
+    FindBar find = {0, nID, NULL};
+    ::GetWindowThreadProcessId(hMain, &find.pid);
+    ::EnumWindows(FindToolBarTop, (LPARAM)&find);
+    if (find.hBar == NULL) {
+        printf("bar none\n");
+        return;
+    }
+    RECT rect;
+    ::GetWindowRect(find.hBar, &rect);
+    char szTitle[128] = "";
+    ::GetWindowTextA(find.hBar, szTitle, sizeof(szTitle));
+    int nCount = (int)::SendMessageA(find.hBar, TB_BUTTONCOUNT, 0, 0);
+    printf("bar %d %ld %ld %ld %ld %d %s\n", ::IsWindowVisible(find.hBar) ? 1 : 0, rect.left, rect.top, rect.right,
+           rect.bottom, nCount, szTitle);
+    for (int i = 0; i < nCount; i++) {
+        TBBUTTON button = {};
+        RemoteSend(find.hBar, TB_GETBUTTON, i, &button, sizeof(button));
+        RECT item = {};
+        RemoteSend(find.hBar, TB_GETITEMRECT, i, &item, sizeof(item));
+        ::MapWindowPoints(find.hBar, NULL, (POINT*)&item, 2);
+        char szText[128] = "";
+        if (!(button.fsStyle & TBSTYLE_SEP))
+            RemoteSend(find.hBar, TB_GETBUTTONTEXTA, button.idCommand, szText, sizeof(szText));
+        printf("button %d %d %ld %ld %d %s\n", i, button.idCommand, (item.left + item.right) / 2,
+               (item.top + item.bottom) / 2, (button.fsState & TBSTATE_HIDDEN) ? 1 : 0, szText);
+    }
+    HWND hChevron = ::GetDlgItem(find.hBar, 53782);
+    if (hChevron != NULL && ::IsWindowVisible(hChevron)) {
+        RECT chevron;
+        ::GetWindowRect(hChevron, &chevron);
+        printf("chevron %ld %ld\n", (chevron.left + chevron.right) / 2, (chevron.top + chevron.bottom) / 2);
+    }
+}
+
+struct FindPopupButton {
+    DWORD pid;
+    HWND hMain;
+    int nCommand;
+    POINT pt;
+    bool bFound;
+};
+
+BOOL CALLBACK FindPopupButtonChild(HWND hWnd, LPARAM lParam)
+{
+    FindPopupButton* pFind = (FindPopupButton*)lParam;
+    char szClass[64] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (strcmp(szClass, "ToolbarWindow32") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    int nIndex = (int)::SendMessageA(hWnd, TB_COMMANDTOINDEX, pFind->nCommand, 0);
+    RECT item = {};
+    if (nIndex >= 0 && RemoteSend(hWnd, TB_GETITEMRECT, nIndex, &item, sizeof(item))) {
+        ::MapWindowPoints(hWnd, NULL, (POINT*)&item, 2);
+        pFind->pt.x = (item.left + item.right) / 2;
+        pFind->pt.y = (item.top + item.bottom) / 2;
+        pFind->bFound = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindPopupButtonTop(HWND hWnd, LPARAM lParam)
+{
+    FindPopupButton* pFind = (FindPopupButton*)lParam;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == pFind->pid && hWnd != pFind->hMain && ::IsWindowVisible(hWnd))
+        ::EnumChildWindows(hWnd, FindPopupButtonChild, lParam);
+    return !pFind->bFound;
+}
+
+// The items of a list box of the window of the title: "item <index> <x> <y> <selected> <text>".
+// (The system carries the list box's text and rectangle between the processes itself.)
+void PrintDialogList(HWND hList)
+{
+    int nCount = (int)::SendMessageA(hList, LB_GETCOUNT, 0, 0);
+    printf("count %d\n", nCount);
+    for (int i = 0; i < nCount; i++) {
+        // (asked in Unicode: the answer between the processes comes in Unicode)
+        WCHAR szWide[256] = L"";
+        char szText[256] = "";
+        if (::SendMessageW(hList, LB_GETTEXTLEN, i, 0) < (LRESULT)(sizeof(szWide) / sizeof(WCHAR)))
+            ::SendMessageW(hList, LB_GETTEXT, i, (LPARAM)szWide);
+        ::WideCharToMultiByte(1252, 0, szWide, -1, szText, sizeof(szText), NULL, NULL);
+        RECT rect = {};
+        ::SendMessageA(hList, LB_GETITEMRECT, i, (LPARAM)&rect);
+        ::MapWindowPoints(hList, NULL, (POINT*)&rect, 2);
+        printf("item %d %ld %ld %d %s\n", i, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+               ::SendMessageA(hList, LB_GETSEL, i, 0) > 0 ? 1 : 0, szText);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -1480,6 +1636,51 @@ int Command(int argc, char** argv)
             printf("%d %d\n", nItem, (int)(LONG_PTR)dwResult);
         }
         printf("end\n");
+        return 0;
+    } else if (strcmp(what, "toolbar") == 0 && argc > 2) {
+        Settle(hWnd);
+        PrintToolBar(hWnd, atoi(argv[2]));
+        return 0;
+    } else if (strcmp(what, "dlglist") == 0 && argc > 3) {
+        // the items of a list box of the window of the title (also on a page of a sheet)
+        HWND hList = DialogControl(argv[2], atoi(argv[3]));
+        if (hList == NULL)
+            printf("none\n");
+        else
+            PrintDialogList(hList);
+        return 0;
+    } else if (strcmp(what, "popupbutton") == 0 && argc > 2) {
+        // the screen centre of a command's button in a visible popup of OX (the chevron's popup),
+        // "popupbutton none" while there is none
+        FindPopupButton find = {0, hWnd, atoi(argv[2]), {0, 0}, false};
+        ::GetWindowThreadProcessId(hWnd, &find.pid);
+        ::EnumWindows(FindPopupButtonTop, (LPARAM)&find);
+        if (find.bFound)
+            printf("popupbutton %ld %ld\n", find.pt.x, find.pt.y);
+        else
+            printf("popupbutton none\n");
+        return 0;
+    } else if (strcmp(what, "tabpoint") == 0 && argc > 3) {
+        // the screen centre of a tab of the sheet of the title: "tab <x> <y>"
+        HWND hSheet = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hTab = hSheet != NULL ? ::FindWindowExA(hSheet, NULL, "SysTabControl32", NULL) : NULL;
+        RECT rect = {};
+        if (hTab != NULL && RemoteSend(hTab, TCM_GETITEMRECT, atoi(argv[3]), &rect, sizeof(rect)))
+            ::MapWindowPoints(hTab, NULL, (POINT*)&rect, 2);
+        printf("tab %ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
+    } else if (strcmp(what, "dlgitem") == 0 && argc > 3) {
+        // a control of the window of the title (also on a page of a sheet): "item <x> <y> <enabled>
+        // <text>" with its screen centre
+        HWND hItem = DialogControl(argv[2], atoi(argv[3]));
+        RECT rect = {};
+        char szText[256] = "";
+        if (hItem != NULL) {
+            ::GetWindowRect(hItem, &rect);
+            ::GetWindowTextA(hItem, szText, sizeof(szText));
+        }
+        printf("item %ld %ld %d %s\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+               hItem != NULL && ::IsWindowEnabled(hItem) ? 1 : 0, hItem != NULL ? szText : "none");
         return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);

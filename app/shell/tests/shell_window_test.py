@@ -6,6 +6,7 @@ filter bar dragged to the bottom with the mouse and found there at the next star
 with damaged settings, each of which must give a usable window. Screenshots go to
 build/shots/main-window. The window is driven by ox_shell_probe; real mouse input, so alone."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -119,10 +120,10 @@ def clear_settings():
         key = line.strip()
         if "\\BarStates3" in key:
             reg("delete", key, "/f")
-    # the main toolbar's saved buttons ("<profile>-Bar59392")
+    # the toolbars' saved buttons ("<profile>-Bar59392", user toolbars' "<profile>-Bar59394" ...)
     for line in reg("query", SETTINGS).splitlines():
         parts = line.split()
-        if parts and parts[0].endswith("-Bar59392"):
+        if parts and re.search(r"-Bar\d+$", parts[0]):
             reg("delete", SETTINGS, "/v", parts[0], "/f")
 
 

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The demo frame's user tools as a new user works them, with real keys and clicks through
+xdotool, and the stored value "Tools" read with the system's registry tool:
+- a value of two records and a byte gives two tools; two openings and closings of the customize
+  sheet keep them and their order;
+- "Anpassen..." > "Werkzeuge": a new tool "Notizen" whose command writes a file, "Schließen",
+  "&Werkzeuge" > "Notizen" runs it (the file appears);
+- after a restart of the demo the tool is still there and runs again."""
+import os
+import re
+import struct
+import subprocess
+import tempfile
+import time
+
+import oxtest
+from oxtest import check
+
+KEY = "OxUserToolsWalk-%d" % os.getpid()
+SECTION = "HKCU\\Software\\%s\\tk_frame_demo\\Settings" % KEY
+RECORD = 780
+TITLE = "Termine - Werkzeugrahmen"
+NOTEPAD = "C:\\windows\\notepad.exe"
+
+
+def reg(*args):
+    done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return done.returncode, done.stdout.decode("latin-1")
+
+
+def record(cmd, text, command, args=""):
+    def field(value, size):
+        raw = value.encode("cp1252")
+        return raw + b"\0" * (size - len(raw))
+    return struct.pack("<I", cmd) + field(text, 128) + field(args, 128) + field(command, 260) + field("", 260)
+
+
+def stored_tools():
+    """(id, text, command, arguments) of each stored record, in stored order; None without value."""
+    code, out = reg("query", SECTION, "/v", "Tools")
+    if code != 0:
+        return None
+    m = re.search(r"Tools\s+REG_BINARY\s+([0-9A-Fa-f]*)", out)
+    data = bytes.fromhex(m.group(1)) if m else b""
+    tools = []
+    for at in range(0, len(data) - RECORD + 1, RECORD):
+        def text(offset, size):
+            return data[at + offset:at + offset + size].split(b"\0")[0].decode("cp1252")
+        tools.append((struct.unpack_from("<I", data, at)[0], text(4, 128), text(260, 260), text(132, 128)))
+    return tools
+
+
+def xdotool(*args):
+    done = subprocess.run(["xdotool"] + [str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return done.stdout.decode("latin-1").split()
+
+
+def window(title):
+    found = xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title))
+    return found[0] if found else None
+
+
+def wait_window(title, present=True, seconds=30):
+    return oxtest.wait_until(lambda: window(title), done=(bool if present else (lambda w: w is None)),
+                             timeout=seconds)
+
+
+def start_demo():
+    process = subprocess.Popen(oxtest.command("tk_frame_demo", "/key:" + KEY), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    oxtest.require("the demo frame shows", True, wait_window(TITLE) is not None)
+    return process
+
+
+def geometry(win):
+    out = xdotool("getwindowgeometry", win)
+    x, y = re.search(r"(\d+),(\d+)", " ".join(out)).groups()
+    cx, cy = re.search(r"(\d+)x(\d+)", " ".join(out)).groups()
+    return int(x), int(y), int(cx), int(cy)
+
+
+def activate_demo():
+    """A click into the frame's empty client area makes it the active window."""
+    x, y, cx, cy = geometry(window(TITLE))
+    xdotool("mousemove", x + cx // 2, y + cy // 2, "click", 1)
+    time.sleep(0.3)
+
+
+def open_sheet():
+    """"&Werkzeuge" > "Anpassen..." (its last item)."""
+    activate_demo()
+    xdotool("key", "alt+w")
+    time.sleep(0.5)
+    xdotool("key", "Up", "Return")
+    oxtest.require("the customize sheet opens", True, wait_window("Anpassen") is not None)
+    time.sleep(0.5)
+
+
+def close_sheet():
+    xdotool("key", "Escape")
+    oxtest.require("the sheet closes", True, wait_window("Anpassen", present=False) is None)
+
+
+def run_last_tool(out_file):
+    """"&Werkzeuge" > its last tool (Up from the first item or from none both reach "Anpassen...",
+    the next Up the last tool); waits for its file."""
+    if os.path.exists(out_file):
+        os.remove(out_file)
+    activate_demo()
+    xdotool("key", "alt+w")
+    time.sleep(0.5)
+    xdotool("key", "Up", "Up", "Return")
+    return oxtest.wait_until(lambda: os.path.exists(out_file), timeout=30)
+
+
+def end_demo(process):
+    x, y, cx, cy = geometry(window(TITLE))
+    activate_demo()
+    xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
+    oxtest.finish(process, timeout=30)
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="ox_user_tools_")
+    out_file = os.path.join(folder, "notizen.txt")
+    process = None
+    try:
+        value = record(53000, "Alpha", NOTEPAD) + record(53001, "Beta", "http://example.org/") + b"\x5a"
+        check("a value of 1,561 bytes", 1561, len(value))
+        reg("add", SECTION, "/v", "Tools", "/t", "REG_BINARY", "/d", value.hex().upper(), "/f")
+
+        process = start_demo()
+        for opening in range(2):
+            open_sheet()
+            close_sheet()
+        check("two tools kept in their order after two closings",
+              [(53000, "Alpha", NOTEPAD, ""), (53001, "Beta", "http://example.org/", "")], stored_tools())
+
+        # a new tool, typed as a user does: Alt+M to the list, Insert, its name, Enter, the fields
+        open_sheet()
+        xdotool("key", "alt+m")
+        time.sleep(0.3)
+        xdotool("key", "Insert")
+        time.sleep(0.5)
+        xdotool("type", "--delay", "40", "Notizen")
+        xdotool("key", "Return")
+        time.sleep(0.5)
+        xdotool("key", "alt+k")
+        xdotool("type", "--delay", "20", "C:\\windows\\system32\\cmd.exe")
+        xdotool("key", "alt+a")
+        xdotool("type", "--delay", "20", "/c echo Notiz > " + oxtest.winpath(out_file))
+        time.sleep(0.3)
+        close_sheet()
+        tools = stored_tools() or []
+        check("three tools stored", 3, len(tools))
+        if len(tools) == 3:
+            check("the new tool last, with an id of its own", (53002, "Notizen", "C:\\windows\\system32\\cmd.exe"),
+                  tools[2][:3])
+        check("\"Notizen\" runs from the menu", True, run_last_tool(out_file))
+        end_demo(process)
+        process = None
+
+        process = start_demo()
+        check("after the restart \"Notizen\" still runs", True, run_last_tool(out_file))
+        end_demo(process)
+        process = None
+        check("the value unchanged by the restart", 3, len(stored_tools() or []))
+    finally:
+        if process is not None:
+            process.kill()
+            process.wait()
+        reg("delete", "HKCU\\Software\\%s" % KEY, "/f")
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
