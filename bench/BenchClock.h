@@ -18,11 +18,12 @@ inline double BenchNow()
 #include <stdio.h>
 #include <string.h>
 
-// The machine's load as the benchmark starts (the 1-, 5- and 15-minute load averages of the host,
-// read through Wine's drive of the root folder); "unknown" elsewhere.
-inline const char* BenchMachineLoad()
+// The machine's load now (the 1-, 5- and 15-minute load averages of the host, read through
+// Wine's drive of the root folder); "unknown" elsewhere.
+inline const char* BenchLoadNow()
 {
-    static char szLoad[64] = "unknown";
+    static char szLoad[64];
+    snprintf(szLoad, sizeof szLoad, "unknown");
     if (FILE* pFile = fopen("Z:\\proc\\loadavg", "r")) {
         char szLine[128] = "";
         if (fgets(szLine, sizeof szLine, pFile) != NULL) {
@@ -32,5 +33,14 @@ inline const char* BenchMachineLoad()
         }
         fclose(pFile);
     }
+    return szLoad;
+}
+
+// The machine's load as the benchmark starts.
+inline const char* BenchMachineLoad()
+{
+    static char szLoad[64] = "";
+    if (szLoad[0] == 0)
+        snprintf(szLoad, sizeof szLoad, "%s", BenchLoadNow());
     return szLoad;
 }

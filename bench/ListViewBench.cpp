@@ -20,6 +20,7 @@
 #include "CDataController.h"
 #include "CDataDocument.h"
 #include "CDbSession.h"
+#include "CRowsAhead.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTestDataApp.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     app.CreateSettings();
     const std::string dir = BenchFolder(argc, argv, "ox_list_bench") + "\\";
     int nResult = 0;
-    printf("median of %d runs\n", kRuns);
+    printf("median of %d runs; machine load %s\n", kRuns, BenchMachineLoad());
     for (long nRows : {1000L, 10000L, 50000L}) {
         if (!Prepare(dir, nRows)) {
             printf("the table of %ld rows could not be made\n", nRows);
@@ -225,17 +226,38 @@ int main(int argc, char** argv)
         printf("        the list alone: adding %.1f ms, adding and sorting by Beginn %.1f ms\n", dAdd, dSort);
         app.m_doc.UpdateAllViews(NULL, 0);
 
+        // the walk over the table alone: each row found by its id and read on its own (as the list
+        // read them before), and the rows read ahead (as it reads them now); not at 50,000, where
+        // one row at a time takes minutes
+        if (nRows <= 10000) {
+            auto walk = [&](bool bAhead) {
+                CTerminRecordBuffer buffer(controller->GetAppointmentTable());
+                CRowsAhead rows;
+                CDataAppointment entry;
+                for (POSITION pos = controller->GetAppointmentStartPosition(); pos != NULL;)
+                    if (bAhead)
+                        controller->GetNextAppointment(pos, entry, rows);
+                    else
+                        controller->GetNextAppointment(pos, entry, buffer);
+            };
+            const double dOne = Median([&] { walk(false); });
+            const double dAhead = Median([&] { walk(true); });
+            printf("        the table walk alone: one row at a time %.1f ms, rows read ahead %.1f ms (%.1f times as "
+                   "fast); machine load %s\n",
+                   dOne, dAhead, dAhead > 0 ? dOne / dAhead : 0.0, BenchLoadNow());
+        }
+
         // the first 60 rows: the steps of the walk up to the early paint
         const double dFirst = Median([&] {
             CBrowserViewList* pList = pView->GetList();
             pList->ResetContent();
             pList->SetRedraw(FALSE);
-            CTerminRecordBuffer buffer(controller->GetAppointmentTable());
+            CRowsAhead rows;
             POSITION pos = controller->GetAppointmentStartPosition();
             const CString strUser = controller->GetCurrentUser();
             for (int n = 0; pos != NULL && n < 60;) {
                 CDataAppointment entry;
-                if (controller->GetNextAppointment(pos, entry, buffer)) {
+                if (controller->GetNextAppointment(pos, entry, rows)) {
                     pList->AddRow(pView->BuildRow(entry, strUser), atol(entry.m_strRecordId));
                     ++n;
                 }
@@ -259,9 +281,9 @@ int main(int argc, char** argv)
         }
         const double dWalkGoal = nRows == 10000 ? 3000 : 0, dCacheGoal = nRows == 50000 ? 1500 : 0;
         printf("%6ld rows (%d shown): table walk %8.1f ms %s  from the cache %8.1f ms %s  first 60 rows %6.1f ms %s  "
-               "cache after one deletion %6.1f ms %s\n",
+               "cache after one deletion %6.1f ms %s  (machine load %s)\n",
                nRows, nShown, dWalk, Verdict(dWalk, dWalkGoal), dCache, Verdict(dCache, dCacheGoal), dFirst,
-               Verdict(dFirst, 500), dRebuild, Verdict(dRebuild, nRows == 50000 ? 500 : 0));
+               Verdict(dFirst, 500), dRebuild, Verdict(dRebuild, nRows == 50000 ? 500 : 0), BenchLoadNow());
         if ((dWalkGoal > 0 && dWalk > dWalkGoal) || (dCacheGoal > 0 && dCache > dCacheGoal) || dFirst > 500 ||
             (nRows == 50000 && dRebuild > 500))
             nResult = 2;

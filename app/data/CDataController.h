@@ -69,6 +69,7 @@ class CDataMultiReminderWindow;
 class CDataReminderWindow;
 struct CEntryFilterChoice;
 class CDbSession;
+class CRowsAhead;
 class CTerminRecordBuffer;
 class CTerminTable;
 class CTimerLibrary;
@@ -291,7 +292,8 @@ public:
     POSITION GetAppointmentStartPosition();
     int GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
     // The rows the walks and look-ups read on the calling thread so far (a test counts the reads
-    // one call makes).
+    // one call makes; a walk with rows read ahead counts the rows it read ahead and the entries
+    // it looked up by id).
     static long GetThreadEntryReads();
     POSITION GetTaskStartPosition();
     int GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
@@ -301,6 +303,19 @@ public:
     POSITION GetTaskListHeadPosition();
     int GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
     int GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer);
+    // The same four walks with the rows read ahead (CRowsAhead, kept by the caller for the whole
+    // walk): each time the walk reaches an entry whose row is not held, that row and the rows of
+    // the entries after it (up to CRowsAhead::GetAhead() entries) are read in one engine call,
+    // each where its key last saw it (CItemVersion::GetRecNo); an entry whose row is not there
+    // (none noted, deleted, holding another id) is found by its id as the walks above do it. Each
+    // step hands out what the walk above hands out at that step (the same entries, 0 at the same
+    // places, the record as it stands after a failed read, message 40008 for a row that was found
+    // but could not be read), without a buffer and without the memos: every field but the memos,
+    // as ReadEntryForDisplay gives them, and the notes when the CRowsAhead is for notes.
+    int GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
+    int GetNextTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
+    int GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
+    int GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
     // The row with the record id (ten digits) into the record and the buffer, under the busy
     // counter. FALSE for an id the table does not hold, and after message 40008 when the row could
     // not be read.
@@ -630,16 +645,33 @@ private:
     void Pause(DWORD dwMilliseconds) const;
     void TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRecordId);
 
-    // Reads the row of the id under the busy counter; bReportFailure: message 40008 when the row
-    // was found but could not be read.
-    // ReadEntryForDisplay without the busy counter; the record number found to *pRecNo.
-    BOOL ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, long* pRecNo = NULL);
+    // ReadEntryForDisplay without the busy counter; the record number found to *pRecNo;
+    // bReportFailure: message 40008 when the row was found but could not be read; bNotes: the
+    // notes (NOTIZEN) are read too.
+    BOOL ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, long* pRecNo = NULL,
+                        BOOL bReportFailure = FALSE, BOOL bNotes = FALSE);
+    // Reads the row of the id under the busy counter into the record and the buffer; bReportFailure
+    // as above.
     BOOL ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer,
                    BOOL bReportFailure);
-    // One step of a walk (step gives the key at the position and moves it on; false or an empty
-    // key ends the step with 0): reads the entry, passing over moved ones.
-    int NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step, POSITION& rPosition,
-                   BOOL bAppointments, CDataAppointment& record, CTerminRecordBuffer& buffer);
+    // The step of a walk over a map or (bListed) a list, each id of a list looked up in its map
+    // when the walk reaches it (an empty key for an id the map does not hold): the key at the
+    // position, and the position moved on; false at the end.
+    bool StepWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CItemVersionRef& key);
+    // Up to nMax keys of the walk from the position on, without moving it (ids of a list the map
+    // does not hold left out).
+    std::vector<CItemVersionRef> PeekWalk(BOOL bListed, BOOL bAppointments, POSITION position, size_t nMax);
+    // One step of a walk (an empty key ends the step with 0): reads the entry, passing over moved
+    // ones; with the rows read ahead, or one at a time into the buffer.
+    int NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                   CTerminRecordBuffer& buffer);
+    int NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead);
+    // The entry of the key from its row held in ahead when that row is there, is not deleted and
+    // holds the key's id (a row with notes, when they are wanted, is read again where it lies);
+    // otherwise found by its id as ReadDisplayRow finds it, and the key notes the row found. The
+    // record is filled as ReadDisplayRow fills it; FALSE when it could not be read.
+    BOOL ReadRowAhead(CTerminTable* pTable, CRowsAhead& ahead, CItemVersion& key, CDataAppointment& record,
+                      BOOL bReportFailure);
     CString GetSettingsRights() const;
     // Dispatches the messages waiting for this thread (a dialog that just closed leaves its
     // repaints).

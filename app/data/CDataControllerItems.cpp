@@ -8,12 +8,14 @@
 #include "CDataAppointment.h"
 #include "CDateValue.h"
 #include "CMfxString.h"
+#include "CRowsAhead.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
 #include "Recurrence.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +26,8 @@ namespace {
 const char kTodoStateDone[] = "E";
 // The fields a view shows: every one but the memos.
 const DWORD kDisplayMask = kDbFieldMaskVersion | kDbFieldMaskReload | kDbFieldMaskRow;
+// The memo of the notes, which reports print.
+const char kNotesField[] = "NOTIZEN";
 
 } // namespace
 
@@ -293,7 +297,7 @@ BOOL CDataController::ReadEntryForDisplay(LPCTSTR lpszRecordId, CDataAppointment
 }
 
 BOOL CDataController::ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record,
-                                     long* pRecNo)
+                                     long* pRecNo, BOOL bReportFailure, BOOL bNotes)
 {
     const long nRecNo = pTable->FindRecordById(lpszRecordId);
     if (nRecNo <= 0)
@@ -301,8 +305,11 @@ BOOL CDataController::ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId,
     // Every field but the memos (notes and the actions' data), which a view does not show.
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
-    if (row.ReadRecordFields(nRecNo, kDisplayMask) != 0)
+    if (row.ReadRecordFields(nRecNo, kDisplayMask, bNotes ? kNotesField : NULL) != 0) {
+        if (bReportFailure)
+            MfxMessageBoxId(IDS_DB_READ_ERROR, -1, MB_ICONEXCLAMATION);
         return FALSE;
+    }
     // The action is read from its memo only when there is one: none of another entry stays.
     record.m_action = CDataAction();
     row.GetAppointment(record);
@@ -329,39 +336,54 @@ void CDataController::ReadDayAppointments(long nFirstDay, int nDays,
     CControllerBusyGuard busy(*this);
     // One row for each entry, however many days it is on.
     std::unordered_map<long, size_t> rowOf;
-    std::vector<long> recnos;
+    std::vector<CItemVersionRef> rowKeys;
     for (const auto& day : keys)
-        if (rowOf.emplace(day.second->GetRecordId(), recnos.size()).second)
-            recnos.push_back(day.second->GetRecNo());
-    std::vector<char> rows;
-    const BOOL bRead = pTable->ReadRecords(recnos, rows) >= 0;
-    const size_t nRowSize = pTable->GetStoredRecordSize();
+        if (rowOf.emplace(day.second->GetRecordId(), rowKeys.size()).second)
+            rowKeys.push_back(day.second);
+    CRowsAhead ahead(FALSE, (int)rowKeys.size());
+    ahead.Read(pTable, rowKeys);
     // Each entry's record once, copied to its other days.
-    std::vector<int> state(recnos.size(), 0); // 0 not yet, 1 read, -1 cannot be read
-    std::vector<CDataAppointment> records(recnos.size());
-    CTerminRecordBuffer row(pTable);
-    row.AttachFields();
+    std::vector<int> state(rowKeys.size(), 0); // 0 not yet, 1 read, -1 cannot be read
+    std::vector<CDataAppointment> records(rowKeys.size());
     entries.reserve(keys.size());
     for (const auto& day : keys) {
-        const long nId = day.second->GetRecordId();
-        const size_t nRow = rowOf[nId];
-        if (state[nRow] == 0) {
-            const char* pRecord = bRead ? rows.data() + nRow * nRowSize : NULL;
-            // The row where the key saw it: a row that is not deleted and still holds the id.
-            if (pRecord != NULL && pRecord[0] == ' ' && row.TakeStoredRow(recnos[nRow], pRecord, kDisplayMask) == 0 &&
-                CItemVersion::ParseNumber(row.FieldValue("RECORDID")) == nId) {
-                row.GetAppointment(records[nRow]);
-                state[nRow] = 1;
-            } else {
-                long nRecNo = 0;
-                state[nRow] = ReadDisplayRow(pTable, day.second->GetIdText(), records[nRow], &nRecNo) ? 1 : -1;
-                if (nRecNo > 0)
-                    day.second->SetRecNo(nRecNo);
-            }
-        }
+        const size_t nRow = rowOf[day.second->GetRecordId()];
+        if (state[nRow] == 0)
+            state[nRow] = ReadRowAhead(pTable, ahead, *day.second.Get(), records[nRow], FALSE) ? 1 : -1;
         if (state[nRow] == 1)
             entries.emplace_back(day.first, records[nRow]);
     }
+}
+
+BOOL CDataController::ReadRowAhead(CTerminTable* pTable, CRowsAhead& ahead, CItemVersion& key,
+                                   CDataAppointment& record, BOOL bReportFailure)
+{
+    const long nId = key.GetRecordId();
+    long nRecNo = 0;
+    const char* pRecord = ahead.Take(nId, nRecNo);
+    // The row where the key saw it: a row that is not deleted and still holds the id.
+    if (pRecord != NULL && pRecord[0] == ' ') {
+        CTerminRecordBuffer row(pTable);
+        row.AttachFields();
+        BOOL bTaken;
+        if (ahead.WithNotes() && pTable->StoredRecordHasMemo(pRecord, kNotesField))
+            // The notes are read with the row where it lies, as it is now.
+            bTaken = row.ReadRecordFields(nRecNo, kDisplayMask, kNotesField) == 0 && !row.IsRowDeleted();
+        else
+            bTaken = row.TakeStoredRow(nRecNo, pRecord, kDisplayMask) == 0;
+        if (bTaken && CItemVersion::ParseNumber(row.FieldValue("RECORDID")) == nId) {
+            // The action is read from its memo only when there is one: none of another entry stays.
+            record.m_action = CDataAction();
+            row.GetAppointment(record);
+            return TRUE;
+        }
+    }
+    ahead.CountLookUp();
+    nRecNo = 0;
+    const BOOL bRead = ReadDisplayRow(pTable, key.GetIdText(), record, &nRecNo, bReportFailure, ahead.WithNotes());
+    if (nRecNo > 0)
+        key.SetRecNo(nRecNo);
+    return bRead;
 }
 
 BOOL CDataController::ReadAppointment(LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer)
@@ -389,39 +411,6 @@ int CDataController::GetNextDayAppointment(long nDay, POSITION& rPosition, CData
     return ReadEntry(m_pAppointmentTable, key->GetIdText(), record, buffer, FALSE) ? 1 : 0;
 }
 
-POSITION CDataController::GetAppointmentStartPosition() { return m_mapWalks.Begin(m_appointmentMap.GetKeys()); }
-
-POSITION CDataController::GetTaskStartPosition() { return m_mapWalks.Begin(m_todoMap.GetKeys()); }
-
-int CDataController::NextInWalk(const std::function<bool(POSITION&, CItemVersionRef&)>& step, POSITION& rPosition,
-                                BOOL bAppointments, CDataAppointment& record, CTerminRecordBuffer& buffer)
-{
-    CTerminTable* pTable = bAppointments ? m_pAppointmentTable : m_pTodoTable;
-    while (rPosition != NULL) {
-        CItemVersionRef key;
-        if (!step(rPosition, key) || !key || !ReadEntry(pTable, key->GetIdText(), record, buffer, TRUE))
-            return 0;
-        // A moved entry is passed over; at the end of the walk it ends the walk with 0.
-        if (record.m_strMovedRecordId.IsEmpty())
-            return 1;
-    }
-    return 0;
-}
-
-int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
-{
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_appointmentMap.GetKeys(); });
-    }, rPosition, TRUE, record, buffer);
-}
-
-int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
-{
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        return m_mapWalks.Next(rPos, key, [this] { return m_todoMap.GetKeys(); });
-    }, rPosition, FALSE, record, buffer);
-}
-
 namespace {
 
 std::vector<DWORD> ListIds(CDataController::CIdList& list)
@@ -433,32 +422,127 @@ std::vector<DWORD> ListIds(CDataController::CIdList& list)
 
 } // namespace
 
+POSITION CDataController::GetAppointmentStartPosition() { return m_mapWalks.Begin(m_appointmentMap.GetKeys()); }
+
+POSITION CDataController::GetTaskStartPosition() { return m_mapWalks.Begin(m_todoMap.GetKeys()); }
+
 POSITION CDataController::GetAppointmentListHeadPosition() { return m_listWalks.Begin(ListIds(m_appointmentList)); }
 
 POSITION CDataController::GetTaskListHeadPosition() { return m_listWalks.Begin(ListIds(m_todoList)); }
 
+bool CDataController::StepWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CItemVersionRef& key)
+{
+    CItemMap& map = bAppointments ? m_appointmentMap : m_todoMap;
+    if (!bListed)
+        return m_mapWalks.Next(rPosition, key, [&map] { return map.GetKeys(); });
+    // Each id is looked up in its map when the walk reaches it.
+    CIdList& list = bAppointments ? m_appointmentList : m_todoList;
+    DWORD nId = 0;
+    if (!m_listWalks.Next(rPosition, nId, [&list] { return ListIds(list); }))
+        return false;
+    key = map.Find((long)nId);
+    return true;
+}
+
+std::vector<CItemVersionRef> CDataController::PeekWalk(BOOL bListed, BOOL bAppointments, POSITION position,
+                                                      size_t nMax)
+{
+    if (!bListed)
+        return m_mapWalks.Peek(position, nMax);
+    const CItemMap& map = bAppointments ? m_appointmentMap : m_todoMap;
+    std::vector<CItemVersionRef> keys;
+    for (DWORD nId : m_listWalks.Peek(position, nMax))
+        if (CItemVersionRef key = map.Find((long)nId))
+            keys.push_back(key);
+    return keys;
+}
+
+int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                                CTerminRecordBuffer& buffer)
+{
+    CTerminTable* pTable = bAppointments ? m_pAppointmentTable : m_pTodoTable;
+    while (rPosition != NULL) {
+        CItemVersionRef key;
+        if (!StepWalk(bListed, bAppointments, rPosition, key) || !key ||
+            !ReadEntry(pTable, key->GetIdText(), record, buffer, TRUE))
+            return 0;
+        // A moved entry is passed over; at the end of the walk it ends the walk with 0.
+        if (record.m_strMovedRecordId.IsEmpty())
+            return 1;
+    }
+    return 0;
+}
+
+int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CDataAppointment& record,
+                                CRowsAhead& ahead)
+{
+    CTerminTable* pTable = bAppointments ? m_pAppointmentTable : m_pTodoTable;
+    while (rPosition != NULL) {
+        CItemVersionRef key;
+        if (!StepWalk(bListed, bAppointments, rPosition, key) || !key || pTable == NULL)
+            return 0;
+        EnterBusy();
+        CControllerBusyGuard busy(*this);
+        if (!ahead.Holds(key->GetRecordId())) {
+            std::vector<CItemVersionRef> keys{key};
+            if (ahead.GetAhead() > 1) {
+                const std::vector<CItemVersionRef> next =
+                    PeekWalk(bListed, bAppointments, rPosition, (size_t)ahead.GetAhead() - 1);
+                keys.insert(keys.end(), next.begin(), next.end());
+            }
+            t_nEntryReads += std::max(ahead.Read(pTable, keys), 0L);
+        }
+        const int nLookUps = ahead.GetLookUps();
+        const BOOL bRead = ReadRowAhead(pTable, ahead, *key.Get(), record, TRUE);
+        t_nEntryReads += ahead.GetLookUps() - nLookUps;
+        if (!bRead)
+            return 0;
+        // A moved entry is passed over; at the end of the walk it ends the walk with 0.
+        if (record.m_strMovedRecordId.IsEmpty())
+            return 1;
+    }
+    return 0;
+}
+
+int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
+{
+    return NextInWalk(FALSE, TRUE, rPosition, record, buffer);
+}
+
+int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
+{
+    return NextInWalk(FALSE, FALSE, rPosition, record, buffer);
+}
+
 int CDataController::GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record,
                                               CTerminRecordBuffer& buffer)
 {
-    // Each id is looked up in its map when the walk reaches it.
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_appointmentList); }))
-            return false;
-        key = m_appointmentMap.Find((long)nId);
-        return true;
-    }, rPosition, TRUE, record, buffer);
+    return NextInWalk(TRUE, TRUE, rPosition, record, buffer);
 }
 
 int CDataController::GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CTerminRecordBuffer& buffer)
 {
-    return NextInWalk([this](POSITION& rPos, CItemVersionRef& key) {
-        DWORD nId = 0;
-        if (!m_listWalks.Next(rPos, nId, [this] { return ListIds(m_todoList); }))
-            return false;
-        key = m_todoMap.Find((long)nId);
-        return true;
-    }, rPosition, FALSE, record, buffer);
+    return NextInWalk(TRUE, FALSE, rPosition, record, buffer);
+}
+
+int CDataController::GetNextAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+{
+    return NextInWalk(FALSE, TRUE, rPosition, record, ahead);
+}
+
+int CDataController::GetNextTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+{
+    return NextInWalk(FALSE, FALSE, rPosition, record, ahead);
+}
+
+int CDataController::GetNextListedAppointment(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+{
+    return NextInWalk(TRUE, TRUE, rPosition, record, ahead);
+}
+
+int CDataController::GetNextListedTask(POSITION& rPosition, CDataAppointment& record, CRowsAhead& ahead)
+{
+    return NextInWalk(TRUE, FALSE, rPosition, record, ahead);
 }
 
 CString CDataController::GetItemFootprint(LPCTSTR lpszRecordId) const

@@ -63,3 +63,14 @@ void CDbFieldMap::CopyValues(const CDbFieldMap& other)
         if (CDbField* pField = Lookup(other[i].m_strName))
             pField->m_strValue = other[i].m_strValue;
 }
+
+void CDbFieldMap::CopyValues(const CDbFieldMap& other, WORD wMask, LPCTSTR lpszAlso)
+{
+    for (int i = 0; i < other.GetCount(); ++i) {
+        const CDbField& field = other[i];
+        if ((field.m_wFlags & wMask) == 0 && (lpszAlso == NULL || field.m_strName.CompareNoCase(lpszAlso) != 0))
+            continue;
+        if (CDbField* pField = Lookup(field.m_strName))
+            pField->m_strValue = field.m_strValue;
+    }
+}

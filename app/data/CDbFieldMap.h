@@ -31,6 +31,9 @@ public:
     void EmptyValues();
     // Takes the values of the fields of the same name from the other map.
     void CopyValues(const CDbFieldMap& other);
+    // The same for the other map's fields whose flag word shares a bit with wMask, and the field
+    // lpszAlso when given.
+    void CopyValues(const CDbFieldMap& other, WORD wMask, LPCTSTR lpszAlso);
 
 private:
     CArray<CDbField, const CDbField&> m_fields;

@@ -135,7 +135,7 @@ int CDbRecordBuffer::UnlockRecord()
     return 0;
 }
 
-int CDbRecordBuffer::Read(long nRecNo, DWORD dwMask)
+int CDbRecordBuffer::Read(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo)
 {
     if (nRecNo == 0 || nRecNo == DB_EOF) {
         Clear();
@@ -144,14 +144,14 @@ int CDbRecordBuffer::Read(long nRecNo, DWORD dwMask)
     BOOL bRead;
     {
         CDbAreaHold hold(m_pTable);
-        bRead = ReadHeld(nRecNo, dwMask);
+        bRead = ReadHeld(nRecNo, dwMask, lpszMemo);
     }
     if (bRead && m_readHook)
         m_readHook(nRecNo);
     return bRead ? 0 : -1;
 }
 
-BOOL CDbRecordBuffer::ReadHeld(long nRecNo, DWORD dwMask)
+BOOL CDbRecordBuffer::ReadHeld(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo)
 {
     if (!GoToRow(nRecNo)) {
         m_bValid = FALSE;
@@ -160,8 +160,15 @@ BOOL CDbRecordBuffer::ReadHeld(long nRecNo, DWORD dwMask)
     // The row is read whole, as under a lock, unless this buffer holds its lock anyway.
     const BOOL bMarked = !(m_bLocked && m_nRecNo == nRecNo) && m_pTable->MarkRecordLocked();
     BOOL bRead = dwMask != 0 ? m_pTable->ReadFieldsMasked(dwMask) : m_pTable->ReadAllFields();
+    CString strMemo;
+    if (bRead && lpszMemo != NULL)
+        bRead = m_pTable->ReadField(lpszMemo, strMemo);
     if (bRead) {
-        m_fields.CopyValues(m_pTable->GetFieldMap());
+        // Only what was read: the table's other cached values may be those of another row.
+        if (dwMask != 0)
+            m_fields.CopyValues(m_pTable->GetFieldMap(), LOWORD(dwMask), lpszMemo);
+        else
+            m_fields.CopyValues(m_pTable->GetFieldMap());
         m_bDeleted = m_pTable->IsRowDeleted();
         m_nRecNo = nRecNo;
         m_bValid = TRUE;
@@ -219,7 +226,10 @@ int CDbRecordBuffer::LockAndRead(long nRecNo)
     return 0;
 }
 
-int CDbRecordBuffer::ReadRecordFields(long nRecNo, DWORD dwMask) { return Read(nRecNo, dwMask); }
+int CDbRecordBuffer::ReadRecordFields(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo)
+{
+    return Read(nRecNo, dwMask, lpszMemo);
+}
 
 int CDbRecordBuffer::WriteRecord()
 {

@@ -56,8 +56,9 @@ public:
     // does not have). Each of these calls is one sequence on the table: another thread using the
     // same table object cannot move it to another row in between.
     virtual int ReadRecord(long nRecNo);
-    // As ReadRecord, only the fields of the mask (CDbTable::ReadFieldsMasked).
-    int ReadRecordFields(long nRecNo, DWORD dwMask);
+    // As ReadRecord, only the fields of the mask (CDbTable::ReadFieldsMasked) and, when given,
+    // the memo field lpszMemo; the buffer's other fields keep their values.
+    int ReadRecordFields(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo = NULL);
     // As ReadRecordFields, from row n's stored record as CDbTable::ReadRows hands it out; 0 or -1
     // (the mask holds a memo or logical field).
     int TakeStoredRow(long nRecNo, const char* pRecord, DWORD dwMask);
@@ -91,9 +92,9 @@ public:
     void SetReadHook(std::function<void(long)> hook) { m_readHook = std::move(hook); }
 
 protected:
-    int Read(long nRecNo, DWORD dwMask);
+    int Read(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo = NULL);
     // Read without the hook, under the caller's hold of the table's area; FALSE when not read.
-    BOOL ReadHeld(long nRecNo, DWORD dwMask);
+    BOOL ReadHeld(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo = NULL);
     // Positions the table on row n; FALSE for a row the table does not have.
     BOOL GoToRow(long nRecNo);
 

@@ -293,6 +293,21 @@ BOOL CDbTable::GetStoredField(LPCTSTR lpszName, unsigned& nOffset, unsigned& nLe
     return FALSE;
 }
 
+BOOL CDbTable::StoredRecordHasMemo(const char* pRecord, LPCTSTR lpszField) const
+{
+    unsigned nOffset = 0, nLength = 0;
+    if (!GetStoredField(lpszField, nOffset, nLength))
+        return FALSE;
+    const char* pReference = pRecord + nOffset;
+    unsigned n = 0;
+    while (n < nLength && pReference[n] == ' ')
+        ++n;
+    for (; n < nLength && pReference[n] >= '0' && pReference[n] <= '9'; ++n)
+        if (pReference[n] != '0')
+            return TRUE;
+    return FALSE;
+}
+
 void CDbTable::MeasureStoredFields()
 {
     // The stored record: the deleted flag, then the fields one after the other.

@@ -186,6 +186,10 @@ public:
     unsigned GetStoredRecordSize() const { return m_nStoredRecordSize; }
     // Where the field's bytes lie in a stored record; FALSE for an unknown field.
     BOOL GetStoredField(LPCTSTR lpszName, unsigned& nOffset, unsigned& nLength) const;
+    // The memo field of the stored record refers to a memo (its block reference, leading blanks
+    // skipped, is a number other than 0); FALSE for a record whose field reads empty, or an
+    // unknown field.
+    BOOL StoredRecordHasMemo(const char* pRecord, LPCTSTR lpszField) const;
     // The fields of the map (a copy of this table's, AttachFields) whose flag word shares a bit
     // with wMask, cut from a stored record of this table and converted as ReadField does. FALSE
     // (nothing cut) when such a field is a memo or logical field.

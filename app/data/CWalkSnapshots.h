@@ -67,6 +67,22 @@ public:
         return true;
     }
 
+    // Up to nMax items from the position on, without moving it; none when the position's walk has
+    // no snapshot here (a step then takes one anew).
+    std::vector<T> Peek(POSITION position, size_t nMax) const
+    {
+        std::vector<T> items;
+        if (position == NULL)
+            return items;
+        auto it = m_walks.find(SerialOf(position));
+        if (it == m_walks.end())
+            return items;
+        const size_t nIndex = IndexOf(position);
+        for (size_t i = nIndex; i < it->second.size() && items.size() < nMax; ++i)
+            items.push_back(it->second[i]);
+        return items;
+    }
+
     // The walks begun and not yet ended.
     size_t GetOpenCount() const { return m_walks.size(); }
 

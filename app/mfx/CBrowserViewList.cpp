@@ -35,7 +35,10 @@ void CBrowserViewList::OnMouseClick(LPARAM lParam)
 }
 
 void CBrowserViewList::OnSelChange(LPARAM lParam) { SendToOwner(WM_BROWSE_SELCHANGE, lParam); }
-LRESULT CBrowserViewList::OnCompareRows(LPARAM lParam) { return SendToOwner(WM_BROWSE_COMPARE, lParam); }
+LRESULT CBrowserViewList::OnCompareRows(LPARAM lParam)
+{
+    return m_compareHandler ? m_compareHandler(lParam) : SendToOwner(WM_BROWSE_COMPARE, lParam);
+}
 void CBrowserViewList::OnSortChanged() { SendToOwner(WM_BROWSE_SORTCHANGED, 0); }
 LRESULT CBrowserViewList::OnMeasureRow(LPARAM lParam) { return SendToOwner(WM_BROWSE_ROWHEIGHT, lParam); }
 

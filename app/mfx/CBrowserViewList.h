@@ -1,7 +1,11 @@
 // The list of a list view: selection, comparisons, sort changes, row heights and keys go to the
 // owner window as messages; a right click or the menu key opens the list views' context menu,
-// whose command goes to the main window.
+// whose command goes to the main window. An owner may take the comparisons as direct calls
+// instead (SetCompareHandler): a sort of 50,000 rows asks some 800,000 of them, and a message
+// costs more than the comparison.
 #pragma once
+
+#include <functional>
 
 #include "CBrowserConfigList.h"
 
@@ -27,8 +31,15 @@ public:
     LRESULT OnKey(BOOL bKeyDown, LPARAM lParam) override;
     void OnContextMenu() override;
 
+    // Called with the BRCOMPARE* of each comparison in place of WM_BROWSE_COMPARE (the owner's
+    // answer to that message); an empty handler: the message again.
+    void SetCompareHandler(std::function<LRESULT(LPARAM)> handler) { m_compareHandler = std::move(handler); }
+
 protected:
     // Opens the list views' menu at the screen point; the command goes to the main window.
     void TrackViewMenu(POINT ptScreen);
     LRESULT SendToOwner(UINT nMsg, LPARAM lParam);
+
+private:
+    std::function<LRESULT(LPARAM)> m_compareHandler;
 };

@@ -148,9 +148,9 @@ void CReportListJob::DefineRecordItems(bool bFields, BOOL bDefinitionPass, int& 
             else
                 m_pController->ReadAppointment(m_strRecordId, record, *m_pBuffer);
         } else if (bTasks) {
-            m_pController->GetNextListedTask(m_position, record, *m_pBuffer);
+            m_pController->GetNextListedTask(m_position, record, m_ahead);
         } else {
-            m_pController->GetNextListedAppointment(m_position, record, *m_pBuffer);
+            m_pController->GetNextListedAppointment(m_position, record, m_ahead);
         }
         ++m_nDone;
         // The controller's counts may disagree with its list: no division by 0, and 100 then.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CReportJob.h"
+#include "CRowsAhead.h"
 
 class CDataController;
 class CDataAppointment;
@@ -51,6 +52,8 @@ private:
     CImageList m_images;
     int m_nKind;
     POSITION m_position = NULL;
+    // The list's rows read several at a time, with the notes the report prints.
+    CRowsAhead m_ahead{TRUE};
     int m_nTotal = 0;
     int m_nDone = 0;
     BOOL m_bSingle;

@@ -122,22 +122,21 @@ CString CViewAppList::BuildRow(const CDataAppointment& entry, const CString& str
     return strRow;
 }
 
-int CViewAppList::CompareRows(int nColumn, const std::function<CString(int)>& cellA,
-                              const std::function<CString(int)>& cellB) const
+int CViewAppList::CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const
 {
     if (nColumn != colBegin && nColumn != colCreated && nColumn != colChanged)
-        return Sign(cellA(nColumn).CompareNoCase(cellB(nColumn)));
+        return Sign(a.Cell(nColumn).CompareNoCase(b.Cell(nColumn)));
     auto dates = [&](int nDateColumn) {
-        const double a = CellDate(cellA(nDateColumn)), b = CellDate(cellB(nDateColumn));
-        return a < b ? -1 : a > b ? 1 : 0;
+        const double dA = a.Date(nDateColumn), dB = b.Date(nDateColumn);
+        return dA < dB ? -1 : dA > dB ? 1 : 0;
     };
     int n = dates(nColumn);
     if (n == 0)
-        n = Sign(cellA(colUser).Compare(cellB(colUser)));
+        n = Sign(a.Cell(colUser).Compare(b.Cell(colUser)));
     if (n == 0)
         n = dates(colBegin);
     if (n == 0)
-        n = Sign(cellA(colStartTime).Compare(cellB(colStartTime)));
+        n = Sign(a.Cell(colStartTime).Compare(b.Cell(colStartTime)));
     return n;
 }
 

@@ -19,8 +19,7 @@ public:
     };
 
     CString BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const override;
-    int CompareRows(int nColumn, const std::function<CString(int)>& cellA,
-                    const std::function<CString(int)>& cellB) const override;
+    int CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const override;
     // "179 Minuten", "3,0 Stunden" (the decimal sign of the program's locale).
     static CString FormatDuration(int nMinutes);
 

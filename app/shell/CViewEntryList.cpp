@@ -1,7 +1,10 @@
 #include "CViewEntryList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdlib.h>
+#include <string.h>
 
 #include "CAppSettings.h"
 #include "CBrowserViewList.h"
@@ -12,6 +15,7 @@
 #include "CDateValue.h"
 #include "CMfxWaitCursor.h"
 #include "CRowCache.h"
+#include "CRowsAhead.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -116,17 +120,18 @@ CString CViewEntryList::FormatDay(long nDaySerial) { return FormatDate(CDateValu
 double CViewEntryList::CellDate(const CString& strCell)
 {
     const int nBlank = strCell.Find(' ');
-    const CString strToken = nBlank >= 0 ? strCell.Left(nBlank) : strCell;
-    if (strToken.IsEmpty())
+    const int nToken = nBlank >= 0 ? nBlank : strCell.GetLength();
+    if (nToken == 0)
         return 0;
-    // "dd.mm.yyyy" as the lists write it, without the date type's parsing
-    auto digit = [&](int i) { return strToken[i] >= '0' && strToken[i] <= '9'; };
-    if (strToken.GetLength() == 10 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) &&
-        digit(8) && digit(9)) {
+    // "dd.mm.yyyy" as the lists write it, without the date type's parsing (a sort asks this for
+    // every comparison: read in place)
+    const char* pszToken = strCell;
+    auto digit = [&](int i) { return pszToken[i] >= '0' && pszToken[i] <= '9'; };
+    if (nToken == 10 && digit(0) && digit(1) && digit(3) && digit(4) && digit(6) && digit(7) && digit(8) && digit(9)) {
         auto number = [&](int i, int n) {
             int v = 0;
             for (int k = i; k < i + n; ++k)
-                v = v * 10 + (strToken[k] - '0');
+                v = v * 10 + (pszToken[k] - '0');
             return v;
         };
         const int nDay = number(0, 2), nMonth = number(3, 2), nYear = number(6, 4);
@@ -134,7 +139,7 @@ double CViewEntryList::CellDate(const CString& strCell)
             return (double)(nYear * 10000 + nMonth * 100 + nDay);
         return 0;
     }
-    CDateValue date(CDateValue::kDayMonthYear4, strToken);
+    CDateValue date(CDateValue::kDayMonthYear4, strCell.Left(nToken));
     return date.GetStatus() == COleDateTime::valid ? (double)(date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay())
                                                    : 0;
 }
@@ -178,6 +183,9 @@ void CViewEntryList::OnInitialUpdate()
     if (hControl == NULL)
         return;
     m_pList = CreateList(hControl);
+    // The comparisons of a sort are answered here without a message each (the answer is the
+    // message's).
+    m_pList->SetCompareHandler([this](LPARAM lParam) { return OnBrowseCompare(0, lParam); });
     SetUpList();
     m_pList->LoadLayout(kLayoutFlags, HKEY_CURRENT_USER, LayoutKey(), GetLayoutName());
     OnUpdate(NULL, 0, NULL);
@@ -297,13 +305,13 @@ void CViewEntryList::FullLoad()
     };
     auto sort = [&] {
         m_pList->SetSortOrder(nOrder);
-        m_sortCells.clear();
+        ClearSortCells();
     };
     auto rowOf = [&](long nId) {
         int nRow = -1;
         return nId != 0 && m_pList->FindItemData((LPARAM)nId, nRow) ? nRow : -1;
     };
-    m_sortCells.clear();
+    ClearSortCells();
     if (pCache->Get(nEpoch, entries)) {
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
@@ -326,13 +334,14 @@ void CViewEntryList::FullLoad()
         m_pList->SetRedraw(FALSE);
         m_pList->SetSortOrder(0);
         const CString strUser = pController->GetCurrentUser();
-        CTerminRecordBuffer buffer(m_bTodo ? pController->GetTaskTable() : pController->GetAppointmentTable());
+        // The rows are read several at a time, without the memos, which the list does not show.
+        CRowsAhead ahead(FALSE);
         POSITION pos = m_bTodo ? pController->GetTaskStartPosition() : pController->GetAppointmentStartPosition();
         int nRead = 0;
         while (pos != NULL) {
             CDataAppointment entry;
-            const int nGot = m_bTodo ? pController->GetNextTask(pos, entry, buffer)
-                                     : pController->GetNextAppointment(pos, entry, buffer);
+            const int nGot = m_bTodo ? pController->GetNextTask(pos, entry, ahead)
+                                     : pController->GetNextAppointment(pos, entry, ahead);
             if (nGot) {
                 const CString strRow = BuildRow(entry, strUser);
                 const long nId = atol(entry.m_strRecordId);
@@ -389,8 +398,10 @@ void CViewEntryList::DeleteRows(const CStringList& ids)
             m_pList->SetSel(nCurrent, TRUE);
         bDeleted = TRUE;
     }
-    if (bDeleted)
+    if (bDeleted) {
+        ClearSortCells();
         RebuildCache();
+    }
     UpdateSelectedCount();
 }
 
@@ -403,6 +414,7 @@ void CViewEntryList::ReplaceRow(const CString& strId)
     CDataAppointment entry;
     if (!ReadEntry(*pController, strId, entry))
         return;
+    ClearSortCells();
     m_pList->SetRowText(nRow, BuildRow(entry, pController->GetCurrentUser()));
     m_pList->SetItemData(nRow, (LPARAM)atol(entry.m_strRecordId));
     RebuildCache();
@@ -566,39 +578,97 @@ LRESULT CViewEntryList::OnBrowseKey(WPARAM, LPARAM lParam)
     return 0;
 }
 
+int CViewEntryList::CompareRows(int nColumn, const std::function<CString(int)>& cellA,
+                                const std::function<CString(int)>& cellB) const
+{
+    struct Row : CSortRow {
+        const std::function<CString(int)>& cell;
+        mutable CString strCell;
+        explicit Row(const std::function<CString(int)>& f) : cell(f) {}
+        const CString& Cell(int nColumn) const override { return strCell = cell(nColumn); }
+    };
+    return CompareCells(nColumn, Row(cellA), Row(cellB));
+}
+
+void CViewEntryList::ClearSortCells()
+{
+    m_sortCells.clear();
+    m_sortDates.clear();
+    m_nSortDateColumns = 0;
+}
+
 LRESULT CViewEntryList::OnBrowseCompare(WPARAM, LPARAM lParam)
 {
     const BRCOMPARE* pCompare = (const BRCOMPARE*)lParam;
     if (m_pList == NULL || pCompare == NULL)
         return 0;
-    // A sort by a header click: every row's cells split once for the whole sort (the rows keep
-    // their indexes while the list sorts; the split goes when it has ended).
-    const int nCount = m_pList->GetCount();
-    if ((int)m_sortCells.size() != nCount) {
-        m_sortCells.clear();
+    // Every row's cells split once for the whole sort (the rows keep their indexes while the list
+    // sorts); the list is asked for its rows only when the split is not there (it goes when a
+    // sort has ended and whenever this view changes rows).
+    const size_t nSplit = m_sortCells.size();
+    if (nSplit == 0 || (size_t)pCompare->rowA >= nSplit || (size_t)pCompare->rowB >= nSplit) {
+        ClearSortCells();
+        const int nCount = m_pList->GetCount();
         for (int i = 0; i < nCount; ++i) {
             CString strRow;
             m_pList->GetTextCopy(i, strRow);
             m_sortCells.push_back(SplitCells(strRow));
         }
     }
-    auto cellOf = [this, pCompare](int nRow, const char* pszSorted) {
-        return [this, pCompare, nRow, pszSorted](int nColumn) {
-            if (nColumn == pCompare->column && pszSorted != NULL)
-                return CString(pszSorted);
-            if (nRow >= 0 && nRow < (int)m_sortCells.size() && nColumn >= 0 &&
-                nColumn < (int)m_sortCells[nRow].size())
-                return m_sortCells[nRow][nColumn];
-            return CString();
-        };
+    // Each date is read from its cell once for the whole sort.
+    if (m_nSortDateColumns == 0) {
+        for (const std::vector<CString>& cells : m_sortCells)
+            m_nSortDateColumns = std::max(m_nSortDateColumns, cells.size());
+        m_sortDates.assign(m_sortCells.size() * m_nSortDateColumns, std::numeric_limits<double>::quiet_NaN());
+    }
+    // A row's cells as the comparison asks for them: the sorted column's text as the list hands
+    // it over (the split cell itself when they agree, so that no copy is made).
+    struct Side : CSortRow {
+        const CString* pCells = NULL;
+        size_t nCells = 0;
+        double* pDates = NULL;
+        int nSorted = -1;
+        const char* pszSorted = NULL;
+        mutable CString strOwn;
+        const CString& Cell(int nColumn) const override
+        {
+            const CString* pCell = nColumn >= 0 && (size_t)nColumn < nCells ? &pCells[nColumn] : NULL;
+            if (nColumn == nSorted && pszSorted != NULL && (pCell == NULL || strcmp(*pCell, pszSorted) != 0))
+                return strOwn = pszSorted;
+            if (pCell == NULL)
+                return strOwn = CString();
+            return *pCell;
+        }
+        double Date(int nColumn) const override
+        {
+            if (pDates == NULL || nColumn < 0 || (size_t)nColumn >= nCells)
+                return CellDate(Cell(nColumn));
+            double& dDate = pDates[nColumn];
+            if (std::isnan(dDate))
+                dDate = CellDate(Cell(nColumn));
+            return dDate;
+        }
     };
-    return CompareRows(pCompare->column, cellOf(pCompare->rowA, pCompare->textA),
-                       cellOf(pCompare->rowB, pCompare->textB));
+    auto side = [&](int nRow, const char* pszSorted) {
+        Side row;
+        row.nSorted = pCompare->column;
+        row.pszSorted = pszSorted;
+        if (nRow >= 0 && (size_t)nRow < m_sortCells.size()) {
+            row.pCells = m_sortCells[nRow].data();
+            row.nCells = m_sortCells[nRow].size();
+            if ((size_t)(nRow + 1) * m_nSortDateColumns <= m_sortDates.size())
+                row.pDates = m_sortDates.data() + (size_t)nRow * m_nSortDateColumns;
+        }
+        return row;
+    };
+    const Side a = side(pCompare->rowA, pCompare->textA);
+    const Side b = side(pCompare->rowB, pCompare->textB);
+    return CompareCells(pCompare->column, a, b);
 }
 
 LRESULT CViewEntryList::OnBrowseSortChanged(WPARAM, LPARAM)
 {
-    m_sortCells.clear();
+    ClearSortCells();
     if (m_pList != NULL)
         if (CAppSettings* pSettings = GetSettings())
             SortOrderSetting(*pSettings) = m_pList->GetSortOrder();

@@ -48,10 +48,22 @@ public:
 
     // The row text of the entry.
     virtual CString BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const = 0;
+    // A row's cells as a comparison reads them. A cell stays valid until the row's next Cell.
+    class CSortRow {
+    public:
+        virtual const CString& Cell(int nColumn) const = 0;
+        // CellDate of the cell (a row may keep it from one comparison to the next).
+        virtual double Date(int nColumn) const { return CellDate(Cell(nColumn)); }
+
+    protected:
+        ~CSortRow() = default;
+    };
     // The order of two rows sorted by the column: negative, 0 or positive. cell(A or B, column)
     // gives the cells of the two rows.
-    virtual int CompareRows(int nColumn, const std::function<CString(int)>& cellA,
-                            const std::function<CString(int)>& cellB) const = 0;
+    int CompareRows(int nColumn, const std::function<CString(int)>& cellA,
+                    const std::function<CString(int)>& cellB) const;
+    // The same on the two rows' cells: the list's rules.
+    virtual int CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const = 0;
 
     CBrowserViewList* GetList() const { return m_pList; }
     int GetSelectedCount() const { return m_nSelCount; }
@@ -121,8 +133,13 @@ protected:
     int m_nSelCount;
     // The epoch of the table load the rows come from (the cache is stored under it).
     LONG m_nLoadEpoch;
-    // While the list sorts: every row's cells by row index.
+    // While the list sorts: every row's cells by row index, and the dates read from them (by row
+    // and column, NaN while not read; made at a comparison). Emptied when a sort ends and whenever
+    // this view changes rows (ClearSortCells), so that they are either empty or the list's rows.
     std::vector<std::vector<CString>> m_sortCells;
+    std::vector<double> m_sortDates;
+    size_t m_nSortDateColumns = 0;
+    void ClearSortCells();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -135,22 +135,21 @@ CString CViewTodoList::BuildRow(const CDataAppointment& entry, const CString& st
     return strRow;
 }
 
-int CViewTodoList::CompareRows(int nColumn, const std::function<CString(int)>& cellA,
-                               const std::function<CString(int)>& cellB) const
+int CViewTodoList::CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const
 {
     if (nColumn == colPercent) {
-        const int a = atoi(cellA(nColumn)), b = atoi(cellB(nColumn));
-        return a == b ? 0 : a > b ? 1 : -1;
+        const int nA = atoi(a.Cell(nColumn)), nB = atoi(b.Cell(nColumn));
+        return nA == nB ? 0 : nA > nB ? 1 : -1;
     }
     if (nColumn != colBegin && nColumn != colDue && nColumn != colCreated && nColumn != colChanged)
-        return Sign(cellA(nColumn).CompareNoCase(cellB(nColumn)));
+        return Sign(a.Cell(nColumn).CompareNoCase(b.Cell(nColumn)));
     auto dates = [&](int nDateColumn) {
-        const double a = CellDate(cellA(nDateColumn)), b = CellDate(cellB(nDateColumn));
-        return a < b ? -1 : a > b ? 1 : 0;
+        const double dA = a.Date(nDateColumn), dB = b.Date(nDateColumn);
+        return dA < dB ? -1 : dA > dB ? 1 : 0;
     };
     int n = dates(nColumn);
     if (n == 0)
-        n = Sign(cellA(colUser).Compare(cellB(colUser)));
+        n = Sign(a.Cell(colUser).Compare(b.Cell(colUser)));
     if (n == 0)
         n = dates(colDue);
     return n;

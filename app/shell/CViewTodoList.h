@@ -21,8 +21,7 @@ public:
     enum { kPriorityIcons = 5, kFirstPriorityIcon = 4011 };
 
     CString BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const override;
-    int CompareRows(int nColumn, const std::function<CString(int)>& cellA,
-                    const std::function<CString(int)>& cellB) const override;
+    int CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const override;
     // The status text of a to-do state letter.
     static CString StatusText(const CString& strState);
     // Toggles the current row's to-do between done and in progress (the done check cell).

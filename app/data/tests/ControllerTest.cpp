@@ -467,7 +467,8 @@ TEST_F(ControllerTest, AWalkBegunWhileAnotherRunsDoesNotDisturbIt)
 }
 
 // The views' read leaves the memos out: subject, place, times and flags are there, the notes and
-// the action are not; such a record saved back without a dialog keeps the row's memos.
+// the action are not (also just after a whole read of the row); such a record saved back without
+// a dialog keeps the row's memos.
 TEST_F(ControllerTest, TheDisplayReadLeavesTheMemosOut)
 {
     Entry e{"Zahnarzt"};
@@ -488,6 +489,11 @@ TEST_F(ControllerTest, TheDisplayReadLeavesTheMemosOut)
         row.UnlockRecord();
     }
     CDataController& c = Start();
+    // A whole read first: the controller's table then holds the row's memos.
+    CDataAppointment whole;
+    CTerminRecordBuffer wholeRow(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(nId).c_str(), whole, wholeRow));
+    ASSERT_STREQ("Lange Notiz zum Termin", whole.m_strNotes);
     CDataAppointment shown;
     shown.m_strNotes = "von vorher";
     shown.m_action.m_strName = "OXMAIL";

@@ -62,6 +62,7 @@ struct Entry {
     std::string type;
     // The linked application (APP_ID).
     std::string appId;
+    std::string notes;
 };
 
 // The record of the entry.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "CMfxUiQueue.h"
+#include "CRowsAhead.h"
 #include "ControllerTestKit.h"
 
 namespace {
@@ -53,11 +54,13 @@ protected:
     // 10,000 entries of two users from the day on, with series (some of more than 200 days, which
     // the occurrence thread spreads), to-dos, moved, acknowledged and private rows; some rows
     // deleted, scattered over the table.
-    void WriteMixedTable(long nFirst)
+    // With bNotes every fourth entry has notes (every eighth a long one) and the to-dos have
+    // priorities and states.
+    void WriteMixedTable(long nFirst, int nCount = 10000, bool bNotes = false, int nDeleteStep = 997)
     {
         std::deque<std::string> dates;
         std::vector<Entry> entries;
-        for (int n = 0; n < 10000; ++n) {
+        for (int n = 0; n < nCount; ++n) {
             Entry e{"E" + std::to_string(n)};
             e.user = n % 3 == 2 ? kOtherUser : kUser;
             e.todo = n % 17 == 0;
@@ -68,6 +71,12 @@ protected:
             e.remind = n % 4 == 0;
             e.isPrivate = n % 5 == 0;
             e.place = n % 2 ? "Raum 4" : "";
+            if (bNotes && n % 4 == 1)
+                e.notes = "Notiz f\xFCr E" + std::to_string(n) + (n % 8 == 1 ? std::string(600, 'x') : "");
+            if (bNotes && e.todo) {
+                e.priority = std::to_string(1 + n % 5);
+                e.todoState = n % 2 ? "E" : "N";
+            }
             if (!e.todo && n % 10 == 1) {
                 e.series = true;
                 dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
@@ -84,7 +93,7 @@ protected:
             entries.push_back(e);
         }
         Write(entries);
-        for (int n = 7; n < 10000; n += 997)
+        for (int n = 7; n < nCount; n += nDeleteStep)
             Delete("E" + std::to_string(n));
     }
 
@@ -894,4 +903,153 @@ TEST_F(ReloadTest, TheLoadInBatchesLeavesWhatTheFormerLoadLeaves)
         if (order != former.dayOrder.end())
             ASSERT_EQ(order->second, batchedOrder->second) << DayText(day.first) << ": order";
     }
+}
+
+namespace {
+
+// A record as a walk hands it out (with what the step answered), but its action: the walks with
+// rows read ahead do not read the actions' memos. Without bNotes the notes are left out too.
+std::string StepLine(int nGot, const CDataAppointment& a, bool bNotes)
+{
+    CDataAppointment shown = a;
+    if (!bNotes)
+        shown.m_strNotes.Empty();
+    CString strTail;
+    strTail.Format("|%d|%s|%s|%ld|%s|%ld|%s", nGot, (LPCTSTR)a.m_strMovedRecordId, (LPCTSTR)a.m_strTodoState,
+                   a.m_nPercentDone, (LPCTSTR)a.m_strPriority, a.m_pattern.m_nPatternEnd,
+                   (LPCTSTR)a.m_dtNextOccurrence.Format("%Y-%m-%d"));
+    return ItemLine(a.m_pattern.m_nPatternStart, shown) + (LPCTSTR)strTail;
+}
+
+struct EntryWalk {
+    const char* what;
+    POSITION (CDataController::*begin)();
+    int (CDataController::*one)(POSITION&, CDataAppointment&, CTerminRecordBuffer&);
+    int (CDataController::*ahead)(POSITION&, CDataAppointment&, CRowsAhead&);
+    bool todo;
+};
+
+const EntryWalk kEntryWalks[] = {
+    {"appointment map", &CDataController::GetAppointmentStartPosition, &CDataController::GetNextAppointment,
+     &CDataController::GetNextAppointment, false},
+    {"to-do map", &CDataController::GetTaskStartPosition, &CDataController::GetNextTask, &CDataController::GetNextTask,
+     true},
+    {"appointment list", &CDataController::GetAppointmentListHeadPosition, &CDataController::GetNextListedAppointment,
+     &CDataController::GetNextListedAppointment, false},
+    {"to-do list", &CDataController::GetTaskListHeadPosition, &CDataController::GetNextListedTask,
+     &CDataController::GetNextListedTask, true},
+};
+
+// Every step of the four walks, one row at a time and with the rows read ahead (with and without
+// the notes, a few rows and many at a time), each walk keeping one record from step to step as a
+// report does: the same steps with the same answers and records. The entries found by their ids
+// in the walks with rows read ahead, the most of any of them.
+int CompareWalks(CDataController& c, const char* pszWhen)
+{
+    int nMostLookUps = 0;
+    for (const EntryWalk& walk : kEntryWalks) {
+        std::vector<std::pair<int, CDataAppointment>> one;
+        {
+            CTerminRecordBuffer buffer(walk.todo ? c.GetTaskTable() : c.GetAppointmentTable());
+            CDataAppointment record;
+            for (POSITION pos = (c.*walk.begin)(); pos != NULL;) {
+                const int nGot = (c.*walk.one)(pos, record, buffer);
+                one.emplace_back(nGot, record);
+            }
+        }
+        for (const bool bNotes : {false, true})
+            for (const int nAhead : {7, (int)CRowsAhead::kDefaultAhead}) {
+                CRowsAhead rows(bNotes, nAhead);
+                CDataAppointment record;
+                std::vector<std::string> ahead;
+                for (POSITION pos = (c.*walk.begin)(); pos != NULL;)
+                    ahead.push_back(StepLine((c.*walk.ahead)(pos, record, rows), record, bNotes));
+                nMostLookUps = std::max(nMostLookUps, rows.GetLookUps());
+                EXPECT_EQ(one.size(), ahead.size()) << pszWhen << ", " << walk.what;
+                for (size_t i = 0; i < std::min(one.size(), ahead.size()); ++i) {
+                    const std::string line = StepLine(one[i].first, one[i].second, bNotes);
+                    if (line != ahead[i]) {
+                        ADD_FAILURE() << pszWhen << ", " << walk.what << (bNotes ? " with notes" : "") << ", "
+                                      << nAhead << " ahead: step " << i << " one at a time " << line
+                                      << ", read ahead " << ahead[i];
+                        break;
+                    }
+                }
+            }
+    }
+    return nMostLookUps;
+}
+
+std::string ListedSubjectsWithNotes(CDataController& c)
+{
+    std::string text = ";";
+    CRowsAhead rows(TRUE);
+    CDataAppointment record;
+    for (POSITION pos = c.GetAppointmentListHeadPosition(); pos != NULL;)
+        if (c.GetNextListedAppointment(pos, record, rows))
+            text += std::string(record.m_strSubject) + ":" + std::string(record.m_strNotes) + ";";
+    return text;
+}
+
+} // namespace
+
+// The walks over the maps and lists with their rows read ahead (the rows at the record numbers the
+// passes noted, several in one engine call) give step by step what the walks reading one row at
+// a time give, on 2,500 entries of two users with series, to-dos, moved, private, deleted rows and
+// notes: after the full load (no entry then needs its id looked up), after another station
+// changed rows (subject, notes), added one and deleted one before a pass saw it (the rows come
+// fresh from the file; the deleted row's key reads nothing either way), after the pass, with a
+// key noting a row that holds another entry (looked up by its id, and the key notes the right
+// row again), and after this program saved an entry (a key without a noted row).
+TEST_F(ReloadTest, WalksWithRowsReadAheadGiveWhatTheWalksGive)
+{
+    WriteMixedTable(Day("2005-01-03"), 2500, true, 397);
+
+    CDataController& c = Start();
+    c.WaitForOccurrences(INFINITE);
+    ASSERT_GT(c.GetAppointmentMap().GetCount(), 1500);
+    ASSERT_GT(c.GetTaskMap().GetCount(), 90);
+    EXPECT_EQ(0, CompareWalks(c, "the full load")) << "every row where its key saw it";
+
+    // Another station, before a pass has seen it.
+    Change("E19", [](CDataAppointment& r) { r.m_strSubject = "E19 neu"; });
+    Change("E21", [](CDataAppointment& r) { r.m_strNotes = "neue Notiz"; });
+    Change("E22", [](CDataAppointment& r) { r.m_strNotes = "erste Notiz"; });
+    Change("E25", [](CDataAppointment& r) { r.m_strNotes.Empty(); });
+    Entry added{"Neu"};
+    added.notes = "Notiz";
+    Write({added});
+    Delete("E16");
+    EXPECT_GE(CompareWalks(c, "changed before a pass"), 1) << "the deleted row";
+    const std::string seen = ListedSubjectsWithNotes(c);
+    EXPECT_NE(std::string::npos, seen.find(";E19 neu:;"));
+    EXPECT_NE(std::string::npos, seen.find(";E21:neue Notiz;"));
+    EXPECT_NE(std::string::npos, seen.find(";E22:erste Notiz;"));
+    EXPECT_NE(std::string::npos, seen.find(";E25:;"));
+    EXPECT_EQ(std::string::npos, seen.find(";E16:")) << "deleted";
+
+    c.ResetFileTime(FALSE);
+    ASSERT_TRUE(RunUpdatePass());
+    EXPECT_EQ(0, CompareWalks(c, "after the pass"));
+    EXPECT_NE(std::string::npos, ListedSubjectsWithNotes(c).find(";Neu:Notiz;"));
+
+    // A key noting the row of another entry.
+    const CItemVersionRef wrong = c.GetAppointmentMap().Find(Id("E30"));
+    const CItemVersionRef other = c.GetAppointmentMap().Find(Id("E33"));
+    ASSERT_TRUE(wrong && other);
+    const long nRight = wrong->GetRecNo();
+    wrong->SetRecNo(other->GetRecNo());
+    EXPECT_EQ(1, CompareWalks(c, "a key noting another row"));
+    EXPECT_EQ(nRight, wrong->GetRecNo()) << "the row found by the id is noted";
+
+    // This program saves an entry: its new key has no row noted until the next pass.
+    CDataAppointment record;
+    CTerminRecordBuffer buffer(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(Id("E45")).c_str(), record, buffer));
+    record.m_strPlace = "Saal";
+    record.m_strNotes = "gespeichert";
+    CString strId = record.m_strRecordId;
+    ASSERT_TRUE(c.SaveAppointment(record, strId, TRUE, FALSE));
+    EXPECT_EQ(1, CompareWalks(c, "after a save"));
+    EXPECT_NE(std::string::npos, ListedSubjectsWithNotes(c).find(";E45:gespeichert;"));
 }

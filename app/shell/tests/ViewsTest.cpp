@@ -11,6 +11,7 @@
 #include <afxwin.h>
 #include <afxdisp.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -2374,6 +2375,116 @@ TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
     EXPECT_EQ(10, m_app.GetSettings()->m_nSortOrderTodoBrw);
     pView->GetList()->SetSortOrder(-10);
     EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pView, 9));
+}
+
+// A sort through the list (its comparisons answered by the view without a message each, every
+// date read once per sort) puts the rows in the order a stable sort by the view's own comparison
+// of their cells gives: on 180 appointments and to-dos with many ties (days, users, times,
+// subjects differing in case), loaded from the table and from the cache, then sorted by other
+// columns ascending and descending, and after a row was replaced.
+TEST_F(ListViewsTest, SortedRowsFollowTheViewsComparison)
+{
+    const char* users[] = {kUser, kOther, "Zentrale"};
+    const char* days[] = {"2008-01-07", "2008-01-08", "2008-01-09", "2008-02-01", "2007-12-31"};
+    const char* subjects[] = {"Besprechung", "besprechung", "Zahnarzt", "\xC4rger", "abend"};
+    std::vector<Entry> entries;
+    for (int n = 0; n < 180; ++n) {
+        Entry e{std::string(subjects[n % 5]) + " " + std::to_string(n % 7)};
+        while (m_ids.count(e.subject) != 0 || std::any_of(entries.begin(), entries.end(),
+                                                          [&](const Entry& o) { return o.subject == e.subject; }))
+            e.subject += "+";
+        e.user = users[(n / 5) % 3];
+        e.start = days[(n * 7) % 5];
+        e.end = strcmp(days[(n * 3) % 5], e.start) > 0 ? days[(n * 3) % 5] : e.start;
+        e.startTime = n % 4 == 0 ? -1 : 480 + (n % 3) * 60;
+        e.endTime = e.startTime + 30;
+        e.todo = n % 2 == 1;
+        entries.push_back(e);
+    }
+    Write(entries);
+    StartAllUsers();
+    // The rows before a sort and the order a stable sort by the view's comparison makes of them.
+    auto rowsOf = [](CViewEntryList* pView) {
+        std::vector<std::pair<long, std::vector<CString>>> rows;
+        for (int i = 0; i < pView->GetList()->GetCount(); ++i) {
+            CString s;
+            pView->GetList()->GetTextCopy(i, s);
+            rows.emplace_back((long)pView->GetList()->GetItemData(i), CViewEntryList::SplitCells(s));
+        }
+        return rows;
+    };
+    auto sorted = [](CViewEntryList* pView, std::vector<std::pair<long, std::vector<CString>>> rows, int nOrder) {
+        const int nColumn = abs(nOrder) - 1;
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            auto cells = [](const std::vector<CString>& c) {
+                return [&c](int n) { return n >= 0 && n < (int)c.size() ? c[n] : CString(); };
+            };
+            const int nCompare = pView->CompareRows(nColumn, cells(a.second), cells(b.second));
+            return nOrder > 0 ? nCompare < 0 : nCompare > 0;
+        });
+        std::vector<long> ids;
+        for (const auto& row : rows)
+            ids.push_back(row.first);
+        return ids;
+    };
+    auto shown = [](CViewEntryList* pView) {
+        std::vector<long> ids;
+        for (int i = 0; i < pView->GetList()->GetCount(); ++i)
+            ids.push_back((long)pView->GetList()->GetItemData(i));
+        return ids;
+    };
+    const struct {
+        CRuntimeClass* pClass;
+        BOOL bTodo;
+        std::vector<int> orders;
+    } lists[] = {
+        {RUNTIME_CLASS(CViewAppList), FALSE, {-6, 4, -4, 9, -11, 15, 6}},
+        {RUNTIME_CLASS(CViewTodoList), TRUE, {-7, 8, -8, 5, -5, 15, 7}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.pClass->m_lpszClassName);
+        int& nSetting = list.bTodo ? m_app.GetSettings()->m_nSortOrderTodoBrw : m_app.GetSettings()->m_nSortOrderAppBrw;
+        nSetting = list.orders.back();
+        CViewEntryList* pView = dynamic_cast<CViewEntryList*>(MakeListOf(list.pClass));
+        ASSERT_NE(nullptr, pView);
+        ASSERT_EQ(90, pView->GetList()->GetCount());
+        // Loaded from the table: the cache holds the rows in the order they were read.
+        auto cached = [&] {
+            std::vector<std::pair<long, std::vector<CString>>> rows;
+            for (const std::string& entry : CacheEntries(list.bTodo)) {
+                CString strRow;
+                long nId = 0;
+                CRowCache::SplitEntry(entry.c_str(), strRow, nId);
+                rows.emplace_back(nId, CViewEntryList::SplitCells(strRow));
+            }
+            return rows;
+        };
+        EXPECT_EQ(sorted(pView, cached(), nSetting), shown(pView)) << "from the table";
+        for (int nOrder : list.orders) {
+            const auto before = rowsOf(pView);
+            pView->GetList()->SetSortOrder(nOrder);
+            pView->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+            EXPECT_EQ(sorted(pView, before, nOrder), shown(pView)) << "sorted by " << nOrder;
+        }
+        // From the cache, in another order.
+        nSetting = list.orders.front();
+        m_doc.UpdateAllViews(NULL, 0);
+        EXPECT_EQ(sorted(pView, cached(), nSetting), shown(pView)) << "from the cache";
+        // A replaced row, then a sort that needs its new cells.
+        const long nId = (long)pView->GetList()->GetItemData(0);
+        ChangeStored(nId, [](CDataAppointment& a) {
+            a.m_pattern.m_nPatternStart = a.m_pattern.m_nPatternEnd = Day("2008-01-08");
+            a.m_strUser = "Aaron";
+        });
+        Hint(list.bTodo ? CDataDocument::hintTodoChanged : CDataDocument::hintAppointmentChanged, {nId});
+        const auto before = rowsOf(pView);
+        pView->GetList()->SetSortOrder(list.orders.back());
+        pView->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+        EXPECT_EQ(sorted(pView, before, list.orders.back()), shown(pView)) << "after a replaced row";
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        oxtest::PumpMessages();
+    }
 }
 
 TEST_F(ListViewsTest, AStoredSortOrderOfNoColumnGivesTheDefault)
