@@ -1,14 +1,17 @@
 # Test helpers.
 #
 # ox_add_test(<name> SOURCES <files...> [LIBS <libs...>] [TIMEOUT <s>] [LABELS <l...>]
-#             [RESOURCE_LOCK <r...>] [ENV <VAR=value...>] [SERIAL] [CHANNEL] [ALLOCATOR_KINDS])
+#             [RESOURCE_LOCK <r...>] [ENV <VAR=value...>] [SERIAL] [CHANNEL] [ALLOCATOR_KINDS]
+#             [ONE_ALLOCATOR])
 #   A GoogleTest program that CTest runs under wine64 (through CMAKE_CROSSCOMPILING_EMULATOR),
 #   with OX_TEST_ENVIRONMENT followed by ENV (later entries win). SERIAL: the test runs alone
 #   (a program started with another locale rewrites the prefix's shared locale settings, which
 #   the programs running beside it would read). CHANNEL: the test reads the debug-output channel
 #   (it owns the mailslot \\.\mailslot\traxel) and runs alone: under Wine a program that opens
 #   the mailslot while another test owns it keeps the name taken for as long as it runs, even
-#   after the owner closed it, which would block the next capture.
+#   after the owner closed it, which would block the next capture. ONE_ALLOCATOR: a program of the
+#   data layer whose tests compare the program's own ways with each other runs under the ordinary
+#   allocator only (see below).
 #
 # ox_add_script_test(<name> SCRIPT <file> [DEPENDS <targets...>] [TIMEOUT <s>] [LABELS <l...>]
 #                    [RESOURCE_LOCK <r...>])
@@ -123,7 +126,7 @@ function(_ox_directory_tests_done)
 endfunction()
 
 function(ox_add_test name)
-  cmake_parse_arguments(T "SERIAL;CHANNEL;ALLOCATOR_KINDS" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;CHANNEL;ALLOCATOR_KINDS;ONE_ALLOCATOR" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ox_testkit ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
@@ -149,7 +152,7 @@ function(ox_add_test name)
       set(uses_library TRUE)
     endif()
   endforeach()
-  if((kinds AND uses_library) OR T_ALLOCATOR_KINDS)
+  if(((kinds AND uses_library) OR T_ALLOCATOR_KINDS) AND NOT T_ONE_ALLOCATOR)
     foreach(kind IN LISTS OX_ALLOCATOR_KINDS)
       _ox_allocator_emulator(${kind} emulator)
       add_test(NAME ${name}_allocator${kind} COMMAND ${emulator} $<TARGET_FILE:${name}>)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -207,6 +208,81 @@ protected:
             m_ids[e.subject] = atol(table.FieldValue("RECORDID", TRUE));
             row.UnlockRecord();
         }
+    }
+
+    // Changes the stored row of the subject through the test's own table instance: the edit is
+    // applied to the row's record and written back (the footprint goes up).
+    void Change(const std::string& subject, std::function<void(CDataAppointment&)> edit)
+    {
+        CTerminTable table(m_session.get(), TRUE);
+        table.SetUserName(kUser);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        const long nRecNo = table.FindRecordById(IdText(Id(subject)).c_str());
+        ASSERT_GT(nRecNo, 0);
+        ASSERT_EQ(0, row.LockAndRead(nRecNo));
+        CDataAppointment record;
+        row.GetAppointment(record);
+        edit(record);
+        row.PutAppointment(record);
+        ASSERT_EQ(0, row.WriteRecord());
+    }
+
+    void Delete(const std::string& subject)
+    {
+        CTerminTable table(m_session.get(), TRUE);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        const long nRecNo = table.FindRecordById(IdText(Id(subject)).c_str());
+        ASSERT_GT(nRecNo, 0);
+        table.GoTo(nRecNo);
+        ASSERT_TRUE(table.DeleteRecord(FALSE));
+    }
+
+    // 10,000 entries of two users from the day on, with series (some of more than 200 days, which
+    // the occurrence thread spreads), to-dos, moved, acknowledged and private rows; some rows
+    // deleted, scattered over the table.
+    // With bNotes every fourth entry has notes (every eighth a long one) and the to-dos have
+    // priorities and states.
+    void WriteMixedTable(long nFirst, int nCount = 10000, bool bNotes = false, int nDeleteStep = 997)
+    {
+        std::deque<std::string> dates;
+        std::vector<Entry> entries;
+        for (int n = 0; n < nCount; ++n) {
+            Entry e{"E" + std::to_string(n)};
+            e.user = n % 3 == 2 ? kOtherUser : kUser;
+            e.todo = n % 17 == 0;
+            dates.push_back(DayText(nFirst + n % 120));
+            e.start = e.end = dates.back().c_str();
+            e.startTime = 420 + (n * 37) % 660;
+            e.endTime = e.startTime + 30;
+            e.remind = n % 4 == 0;
+            e.isPrivate = n % 5 == 0;
+            e.place = n % 2 ? "Raum 4" : "";
+            if (bNotes && n % 4 == 1)
+                e.notes = "Notiz f\xFCr E" + std::to_string(n) + (n % 8 == 1 ? std::string(600, 'x') : "");
+            if (bNotes && e.todo) {
+                e.priority = std::to_string(1 + n % 5);
+                e.todoState = n % 2 ? "E" : "N";
+            }
+            if (!e.todo && n % 10 == 1) {
+                e.series = true;
+                dates.push_back(DayText(nFirst + n % 120 + (n % 20 == 1 ? 400 : 60)));
+                e.end = dates.back().c_str();
+                if (n % 30 == 1)
+                    e.pattern = Weekly(1, "0101010");
+                else
+                    e.pattern = Daily(1 + n % 3);
+            }
+            if (!e.series && n % 50 == 3) {
+                e.movedId = "0000000001";
+                e.status = n % 100 == 3 ? "N" : "C";
+            }
+            entries.push_back(e);
+        }
+        Write(entries);
+        for (int n = 7; n < nCount; n += nDeleteStep)
+            Delete("E" + std::to_string(n));
     }
 
     // The controller on the data directory, with the recording timer library and short waits

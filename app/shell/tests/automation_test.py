@@ -257,6 +257,9 @@ def reads_per_item(folder, item_log):
 WALKER = PROLOGUE + r"""
 var c = o.Appointments, fs = new ActiveXObject("Scripting.FileSystemObject");
 var walks = 0, items = 0, bad = 0;
+var ready = fs.CreateTextFile("walker.ready", true);
+ready.Write("1");
+ready.Close();
 while (!fs.FileExists("mutator.done") || walks < 3) {
     var n = c.Count;
     for (var i = 1; i <= n; i++) {
@@ -376,6 +379,11 @@ check("seeded", function () { return c.Count; });
     oxtest.check("seeded", "=20", seed.get("seeded"))
     holder = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "walker.js"], cwd=folder,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    # The mutator's program starts once the walker's has: two activations of the server at the
+    # same moment race (one client may get no object).
+    if not oxtest.wait_for_file(os.path.join(folder, "walker.ready")):
+        holder.kill()
+        oxtest.require("the walker connected", "walker.ready", holder.communicate()[0].decode("cp1252", "replace"))
     mutated = run_script(folder, "mutator.js", MUTATOR)
     open(os.path.join(folder, "mutator.done"), "w").close()
     out = holder.communicate(timeout=600)[0].decode("cp1252", "replace")
