@@ -655,6 +655,13 @@ TEST_F(ControllerTest, ShutDownDuringAReload)
     c.GetAppointmentMap().DeleteAllValues();
     c.GetDayIndex().DeleteAllValues();
     m_timers.Clear();
+    // Each row of the pass takes a while, so the shut-down below comes while rows are left however
+    // late a busy machine lets this thread see the first ones loaded (they are registered a read
+    // at a time).
+    c.SetPassReadHook([](long) {
+        ::Sleep(10);
+        return TRUE;
+    });
     c.WakeUpdateThread();
     const DWORD dwStart = GetTickCount();
     while (c.GetAppointmentMap().GetCount() == 0 && GetTickCount() - dwStart < oxtest::Scaled(30000))
