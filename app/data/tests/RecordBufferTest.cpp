@@ -263,7 +263,9 @@ TEST_F(RecordBufferTest, FieldCharsPadWithBlanks)
     EXPECT_EQ("", Value(row, "FEHLT"));
 }
 
-TEST_F(RecordBufferTest, MaskedReadTakesTheTablesCache)
+// The table's cache keeps the values of whatever row it read last; a masked read takes only
+// the fields it read from there, never another row's values.
+TEST_F(RecordBufferTest, MaskedReadCopiesOnlyTheFieldsItRead)
 {
     m_table.GetFieldMap()[1].m_wFlags = 0x2000; // ANZAHL
     CDbRecordBuffer row(&m_table);
@@ -276,7 +278,7 @@ TEST_F(RecordBufferTest, MaskedReadTakesTheTablesCache)
     ASSERT_EQ(0, masked.ReadRecordFields(2, 0x2000));
     EXPECT_EQ(2, masked.GetRecNo());
     EXPECT_EQ("1", Value(masked, "ANZAHL")) << "the masked field is read";
-    EXPECT_EQ("Besprechung", Value(masked, "SUBJECT")) << "the others are the table's cached values";
+    EXPECT_EQ("", Value(masked, "SUBJECT")) << "row 3's cached subject stays out of the buffer";
 }
 
 TEST_F(RecordBufferTest, AttachFieldsBuildsItsOwnMapWhenTheTableHasNone)

@@ -442,7 +442,10 @@ TEST_F(QzMultiDayTest, TheTestMessageAnswersTheTestMembersBoxes)
     EXPECT_GE(nOutOfView, 1) << "an evening entry lies below the first view";
     EXPECT_EQ(-2, Edge(kWeekCount + 1, 0));
     EXPECT_EQ(-2, Edge(-8, 0));
-    EXPECT_EQ(-2, Edge(1, 4));
+    EXPECT_EQ(1000, Edge(1, 4)) << "edge 4: the first item's key (\"0000001000\") as a number";
+    EXPECT_EQ(1000 + kWeekCount - 1, Edge(kWeekCount, 4)) << "a key is answered out of view too";
+    EXPECT_EQ(-2, Edge(1, 5));
+    EXPECT_EQ(-2, Edge(-1, 4)) << "a day column has no key";
 }
 
 TEST_F(QzMultiDayTest, BadInputGetsADispatchErrorOrAClampedValue)
