@@ -1,7 +1,5 @@
 #include "ItemStore.h"
 
-#include "ItemText.h"
-
 namespace rp {
 
 void ItemStore::Clear()
@@ -36,10 +34,10 @@ const ItemStore::Item* ItemStore::Find(const std::string& name) const
     return found == m_items.end() ? nullptr : &found->second;
 }
 
-std::string ItemStore::Text(const std::string& name) const
+std::string ItemStore::Text(const std::string& name, BooleanLook look) const
 {
     const Item* item = Find(name);
-    return item ? DisplayText(item->value, item->type) : std::string();
+    return item ? DisplayText(item->value, item->type, look) : std::string();
 }
 
 size_t ItemStore::IconCount() const

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ItemText.h"
+
 namespace rp {
 
 class ItemStore {
@@ -30,7 +32,7 @@ public:
     void DefineIcon(const std::string& name, HICON icon, int type);
     const Item* Find(const std::string& name) const;
     // The printed text of an item; empty for an unknown name.
-    std::string Text(const std::string& name) const;
+    std::string Text(const std::string& name, BooleanLook look) const;
     size_t IconCount() const;
     // Names and types, sorted by name.
     std::vector<std::pair<std::string, int>> Names() const;

@@ -236,10 +236,12 @@ std::string RtfToStyledText(const std::string& rtf)
     return ConvertRtf(rtf, true);
 }
 
-std::string DisplayText(const std::string& value, int type)
+std::string DisplayText(const std::string& value, int type, BooleanLook look)
 {
     switch (type) {
     case RP_ITEM_BOOLEAN:
+        if (look == BooleanLook::Words)
+            return value == "T" ? "Ja" : "Nein";
         return value == "T" ? std::string(1, kCheckMark) : std::string();
     case RP_ITEM_DATE: {
         std::string date;

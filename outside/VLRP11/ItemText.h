@@ -1,4 +1,4 @@
-// How item values print: dates, check marks, formatted text.
+// How item values print: dates, yes/no values, formatted text.
 #pragma once
 
 #include <string>
@@ -17,8 +17,13 @@ std::string RtfToPlainText(const std::string& rtf);
 // The same with style marks (TextMetrics.h) where bold, italic or underline change.
 std::string RtfToStyledText(const std::string& rtf);
 
+// How a yes/no value prints: in a table cell as a check mark where it is "T" and nothing
+// otherwise (a column of marks under its heading); in a text line (a card line, a header or
+// footer) as "Ja" or "Nein", so that a line names the value either way.
+enum class BooleanLook { CheckMark, Words };
+
 // The printed text of a value of the given item type (see VLRP11.h); formatted text keeps its
 // bold, italic and underlined parts as style marks.
-std::string DisplayText(const std::string& value, int type);
+std::string DisplayText(const std::string& value, int type, BooleanLook look);
 
 } // namespace rp

@@ -256,14 +256,14 @@ int ReportJob::CheckNames()
     return RP_OK;
 }
 
-std::string ReportJob::PageText(const std::string& name, int page)
+std::string ReportJob::PageText(const std::string& name, int page, BooleanLook look)
 {
     if (name == kPageItem)
         return std::to_string(page);
     const ItemStore::Item* item = m_variables.Find(name);
     if (item && item->type == RP_ITEM_ICON)
         return PictureText(item->icon);
-    return m_variables.Text(name);
+    return m_variables.Text(name, look);
 }
 
 std::string ReportJob::PictureText(HICON icon)
@@ -286,7 +286,8 @@ std::vector<std::string> ReportJob::PageLines(const std::vector<Expression>& lin
 {
     std::vector<std::string> texts;
     for (const Expression& line : lines)
-        texts.push_back(line.Evaluate([&](const std::string& name) { return PageText(name, page); }));
+        texts.push_back(
+            line.Evaluate([&](const std::string& name) { return PageText(name, page, BooleanLook::Words); }));
     return texts;
 }
 
@@ -496,7 +497,9 @@ int ReportJob::Print()
         for (const CardLine& line : m_project.lines) {
             int page = (int)m_document->pages.size();
             card.emplace_back(line.label,
-                              line.value.Evaluate([&](const std::string& name) { return PageText(name, page); }));
+                              line.value.Evaluate([&](const std::string& name) {
+                                  return PageText(name, page, BooleanLook::Words);
+                              }));
         }
         m_document->cards.push_back(card);
         step = m_paginator->PlaceCard(card);
@@ -520,7 +523,8 @@ int ReportJob::PrintFields()
     int page = (int)m_document->pages.size();
     for (const Column& column : m_project.columns)
         cells.push_back(column.value.Evaluate([&](const std::string& name) {
-            return m_fields.Find(name) ? m_fields.Text(name) : PageText(name, page);
+            return m_fields.Find(name) ? m_fields.Text(name, BooleanLook::CheckMark)
+                                       : PageText(name, page, BooleanLook::CheckMark);
         }));
     if (!m_paginator->AddRow(cells))
         return RP_PAGE_FULL;

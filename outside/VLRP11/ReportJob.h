@@ -71,7 +71,8 @@ private:
     void NewDocument();
     void TakeSetupPaper();
     int CheckNames();
-    std::string PageText(const std::string& name, int page);
+    // The printed text of a variable (or "Seite") on the page; yes/no values as the place asks.
+    std::string PageText(const std::string& name, int page, BooleanLook look);
     std::vector<std::string> PageLines(const std::vector<Expression>& lines, int page);
     std::string PictureText(HICON icon);
     int Fail(int code);

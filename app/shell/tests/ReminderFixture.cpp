@@ -12,7 +12,8 @@
 //       entry    n appointments tomorrow at 10:00 with a reminder ("Termin <i>")
 //   ox_reminder_fixture <data directory> reports
 //       entry    appointments of MEIER and SCHULZ tomorrow, to-dos of MEIER with umlauts, for
-//                the report commands
+//                the report commands; one appointment and one to-do of MEIER are private with a
+//                reminder that does not fall due while the test runs
 //   ox_reminder_fixture <data directory> resource
 //       entry    an appointment of the resource "Lager" on this week's Monday, 10:00 to 11:00
 //   ox_reminder_fixture <data directory> others
@@ -110,19 +111,21 @@ void WriteMany(CTerminTable& table, int nCount)
 void WriteReportSet(CTerminTable& table)
 {
     const long nTomorrow = DayOf(COleDateTime::GetCurrentTime()) + 1;
+    // One appointment and one to-do of MEIER's are private and remind (tomorrow, without lead).
     const struct {
         const char* pszSubject;
         const char* pszUser;
         bool bTodo;
+        bool bPrivateReminding;
     } entries[] = {
-        {"Zahnarzt Dr. M\xFCller", "MEIER", false}, {"Besprechung Gr\xF6\xDF" "e", "MEIER", false},
-        {"Kundentermin Schulz", "SCHULZ", false}, {"Angebot pr\xFC" "fen", "MEIER", true},
-        {"Rechnung \xFC" "berweisen", "MEIER", true},
+        {"Zahnarzt Dr. M\xFCller", "MEIER", false, false}, {"Besprechung Gr\xF6\xDF" "e", "MEIER", false, true},
+        {"Kundentermin Schulz", "SCHULZ", false, false}, {"Angebot pr\xFC" "fen", "MEIER", true, true},
+        {"Rechnung \xFC" "berweisen", "MEIER", true, false},
     };
     for (const auto& e : entries) {
         CDataAppointment entry = Base(e.pszSubject, nTomorrow, 600, 660);
         entry.m_strUser = entry.m_strCreatedBy = e.pszUser;
-        entry.m_bRemind = FALSE;
+        entry.m_bRemind = entry.m_bPrivate = e.bPrivateReminding;
         if (e.bTodo) {
             entry.m_bTodo = TRUE;
             entry.m_strPriority = "2";

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -385,6 +386,111 @@ TEST_F(ReportListJobTest, SingleCardsThroughTheController)
             }
         EXPECT_EQ(std::vector<std::string>{c.subject}, subjects);
         EXPECT_TRUE(symbol);
+    }
+}
+
+// A single card's record items, every one in its order with its type and value: a private
+// appointment series that reminds and an appointment that neither is private nor reminds, a
+// private to-do and one that reminds; another user's private entry keeps its flags, dates and
+// users but not what it is about.
+TEST_F(ReportListJobTest, SingleCardGivesEveryItemOfTheEntry)
+{
+    auto entry = [](const char* subject, bool todo, bool isPrivate, bool remind, const char* user) {
+        Entry e{subject, user, todo};
+        e.isPrivate = isPrivate;
+        e.remind = remind;
+        e.place = "Raum Süd";
+        e.partner = "Frau Kühn";
+        e.startTime = 540;
+        e.endTime = 630;
+        if (todo) {
+            e.end = "2005-03-10";
+            e.priority = "4";
+        } else if (remind) {
+            e.series = true;
+            e.end = "2005-03-29";
+            e.pattern = Weekly(1, "0010000");
+        }
+        CDataAppointment a = Record(e);
+        a.m_strNotes = "{\\rtf1\\ansi Unterlagen {\\b mitbringen}\\par}";
+        a.m_nPercentDone = todo ? 40 : 0;
+        a.m_strCreatedBy = "ERFASSER";
+        a.m_strChangedBy = "AENDERER";
+        a.m_dtCreated = COleDateTime(2005, 2, 1, 0, 0, 0);
+        a.m_dtChanged = COleDateTime(2005, 2, 28, 0, 0, 0);
+        return a;
+    };
+    WriteRecords({entry("Messe", false, true, true, kUser), entry("Zahnarzt", false, false, false, kUser),
+                  entry("Steuer", true, true, false, kUser), entry("Ablage", true, false, true, kUser),
+                  entry("Kur", false, true, true, "SCHULZ")});
+    Start();
+    m_app.m_pCardPrinter = &m_printer;
+
+    const char* const kNotes = "{\\rtf1\\ansi Unterlagen {\\b mitbringen}\\par}";
+    // 1.3.2005 is day 38412; 9:00 and 10:30 are .375 and .4375.
+    const std::vector<Item> messe = {
+        {"Betreff", "Messe", kText}, {"Ort", "Raum Süd", kText}, {"Mit", "Frau Kühn", kText},
+        {"Serie", "T", kBool}, {"Privat", "T", kBool}, {"Erinnerung", "T", kBool},
+        {"Notizen.formatiert", kNotes, kRtf}, {"Notizen.unformatiert", "Unterlagen mitbringen", kText},
+        {"Beginn", "38412.375000", kDate}, {"Ende", "38412.437500", kDate}, {"Serienende", "38440.000000", kDate},
+        {"Serientyp", "Wöchentlich", kText}, {"Erstellt am", "38384.000000", kDate},
+        {"Erstellt von", "ERFASSER", kText}, {"Letzte Änderung", "38411.000000", kDate},
+        {"Geändert von", "AENDERER", kText}, {"Benutzer", kUser, kText}};
+    const std::vector<Item> zahnarzt = {
+        {"Betreff", "Zahnarzt", kText}, {"Ort", "Raum Süd", kText}, {"Mit", "Frau Kühn", kText},
+        {"Serie", "F", kBool}, {"Privat", "F", kBool}, {"Erinnerung", "F", kBool},
+        {"Notizen.formatiert", kNotes, kRtf}, {"Notizen.unformatiert", "Unterlagen mitbringen", kText},
+        {"Beginn", "38412.375000", kDate}, {"Ende", "38412.437500", kDate}, {"Serienende", "38412.000000", kDate},
+        {"Serientyp", "", kText}, {"Erstellt am", "38384.000000", kDate}, {"Erstellt von", "ERFASSER", kText},
+        {"Letzte Änderung", "38411.000000", kDate}, {"Geändert von", "AENDERER", kText}, {"Benutzer", kUser, kText}};
+    auto task = [&](const char* subject, const char* isPrivate, const char* remind) {
+        return std::vector<Item>{
+            {"Betreff", subject, kText}, {"Mit", "Frau Kühn", kText}, {"Privat", isPrivate, kBool},
+            {"Erinnerung", remind, kBool}, {"Notizen.formatiert", kNotes, kRtf},
+            {"Notizen.unformatiert", "Unterlagen mitbringen", kText}, {"Beginn", "38412.375000", kDate},
+            {"Ende", "38421.375000", kDate}, {"Priorität", "4", kText}, {"% erledigt", "40", kNumber},
+            {"Erstellt am", "38384.000000", kDate}, {"Erstellt von", "ERFASSER", kText},
+            {"Letzte Änderung", "38411.000000", kDate}, {"Geändert von", "AENDERER", kText},
+            {"Benutzer", kUser, kText}};
+    };
+    std::vector<Item> kur = messe;
+    for (Item& item : kur) {
+        if (item.name == "Betreff" || item.name == "Ort" || item.name == "Mit" || item.name.rfind("Notizen", 0) == 0)
+            item.value = "";
+        if (item.name == "Benutzer")
+            item.value = "SCHULZ";
+    }
+    struct Case {
+        const char* subject;
+        bool todo;
+        std::vector<Item> items;
+    } cases[] = {
+        {"Messe", false, messe},
+        {"Zahnarzt", false, zahnarzt},
+        {"Steuer", true, task("Steuer", "T", "F")},
+        {"Ablage", true, task("Ablage", "F", "T")},
+        {"Kur", false, kur},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject);
+        DeleteFileA(m_calls.c_str());
+        SetEnvironmentVariableA("RPRECORDER_BUFFER", "C:\\P\\karte.ctd");
+        SetEnvironmentVariableA("RPRECORDER_RESULTS", "RpPrintGetOption=0,1");
+        const std::string id = IdText(m_ids[c.subject]);
+        EXPECT_TRUE(c.todo ? m_controller->PrintTaskCard(id.c_str()) : m_controller->PrintAppointmentCard(id.c_str()));
+        // The groups: the page and the items of the definition pass, then those of the card.
+        const auto groups = Definitions(false);
+        ASSERT_EQ(4u, groups.size());
+        const std::vector<Item>& got = groups[3];
+        ASSERT_EQ(c.items.size(), got.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(c.items[i].name, got[i].name) << i;
+            EXPECT_EQ(c.items[i].type, got[i].type) << c.items[i].name;
+            std::string value = got[i].value;
+            if (got[i].type == kDate)
+                std::replace(value.begin(), value.end(), ',', '.');
+            EXPECT_EQ(c.items[i].value, value) << c.items[i].name;
+        }
     }
 }
 

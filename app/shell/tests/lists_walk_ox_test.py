@@ -6,7 +6,9 @@ python3-dbfread reads the stored rows (code page 850). Screenshots to build/shot
 
 0. "Terminliste" in the view bar: every appointment, sorted by "Beginn"; SCHULZ's private entry
    without subject and with-text; a click on "Betreff" sorts by subject without regard to case;
-   the right button opens the list's menu (lists-0 mode 3, lists-1 menu open);
+   the right button opens the list's menu (lists-0 mode 3, lists-1 menu open); its "D&rucken..."
+   prints the current entry's card to the test run's print queue, "Privat" and "Erinnerung" with
+   their values (build/shots/reports/list-printed-card.png);
 1. another station adds and deletes entries: after the next pass the lists follow;
 2. three rows chosen with Ctrl, Entf: one question (41006), the three rows deleted in the table;
    with SCHULZ's row among the next three the deleting stops there; Return with two rows chosen
@@ -29,6 +31,7 @@ import time
 
 import oxtest
 from oxtest import check
+from reportcards import card_flags, pdf_cards
 from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, get_setting, reg, set_setting, start_ox
 from walkkit import ProbeServer, rows, wait_for, xdotool
 
@@ -133,6 +136,8 @@ def main():
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "lists"))
     os.makedirs(shots, exist_ok=True)
+    report_shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "reports"))
+    os.makedirs(report_shots, exist_ok=True)
     ctl_log = os.path.join(folder, "ctl.log")
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
@@ -280,6 +285,11 @@ def main():
                 check("one job", 1, len(new))
                 check("the card holds the entry and no other", (True, False, False),
                       ("Messe Hannover" in text, "Zahnarzt" in text, "Postrunde" in text))
+                # the entry reminds and is not private: the card says so in words
+                check("the card's flags", ("Nein", "Ja"), card_flags(pdf_cards(job), "Messe Hannover"))
+                check("picture of the printed card", 0, subprocess.run(
+                    ["pdftoppm", "-r", "90", "-png", "-f", "1", "-l", "1", "-singlefile", job,
+                     os.path.join(report_shots, "list-printed-card")]).returncode)
         else:
             print("no print server: the printed card left out", flush=True)
 

@@ -17,6 +17,7 @@ import time
 import zlib
 
 import oxtest
+from reportcards import card_flags, pdf_cards
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 
@@ -157,12 +158,34 @@ def esc(text):
 
 
 class Cards(html.parser.HTMLParser):
+    """The text of an HTML report, and each card's lines as a dict of label to value."""
     def __init__(self):
         super().__init__()
         self.text = []
+        self.cards = []
+        self.tag = None
+        self.label = None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "div" and ("class", "card") in attrs:
+            self.cards.append({})
+        if tag in ("dt", "dd"):
+            self.tag = tag
+            if tag == "dt":
+                self.label = ""
+            elif self.cards:
+                self.cards[-1][self.label] = ""
+
+    def handle_endtag(self, tag):
+        if tag == self.tag:
+            self.tag = None
 
     def handle_data(self, data):
         self.text.append(data)
+        if self.tag == "dt":
+            self.label += data
+        elif self.tag == "dd" and self.cards:
+            self.cards[-1][self.label] += data
 
 
 def main():
@@ -238,6 +261,23 @@ def main():
         text = "".join(parser.text)
         oxtest.check("card of each to-do", (1, 1), (text.count("Angebot prüfen"), text.count("Rechnung überweisen")))
         oxtest.check("no appointment cards", False, "Zahnarzt" in text)
+        oxtest.check("private reminding to-do card", ("Ja", "Ja"), card_flags(parser.cards, "Angebot prüfen"))
+        oxtest.check("plain to-do card", ("Nein", "Nein"), card_flags(parser.cards, "Rechnung überweisen"))
+
+    # "Termin-Karteikarten > PDF...": a card of each of Meier's appointments that names whether it
+    # is private and reminds.
+    card_pdf = os.path.join(folder, "termine-karten.pdf")
+    oxtest.check("card pdf written", True,
+                 run_command(folder, 32838, "IDOK;1020=" + esc(oxtest.winpath(card_pdf)),
+                             oxtest.winpath(os.path.join(folder, "termine.ctd")), card_pdf))
+    if os.path.exists(card_pdf):
+        cards = pdf_cards(card_pdf)
+        oxtest.check("appointment cards", ["Besprechung Größe", "Zahnarzt Dr. Müller"],
+                     sorted(c.get("Betreff") for c in cards))
+        oxtest.check("private reminding appointment card", ("Ja", "Ja"), card_flags(cards, "Besprechung Größe"))
+        oxtest.check("plain appointment card", ("Nein", "Nein"), card_flags(cards, "Zahnarzt Dr. Müller"))
+        subprocess.run(["pdftoppm", "-r", "90", "-png", "-f", "1", "-l", "1", "-singlefile", card_pdf,
+                        os.path.join(shots, "appointment-cards")])
 
     # "Abbrechen" in the options: no file.
     cancelled = os.path.join(folder, "abgebrochen.pdf")

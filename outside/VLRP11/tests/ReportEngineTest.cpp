@@ -461,6 +461,54 @@ TEST_F(ReportEngine, FormattedNotesKeepTheirStylesInEveryFile)
     EXPECT_NE(std::string::npos, content.find("(kursiv) Tj"));
 }
 
+// Yes/no values: a card line (and a header) names the value either way, "Ja" or "Nein"; a list
+// cell is a column of check marks where the value is yes.
+TEST_F(ReportEngine, YesNoValuesAreWordsInLinesAndMarksInCells)
+{
+    ASSERT_TRUE(oxtest::WriteFileText(card, "VLRP11 project 1\ntype = card\n"
+                                            "line = Betreff | Betreff\n"
+                                            "line = Privat | Privat\n"
+                                            "line = Erinnerung | Erinnerung\n"
+                                            "line = | \"Serie: \" + Serie\n"));
+    ASSERT_TRUE(oxtest::WriteFileText(list, "VLRP11 project 1\ntype = list\n"
+                                            "header = \"Termine von \" + Aktueller Benutzer\n"
+                                            "column = Betreff | Betreff | 40 | left\n"
+                                            "column = Privat | Privat | 20 | center\n"
+                                            "column = Erinnerung | Erinnerung | 20 | center\n"));
+    std::vector<rptest::Entry> entries(2);
+    entries[0].subject = "Geheim";
+    entries[0].isPrivate = entries[0].reminder = entries[0].series = true;
+    entries[1].subject = "Offen";
+    struct Case {
+        int type;
+        const char* file;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {3, "karten.html",
+         {"<dt>Privat</dt><dd>Ja</dd>", "<dt>Erinnerung</dt><dd>Ja</dd>", "<dt></dt><dd>Serie: Ja</dd>",
+          "<dt>Privat</dt><dd>Nein</dd>", "<dt>Erinnerung</dt><dd>Nein</dd>", "<dt></dt><dd>Serie: Nein</dd>"}},
+        {2, "liste.html",
+         {"<tr><td>Geheim</td><td style=\"text-align: center\">&#10003;</td>"
+          "<td style=\"text-align: center\">&#10003;</td></tr>",
+          "<tr><td>Offen</td><td style=\"text-align: center\"></td><td style=\"text-align: center\"></td></tr>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        AnswerOptions(dir.File(c.file));
+        rptest::RunSetup setup = Setup(c.type, c.type == 3 ? card : list, 0);
+        setup.entries = entries;
+        setup.mediumKey = "HTML";
+        ASSERT_EQ(0, rptest::RunPrint(setup).result);
+        const std::string text = oxtest::ReadFileText(dir.File(c.file));
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            size_t found = text.find(part, at);
+            EXPECT_NE(std::string::npos, found) << part << "\n" << text;
+            at = found == std::string::npos ? at : found + part.size();
+        }
+    }
+}
+
 TEST_F(ReportEngine, DesignerSetsPaperOrientationAndMargins)
 {
     int job = RpJobOpen(0x4000);

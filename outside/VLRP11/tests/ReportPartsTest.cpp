@@ -44,16 +44,30 @@ TEST(ItemText, OleDatesPrintWithEitherDecimalSeparator)
         }
     }
     // A text that is no date prints as it is.
-    EXPECT_EQ("morgen", rp::DisplayText("morgen", RP_ITEM_DATE));
+    EXPECT_EQ("morgen", rp::DisplayText("morgen", RP_ITEM_DATE, rp::BooleanLook::Words));
 }
 
 TEST(ItemText, TypesPrintAsTheirText)
 {
-    EXPECT_EQ(std::string(1, rp::kCheckMark), rp::DisplayText("T", RP_ITEM_BOOLEAN));
-    EXPECT_EQ("", rp::DisplayText("F", RP_ITEM_BOOLEAN));
-    EXPECT_EQ("42", rp::DisplayText("42", RP_ITEM_NUMBER));
-    EXPECT_EQ("", rp::DisplayText("x", RP_ITEM_ICON));
-    EXPECT_EQ("Größe", rp::DisplayText("{\\rtf1\\ansi Gr\\'f6\\'dfe}", RP_ITEM_RTF));
+    const auto cell = rp::BooleanLook::CheckMark, line = rp::BooleanLook::Words;
+    struct Case {
+        const char* value;
+        int type;
+        rp::BooleanLook look;
+        std::string expected;
+    } cases[] = {
+        {"T", RP_ITEM_BOOLEAN, cell, std::string(1, rp::kCheckMark)},
+        {"F", RP_ITEM_BOOLEAN, cell, ""},
+        {"T", RP_ITEM_BOOLEAN, line, "Ja"},
+        {"F", RP_ITEM_BOOLEAN, line, "Nein"},
+        {"", RP_ITEM_BOOLEAN, line, "Nein"},
+        {"T", 0, line, "T"}, // a text that reads "T" is no yes/no value
+        {"42", RP_ITEM_NUMBER, line, "42"},
+        {"x", RP_ITEM_ICON, line, ""},
+        {"{\\rtf1\\ansi Gr\\'f6\\'dfe}", RP_ITEM_RTF, cell, "Größe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, rp::DisplayText(c.value, c.type, c.look)) << c.value << " " << c.type;
 }
 
 TEST(ItemText, RtfBecomesPlainText)
@@ -396,7 +410,7 @@ TEST(ItemText, FormattedTextKeepsBoldItalicAndUnderline)
     for (const Case& c : cases)
         EXPECT_EQ(c.text, Marked(rp::RtfToStyledText(c.rtf))) << c.rtf;
     EXPECT_EQ("normal fett normal", rp::RtfToPlainText(cases[0].rtf));
-    EXPECT_EQ("normal \x11" "fett\x10 normal", rp::DisplayText(cases[0].rtf, RP_ITEM_RTF));
+    EXPECT_EQ("normal \x11" "fett\x10 normal", rp::DisplayText(cases[0].rtf, RP_ITEM_RTF, rp::BooleanLook::Words));
 }
 
 TEST(TextMetrics, StyledTextMeasuresAndBreaksByItsStyles)
