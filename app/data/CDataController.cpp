@@ -324,11 +324,17 @@ void CDataController::StopThreads()
     }
     // The occurrence thread stops after its current days and drops the series left.
     WaitForOccurrences(INFINITE);
-    CSingleLock lock(&m_occurrenceLock, TRUE);
-    if (m_pOccurrenceThread != NULL) {
-        ::WaitForSingleObject(m_pOccurrenceThread->m_hThread, INFINITE);
-        delete m_pOccurrenceThread;
+    // The thread is waited for outside the lock: one that woke from its wait for more work takes
+    // the lock before it ends.
+    CWinThread* pThread;
+    {
+        CSingleLock lock(&m_occurrenceLock, TRUE);
+        pThread = m_pOccurrenceThread;
         m_pOccurrenceThread = NULL;
+    }
+    if (pThread != NULL) {
+        ::WaitForSingleObject(pThread->m_hThread, INFINITE);
+        delete pThread;
     }
 }
 

@@ -44,6 +44,7 @@
 #include <afxmt.h>
 
 #include <deque>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -226,6 +227,9 @@ public:
     // For tests: asked before a reload pass reads a row (by record number); FALSE makes that read
     // fail as an unreadable row would.
     void SetPassReadHook(std::function<BOOL(long)> hook) { m_passReadHook = std::move(hook); }
+    // For tests: called on every controller's occurrence thread when its wait for more series has
+    // ended, before it takes the occurrence lock again (NULL: none).
+    static void SetOccurrenceWakeHook(void (*pHook)()) { s_pOccurrenceWakeHook = pHook; }
     // For tests: called before an edited entry's row is written; FALSE makes that write fail as a
     // failing table write would.
     void SetEntryWriteHook(std::function<BOOL(const CDataAppointment&)> hook) { m_entryWriteHook = std::move(hook); }
@@ -824,6 +828,7 @@ private:
     std::function<void()> m_moveCopiedHook;
     std::function<BOOL(const CDataAppointment&)> m_entryWriteHook;
     std::function<BOOL(long)> m_passReadHook;
+    static std::atomic<void (*)()> s_pOccurrenceWakeHook;
     // The linked applications (owned).
     CLinkedApplicationList m_linkedApplications;
 

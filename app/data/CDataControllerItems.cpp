@@ -181,6 +181,8 @@ void CDataController::QueueOccurrences(std::vector<OccurrenceHolder*>& holders)
     m_pOccurrenceThread->ResumeThread();
 }
 
+std::atomic<void (*)()> CDataController::s_pOccurrenceWakeHook{nullptr};
+
 UINT CDataController::AddOccurrencesThread(LPVOID pParam)
 {
     CDataController* pThis = (CDataController*)pParam;
@@ -205,6 +207,8 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
                     lock.Unlock();
                     const HANDLE events[2] = {pThis->m_hOccurrenceWork, pThis->m_hStopEvent};
                     ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, kOccurrenceLingerMs);
+                    if (void (*pHook)() = s_pOccurrenceWakeHook.load())
+                        pHook();
                     lock.Lock();
                     pThis->m_bOccurrenceThreadWaits = FALSE;
                     bWaited = TRUE;

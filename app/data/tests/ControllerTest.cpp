@@ -327,6 +327,40 @@ TEST_F(ControllerTest, UpdateEventIsNamedAfterTheCreatingThread)
     EXPECT_FALSE(eventExists(GetCurrentThreadId()));
 }
 
+// The occurrence thread waits a while for more series once its work is done. A controller that
+// ends then wakes it; the thread takes the occurrence lock again before it ends, however late it
+// gets to run, and the controller's end waits for it without holding that lock.
+TEST_F(ControllerTest, EndWhileTheOccurrenceThreadWaitsForMoreSeries)
+{
+    static HANDLE s_hWoken;
+    s_hWoken = CreateEventA(NULL, TRUE, FALSE, NULL);
+    ASSERT_NE((HANDLE)NULL, s_hWoken);
+    // The woken thread does not run for a while, as on a busy machine.
+    CDataController::SetOccurrenceWakeHook([] {
+        SetEvent(s_hWoken);
+        Sleep(1500);
+    });
+    Write(Fixture());
+    Start();
+    ASSERT_TRUE(m_controller->WaitForOccurrences(60000));
+    std::atomic<bool> bEnded{false};
+    std::thread end([&] {
+        m_controller.reset();
+        bEnded = true;
+    });
+    const bool bDone = oxtest::WaitUntil([&] { return bEnded.load(); }, 30000);
+    CDataController::SetOccurrenceWakeHook(NULL);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_hWoken, 0)) << "the thread was woken while it waited";
+    if (!bDone) {
+        ADD_FAILURE() << "the controller's end hangs on its occurrence thread";
+        // Nothing can end the hung threads: the program ends here with the failure.
+        fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    end.join();
+    CloseHandle(s_hWoken);
+}
+
 // The update thread loads a map that was emptied, as soon as the event is set.
 TEST_F(ControllerTest, UpdateThreadLoadsAnEmptiedMap)
 {
