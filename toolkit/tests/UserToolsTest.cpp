@@ -10,11 +10,16 @@
 
 #include <io.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CDemoFrame.h"
+#include "CTkButtonDesc.h"
+#include "CTkCommandCategory.h"
+#include "CTkCustCommandsPage.h"
 #include "CTkAccelManager.h"
 #include "CTkCustAccelerators.h"
 #include "CTkCustOptions.h"
@@ -497,9 +502,9 @@ TEST_F(UserPagesTest, ToolsPageRefusesToolsThatCannotStart)
     EXPECT_EQ((std::vector<std::string>{"Editor", std::string(127, 'L')}), StoredToolTexts());
 }
 
-// Deleting a tool on the page takes its button off a toolbar at once (and forgets the tool when
-// the sheet closes).
-TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
+// Deleting a tool on the page takes its button off a toolbar and its entry off the commands page
+// at once (and forgets the tool when the sheet closes).
+TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButtonAndCommandsEntry)
 {
     StoreTools({MakeTool(53000, "Editor", kNotepad), MakeTool(53001, "Web", "http://example.org/")});
     MakeFrame();
@@ -511,7 +516,49 @@ TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
     m_pFrame->m_wndToolBar.DefWindowProc(TB_ADDBUTTONS, 1, (LPARAM)&button);
     m_pFrame->m_wndToolBar.RebuildButtonList();
     ASSERT_GE(m_pFrame->m_wndToolBar.CommandToIndex(53001), 0);
+    // the commands page with the tools' category selected: the category's list and the
+    // page's records
+    auto commandsPage = [] { return Sheet() != NULL ? Sheet()->m_pCommandsPage : NULL; };
+    auto toolsCategory = [&]() -> int {
+        CTkCustCommandsPage* pPage = commandsPage();
+        for (int i = 0; i < pPage->m_listCategories.GetCount(); i++) {
+            int nData = (int)pPage->m_listCategories.GetItemData(i);
+            CTkCommandCategory* pCategory = (CTkCommandCategory*)pPage->m_arrCategories[nData];
+            for (int j = 0; j < pCategory->m_arrDescs.GetSize(); j++) {
+                if (((CTkButtonDesc*)pCategory->m_arrDescs[j])->m_nCmdID == 53000)
+                    return i;
+            }
+        }
+        return -1;
+    };
+    auto recordsOf = [&](int nItem) {
+        CTkCustCommandsPage* pPage = commandsPage();
+        int nData = (int)pPage->m_listCategories.GetItemData(nItem);
+        CTkCommandCategory* pCategory = (CTkCommandCategory*)pPage->m_arrCategories[nData];
+        std::vector<UINT> ids;
+        for (int j = 0; j < pCategory->m_arrDescs.GetSize(); j++)
+            ids.push_back(((CTkButtonDesc*)pCategory->m_arrDescs[j])->m_nCmdID);
+        return ids;
+    };
+    int nCategory = -1;
     std::string stuck = RunSheet({
+        {"commands page",
+         [&] {
+             return Sheet() != NULL && Sheet()->IsWindowVisible() && Sheet()->SetActivePage(commandsPage()) &&
+                    PageUp(commandsPage());
+         },
+         [&] {
+             CTkCustCommandsPage* pPage = commandsPage();
+             nCategory = toolsCategory();
+             ASSERT_GE(nCategory, 0) << "the tools are listed";
+             pPage->m_listCategories.SetCurSel(nCategory);
+             pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TK_CATEGORY_LIST, LBN_SELCHANGE),
+                                (LPARAM)pPage->m_listCategories.m_hWnd);
+             EXPECT_EQ((std::vector<UINT>{53000, 53001, 53782}), recordsOf(nCategory));
+             std::vector<std::string> texts = ListTexts(pPage->m_listCommands);
+             EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Web"));
+             Sheet()->SetActivePage(ToolsPage());
+         }},
         {"tools page", [] { return PageUp(ToolsPage()); },
          [&] {
              CTkCustTools* pPage = ToolsPage();
@@ -520,6 +567,18 @@ TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
              EXPECT_EQ((std::vector<std::string>{"Editor"}), ListTexts(pPage->m_listTools));
              EXPECT_EQ(0, pPage->m_listTools.GetCurSel());
              EXPECT_EQ(-1, m_pFrame->m_wndToolBar.CommandToIndex(53001)) << "the tool's button is gone";
+             Sheet()->SetActivePage(commandsPage());
+         }},
+        {"commands page again", [&] { return PageUp(commandsPage()); },
+         [&] {
+             CTkCustCommandsPage* pPage = commandsPage();
+             if (nCategory >= 0) {
+                 EXPECT_EQ((std::vector<UINT>{53000, 53782}), recordsOf(nCategory)) << "the tool's entry is gone";
+                 EXPECT_EQ(nCategory, pPage->m_listCategories.GetCurSel());
+                 std::vector<std::string> texts = ListTexts(pPage->m_listCommands);
+                 EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), "Web")) << "and its line";
+                 EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Editor"));
+             }
              Close();
          }},
     });

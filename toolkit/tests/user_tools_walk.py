@@ -113,10 +113,16 @@ def run_last_tool(out_file):
     return oxtest.wait_until(lambda: os.path.exists(out_file), timeout=30)
 
 
-def end_demo(process):
+def end_demo(process, by_menu=False):
+    """Ends the demo by its close box or by "&Datei" > "&Beenden" (the menu's last item)."""
     x, y, cx, cy = geometry(window(TITLE))
     activate_demo()
-    xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
+    if by_menu:
+        xdotool("key", "alt+d")
+        time.sleep(0.5)
+        xdotool("key", "Up", "Return")
+    else:
+        xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
     oxtest.finish(process, timeout=30)
 
 
@@ -162,7 +168,7 @@ def main():
 
         process = start_demo()
         check("after the restart \"Notizen\" still runs", True, run_last_tool(out_file))
-        end_demo(process)
+        end_demo(process, by_menu=True)
         process = None
         check("the value unchanged by the restart", 3, len(stored_tools() or []))
     finally:
