@@ -807,6 +807,51 @@ void PrintToolBar(HWND hMain, int nID)
     }
 }
 
+// Whether the floating frame of an OX toolbar can be seen: "floatbar <visible> <owned> <above>
+// <hit> <stack>": owned 1 when the main window owns the frame, above 1 when the frame lies above
+// the main window in the z-order, hit 1 when the window under the bar's centre belongs to the
+// frame; stack lists OX's visible top-level windows from the top ("F" the frame, "M" the main
+// window, "o" others). "floatbar docked" when the bar is not floating, "floatbar none" without it.
+void PrintFloatingBar(HWND hMain, int nID)
+{
+    FindBar find = {0, nID, NULL};
+    ::GetWindowThreadProcessId(hMain, &find.pid);
+    ::EnumWindows(FindToolBarTop, (LPARAM)&find);
+    if (find.hBar == NULL) {
+        printf("floatbar none\n");
+        return;
+    }
+    HWND hFrame = ::GetAncestor(find.hBar, GA_ROOT);
+    if (hFrame == hMain) {
+        printf("floatbar docked\n");
+        return;
+    }
+    std::string strStack;
+    bool bAbove = false, bMainSeen = false;
+    for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        if (pid != find.pid || !::IsWindowVisible(h))
+            continue;
+        if (h == hFrame) {
+            bAbove = !bMainSeen;
+            strStack += "F";
+        } else if (h == hMain) {
+            bMainSeen = true;
+            strStack += "M";
+        } else {
+            strStack += "o";
+        }
+    }
+    RECT rect;
+    ::GetWindowRect(find.hBar, &rect);
+    POINT pt = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    HWND hHit = ::WindowFromPoint(pt);
+    bool bHit = hHit != NULL && ::GetAncestor(hHit, GA_ROOT) == hFrame;
+    printf("floatbar %d %d %d %d %s\n", ::IsWindowVisible(hFrame) ? 1 : 0, ::GetWindow(hFrame, GW_OWNER) == hMain ? 1 : 0,
+           bAbove ? 1 : 0, bHit ? 1 : 0, strStack.c_str());
+}
+
 struct FindPopupButton {
     DWORD pid;
     HWND hMain;
@@ -1641,6 +1686,10 @@ int Command(int argc, char** argv)
         Settle(hWnd);
         PrintToolBar(hWnd, atoi(argv[2]));
         return 0;
+    } else if (strcmp(what, "floatbar") == 0 && argc > 2) {
+        Settle(hWnd);
+        PrintFloatingBar(hWnd, atoi(argv[2]));
+        return 0;
     } else if (strcmp(what, "dlglist") == 0 && argc > 3) {
         // the items of a list box of the window of the title (also on a page of a sheet)
         HWND hList = DialogControl(argv[2], atoi(argv[3]));
@@ -1668,6 +1717,13 @@ int Command(int argc, char** argv)
         if (hTab != NULL && RemoteSend(hTab, TCM_GETITEMRECT, atoi(argv[3]), &rect, sizeof(rect)))
             ::MapWindowPoints(hTab, NULL, (POINT*)&rect, 2);
         printf("tab %ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
+    } else if (strcmp(what, "tabs") == 0 && argc > 2) {
+        // how many tabs (pages) the sheet of the title has, and the selected one: "tabs <count> <selected>"
+        HWND hSheet = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hTab = hSheet != NULL ? ::FindWindowExA(hSheet, NULL, "SysTabControl32", NULL) : NULL;
+        printf("tabs %d %d\n", hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0) : -1,
+               hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETCURSEL, 0, 0) : -1);
         return 0;
     } else if (strcmp(what, "dlgitem") == 0 && argc > 3) {
         // a control of the window of the title (also on a page of a sheet): "item <x> <y> <enabled>
