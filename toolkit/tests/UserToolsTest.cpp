@@ -587,6 +587,52 @@ TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButtonAndCommandsEntry)
     EXPECT_EQ((std::vector<std::string>{"53000:Editor", "-", "53782:Anpassen..."}), MenuItems(ToolsPopup()));
 }
 
+// Ctrl+Tab goes through the five pages of the demo's sheet and wraps to the first, Ctrl+Shift+Tab
+// goes back, with the focus in each page's first control (lists, edit lists, the shortcut field's
+// page) as the property sheet has it.
+TEST_F(UserPagesTest, CtrlTabChangesThePages)
+{
+    StoreTools({MakeTool(53000, "Editor", kNotepad)});
+    MakeFrame();
+    auto send = [](bool bShift) {
+        std::vector<WORD> keys = {VK_CONTROL};
+        if (bShift)
+            keys.push_back(VK_SHIFT);
+        keys.push_back(VK_TAB);
+        std::vector<INPUT> in(keys.size() * 2);
+        for (size_t i = 0; i < keys.size(); i++) {
+            in[i].type = in[in.size() - 1 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[in.size() - 1 - i].ki.wVk = keys[i];
+            in[in.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+    };
+    auto focusFirstControl = [] {
+        CPropertyPage* pPage = Sheet()->GetActivePage();
+        HWND hFirst = ::GetNextDlgTabItem(pPage->m_hWnd, NULL, FALSE);
+        if (hFirst != NULL)
+            ::SetFocus(hFirst);
+    };
+    std::vector<TimedStep> steps;
+    steps.push_back({"sheet up", [] { return Sheet() != NULL && Sheet()->IsWindowVisible() && Sheet()->GetPageCount() == 5; },
+                     [] { Sheet()->SetActivePage(0); }});
+    for (int i = 0; i < 5; i++) {
+        steps.push_back({"page before Ctrl+Tab",
+                         [i] { return Sheet()->GetActiveIndex() == i && Sheet()->GetActivePage()->m_hWnd != NULL; },
+                         [&] {
+                             focusFirstControl();
+                             send(false);
+                         }});
+    }
+    steps.push_back({"wrapped to the first page", [] { return Sheet()->GetActiveIndex() == 0; },
+                     [&] {
+                         focusFirstControl();
+                         send(true);
+                     }});
+    steps.push_back({"Ctrl+Shift+Tab: the last page", [] { return Sheet()->GetActiveIndex() == 4; }, [] { Close(); }});
+    EXPECT_EQ("", RunSheet(steps));
+}
+
 // The "&Werkzeuge" menu of the demo frame open, for the screenshot; a tool chosen from it starts.
 TEST_F(UserPagesTest, ToolsMenuOpenOnTheDemoFrame)
 {
