@@ -858,6 +858,8 @@ struct FindPopupButton {
     int nCommand;
     POINT pt;
     bool bFound;
+    RECT item; // the button on the screen
+    HWND hBar;
 };
 
 BOOL CALLBACK FindPopupButtonChild(HWND hWnd, LPARAM lParam)
@@ -873,6 +875,8 @@ BOOL CALLBACK FindPopupButtonChild(HWND hWnd, LPARAM lParam)
         ::MapWindowPoints(hWnd, NULL, (POINT*)&item, 2);
         pFind->pt.x = (item.left + item.right) / 2;
         pFind->pt.y = (item.top + item.bottom) / 2;
+        pFind->item = item;
+        pFind->hBar = hWnd;
         pFind->bFound = true;
         return FALSE;
     }
@@ -1700,13 +1704,26 @@ int Command(int argc, char** argv)
         return 0;
     } else if (strcmp(what, "popupbutton") == 0 && argc > 2) {
         // the screen centre of a command's button in a visible popup of OX (the chevron's popup),
-        // "popupbutton none" while there is none
-        FindPopupButton find = {0, hWnd, atoi(argv[2]), {0, 0}, false};
+        // "popupbutton none" while there is none; then whether the whole button lies inside its
+        // popup and its bar, and how many pixels of its inside differ from its fill (its picture)
+        FindPopupButton find = {0, hWnd, atoi(argv[2]), {0, 0}, false, {}, NULL};
         ::GetWindowThreadProcessId(hWnd, &find.pid);
         ::EnumWindows(FindPopupButtonTop, (LPARAM)&find);
-        if (find.bFound)
-            printf("popupbutton %ld %ld\n", find.pt.x, find.pt.y);
-        else
+        if (find.bFound) {
+            RECT rcPopup = {}, rcBar = {}, rcIn = {};
+            ::GetWindowRect(::GetAncestor(find.hBar, GA_ROOT), &rcPopup);
+            ::GetWindowRect(find.hBar, &rcBar);
+            bool bInside = ::IntersectRect(&rcIn, &find.item, &rcPopup) && ::EqualRect(&rcIn, &find.item) &&
+                           ::IntersectRect(&rcIn, &find.item, &rcBar) && ::EqualRect(&rcIn, &find.item);
+            HDC hdc = ::GetDC(NULL);
+            COLORREF clrFill = ::GetPixel(hdc, find.item.left + 2, find.item.top + 2);
+            int nPicture = 0;
+            for (int y = find.item.top + 3; y < find.item.bottom - 3; y++)
+                for (int x = find.item.left + 3; x < find.item.right - 3 && x < find.item.left + 21; x++)
+                    nPicture += ::GetPixel(hdc, x, y) != clrFill ? 1 : 0;
+            ::ReleaseDC(NULL, hdc);
+            printf("popupbutton %ld %ld %d %d\n", find.pt.x, find.pt.y, bInside ? 1 : 0, nPicture);
+        } else
             printf("popupbutton none\n");
         return 0;
     } else if (strcmp(what, "tabpoint") == 0 && argc > 3) {
