@@ -80,8 +80,9 @@ def geometry(win):
 
 
 def activate_demo():
-    """A click into the frame's empty client area makes it the active window."""
-    x, y, cx, cy = geometry(window(TITLE))
+    """A click into the frame's empty client area makes it the active window. (Right after the
+    sheet closed the frame's X window may briefly not be found: it is waited for.)"""
+    x, y, cx, cy = geometry(wait_window(TITLE))
     xdotool("mousemove", x + cx // 2, y + cy // 2, "click", 1)
     time.sleep(0.3)
 
@@ -115,12 +116,19 @@ def run_last_tool(out_file):
 
 def end_demo(process, by_menu=False):
     """Ends the demo by its close box or by "&Datei" > "&Beenden" (the menu's last item)."""
-    x, y, cx, cy = geometry(window(TITLE))
+    x, y, cx, cy = geometry(wait_window(TITLE))
     activate_demo()
     if by_menu:
-        xdotool("key", "alt+d")
-        time.sleep(0.5)
-        xdotool("key", "Up", "Return")
+        # (under load a menu may open late: the keys are tried again after Escape; a greyed
+        # "Beenden" never ends the demo)
+        for attempt in range(3):
+            xdotool("key", "alt+d")
+            time.sleep(0.5 * (attempt + 1))
+            xdotool("key", "Up", "Return")
+            if oxtest.wait_until(lambda: process.poll() is not None, timeout=10):
+                break
+            xdotool("key", "Escape", "Escape")
+            activate_demo()
     else:
         xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
     oxtest.finish(process, timeout=30)
