@@ -10,7 +10,11 @@
 // The main window's creation: from the moment its window exists (hidden, while the frame makes
 // its bars and client area) to its showing; and 100 switches between the five views, each a view
 // command sent to the running window and handled before the next.
-// OX.exe is taken from this program's folder; the setting "MainPath" is changed while it runs.
+// OX.exe is the program as it ships (build/release: stripped, its symbols beside it) when that
+// folder holds one, else the one of this program's folder; OX_BENCH_BASE names the base's folder
+// as it is (point it at another build's release folder to compare shipped forms). Arguments
+// "rows=<n>" (one table size of 0, 10000, 50000) and "runs=<n>" shorten a run. The setting
+// "MainPath" is changed while it runs.
 #include <afx.h>
 
 #include <stdio.h>
@@ -226,8 +230,16 @@ void PropertyGets()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    long onlyRows = -1;
+    int nRuns = kRuns;
+    for (int i = 1; i < argc; ++i) {
+        if (strncmp(argv[i], "rows=", 5) == 0)
+            onlyRows = atol(argv[i] + 5);
+        else if (strncmp(argv[i], "runs=", 5) == 0)
+            nRuns = std::max(1, atoi(argv[i] + 5));
+    }
     char szSelf[MAX_PATH];
     GetModuleFileNameA(NULL, szSelf, MAX_PATH);
     std::string self = szSelf;
@@ -241,7 +253,10 @@ int main()
             base += "\\";
         programs.emplace_back("base", base + "OX.exe");
     }
-    programs.emplace_back("new", self + "OX.exe");
+    const std::string shipped = self + "..\\release\\OX.exe";
+    programs.emplace_back("new", GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES ? shipped : self + "OX.exe");
+    for (const auto& program : programs)
+        printf("%s: %s\n", program.first, program.second.c_str());
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
 
@@ -250,13 +265,15 @@ int main()
     SetSetting("CurrentUser", "MEIER");
     printf("OX.exe start to the visible main window and to the user's counts in the status bar (medians of %d), "
            "two users, load %s\n",
-           kRuns, BenchMachineLoad());
+           nRuns, BenchMachineLoad());
     for (long rows : {0L, 10000L, 50000L}) {
+        if (onlyRows >= 0 && rows != onlyRows)
+            continue;
         const std::string dir = std::string(temp) + "ox_bench_shell_" + std::to_string(rows) + "\\";
         std::vector<StartTimes> times[2];
         std::vector<double> controller;
         bool bFailed = false;
-        for (int run = 0; run < kRuns && !bFailed; ++run)
+        for (int run = 0; run < nRuns && !bFailed; ++run)
             for (size_t p = 0; p < programs.size() && !bFailed; ++p) {
                 // The same rows for every start (the empty directory is made empty again).
                 if (!FillDirectory(dir, rows, 2)) {
@@ -276,7 +293,7 @@ int main()
                     break;
                 }
                 times[p].push_back(t);
-                const bool bLastNew = p + 1 == programs.size() && run == kRuns - 1;
+                const bool bLastNew = p + 1 == programs.size() && run == nRuns - 1;
                 if (rows == 0 && bLastNew)
                     ViewSwitches(hWnd);
                 if (rows == 50000 && bLastNew)

@@ -47,6 +47,34 @@ CaseRule CurrentCaseRule()
     }
 }
 
+// The system's case change of the ANSI code page, byte by byte (to: 1 upper case, 0 lower case),
+// or NULL when that code page has characters of more than one byte. With one byte per character
+// the system changes each byte on its own, so a table made once from it gives the same result as
+// the system's call on a whole text, which converts the text to Unicode and back (an index key's
+// expression upper-cases every key of a walk).
+const unsigned char* AnsiCaseTable(int to)
+{
+    static unsigned char tables[2][256];
+    static const bool bSingleByte = [] {
+        CPINFO info;
+        if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1)
+            return false;
+        for (int t = 0; t < 2; ++t) {
+            tables[t][0] = 0;
+            for (int c = 1; c < 256; ++c) {
+                char ch = (char)c;
+                if (t)
+                    CharUpperBuffA(&ch, 1);
+                else
+                    CharLowerBuffA(&ch, 1);
+                tables[t][c] = (unsigned char)ch;
+            }
+        }
+        return true;
+    }();
+    return bSingleByte ? tables[to ? 1 : 0] : nullptr;
+}
+
 // to: 1 upper case, 0 lower case.
 char* ChangeCase(char* s, int to)
 {
@@ -55,8 +83,14 @@ char* ChangeCase(char* s, int to)
     const CaseRule rule = CurrentCaseRule();
     if (rule == CaseRule::Keep)
         return s;
-    if (rule == CaseRule::Ansi)
-        return to ? CharUpperA(s) : CharLowerA(s);
+    if (rule == CaseRule::Ansi) {
+        const unsigned char* table = AnsiCaseTable(to);
+        if (!table)
+            return to ? CharUpperA(s) : CharLowerA(s);
+        for (unsigned char* p = (unsigned char*)s; *p; ++p)
+            *p = table[*p];
+        return s;
+    }
     const unsigned char from = to ? 'a' : 'A', into = to ? 'A' : 'a';
     for (unsigned char* p = (unsigned char*)s; *p; ++p) {
         if (*p >= from && *p < from + 26)

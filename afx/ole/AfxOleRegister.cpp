@@ -1,5 +1,6 @@
 // Registration of automation servers below HKEY_CLASSES_ROOT.
 #include "afxdisp.h"
+#include "AfxRegistry.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ BOOL SetDefaultValue(const CString& strKey, const CString& strValue, BOOL bOverw
         return FALSE;
     LONG lResult = ERROR_SUCCESS;
     if (bOverwrite || ::RegQueryValueExA(hKey, NULL, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-        lResult = ::RegSetValueExA(hKey, NULL, 0, REG_SZ, (const BYTE*)(LPCTSTR)strValue,
-                                   (DWORD)strValue.GetLength() + 1);
+        lResult = AfxRegSetStringValue(hKey, NULL, strValue);
     ::RegCloseKey(hKey);
     return lResult == ERROR_SUCCESS;
 }

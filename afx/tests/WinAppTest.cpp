@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
+#include "AfxRegistry.h"
 #include "AfxTestResource.h"
 #include "TestKit.h"
 
@@ -168,6 +171,65 @@ TEST_F(WinAppTest, ProfileValuesInAProfileFile)
 
     EXPECT_FALSE(app.GetProfileBinary("Settings", "Missing", &pData, &nBytes));
     EXPECT_EQ(nullptr, pData);
+}
+
+// A value that already holds the string is left alone (the key's last write time stays); any
+// other stored state is written over with the string as REG_SZ.
+TEST(RegistryValue, AStringIsWrittenOnlyWhereTheStoredValueDiffers)
+{
+    char szKey[64];
+    snprintf(szKey, sizeof szKey, "Software\\ox-afx-test-%lu\\Werte", GetCurrentProcessId());
+    HKEY hKey;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, szKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL));
+    auto lastWrite = [&] {
+        FILETIME ft = {};
+        RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, &ft);
+        return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    };
+    auto stored = [&](DWORD* pType) {
+        char sz[512] = "";
+        DWORD cb = sizeof sz - 1;
+        *pType = 0;
+        RegQueryValueExA(hKey, "Farbe", NULL, pType, (LPBYTE)sz, &cb);
+        return std::string(sz, cb > 0 && sz[cb - 1] == '\0' ? cb - 1 : cb);
+    };
+    const std::string longer(300, 'x');
+    const struct {
+        const char* what;
+        DWORD dwType;         // what is stored before (0: nothing)
+        std::string before;
+        bool bWritten;
+    } cases[] = {
+        {"no value", 0, "", true},
+        {"the same string", REG_SZ, "(255,255,225)", false},
+        {"another string", REG_SZ, "(0,0,0)", true},
+        {"a longer string beginning with it", REG_SZ, "(255,255,225)x", true},
+        {"the same text of another type", REG_EXPAND_SZ, "(255,255,225)", true},
+        {"a value longer than the comparison's buffer", REG_SZ, longer, true},
+    };
+    for (const auto& c : cases) {
+        RegDeleteValueA(hKey, "Farbe");
+        if (c.dwType != 0)
+            ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(hKey, "Farbe", 0, c.dwType, (const BYTE*)c.before.c_str(),
+                                                    (DWORD)c.before.size() + 1));
+        const ULONGLONG before = lastWrite();
+        Sleep(20);
+        EXPECT_EQ(ERROR_SUCCESS, AfxRegSetStringValue(hKey, "Farbe", "(255,255,225)")) << c.what;
+        EXPECT_EQ(c.bWritten, lastWrite() != before) << c.what;
+        DWORD dwType;
+        EXPECT_EQ("(255,255,225)", stored(&dwType)) << c.what;
+        EXPECT_EQ((DWORD)REG_SZ, dwType) << c.what;
+    }
+    // A key open for reading only: the write fails as it did, unless nothing is to be written.
+    HKEY hRead;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, szKey, 0, KEY_READ, &hRead));
+    EXPECT_EQ(ERROR_SUCCESS, AfxRegSetStringValue(hRead, "Farbe", "(255,255,225)"));
+    EXPECT_NE(ERROR_SUCCESS, AfxRegSetStringValue(hRead, "Farbe", "(1,2,3)"));
+    RegCloseKey(hRead);
+    RegCloseKey(hKey);
+    char szParent[64];
+    snprintf(szParent, sizeof szParent, "Software\\ox-afx-test-%lu", GetCurrentProcessId());
+    RegDeleteTreeA(HKEY_CURRENT_USER, szParent);
 }
 
 TEST(DllApplication, InitInstanceAndExitInstanceRunFromTheDllEntryPoint)

@@ -9,6 +9,17 @@ CString IndexKey(LPCTSTR lpszName)
     return strKey;
 }
 
+// TRUE when the name is its own upper case: only upper-case letters, digits and underscores (the
+// names the program's code uses), which the system's upper-casing leaves as they are.
+BOOL IsUpperName(LPCTSTR lpszName)
+{
+    for (LPCTSTR p = lpszName; *p != '\0'; ++p) {
+        if (!((*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_'))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 CDbFieldMap::CDbFieldMap() {}
@@ -27,8 +38,10 @@ CDbFieldMap& CDbFieldMap::operator=(const CDbFieldMap& other)
 
 int CDbFieldMap::Find(LPCTSTR lpszName) const
 {
+    // Every field of every row a pass reads is looked up by name: such a name needs no copy.
     WORD wIndex;
-    if (lpszName == NULL || !m_index.Lookup(IndexKey(lpszName), wIndex))
+    if (lpszName == NULL || !(IsUpperName(lpszName) ? m_index.Lookup(lpszName, wIndex)
+                                                    : m_index.Lookup(IndexKey(lpszName), wIndex)))
         return -1;
     return wIndex;
 }

@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 #include <stdio.h>
 
+#include "AfxRegistry.h"
 #include "COrvexApp.h"
 #include "ShellResource.h"
 #include "vlUT11.h"
@@ -15,11 +16,14 @@ const char kSchemeKey[] = "AppEvents\\Schemes\\Apps\\velmar chronivo";
 const char* const kEvents[] = {"OX_Starten", "OX_Beenden", "OX_Erinnerung"};
 const UINT kEventLabels[] = {IDS_SOUND_START, IDS_SOUND_EXIT, IDS_SOUND_REMINDER};
 
+// The values written at every start are written only where they differ (AfxRegSetStringValue).
+const REGSAM kReadWrite = KEY_WRITE | KEY_QUERY_VALUE;
+
 void SetDefaultValue(HKEY hKey, LPCSTR lpszSubKey, LPCSTR lpszValue)
 {
     HKEY hSub;
-    if (::RegCreateKeyExA(hKey, lpszSubKey, 0, NULL, 0, KEY_WRITE, NULL, &hSub, NULL) == ERROR_SUCCESS) {
-        ::RegSetValueExA(hSub, NULL, 0, REG_SZ, (const BYTE*)lpszValue, (DWORD)strlen(lpszValue) + 1);
+    if (::RegCreateKeyExA(hKey, lpszSubKey, 0, NULL, 0, kReadWrite, NULL, &hSub, NULL) == ERROR_SUCCESS) {
+        AfxRegSetStringValue(hSub, NULL, lpszValue);
         ::RegCloseKey(hSub);
     }
 }
@@ -42,16 +46,15 @@ void LogSoundEvent(LPCTSTR lpszEvent, LPCTSTR lpszFile)
 void RegisterSoundEvents()
 {
     HKEY hScheme;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSchemeKey, 0, NULL, 0, KEY_WRITE, NULL, &hScheme, NULL) != ERROR_SUCCESS)
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSchemeKey, 0, NULL, 0, kReadWrite, NULL, &hScheme, NULL) != ERROR_SUCCESS)
         return;
-    const char szName[] = "velmar chronivo";
-    ::RegSetValueExA(hScheme, NULL, 0, REG_SZ, (const BYTE*)szName, sizeof(szName));
+    AfxRegSetStringValue(hScheme, NULL, "velmar chronivo");
     for (LPCSTR lpszEvent : kEvents)
         SetDefaultValue(hScheme, lpszEvent, "");
     ::RegCloseKey(hScheme);
 
     HKEY hLabels;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "AppEvents\\EventLabels", 0, KEY_WRITE, &hLabels) == ERROR_SUCCESS) {
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "AppEvents\\EventLabels", 0, kReadWrite, &hLabels) == ERROR_SUCCESS) {
         for (int i = 0; i < 3; i++) {
             CString strLabel;
             strLabel.LoadString(kEventLabels[i]);
@@ -113,12 +116,12 @@ void WriteAppearanceDefaults()
 
     HKEY hKey;
     CString strKey = CString("Software\\velmar\\vlmrrp\\") + szTitle + "\\";
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        ::RegSetValueExA(hKey, "XPStyle.Toolbar", 0, REG_SZ, (const BYTE*)"0", 2);
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey, 0, NULL, 0, kReadWrite, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        AfxRegSetStringValue(hKey, "XPStyle.Toolbar", "0");
         ::RegCloseKey(hKey);
     }
     strKey = CString("Software\\velmar\\Appearance\\") + szTitle + "\\";
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey, 0, NULL, 0, kReadWrite, NULL, &hKey, NULL) == ERROR_SUCCESS) {
         const struct {
             LPCSTR lpszName;
             int nColor;
@@ -127,7 +130,7 @@ void WriteAppearanceDefaults()
             COLORREF cr = ::GetSysColor(c.nColor);
             CString strValue;
             strValue.Format("(%d,%d,%d)", GetRValue(cr), GetGValue(cr), GetBValue(cr));
-            ::RegSetValueExA(hKey, c.lpszName, 0, REG_SZ, (const BYTE*)(LPCSTR)strValue, strValue.GetLength() + 1);
+            AfxRegSetStringValue(hKey, c.lpszName, strValue);
         }
         ::RegCloseKey(hKey);
     }

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <locale.h>
 
+#include "AfxRegistry.h"
 #include "CAboutDlg.h"
 #include "CAppSettings.h"
 #include "CDataController.h"
@@ -26,6 +27,23 @@
 static const CLSID clsid = {0xAC47253D, 0x62EA, 0x11D4, {0x9C, 0xE1, 0x00, 0x60, 0x08, 0x6F, 0xEF, 0xC0}};
 
 COrvexApp theApp;
+
+namespace {
+
+// The default value of the key below HKEY_CLASSES_ROOT (made when missing). FALSE when the user
+// may not write there; a value that is already the one given is not written again.
+BOOL SetClassesDefaultValue(const CString& strKey, const CString& strValue)
+{
+    HKEY hKey;
+    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, strKey, 0, NULL, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, NULL, &hKey, NULL) !=
+        ERROR_SUCCESS)
+        return FALSE;
+    const LONG lResult = AfxRegSetStringValue(hKey, NULL, strValue);
+    ::RegCloseKey(hKey);
+    return lResult == ERROR_SUCCESS;
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(COrvexApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
@@ -230,10 +248,8 @@ BOOL COrvexApp::InitInstance()
         if (!strProgId.IsEmpty() && SUCCEEDED(::StringFromCLSID(clsid, &pwszClsid))) {
             CString strClsid(pwszClsid);
             ::CoTaskMemFree(pwszClsid);
-            if (::RegSetValueA(HKEY_CLASSES_ROOT, strProgId + "\\CLSID", REG_SZ, strClsid, strClsid.GetLength()) ==
-                    ERROR_SUCCESS &&
-                ::RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\" + strClsid + "\\ProgID", REG_SZ, strProgId,
-                               strProgId.GetLength()) == ERROR_SUCCESS) {
+            if (SetClassesDefaultValue(strProgId + "\\CLSID", strClsid) &&
+                SetClassesDefaultValue("CLSID\\" + strClsid + "\\ProgID", strProgId)) {
                 m_server.UpdateRegistry(OAT_DISPATCH_OBJECT);
                 COleObjectFactory::UpdateRegistryAll();
             }

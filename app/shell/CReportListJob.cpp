@@ -72,7 +72,19 @@ CReportListJob::CReportListJob(CDataController* pController, int nKind, BOOL bSi
     rp.RpSetOption(m_nJob, 14, 1);
 }
 
-CReportListJob::~CReportListJob() = default;
+CReportListJob::~CReportListJob()
+{
+    for (HICON hIcon : m_hSymbols)
+        if (hIcon != NULL)
+            ::DestroyIcon(hIcon);
+}
+
+HICON CReportListJob::Symbol(int nImage)
+{
+    if (m_hSymbols[nImage] == NULL)
+        m_hSymbols[nImage] = m_images.ExtractIcon(nImage);
+    return m_hSymbols[nImage];
+}
 
 CString CReportListJob::Name(UINT nId) const
 {
@@ -92,14 +104,10 @@ CString CReportListJob::DateText(double dDate)
     return strText;
 }
 
-void CReportListJob::DefineSymbol(const CString& strName, HICON hIcon, BOOL bDestroy)
+void CReportListJob::DefineSymbol(const CString& strName, HICON hIcon)
 {
     const CString strSymbol = Name(IDS_REPORT_NAME_SYMBOLS) + "." + strName;
     ReportEngine().RpDefineVariableExtHandleA(m_nJob, strSymbol, hIcon, kTypeIcon, 0);
-    // The engine keeps a copy of the picture: the job's own icons go at once, so that a long
-    // run does not gather them.
-    if (bDestroy && hIcon != NULL)
-        ::DestroyIcon(hIcon);
 }
 
 void CReportListJob::DefineVariables(int nMode, BOOL bDefinitionPass, int& nPercent, BOOL& bEnd)
@@ -109,13 +117,13 @@ void CReportListJob::DefineVariables(int nMode, BOOL bDefinitionPass, int& nPerc
     const CString strUser = m_pController != NULL ? m_pController->GetCurrentUser() : CString();
     ReportEngine().RpDefineVariableA(m_nJob, Name(IDS_REPORT_NAME_CURRENT_USER), strUser);
     HINSTANCE hResources = AfxGetResourceHandle();
-    DefineSymbol(Name(IDS_REPORT_NAME_REMINDER), m_images.ExtractIcon(0), TRUE);
-    DefineSymbol(Name(IDS_REPORT_NAME_PRIVATE), m_images.ExtractIcon(2), TRUE);
+    DefineSymbol(Name(IDS_REPORT_NAME_REMINDER), Symbol(0));
+    DefineSymbol(Name(IDS_REPORT_NAME_PRIVATE), Symbol(2));
     if (m_nKind == kTasks) {
-        DefineSymbol(Name(IDS_REPORT_NAME_TASK), m_images.ExtractIcon(1), TRUE);
-        DefineSymbol(Name(IDS_REPORT_NAME_DONE), ::LoadIcon(hResources, MAKEINTRESOURCE(IDI_REPORT_DONE)), FALSE);
+        DefineSymbol(Name(IDS_REPORT_NAME_TASK), Symbol(1));
+        DefineSymbol(Name(IDS_REPORT_NAME_DONE), ::LoadIcon(hResources, MAKEINTRESOURCE(IDI_REPORT_DONE)));
     } else {
-        DefineSymbol(Name(IDS_REPORT_NAME_SERIES), ::LoadIcon(hResources, MAKEINTRESOURCE(IDI_REPORT_SERIES)), FALSE);
+        DefineSymbol(Name(IDS_REPORT_NAME_SERIES), ::LoadIcon(hResources, MAKEINTRESOURCE(IDI_REPORT_SERIES)));
     }
     if (nMode == 2000)
         DefineRecordItems(false, bDefinitionPass, nPercent, bEnd);

@@ -40,7 +40,10 @@ public:
 
 private:
     void DefineRecordItems(bool bFields, BOOL bDefinitionPass, int& nPercent, BOOL& bEnd);
-    void DefineSymbol(const CString& strName, HICON hIcon, BOOL bDestroy);
+    void DefineSymbol(const CString& strName, HICON hIcon);
+    // The picture nImage of the image list as an icon, made at its first use and destroyed with
+    // the job: the engine copies the icon at each definition, and every row defines the same ones.
+    HICON Symbol(int nImage);
     CString Name(UINT nId) const;
     // The names loaded so far, by string id: a run defines the same twenty names on every row.
     mutable std::map<UINT, CString> m_names;
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<CTerminRecordBuffer> m_pBuffer;
     CBitmap m_bitmaps[3];
     CImageList m_images;
+    HICON m_hSymbols[3] = {NULL, NULL, NULL};
     int m_nKind;
     POSITION m_position = NULL;
     // The list's rows read several at a time, with the notes the report prints.

@@ -108,6 +108,29 @@ TEST_F(StringExports, CaseFollowsTheCharacterSetOfTheCurrentArea)
     g_Job->currentArea->charset = 0;
 }
 
+// The ANSI character set changes case as the system does, for every character of the code page
+// in one text.
+TEST_F(StringExports, AnsiCaseIsTheSystemsForEveryCharacter)
+{
+    std::string all;
+    for (int c = 255; c >= 1; --c)
+        all += (char)c;
+    std::string upper = all, lower = all;
+    CharUpperA(&upper[0]);
+    CharLowerA(&lower[0]);
+    db_select_area(1);
+    g_Job->currentArea->charset = 0x20;
+    std::string ours[2] = {all, all};
+    db_upper(&ours[0][0]);
+    db_lower(&ours[1][0]);
+    g_Job->currentArea->charset = 0;
+    ASSERT_EQ(all.size(), ours[0].size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ((unsigned char)upper[i], (unsigned char)ours[0][i]) << "upper case of " << (int)(unsigned char)all[i];
+        EXPECT_EQ((unsigned char)lower[i], (unsigned char)ours[1][i]) << "lower case of " << (int)(unsigned char)all[i];
+    }
+}
+
 TEST_F(StringExports, ReferencesAreSignExtendedAndWorkAsDesignators)
 {
     EXPECT_EQ((intptr_t)(int32_t)0xFFFFF003u, db_fieldref(3));

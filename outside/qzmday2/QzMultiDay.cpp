@@ -166,6 +166,7 @@ void CQzMultiDay::InitState()
 void CQzMultiDay::OnWindowCreated()
 {
     m_bPaintPending = false; // a new window is drawn whole
+    m_bScrollBarSet = false;
     // the time ruler scrolls with a vertical bar of the window's own
     LONG_PTR nStyle = GetWindowLongPtrA(m_hWnd, GWL_STYLE);
     SetWindowLongPtrA(m_hWnd, GWL_STYLE, nStyle | WS_VSCROLL);
@@ -435,7 +436,14 @@ void CQzMultiDay::UpdateScrollBar()
     GetLayout(&layout);
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, layout.nRows - 1,
                      (UINT)layout.nVisible, FirstRow(), 0};
+    // Setting the values the bar already has would only draw it again: every change of the start
+    // date or the items comes here, several times in one reload.
+    SCROLLINFO now = {sizeof(now), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (m_bScrollBarSet && GetScrollInfo(m_hWnd, SB_VERT, &now) && now.nMin == si.nMin && now.nMax == si.nMax &&
+        now.nPage == si.nPage && now.nPos == si.nPos)
+        return;
     SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+    m_bScrollBarSet = true;
 }
 
 std::string CQzMultiDay::HeaderText(long nSerial) const

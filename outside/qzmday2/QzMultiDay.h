@@ -100,6 +100,7 @@ private:
     std::vector<Item> m_items;
     mutable bool m_bLanesDirty = false;
     bool m_bPaintPending = false;
+    bool m_bScrollBarSet = false; // the window's bar got its values once
     mutable int m_nBandRows = 1;
     mutable HFONT m_hMeasuredFont = NULL;
     mutable int m_cyText = 14, m_xRuler = 48;

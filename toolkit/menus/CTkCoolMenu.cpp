@@ -945,11 +945,12 @@ void CTkCoolMenu::DrawImageCell(CDC* pDC, const CRect& rcItem, CTkMenuItemData* 
                     drawMono(x, y, ToolkitColor(40));
             } else if (!bChecked) {
                 if (bSelected) {
-                    if (pIcons->hShadow != NULL)
-                        draw(pIcons->hShadow, x + 1, y + 1);
+                    if (HICON hShadow = pIcons->GetShadow())
+                        draw(hShadow, x + 1, y + 1);
                     draw(pIcons->hNormal, x - 1, y - 1);
                 } else {
-                    draw(tkAfxData.bFullColorIcons || pIcons->hFaded == NULL ? pIcons->hNormal : pIcons->hFaded, x, y);
+                    HICON hFaded = tkAfxData.bFullColorIcons ? NULL : pIcons->GetFaded();
+                    draw(hFaded == NULL ? pIcons->hNormal : hFaded, x, y);
                 }
             }
         } else {

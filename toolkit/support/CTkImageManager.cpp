@@ -22,11 +22,29 @@ struct TK_TOOLBARDATA {
 
 CTkIconRecord::~CTkIconRecord()
 {
-    HICON ahIcons[] = {hNormal, hFaded, hShadow, hDisabled};
+    HICON ahIcons[] = {hNormal, m_hFaded, m_hShadow, hDisabled};
     for (HICON hIcon : ahIcons) {
         if (hIcon != NULL)
             ::DestroyIcon(hIcon);
     }
+}
+
+HICON CTkIconRecord::GetFaded()
+{
+    if (!m_bFadedMade) {
+        m_bFadedMade = true;
+        m_hFaded = CTkImageManager::MakeVariant(hNormal, FALSE);
+    }
+    return m_hFaded;
+}
+
+HICON CTkIconRecord::GetShadow()
+{
+    if (!m_bShadowMade) {
+        m_bShadowMade = true;
+        m_hShadow = CTkImageManager::MakeVariant(hNormal, TRUE);
+    }
+    return m_hShadow;
 }
 
 CTkImageManager& TkGetImageManager()
@@ -131,8 +149,6 @@ void CTkImageManager::AddImage(UINT nID, CImageList* pList, int nIndex, BOOL bRe
         }
         pRecord = new CTkIconRecord;
         pRecord->hNormal = ::ImageList_GetIcon(pList->m_hImageList, nIndex, ILD_NORMAL);
-        pRecord->hFaded = MakeVariant(pRecord->hNormal, FALSE);
-        pRecord->hShadow = MakeVariant(pRecord->hNormal, TRUE);
         map.SetAt(nID, pRecord);
     } else if (map.Lookup(nID, pRecord) && pRecord->hDisabled == NULL) {
         pRecord->hDisabled = ::ImageList_GetIcon(pList->m_hImageList, nIndex, ILD_NORMAL);

@@ -7,17 +7,28 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
-// The icons of one command in one map; the record owns them (each may be NULL).
+// The icons of one command in one map; the record owns them (each may be NULL). The faded and
+// shadow icons are derived from the normal one when first asked for: most are never drawn (a
+// shadow only under the mouse, a menu's pictures only when it opens), and making each costs the
+// program's start more than a millisecond.
 struct CTkIconRecord {
-    CTkIconRecord() : hNormal(NULL), hFaded(NULL), hShadow(NULL), hDisabled(NULL) {}
+    CTkIconRecord() : hNormal(NULL), hDisabled(NULL) {}
     ~CTkIconRecord();
 
     HICON hNormal;
-    HICON hFaded;   // 70% of the colours plus 30% white: icons neither highlighted nor disabled
-    HICON hShadow;  // the shape in toolkit colour 34
     HICON hDisabled;
 
+    // 70% of the colours plus 30% white: icons neither highlighted nor disabled
+    HICON GetFaded();
+    // the shape in toolkit colour 34
+    HICON GetShadow();
+
 private:
+    HICON m_hFaded = NULL;
+    HICON m_hShadow = NULL;
+    bool m_bFadedMade = false;
+    bool m_bShadowMade = false;
+
     CTkIconRecord(const CTkIconRecord&) = delete;
     CTkIconRecord& operator=(const CTkIconRecord&) = delete;
 };
@@ -28,7 +39,7 @@ public:
     ~CTkImageManager();
 
     // With bReplace: a new record for the id in the chosen map (the old one destroyed), its normal
-    // icon image nIndex of the list, faded and shadow icons derived from it. Without: the image
+    // icon image nIndex of the list (its faded and shadow icons follow from it). Without: the image
     // becomes the disabled icon of an existing record that has none; otherwise nothing happens.
     void AddImage(UINT nID, CImageList* pList, int nIndex, BOOL bReplace, BOOL bNormal);
     // The pictures of a toolbar resource (RT_TOOLBAR with a bitmap of the same name, light grey

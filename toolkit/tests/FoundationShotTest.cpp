@@ -74,9 +74,9 @@ public:
                 if (k == 0)
                     ::DrawIconEx(dc.m_hDC, x + 30, y, pRecord->hNormal, 0, 0, 0, NULL, DI_NORMAL);
                 else if (k == 1)
-                    ::DrawIconEx(dc.m_hDC, x + 30, y, pRecord->hFaded, 0, 0, 0, NULL, DI_NORMAL);
+                    ::DrawIconEx(dc.m_hDC, x + 30, y, pRecord->GetFaded(), 0, 0, 0, NULL, DI_NORMAL);
                 else if (k == 2)
-                    ::DrawIconEx(dc.m_hDC, x + 30, y, pRecord->hShadow, 0, 0, 0, NULL, DI_NORMAL);
+                    ::DrawIconEx(dc.m_hDC, x + 30, y, pRecord->GetShadow(), 0, 0, 0, NULL, DI_NORMAL);
                 else if (k == 3)
                     ::DrawStateA(dc.m_hDC, NULL, NULL, (LPARAM)pRecord->hNormal, 0, x + 30, y, 0, 0,
                                  DST_ICON | DSS_DISABLED);

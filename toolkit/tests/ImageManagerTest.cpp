@@ -145,8 +145,12 @@ TEST_F(ImageManagerTest, ToolbarPicturesPerCommand)
         CTkIconRecord* pRecord = manager.Lookup(nID, TRUE);
         ASSERT_NE(nullptr, pRecord) << nID;
         EXPECT_TRUE(IconAlive(pRecord->hNormal)) << nID;
-        EXPECT_TRUE(IconAlive(pRecord->hFaded)) << nID;
-        EXPECT_TRUE(IconAlive(pRecord->hShadow)) << nID;
+        // the variants are made when first asked for, and kept
+        HICON hFaded = pRecord->GetFaded(), hShadow = pRecord->GetShadow();
+        EXPECT_TRUE(IconAlive(hFaded)) << nID;
+        EXPECT_TRUE(IconAlive(hShadow)) << nID;
+        EXPECT_EQ(hFaded, pRecord->GetFaded()) << nID;
+        EXPECT_EQ(hShadow, pRecord->GetShadow()) << nID;
         EXPECT_EQ(nullptr, pRecord->hDisabled) << nID;
     }
     EXPECT_FALSE(manager.Contains(0, TRUE)) << "separators have no picture";
@@ -154,11 +158,11 @@ TEST_F(ImageManagerTest, ToolbarPicturesPerCommand)
     // the delete command is drawn in pure red: faded 70% red + 30% white, the shadow in entry 34
     CTkIconRecord* pDelete = manager.Lookup(ID_DELETE_ENTRY, TRUE);
     EXPECT_EQ(RGB(255, 0, 0), FirstOpaquePixel(pDelete->hNormal));
-    EXPECT_EQ(RGB(255, 76, 76), FirstOpaquePixel(pDelete->hFaded));
-    EXPECT_EQ(TkGetSysColor(34), FirstOpaquePixel(pDelete->hShadow));
+    EXPECT_EQ(RGB(255, 76, 76), FirstOpaquePixel(pDelete->GetFaded()));
+    EXPECT_EQ(TkGetSysColor(34), FirstOpaquePixel(pDelete->GetShadow()));
 
     // a second load replaces the records and destroys the first icons
-    HICON hFirst = pDelete->hNormal, hFirstFaded = pDelete->hFaded;
+    HICON hFirst = pDelete->hNormal, hFirstFaded = pDelete->GetFaded();
     ASSERT_TRUE(manager.LoadToolbarImages(MAKEINTRESOURCEA(IDR_MAINFRAME), TRUE, TRUE));
     EXPECT_FALSE(IconAlive(hFirst));
     EXPECT_FALSE(IconAlive(hFirstFaded));

@@ -56,8 +56,14 @@ def xdotool(*args):
 
 
 def window(title):
-    found = xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title))
-    return found[0] if found else None
+    """The visible window of that title, or None. A search that meets a window being destroyed
+    ends with an X error and finds nothing: only three searches without it in a row say None."""
+    for _ in range(3):
+        found = xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title))
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
 
 
 def wait_window(title, present=True, seconds=30):
@@ -79,22 +85,55 @@ def geometry(win):
     return int(x), int(y), int(cx), int(cy)
 
 
+def visible_windows():
+    """The names of the visible top-level windows, for a failure that lost the demo frame."""
+    names = []
+    for win in xdotool("search", "--onlyvisible", "--name", "."):
+        done = subprocess.run(["xdotool", "getwindowname", win], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        names.append(done.stdout.decode("latin-1").strip())
+    return names
+
+
+def demo_window():
+    win = wait_window(TITLE, seconds=10)
+    if win is None:
+        oxtest.require("the demo frame is on the desktop", TITLE, visible_windows())
+    return win
+
+
 def activate_demo():
-    """A click into the frame's empty client area makes it the active window. (Right after the
-    sheet closed the frame's X window may briefly not be found: it is waited for.)"""
-    x, y, cx, cy = geometry(wait_window(TITLE))
+    """A click into the frame's empty client area makes it the active window; the X focus on its
+    window shows that it is."""
+    win = demo_window()
+    x, y, cx, cy = geometry(win)
     xdotool("mousemove", x + cx // 2, y + cy // 2, "click", 1)
-    time.sleep(0.3)
+    oxtest.wait_until(lambda: xdotool("getwindowfocus"), done=lambda focus: focus == [win], timeout=10)
+
+
+def menu_command(keys, done, what, seconds=30, menu="alt+w"):
+    """"&Werkzeuge" (or the menu of the key given) opened by Alt+W and an item chosen by keys, until
+    done() holds. The menu opens a moment after the key; a try whose keys came before it ends with
+    the menus closed, and the next try leaves the menu more time."""
+    for attempt in range(3):
+        activate_demo()
+        xdotool("key", menu)
+        time.sleep(oxtest.scaled(0.5) * (attempt + 1))
+        xdotool("key", *keys)
+        if oxtest.wait_until(done, timeout=seconds if attempt == 2 else seconds / 3):
+            return True
+        # a menu or the sheet left open by a try that went astray
+        xdotool("key", "Escape", "Escape")
+        if window("Anpassen") is not None and "Anpassen" not in what:
+            close_sheet()
+    return False
 
 
 def open_sheet():
     """"&Werkzeuge" > "Anpassen..." (its last item)."""
-    activate_demo()
-    xdotool("key", "alt+w")
-    time.sleep(0.5)
-    xdotool("key", "Up", "Return")
-    oxtest.require("the customize sheet opens", True, wait_window("Anpassen") is not None)
-    time.sleep(0.5)
+    oxtest.require("the customize sheet opens", True,
+                   menu_command(["Up", "Return"], lambda: window("Anpassen") is not None, "Anpassen"))
+    # the sheet's first page gets its controls before keys reach it
+    time.sleep(oxtest.scaled(0.5))
 
 
 def close_sheet():
@@ -107,29 +146,17 @@ def run_last_tool(out_file):
     the next Up the last tool); waits for its file."""
     if os.path.exists(out_file):
         os.remove(out_file)
-    activate_demo()
-    xdotool("key", "alt+w")
-    time.sleep(0.5)
-    xdotool("key", "Up", "Up", "Return")
-    return oxtest.wait_until(lambda: os.path.exists(out_file), timeout=30)
+    return menu_command(["Up", "Up", "Return"], lambda: os.path.exists(out_file), "the last tool")
 
 
 def end_demo(process, by_menu=False):
-    """Ends the demo by its close box or by "&Datei" > "&Beenden" (the menu's last item)."""
-    x, y, cx, cy = geometry(wait_window(TITLE))
-    activate_demo()
+    """Ends the demo by its close box or by "&Datei" > "&Beenden" (the menu's last item; a greyed
+    "Beenden" never ends it)."""
     if by_menu:
-        # (under load a menu may open late: the keys are tried again after Escape; a greyed
-        # "Beenden" never ends the demo)
-        for attempt in range(3):
-            xdotool("key", "alt+d")
-            time.sleep(0.5 * (attempt + 1))
-            xdotool("key", "Up", "Return")
-            if oxtest.wait_until(lambda: process.poll() is not None, timeout=10):
-                break
-            xdotool("key", "Escape", "Escape")
-            activate_demo()
+        menu_command(["Up", "Return"], lambda: process.poll() is not None, "Beenden", menu="alt+d")
     else:
+        x, y, cx, cy = geometry(demo_window())
+        activate_demo()
         xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
     oxtest.finish(process, timeout=30)
 
@@ -153,17 +180,17 @@ def main():
         # a new tool, typed as a user does: Alt+M to the list, Insert, its name, Enter, the fields
         open_sheet()
         xdotool("key", "alt+m")
-        time.sleep(0.3)
+        time.sleep(oxtest.scaled(0.3))
         xdotool("key", "Insert")
-        time.sleep(0.5)
+        time.sleep(oxtest.scaled(0.5))
         xdotool("type", "--delay", "40", "Notizen")
         xdotool("key", "Return")
-        time.sleep(0.5)
+        time.sleep(oxtest.scaled(0.5))
         xdotool("key", "alt+k")
         xdotool("type", "--delay", "20", "C:\\windows\\system32\\cmd.exe")
         xdotool("key", "alt+a")
         xdotool("type", "--delay", "20", "/c echo Notiz > " + oxtest.winpath(out_file))
-        time.sleep(0.3)
+        time.sleep(oxtest.scaled(0.3))
         close_sheet()
         tools = stored_tools() or []
         check("three tools stored", 3, len(tools))

@@ -264,12 +264,15 @@ BOOL CTkFlatButtonPainter::DrawButton(CDC* pDC, CTkToolBar* pBar, int nIndex)
         ::DrawIconEx(pDC->m_hDC, x, y, pRecord->hNormal, cx, cy, 0, NULL, DI_NORMAL);
         break;
     case TKICON_RAISED:
-        if (pRecord->hShadow != NULL)
-            ::DrawIconEx(pDC->m_hDC, x + 1, y + 1, pRecord->hShadow, cx, cy, 0, NULL, DI_NORMAL);
+        if (HICON hShadow = pRecord->GetShadow())
+            ::DrawIconEx(pDC->m_hDC, x + 1, y + 1, hShadow, cx, cy, 0, NULL, DI_NORMAL);
         ::DrawIconEx(pDC->m_hDC, x - 1, y - 1, pRecord->hNormal, cx, cy, 0, NULL, DI_NORMAL);
         break;
     case TKICON_FADED:
-        ::DrawIconEx(pDC->m_hDC, x, y, pRecord->hFaded != NULL ? pRecord->hFaded : pRecord->hNormal, cx, cy, 0, NULL, DI_NORMAL);
+        if (HICON hFaded = pRecord->GetFaded())
+            ::DrawIconEx(pDC->m_hDC, x, y, hFaded, cx, cy, 0, NULL, DI_NORMAL);
+        else
+            ::DrawIconEx(pDC->m_hDC, x, y, pRecord->hNormal, cx, cy, 0, NULL, DI_NORMAL);
         break;
     default:
         break;

@@ -40,11 +40,13 @@ void CTkFlatListPainter::DrawItem(LPDRAWITEMSTRUCT lpDIS, CListBox* pList, int c
         int x = rect.left + (cxIconColumn - 16) / 2;
         int y = rect.top + (rect.Height() - 16) / 2;
         if (bSelected) {
-            if (pRecord->hShadow != NULL)
-                pDC->DrawState(CPoint(x + 1, y + 1), CSize(16, 16), pRecord->hShadow, DST_ICON);
+            if (HICON hShadow = pRecord->GetShadow())
+                pDC->DrawState(CPoint(x + 1, y + 1), CSize(16, 16), hShadow, DST_ICON);
             pDC->DrawState(CPoint(x - 1, y - 1), CSize(16, 16), pRecord->hNormal, DST_ICON);
         } else {
-            HICON hIcon = tkAfxData.bFullColorIcons || pRecord->hFaded == NULL ? pRecord->hNormal : pRecord->hFaded;
+            HICON hIcon = tkAfxData.bFullColorIcons ? NULL : pRecord->GetFaded();
+            if (hIcon == NULL)
+                hIcon = pRecord->hNormal;
             pDC->DrawState(CPoint(x, y), CSize(16, 16), hIcon, DST_ICON);
         }
     } else if (nCmd == 0) {

@@ -441,13 +441,15 @@ TEST_F(StationsTest, TheUpdateThreadFindsTheOtherStationsRowsByItself)
     const long nEntry = peer->RunNumber("new Termin " + std::to_string(Day("2005-03-03")) + " 600");
     ASSERT_GT(nTodo, 0);
     ASSERT_GT(nEntry, 0);
-    const DWORD dwStart = GetTickCount();
-    while (!(c.GetTaskMap().Find(nTodo) && c.GetAppointmentMap().Find(nEntry)) && GetTickCount() - dwStart < oxtest::Scaled(20000))
-        Sleep(20);
-    EXPECT_TRUE(c.GetTaskMap().Find(nTodo));
-    EXPECT_TRUE(c.GetAppointmentMap().Find(nEntry));
-    const std::vector<std::string> calls = m_timers.Calls();
     const std::string todoTimer =
         "AddFixed 7 " + TimerDateText(CDateValue(Day("2005-03-02"), 600)) + " " + std::to_string(nTodo) + " 0";
-    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), todoTimer));
+    // The pass puts the to-do into the map first and gives its timer to the job after that.
+    auto TimerAdded = [&] {
+        const std::vector<std::string> calls = m_timers.Calls();
+        return std::find(calls.begin(), calls.end(), todoTimer) != calls.end();
+    };
+    oxtest::WaitUntil([&] { return c.GetTaskMap().Find(nTodo) && c.GetAppointmentMap().Find(nEntry) && TimerAdded(); }, 20000);
+    EXPECT_TRUE(c.GetTaskMap().Find(nTodo));
+    EXPECT_TRUE(c.GetAppointmentMap().Find(nEntry));
+    EXPECT_TRUE(TimerAdded()) << todoTimer;
 }

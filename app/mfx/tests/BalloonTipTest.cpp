@@ -146,16 +146,40 @@ TEST_F(BalloonTipTest, ClicksReachTheWindowBelowWhereTheBalloonHasNothingToClick
         {0, "http://www.example.com/", true},
         {CBalloonTip::kShowCloseButton, "", true},
     };
+    // The window a click at the point reaches. A window of another process that lies there for a
+    // moment (the desktop is shared with tests that hold no lock) is waited out; one that stays is
+    // named in the failure.
+    auto HitAt = [](CPoint point) {
+        HWND hHit = NULL;
+        oxtest::WaitUntil([&] {
+            oxtest::PumpMessages();
+            hHit = ::WindowFromPoint(point);
+            DWORD dwProcess = 0;
+            ::GetWindowThreadProcessId(hHit, &dwProcess);
+            return dwProcess == ::GetCurrentProcessId();
+        }, 10000);
+        return hHit;
+    };
+    auto Describe = [](HWND hWnd) {
+        char szClass[64] = "", szTitle[64] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof szClass);
+        ::GetWindowTextA(hWnd, szTitle, sizeof szTitle);
+        DWORD dwProcess = 0;
+        ::GetWindowThreadProcessId(hWnd, &dwProcess);
+        return std::string(szClass) + " \"" + szTitle + "\" of process " + std::to_string(dwProcess);
+    };
     for (const Case& c : cases) {
         CBalloonTip tip;
         ASSERT_TRUE(tip.Create(kTitle, kBody, anchor, c.nOptions, &m_owner, c.pszUrl));
         oxtest::PumpMessages();
-        EXPECT_EQ(below.m_hWnd, ::WindowFromPoint(anchor)) << "the tail's tip, options " << c.nOptions;
+        const HWND hAtTip = HitAt(anchor);
+        EXPECT_EQ(below.m_hWnd, hAtTip) << "the tail's tip, options " << c.nOptions << ": " << Describe(hAtTip);
         CRect rcClient;
         tip.GetClientRect(&rcClient);
         tip.ClientToScreen(&rcClient);
-        EXPECT_EQ(c.bTextTakesClicks ? tip.m_hWnd : below.m_hWnd, ::WindowFromPoint(rcClient.CenterPoint()))
-            << "the text, options " << c.nOptions;
+        const HWND hAtText = HitAt(rcClient.CenterPoint());
+        EXPECT_EQ(c.bTextTakesClicks ? tip.m_hWnd : below.m_hWnd, hAtText)
+            << "the text, options " << c.nOptions << ": " << Describe(hAtText);
         tip.DestroyWindow();
     }
     below.DestroyWindow();

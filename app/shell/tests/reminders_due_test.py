@@ -271,8 +271,12 @@ def main():
 
         with open(os.path.join(folder, "client.js"), "w", encoding="cp1252", newline="\r\n") as f:
             f.write(CLIENT)
+        # The client's output goes to a file: OX, started by the client's activation, and the
+        # application OX starts inherit it and hold it open after the client has ended.
+        client_out = open(os.path.join(folder, "client.out"), "wb")
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "client.js"], cwd=folder,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                  stdout=client_out, stderr=subprocess.STDOUT)
+        client_out.close()
         saved = os.path.join(folder, "auto.txt")
         oxtest.check("client saved", True, wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 60))
         auto = open(saved).read().strip() if os.path.exists(saved) else ""
@@ -286,17 +290,17 @@ def main():
         # one row per record id throughout (a second row under an id would be a lost update)
         oxtest.check("no record id twice", [], duplicate_ids(data))
     finally:
-        # (the linked application started by OX holds the client's output open as well)
         if os.path.exists(log) and any(line.startswith("start") for line in open(log, errors="replace")):
             oxtest.check("linked application ended", "quit 1", probe("quit", PROGID))
         if client is not None:
             open(os.path.join(folder, "done.flag"), "w").close()
             try:
-                out = client.communicate(timeout=oxtest.scaled(60))[0].decode("cp1252", "replace")
+                client.wait(timeout=oxtest.scaled(60))
             except subprocess.TimeoutExpired:
-                # (OX itself still holds the output open: it is not waited for)
                 client.kill()
-                out = ""
+                client.wait()
+            with open(os.path.join(folder, "client.out"), "rb") as f:
+                out = f.read().decode("cp1252", "replace")
             oxtest.check("client ended", "END", out.strip()[-3:])
         clear_registry()
     return oxtest.report()
