@@ -8,6 +8,7 @@ ON_WM_NCHITTEST()
 ON_WM_SYSCOMMAND()
 ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
 ON_WM_GETMINMAXINFO()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CMiniFrameWnd::CMiniFrameWnd() : m_bActive(FALSE) {}
@@ -77,6 +78,33 @@ LRESULT CMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM)
         ModifyStyle(0, MFS_SYNCACTIVE);
     }
     return lResult;
+}
+
+LRESULT CMiniFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    KeepAboveOwner();
+    return lResult;
+}
+
+void CMiniFrameWnd::KeepAboveOwner()
+{
+    // The system keeps owned windows above their owner. Wine without a window manager does not
+    // always: it raises the X window of a top-level window that takes the focus (the owner, when
+    // it is activated) over everything and then takes that stacking into the window order, so
+    // the owner comes to lie on the floating frame and hides it.
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (hOwner == NULL || !IsWindowVisible() || !::IsWindowVisible(hOwner))
+        return;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV)) {
+        if (h == hOwner) {
+            HWND hAfter = ::GetWindow(hOwner, GW_HWNDPREV);
+            if (hAfter == NULL || (::GetWindowLongA(hAfter, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                hAfter = HWND_TOP;
+            ::SetWindowPos(m_hWnd, hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
 }
 
 void CMiniFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

@@ -2,7 +2,8 @@
 // MFS_SYNCACTIVE its caption follows the activation of the frame that owns it (WM_FLOATSTATUS);
 // MFS_4THICKFRAME allows sizing only along the edges, MFS_MOVEFRAME turns the sizing edges into a
 // caption, MFS_BLOCKSYSMENU keeps the system menu from opening. System keys of a floating frame
-// (Alt, Alt+F4, F6) go to the window that owns it.
+// (Alt, Alt+F4, F6) go to the window that owns it. A visible mini frame stays above the window
+// that owns it (checked when the thread is idle).
 #pragma once
 
 #include "CFrameWnd.h"
@@ -37,6 +38,12 @@ public:
     // A mini frame may be as small as its borders and caption (a floating bar's frame takes the
     // bar's size, however small).
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    // The frame's idle work, then KeepAboveOwner.
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+
+    // A visible frame that its owner covers in the z-order goes back just above the owner (above
+    // the window that lies on the owner), as the system keeps owned windows.
+    void KeepAboveOwner();
 
 protected:
     DECLARE_MESSAGE_MAP()

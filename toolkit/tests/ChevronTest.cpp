@@ -8,6 +8,7 @@
 #include <afxres.h>
 
 #include "CDemoFrame.h"
+#include "CTkButtonDesc.h"
 #include "CTkExpButton.h"
 #include "CTkExpMenuWnd.h"
 #include "CTkGlobalData.h"
@@ -16,6 +17,7 @@
 #include "ToolkitTestResource.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -314,6 +316,78 @@ TEST_F(ChevronFrameTest, FloatingToolbarsExpandButtonOpensThePopup)
     pPopup->DestroyWindow();
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hPopup) && pMini->m_pOpenPopup == NULL; }));
     bar.m_bCustomizable = 0;
+}
+
+// A toolbar that shows texts (buttons of text only, as menu buttons dropped from the commands page
+// are) hands its hidden picture buttons to the popup with their pictures, and the popup is as
+// tall as its rows: every button lies inside it, every enabled picture button shows its picture.
+TEST_F(ChevronFrameTest, TextButtonsInThePopupKeepPicturesAndRows)
+{
+    CTkToolBar& bar = Bar();
+    for (const char* pszText : {"Reorganisieren", "Reindex"}) {
+        CTkButtonDesc desc;
+        desc.m_nCmdID = strcmp(pszText, "Reindex") == 0 ? ID_REPAIR_REINDEX : ID_REPAIR_REORGANIZE;
+        desc.m_strText = pszText;
+        bar.InsertButtonDesc(&desc, 0);
+    }
+    ASSERT_TRUE(bar.GetStyle() & TBSTYLE_LIST);
+    m_pFrame->SetWindowPos(NULL, 0, 0, 200, 300, SWP_NOMOVE | SWP_NOZORDER);
+    m_pFrame->RecalcLayout();
+    ASSERT_TRUE(WaitFor([&] {
+        int nWidth = 0;
+        return bar.m_mapHiddenForRoom.Lookup(bar.CommandToIndex(ID_VIEW_TASKS), nWidth) != FALSE && Chevron() != NULL &&
+               Chevron()->IsWindowVisible();
+    }));
+    m_pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    Pump();
+    Click(ChevronPoint());
+    ASSERT_TRUE(WaitFor([&] { return Popup() != NULL && Popup()->IsWindowVisible(); }));
+    CTkExpMenuWnd* pPopup = Popup();
+    pPopup->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    Pump();
+        CTkToolBar& hidden = pPopup->m_wndHidden;
+    CRect rcClient;
+    pPopup->GetClientRect(&rcClient);
+    pPopup->ClientToScreen(&rcClient);
+    CRect rcHidden;
+    hidden.GetWindowRect(&rcHidden);
+    CRect rcShot, rcPopup;
+    m_pFrame->GetWindowRect(&rcShot);
+    pPopup->GetWindowRect(&rcPopup);
+    rcShot.UnionRect(&rcShot, &rcPopup);
+    EXPECT_FALSE(ShootScreen(rcShot, "demo-text-buttons-open").empty());
+    HDC hdc = ::GetDC(NULL);
+    int nPictures = 0;
+    for (int i = 0; i < hidden.GetButtonCount(); i++) {
+        TBBUTTON button = {};
+        hidden.DefWindowProc(TB_GETBUTTON, (WPARAM)i, (LPARAM)&button);
+        if ((button.fsStyle & TBSTYLE_SEP) || (button.fsState & TBSTATE_HIDDEN))
+            continue;
+        CRect rcButton;
+        hidden.GetItemRect(i, &rcButton);
+        hidden.ClientToScreen(&rcButton);
+        CRect rcInside;
+        EXPECT_TRUE(rcInside.IntersectRect(&rcButton, &rcHidden) && rcInside == rcButton)
+            << "button " << button.idCommand << " lies inside its toolbar";
+        EXPECT_TRUE(rcInside.IntersectRect(&rcButton, &rcClient) && rcInside == rcButton)
+            << "button " << button.idCommand << " lies inside the popup";
+        if (button.iBitmap < 0 || !(button.fsState & TBSTATE_ENABLED))
+            continue;
+        // the picture: pixels unlike the button's own fill inside its frame
+        COLORREF clrFill = ::GetPixel(hdc, rcButton.left + 2, rcButton.top + 2);
+        int nPicture = 0;
+        for (int y = rcButton.top + 3; y < rcButton.bottom - 3; y++)
+            for (int x = rcButton.left + 3; x < std::min<LONG>(rcButton.right - 3, rcButton.left + 21); x++)
+                nPicture += ::GetPixel(hdc, x, y) != clrFill ? 1 : 0;
+        EXPECT_GE(nPicture, 12) << "button " << button.idCommand << " shows its picture";
+        nPictures++;
+    }
+    ::ReleaseDC(NULL, hdc);
+    EXPECT_GT(nPictures, 0);
+    EXPECT_NE(-1, hidden.CommandToIndex(ID_VIEW_TASKS));
+    HWND hPopup = pPopup->m_hWnd;
+    pPopup->DestroyWindow();
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hPopup); }));
 }
 
 } // namespace

@@ -59,7 +59,13 @@ public:
         pFrame->UpdateWindow();
         return TRUE;
     }
+
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CDemoApp, CWinApp)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
 
 CDemoApp theApp;
 

@@ -10,11 +10,16 @@
 
 #include <io.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CDemoFrame.h"
+#include "CTkButtonDesc.h"
+#include "CTkCommandCategory.h"
+#include "CTkCustCommandsPage.h"
 #include "CTkAccelManager.h"
 #include "CTkCustAccelerators.h"
 #include "CTkCustOptions.h"
@@ -497,9 +502,9 @@ TEST_F(UserPagesTest, ToolsPageRefusesToolsThatCannotStart)
     EXPECT_EQ((std::vector<std::string>{"Editor", std::string(127, 'L')}), StoredToolTexts());
 }
 
-// Deleting a tool on the page takes its button off a toolbar at once (and forgets the tool when
-// the sheet closes).
-TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
+// Deleting a tool on the page takes its button off a toolbar and its entry off the commands page
+// at once (and forgets the tool when the sheet closes).
+TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButtonAndCommandsEntry)
 {
     StoreTools({MakeTool(53000, "Editor", kNotepad), MakeTool(53001, "Web", "http://example.org/")});
     MakeFrame();
@@ -511,7 +516,49 @@ TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
     m_pFrame->m_wndToolBar.DefWindowProc(TB_ADDBUTTONS, 1, (LPARAM)&button);
     m_pFrame->m_wndToolBar.RebuildButtonList();
     ASSERT_GE(m_pFrame->m_wndToolBar.CommandToIndex(53001), 0);
+    // the commands page with the tools' category selected: the category's list and the
+    // page's records
+    auto commandsPage = [] { return Sheet() != NULL ? Sheet()->m_pCommandsPage : NULL; };
+    auto toolsCategory = [&]() -> int {
+        CTkCustCommandsPage* pPage = commandsPage();
+        for (int i = 0; i < pPage->m_listCategories.GetCount(); i++) {
+            int nData = (int)pPage->m_listCategories.GetItemData(i);
+            CTkCommandCategory* pCategory = (CTkCommandCategory*)pPage->m_arrCategories[nData];
+            for (int j = 0; j < pCategory->m_arrDescs.GetSize(); j++) {
+                if (((CTkButtonDesc*)pCategory->m_arrDescs[j])->m_nCmdID == 53000)
+                    return i;
+            }
+        }
+        return -1;
+    };
+    auto recordsOf = [&](int nItem) {
+        CTkCustCommandsPage* pPage = commandsPage();
+        int nData = (int)pPage->m_listCategories.GetItemData(nItem);
+        CTkCommandCategory* pCategory = (CTkCommandCategory*)pPage->m_arrCategories[nData];
+        std::vector<UINT> ids;
+        for (int j = 0; j < pCategory->m_arrDescs.GetSize(); j++)
+            ids.push_back(((CTkButtonDesc*)pCategory->m_arrDescs[j])->m_nCmdID);
+        return ids;
+    };
+    int nCategory = -1;
     std::string stuck = RunSheet({
+        {"commands page",
+         [&] {
+             return Sheet() != NULL && Sheet()->IsWindowVisible() && Sheet()->SetActivePage(commandsPage()) &&
+                    PageUp(commandsPage());
+         },
+         [&] {
+             CTkCustCommandsPage* pPage = commandsPage();
+             nCategory = toolsCategory();
+             ASSERT_GE(nCategory, 0) << "the tools are listed";
+             pPage->m_listCategories.SetCurSel(nCategory);
+             pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TK_CATEGORY_LIST, LBN_SELCHANGE),
+                                (LPARAM)pPage->m_listCategories.m_hWnd);
+             EXPECT_EQ((std::vector<UINT>{53000, 53001, 53782}), recordsOf(nCategory));
+             std::vector<std::string> texts = ListTexts(pPage->m_listCommands);
+             EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Web"));
+             Sheet()->SetActivePage(ToolsPage());
+         }},
         {"tools page", [] { return PageUp(ToolsPage()); },
          [&] {
              CTkCustTools* pPage = ToolsPage();
@@ -520,12 +567,70 @@ TEST_F(UserPagesTest, DeletingAToolRemovesItsToolbarButton)
              EXPECT_EQ((std::vector<std::string>{"Editor"}), ListTexts(pPage->m_listTools));
              EXPECT_EQ(0, pPage->m_listTools.GetCurSel());
              EXPECT_EQ(-1, m_pFrame->m_wndToolBar.CommandToIndex(53001)) << "the tool's button is gone";
+             Sheet()->SetActivePage(commandsPage());
+         }},
+        {"commands page again", [&] { return PageUp(commandsPage()); },
+         [&] {
+             CTkCustCommandsPage* pPage = commandsPage();
+             if (nCategory >= 0) {
+                 EXPECT_EQ((std::vector<UINT>{53000, 53782}), recordsOf(nCategory)) << "the tool's entry is gone";
+                 EXPECT_EQ(nCategory, pPage->m_listCategories.GetCurSel());
+                 std::vector<std::string> texts = ListTexts(pPage->m_listCommands);
+                 EXPECT_EQ(texts.end(), std::find(texts.begin(), texts.end(), "Web")) << "and its line";
+                 EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Editor"));
+             }
              Close();
          }},
     });
     EXPECT_EQ("", stuck);
     EXPECT_EQ((std::vector<std::string>{"Editor"}), StoredToolTexts());
     EXPECT_EQ((std::vector<std::string>{"53000:Editor", "-", "53782:Anpassen..."}), MenuItems(ToolsPopup()));
+}
+
+// Ctrl+Tab goes through the five pages of the demo's sheet and wraps to the first, Ctrl+Shift+Tab
+// goes back, with the focus in each page's first control (lists, edit lists, the shortcut field's
+// page) as the property sheet has it.
+TEST_F(UserPagesTest, CtrlTabChangesThePages)
+{
+    StoreTools({MakeTool(53000, "Editor", kNotepad)});
+    MakeFrame();
+    auto send = [](bool bShift) {
+        std::vector<WORD> keys = {VK_CONTROL};
+        if (bShift)
+            keys.push_back(VK_SHIFT);
+        keys.push_back(VK_TAB);
+        std::vector<INPUT> in(keys.size() * 2);
+        for (size_t i = 0; i < keys.size(); i++) {
+            in[i].type = in[in.size() - 1 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[in.size() - 1 - i].ki.wVk = keys[i];
+            in[in.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        ::SendInput((UINT)in.size(), in.data(), sizeof(INPUT));
+    };
+    auto focusFirstControl = [] {
+        CPropertyPage* pPage = Sheet()->GetActivePage();
+        HWND hFirst = ::GetNextDlgTabItem(pPage->m_hWnd, NULL, FALSE);
+        if (hFirst != NULL)
+            ::SetFocus(hFirst);
+    };
+    std::vector<TimedStep> steps;
+    steps.push_back({"sheet up", [] { return Sheet() != NULL && Sheet()->IsWindowVisible() && Sheet()->GetPageCount() == 5; },
+                     [] { Sheet()->SetActivePage(0); }});
+    for (int i = 0; i < 5; i++) {
+        steps.push_back({"page before Ctrl+Tab",
+                         [i] { return Sheet()->GetActiveIndex() == i && Sheet()->GetActivePage()->m_hWnd != NULL; },
+                         [&] {
+                             focusFirstControl();
+                             send(false);
+                         }});
+    }
+    steps.push_back({"wrapped to the first page", [] { return Sheet()->GetActiveIndex() == 0; },
+                     [&] {
+                         focusFirstControl();
+                         send(true);
+                     }});
+    steps.push_back({"Ctrl+Shift+Tab: the last page", [] { return Sheet()->GetActiveIndex() == 4; }, [] { Close(); }});
+    EXPECT_EQ("", RunSheet(steps));
 }
 
 // The "&Werkzeuge" menu of the demo frame open, for the screenshot; a tool chosen from it starts.

@@ -110,13 +110,13 @@ def activate_demo():
     oxtest.wait_until(lambda: xdotool("getwindowfocus"), done=lambda focus: focus == [win], timeout=10)
 
 
-def menu_command(keys, done, what, seconds=30):
-    """"&Werkzeuge" opened by Alt+W and an item chosen by keys, until done() holds. The menu opens
-    a moment after the key; a try whose keys came before it ends with the menus closed, and the
-    next try leaves the menu more time."""
+def menu_command(keys, done, what, seconds=30, menu="alt+w"):
+    """"&Werkzeuge" (or the menu of the key given) opened by Alt+W and an item chosen by keys, until
+    done() holds. The menu opens a moment after the key; a try whose keys came before it ends with
+    the menus closed, and the next try leaves the menu more time."""
     for attempt in range(3):
         activate_demo()
-        xdotool("key", "alt+w")
+        xdotool("key", menu)
         time.sleep(oxtest.scaled(0.5) * (attempt + 1))
         xdotool("key", *keys)
         if oxtest.wait_until(done, timeout=seconds if attempt == 2 else seconds / 3):
@@ -149,10 +149,15 @@ def run_last_tool(out_file):
     return menu_command(["Up", "Up", "Return"], lambda: os.path.exists(out_file), "the last tool")
 
 
-def end_demo(process):
-    x, y, cx, cy = geometry(demo_window())
-    activate_demo()
-    xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
+def end_demo(process, by_menu=False):
+    """Ends the demo by its close box or by "&Datei" > "&Beenden" (the menu's last item; a greyed
+    "Beenden" never ends it)."""
+    if by_menu:
+        menu_command(["Up", "Return"], lambda: process.poll() is not None, "Beenden", menu="alt+d")
+    else:
+        x, y, cx, cy = geometry(demo_window())
+        activate_demo()
+        xdotool("mousemove", x + cx - 12, y + 10, "click", 1)  # the close box
     oxtest.finish(process, timeout=30)
 
 
@@ -198,7 +203,7 @@ def main():
 
         process = start_demo()
         check("after the restart \"Notizen\" still runs", True, run_last_tool(out_file))
-        end_demo(process)
+        end_demo(process, by_menu=True)
         process = None
         check("the value unchanged by the restart", 3, len(stored_tools() or []))
     finally:

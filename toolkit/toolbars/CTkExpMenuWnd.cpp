@@ -140,9 +140,11 @@ int CTkExpMenuWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     DWORD dwCtrlStyle = (DWORD)m_pSource->DefWindowProc(TB_GETSTYLE, 0, 0) & (TBSTYLE_FLAT | TBSTYLE_LIST);
     if (!m_wndHidden.CreateEx(this, dwCtrlStyle, kHiddenBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return -1;
-    m_wndHidden.SetSizes(CSize(LOWORD(m_pSource->DefWindowProc(TB_GETBUTTONSIZE, 0, 0)),
-                               HIWORD(m_pSource->DefWindowProc(TB_GETBUTTONSIZE, 0, 0))),
-                         m_pSource->m_sizeImage);
+    // the source's own button and picture sizes and padding: the control's button size has grown
+    // to the widest text of a list-style bar, and the painter centres pictures in the button size
+    m_wndHidden.SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(m_pSource->m_sizeImage.cx, m_pSource->m_sizeImage.cy));
+    m_wndHidden.DefWindowProc(TB_SETPADDING, 0, m_pSource->DefWindowProc(TB_GETPADDING, 0, 0));
+    m_wndHidden.SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(m_pSource->m_sizeButton.cx, m_pSource->m_sizeButton.cy));
     m_wndHidden.SendMessage(TB_SETEXTENDEDSTYLE, 0, m_pSource->DefWindowProc(TB_GETEXTENDEDSTYLE, 0, 0));
     m_wndHidden.SetOwner(m_pSource->GetOwner());
     if (m_pSource->IsCustomizable()) {
@@ -243,6 +245,13 @@ void CTkExpMenuWnd::OnNcPaint()
 void CTkExpMenuWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
     CWnd::OnWindowPosChanged(lpwndpos);
+    LayoutBars();
+}
+
+void CTkExpMenuWnd::LayoutBars()
+{
+    if (m_hWnd == NULL)
+        return;
     CRect rcWindow, rcClient;
     GetWindowRect(&rcWindow);
     GetClientRect(&rcClient);
@@ -252,14 +261,28 @@ void CTkExpMenuWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     int nHiddenHeight = 0;
     if (m_wndHidden.m_hWnd != NULL && m_wndHidden.GetButtonCount() > 0) {
         CSize size = m_wndHidden.CalcDynamicLayout(w, LM_HORZ | LM_COMMIT);
+        // the control's own rows where they reach further (wrapped separators, text buttons)
+        for (int i = 0; i < m_wndHidden.GetButtonCount(); i++) {
+            CRect rcItem;
+            if (m_wndHidden.DefWindowProc(TB_ISBUTTONHIDDEN, m_wndHidden.GetItemID(i), 0) == 0 &&
+                m_wndHidden.DefWindowProc(TB_GETITEMRECT, (WPARAM)i, (LPARAM)&rcItem) && !rcItem.IsRectEmpty())
+                size.cy = std::max<int>(size.cy, rcItem.bottom);
+        }
         m_wndHidden.SetWindowPos(NULL, 1, 1, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         nHiddenHeight = size.cy;
     }
+    int nBottom = nHiddenHeight > 0 ? 1 + nHiddenHeight : 0;
     if (m_wndCustomize.m_hWnd != NULL) {
         CSize size = m_wndCustomize.CalcDynamicLayout(w, LM_HORZ | LM_COMMIT);
         int y = nHiddenHeight < 4 ? 1 : 1 + nHiddenHeight + 2;
         m_wndCustomize.SetWindowPos(NULL, 1, y, w - 2, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        nBottom = y + size.cy;
     }
+    // the committed rows may wrap otherwise than the measured ones (buttons sized to their texts):
+    // the popup grows until every row shows
+    if (nBottom + 2 > rcClient.Height())
+        SetWindowPos(NULL, 0, 0, rcWindow.Width(), rcWindow.Height() + nBottom + 2 - rcClient.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CTkExpMenuWnd::OnDestroy()

@@ -26,6 +26,8 @@ public:
     static CPoint CalcPosition(DWORD dwSide, CRect& rcExclude, int cx, int cy);
     // The width of the popup's rows: 6 buttons, at most 250 pixels.
     static int CalcWidthLimit(int cxButton);
+    // Lays the two bars out in the client's width; the popup grows until every row shows.
+    void LayoutBars();
 
     int m_bDestroyed;
     CRect m_rcExclude;

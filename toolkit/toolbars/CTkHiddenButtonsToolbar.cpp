@@ -5,7 +5,20 @@
 #include "CTkGlobalData.h"
 #include "TkColors.h"
 
+BEGIN_MESSAGE_MAP(CTkHiddenButtonsToolbar, CTkToolBar)
+ON_MESSAGE(TKWM_DEFERRED_LAYOUT, OnDeferredLayout)
+END_MESSAGE_MAP()
+
 CTkHiddenButtonsToolbar::CTkHiddenButtonsToolbar() : m_pPopup(NULL) {}
+
+LRESULT CTkHiddenButtonsToolbar::OnDeferredLayout(WPARAM wParam, LPARAM lParam)
+{
+    m_bLayoutPending = FALSE;
+    LRESULT lResult = CTkToolBar::OnDeferredLayout(wParam, lParam);
+    if (m_pPopup != NULL && m_pPopup->m_hWnd != NULL && !m_pPopup->m_bDestroyed)
+        m_pPopup->LayoutBars();
+    return lResult;
+}
 
 COLORREF CTkHiddenButtonsToolbar::GetBackgroundColor() const
 {

@@ -18,4 +18,9 @@ public:
     CTkBarColorPopupWnd* CreateColorPopup(TK_DROPDOWN* pRecord, CRect rect) override;
 
     CTkExpMenuWnd* m_pPopup;
+
+protected:
+    // The popup lays the bar out in its own width, never in a floating bar's remembered one.
+    afx_msg LRESULT OnDeferredLayout(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };

@@ -807,12 +807,59 @@ void PrintToolBar(HWND hMain, int nID)
     }
 }
 
+// Whether the floating frame of an OX toolbar can be seen: "floatbar <visible> <owned> <above>
+// <hit> <stack>": owned 1 when the main window owns the frame, above 1 when the frame lies above
+// the main window in the z-order, hit 1 when the window under the bar's centre belongs to the
+// frame; stack lists OX's visible top-level windows from the top ("F" the frame, "M" the main
+// window, "o" others). "floatbar docked" when the bar is not floating, "floatbar none" without it.
+void PrintFloatingBar(HWND hMain, int nID)
+{
+    FindBar find = {0, nID, NULL};
+    ::GetWindowThreadProcessId(hMain, &find.pid);
+    ::EnumWindows(FindToolBarTop, (LPARAM)&find);
+    if (find.hBar == NULL) {
+        printf("floatbar none\n");
+        return;
+    }
+    HWND hFrame = ::GetAncestor(find.hBar, GA_ROOT);
+    if (hFrame == hMain) {
+        printf("floatbar docked\n");
+        return;
+    }
+    std::string strStack;
+    bool bAbove = false, bMainSeen = false;
+    for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(h, &pid);
+        if (pid != find.pid || !::IsWindowVisible(h))
+            continue;
+        if (h == hFrame) {
+            bAbove = !bMainSeen;
+            strStack += "F";
+        } else if (h == hMain) {
+            bMainSeen = true;
+            strStack += "M";
+        } else {
+            strStack += "o";
+        }
+    }
+    RECT rect;
+    ::GetWindowRect(find.hBar, &rect);
+    POINT pt = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    HWND hHit = ::WindowFromPoint(pt);
+    bool bHit = hHit != NULL && ::GetAncestor(hHit, GA_ROOT) == hFrame;
+    printf("floatbar %d %d %d %d %s\n", ::IsWindowVisible(hFrame) ? 1 : 0, ::GetWindow(hFrame, GW_OWNER) == hMain ? 1 : 0,
+           bAbove ? 1 : 0, bHit ? 1 : 0, strStack.c_str());
+}
+
 struct FindPopupButton {
     DWORD pid;
     HWND hMain;
     int nCommand;
     POINT pt;
     bool bFound;
+    RECT item; // the button on the screen
+    HWND hBar;
 };
 
 BOOL CALLBACK FindPopupButtonChild(HWND hWnd, LPARAM lParam)
@@ -828,6 +875,8 @@ BOOL CALLBACK FindPopupButtonChild(HWND hWnd, LPARAM lParam)
         ::MapWindowPoints(hWnd, NULL, (POINT*)&item, 2);
         pFind->pt.x = (item.left + item.right) / 2;
         pFind->pt.y = (item.top + item.bottom) / 2;
+        pFind->item = item;
+        pFind->hBar = hWnd;
         pFind->bFound = true;
         return FALSE;
     }
@@ -1641,6 +1690,10 @@ int Command(int argc, char** argv)
         Settle(hWnd);
         PrintToolBar(hWnd, atoi(argv[2]));
         return 0;
+    } else if (strcmp(what, "floatbar") == 0 && argc > 2) {
+        Settle(hWnd);
+        PrintFloatingBar(hWnd, atoi(argv[2]));
+        return 0;
     } else if (strcmp(what, "dlglist") == 0 && argc > 3) {
         // the items of a list box of the window of the title (also on a page of a sheet)
         HWND hList = DialogControl(argv[2], atoi(argv[3]));
@@ -1651,13 +1704,26 @@ int Command(int argc, char** argv)
         return 0;
     } else if (strcmp(what, "popupbutton") == 0 && argc > 2) {
         // the screen centre of a command's button in a visible popup of OX (the chevron's popup),
-        // "popupbutton none" while there is none
-        FindPopupButton find = {0, hWnd, atoi(argv[2]), {0, 0}, false};
+        // "popupbutton none" while there is none; then whether the whole button lies inside its
+        // popup and its bar, and how many pixels of its inside differ from its fill (its picture)
+        FindPopupButton find = {0, hWnd, atoi(argv[2]), {0, 0}, false, {}, NULL};
         ::GetWindowThreadProcessId(hWnd, &find.pid);
         ::EnumWindows(FindPopupButtonTop, (LPARAM)&find);
-        if (find.bFound)
-            printf("popupbutton %ld %ld\n", find.pt.x, find.pt.y);
-        else
+        if (find.bFound) {
+            RECT rcPopup = {}, rcBar = {}, rcIn = {};
+            ::GetWindowRect(::GetAncestor(find.hBar, GA_ROOT), &rcPopup);
+            ::GetWindowRect(find.hBar, &rcBar);
+            bool bInside = ::IntersectRect(&rcIn, &find.item, &rcPopup) && ::EqualRect(&rcIn, &find.item) &&
+                           ::IntersectRect(&rcIn, &find.item, &rcBar) && ::EqualRect(&rcIn, &find.item);
+            HDC hdc = ::GetDC(NULL);
+            COLORREF clrFill = ::GetPixel(hdc, find.item.left + 2, find.item.top + 2);
+            int nPicture = 0;
+            for (int y = find.item.top + 3; y < find.item.bottom - 3; y++)
+                for (int x = find.item.left + 3; x < find.item.right - 3 && x < find.item.left + 21; x++)
+                    nPicture += ::GetPixel(hdc, x, y) != clrFill ? 1 : 0;
+            ::ReleaseDC(NULL, hdc);
+            printf("popupbutton %ld %ld %d %d\n", find.pt.x, find.pt.y, bInside ? 1 : 0, nPicture);
+        } else
             printf("popupbutton none\n");
         return 0;
     } else if (strcmp(what, "tabpoint") == 0 && argc > 3) {
@@ -1668,6 +1734,13 @@ int Command(int argc, char** argv)
         if (hTab != NULL && RemoteSend(hTab, TCM_GETITEMRECT, atoi(argv[3]), &rect, sizeof(rect)))
             ::MapWindowPoints(hTab, NULL, (POINT*)&rect, 2);
         printf("tab %ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
+    } else if (strcmp(what, "tabs") == 0 && argc > 2) {
+        // how many tabs (pages) the sheet of the title has, and the selected one: "tabs <count> <selected>"
+        HWND hSheet = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        HWND hTab = hSheet != NULL ? ::FindWindowExA(hSheet, NULL, "SysTabControl32", NULL) : NULL;
+        printf("tabs %d %d\n", hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0) : -1,
+               hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETCURSEL, 0, 0) : -1);
         return 0;
     } else if (strcmp(what, "dlgitem") == 0 && argc > 3) {
         // a control of the window of the title (also on a page of a sheet): "item <x> <y> <enabled>

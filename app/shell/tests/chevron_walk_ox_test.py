@@ -1,7 +1,8 @@
 """OX.exe's main toolbar outgrowing a narrow window, as a new user gets there with real mouse and
 keys through xdotool: four menu entries of "Ausgabe" dragged from "Anpassen..." → "Kommandos" to
 the front of the toolbar, the window narrowed by its right edge until the view buttons hide
-behind the chevron, "Aufgaben" chosen in the chevron's popup: the view switches to the to-dos.
+behind the chevron; the popup shows every hidden view button whole and with its picture, and
+"Aufgaben" chosen in it switches the view to the to-dos.
 Screenshot: build/shots/chevron/ox-narrow-popup.png."""
 
 import os
@@ -99,6 +100,11 @@ def main():
                                                                       probe("popupbutton", ID_VIEW_TASKS)))
             time.sleep(0.5)
             check("screenshot", "shot 1", probe("screen", oxtest.winpath(os.path.join(shots, "ox-narrow-popup.png"))))
+            # every hidden view button lies inside the popup and shows its picture
+            for command in hidden:
+                seen = probe("popupbutton", command).split()
+                check("view button %d inside the popup" % command, "1", seen[3] if len(seen) > 3 else seen)
+                check("view button %d shows its picture" % command, True, len(seen) > 4 and int(seen[4]) >= 12)
             if target:
                 click(int(target.group(1)), int(target.group(2)))
                 check("\"Aufgaben\" switched the view", "view=4 1004=0 1005=1", probe("viewstate"))

@@ -1,7 +1,9 @@
 """A toolbar of the user's own in OX.exe, made as a new user makes it, with real mouse and keys
 through xdotool: the toolbar's context menu "Anpassen...", "Neu..." with the proposed name
 "Angepaßt 1", two commands dragged from "Kommandos" onto the new bar, renamed to "Meine Leiste",
-"Schließen", OX ended and started again: the bar is back with both buttons and its name.
+"Schließen", OX ended and started again: the bar is back with both buttons and its name; both
+times its floating frame lies above the main window. The sheet has OX's two pages, and Ctrl+Tab
+and Ctrl+Shift+Tab change between them.
 "CustomBars-Info" (section "BarStates3") and the bar's layout "<profile>-Bar59394" are read with
 `reg query` and checked byte by byte; deleting the bar in a later run leaves neither.
 Screenshots: build/shots/customize/ox-*.png."""
@@ -160,6 +162,17 @@ def layout_buttons(name):
     return ids
 
 
+def floating_bar_seen(what):
+    """Checks that the user bar's floating frame is shown, owned by the main window, above it, and
+    that nothing covers the bar's centre (probe "floatbar": visible, owned, above, hit, then the
+    stacking of OX's windows from the top)."""
+    expected = ["floatbar", "1", "1", "1", "1"]
+    seen = oxtest.wait_until(lambda: probe("floatbar", USER_BAR_ID).split(), done=lambda words: words[:5] == expected,
+                             timeout=10)
+    check("%s: the floating bar is seen above the main window (stacking %s)" % (what, " ".join(seen[5:])), expected,
+          seen[:5])
+
+
 def open_sheet():
     """The toolbar's context menu: a right click on its gripper, "Anpassen..." chosen."""
     _, (left, top, _, bottom), _, _ = toolbar(0xE800)
@@ -208,6 +221,15 @@ def main():
         check("on \"Symbolleisten\"", True, page("Symbolleisten"))
         check("the toolbar is listed", True, item_point(SHEET, 5504, "Symbolleiste") is not None)
         shot("ox-sheet-toolbars")
+        # OX keeps user tools off: its sheet has just these two pages
+        check("two pages", "tabs 2 0", probe("tabs", SHEET))
+        # Ctrl+Tab and Ctrl+Shift+Tab change pages, as in every property sheet
+        xdotool("key", "ctrl+Tab")
+        check("Ctrl+Tab shows \"Kommandos\"", "tabs 2 1",
+              oxtest.wait_until(lambda: probe("tabs", SHEET), done=lambda t: t == "tabs 2 1", timeout=10))
+        xdotool("key", "ctrl+shift+Tab")
+        check("Ctrl+Shift+Tab goes back", "tabs 2 0",
+              oxtest.wait_until(lambda: probe("tabs", SHEET), done=lambda t: t == "tabs 2 0", timeout=10))
 
         click_control(SHEET, 5517)  # "&Neu..."
         check("the name dialog", True, wait_for("the name dialog", lambda: window_up(NAME_DIALOG)))
@@ -274,6 +296,7 @@ def main():
         check("listed under its new name", True, item_point(SHEET, 5504, "Meine Leiste") is not None)
         click_control(SHEET, 2)  # "Schließen"
         check("the sheet closes", True, wait_for("the sheet closed", lambda: not window_up(SHEET) or None, 10))
+        floating_bar_seen("after the sheet closed")
         shot("ox-new-bar")
         end_ox(process, "first run")
         process = None
@@ -289,6 +312,7 @@ def main():
         check("back after the restart", True, bool(bar and bar[0]))
         check("with its name", "Meine Leiste", bar[2] if bar else None)
         check("and both buttons", [ID_NEW_APPOINTMENT, ID_VIEW_TASKS], sorted(b[0] for b in bar[3]) if bar else None)
+        floating_bar_seen("after the restart")
         shot("ox-after-restart")
         end_ox(process, "second run")
         process = None
