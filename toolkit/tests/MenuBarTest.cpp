@@ -241,7 +241,8 @@ TEST_F(MenuBarTest, InactiveFrameDrawsGreyTitles)
         return std::make_pair(nMenuText, nGray);
     };
     ASSERT_NE(tkAfxData.clrMenuText, tkAfxData.clrGrayText);
-    m_pFrame->SetActiveWindow();
+    std::string why;
+    ASSERT_TRUE(oxtest::BringToForeground(m_pFrame->m_hWnd, &why)) << why;
     tktest::RunToIdle();
     EXPECT_TRUE(m_bar.m_bFrameActive);
     auto active = textColours();
@@ -251,7 +252,7 @@ TEST_F(MenuBarTest, InactiveFrameDrawsGreyTitles)
     CFrameWnd* pOther = new CFrameWnd;
     ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(700, 40, 900, 200)));
     pOther->ShowWindow(SW_SHOW);
-    pOther->SetActiveWindow();
+    ASSERT_TRUE(oxtest::BringToForeground(pOther->m_hWnd, &why)) << why;
     tktest::RunToIdle();
     EXPECT_FALSE(m_bar.m_bFrameActive);
     auto inactive = textColours();
