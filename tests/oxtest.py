@@ -131,10 +131,16 @@ def command(program, *args):
 
 def run(program, *args, stdin=None, timeout=300):
     """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError."""
-    done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, timeout=scaled(timeout))
+    done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=scaled(timeout))
     out = done.stdout.decode("latin-1")
     if done.returncode != 0:
-        raise RuntimeError("%s %s failed (%d): %s" % (program, args[0] if args else "", done.returncode, out[-400:]))
+        # what the program or Wine said on the error channel tells why a program ended without output
+        err = done.stderr.decode("latin-1")
+        raise RuntimeError("%s %s failed (%d): %s%s" % (program, args[0] if args else "", done.returncode, out[-400:],
+                                                      (" [stderr: %s]" % err[-400:]) if err.strip() else ""))
+    if done.stderr:
+        sys.stderr.write(done.stderr.decode("latin-1"))
     return out
 
 
