@@ -53,14 +53,14 @@ BOOL CTkMenuPopupHook::HasToolkitItems(HMENU hMenu)
     return FALSE;
 }
 
-void CTkMenuPopupHook::AdjustFlatPosition(WINDOWPOS* pwp, int nPopupHooks, BYTE& bFirstPosChange)
+void CTkMenuPopupHook::AdjustFlatPosition(WINDOWPOS* pwp, int nPopupHooks, BYTE& bFirstPosChange, int nFrameWidth)
 {
     if (nPopupHooks > 1 && pwp->x > 1 && bFirstPosChange) {
         pwp->x += 1;
         pwp->y += 2;
         bFirstPosChange = 0;
     }
-    pwp->cx -= 4;
+    pwp->cx -= nFrameWidth - kFlatPopupFrame;
 }
 
 LRESULT CTkMenuPopupHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -110,8 +110,14 @@ LRESULT CTkMenuPopupHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return lResult;
     switch (message) {
     case WM_WINDOWPOSCHANGING:
-        if (tkAfxData.bFlatLook && lParam != 0)
-            AdjustFlatPosition((WINDOWPOS*)lParam, tkMenuState.nPopupHooks, m_bFirstPosChange);
+        if (tkAfxData.bFlatLook && lParam != 0) {
+            // the frame of the window's styles now (its size may not be set yet)
+            RECT rcFrame = {0, 0, 100, 100};
+            ::AdjustWindowRectEx(&rcFrame, (DWORD)::GetWindowLongPtrA(m_hWnd, GWL_STYLE), FALSE,
+                                 (DWORD)::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE));
+            AdjustFlatPosition((WINDOWPOS*)lParam, tkMenuState.nPopupHooks, m_bFirstPosChange,
+                               (rcFrame.right - rcFrame.left) - 100);
+        }
         break;
     case WM_WINDOWPOSCHANGED:
         TkApplyFlatPopupStyle(CWnd::FromHandle(m_hWnd));

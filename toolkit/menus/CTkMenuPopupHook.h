@@ -25,8 +25,14 @@ public:
     // Whether the menu holds an item of a cool menu.
     static BOOL HasToolkitItems(HMENU hMenu);
     // The position change of a flat popup: a submenu (with other popups open) moves against its
-    // parent's border once, every flat popup is 4 pixels narrower than measured.
-    static void AdjustFlatPosition(WINDOWPOS* pwp, int nPopupHooks, BYTE& bFirstPosChange);
+    // parent's border once; every flat popup gives up the width its frame loses to the flat
+    // border of one pixel a side. nFrameWidth: the window's frame now (window width less client
+    // width); the system's popup frame of three pixels a side makes it 4 pixels narrower than
+    // measured. Under Wine a popup menu has no frame (it draws its border inside): the flat border
+    // then widens the window by 2, so that the items keep the width the menu measured.
+    enum { kSystemPopupFrame = 6, kFlatPopupFrame = 2 };
+    static void AdjustFlatPosition(WINDOWPOS* pwp, int nPopupHooks, BYTE& bFirstPosChange,
+                                   int nFrameWidth = kSystemPopupFrame);
 
     BYTE m_bFirstPosChange; // 1 until the first position change is adjusted
     BOOL m_bPainted;        // the first WM_PAINT has been handled

@@ -174,6 +174,18 @@ TEST(PopupBorder, FlatSubmenuMovesOnceAndEveryPopupIsNarrower)
         EXPECT_EQ(116, wp.cx) << c.pszName;
         EXPECT_EQ(c.bFirstAfter, bFirst) << c.pszName;
     }
+    // the width given up follows the frame the window has now
+    struct Frame {
+        int nFrame, cxAfter;
+    } frames[] = {{6, 116}, {2, 120}, {0, 122}};
+    for (const Frame& f : frames) {
+        WINDOWPOS wp = {};
+        wp.x = 100;
+        wp.cx = 120;
+        BYTE bFirst = 1;
+        CTkMenuPopupHook::AdjustFlatPosition(&wp, 1, bFirst, f.nFrame);
+        EXPECT_EQ(f.cxAfter, wp.cx) << "frame " << f.nFrame;
+    }
 }
 
 TEST(MenuAnimation, TypeFromTheUsersSettingAndFromChance)
