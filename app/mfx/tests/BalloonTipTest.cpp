@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,17 +147,15 @@ TEST_F(BalloonTipTest, ClicksReachTheWindowBelowWhereTheBalloonHasNothingToClick
         {0, "http://www.example.com/", true},
         {CBalloonTip::kShowCloseButton, "", true},
     };
-    // The window a click at the point reaches. A window of another process that lies there for a
-    // moment (the desktop is shared with tests that hold no lock) is waited out; one that stays is
-    // named in the failure.
-    auto HitAt = [](CPoint point) {
+    // The window a click at the point reaches, asked until it is the one expected (the balloon
+    // comes up over a few messages, and a window of another process may lie there for a moment:
+    // the desktop is shared with tests that hold no lock); one that stays is named in the failure.
+    auto HitAt = [](const std::function<CPoint()>& point, HWND hExpected) {
         HWND hHit = NULL;
         oxtest::WaitUntil([&] {
             oxtest::PumpMessages();
-            hHit = ::WindowFromPoint(point);
-            DWORD dwProcess = 0;
-            ::GetWindowThreadProcessId(hHit, &dwProcess);
-            return dwProcess == ::GetCurrentProcessId();
+            hHit = ::WindowFromPoint(point());
+            return hHit == hExpected;
         }, 10000);
         return hHit;
     };
@@ -172,14 +171,18 @@ TEST_F(BalloonTipTest, ClicksReachTheWindowBelowWhereTheBalloonHasNothingToClick
         CBalloonTip tip;
         ASSERT_TRUE(tip.Create(kTitle, kBody, anchor, c.nOptions, &m_owner, c.pszUrl));
         oxtest::PumpMessages();
-        const HWND hAtTip = HitAt(anchor);
+        ASSERT_TRUE(tip.IsWindowVisible());
+        const HWND hAtTip = HitAt([&] { return anchor; }, below.m_hWnd);
         EXPECT_EQ(below.m_hWnd, hAtTip) << "the tail's tip, options " << c.nOptions << ": " << Describe(hAtTip);
-        CRect rcClient;
-        tip.GetClientRect(&rcClient);
-        tip.ClientToScreen(&rcClient);
-        const HWND hAtText = HitAt(rcClient.CenterPoint());
-        EXPECT_EQ(c.bTextTakesClicks ? tip.m_hWnd : below.m_hWnd, hAtText)
-            << "the text, options " << c.nOptions << ": " << Describe(hAtText);
+        auto TextCentre = [&] {
+            CRect rcClient;
+            tip.GetClientRect(&rcClient);
+            tip.ClientToScreen(&rcClient);
+            return rcClient.CenterPoint();
+        };
+        const HWND hExpected = c.bTextTakesClicks ? tip.m_hWnd : below.m_hWnd;
+        const HWND hAtText = HitAt(TextCentre, hExpected);
+        EXPECT_EQ(hExpected, hAtText) << "the text, options " << c.nOptions << ": " << Describe(hAtText);
         tip.DestroyWindow();
     }
     below.DestroyWindow();
