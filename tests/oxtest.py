@@ -9,12 +9,15 @@ there with the check's name, the value seen and the value expected (no traceback
 line that assumed it)."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 failures = []
 checks = 0
+folders = []
 
 
 def slowdown():
@@ -155,9 +158,20 @@ def finish(process, timeout=180):
         return process.communicate()[0] or b""
 
 
+def folder(prefix):
+    """A new temporary folder of the driver's own: report() removes it when every check passed,
+    a failed run keeps it (its logs and tables) for a look."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    folders.append(path)
+    return path
+
+
 def report(summary=None):
     """Prints the failures and a closing line; answers the exit code."""
     for f in failures:
         print(f)
     print(summary if summary else "%d checks, %d failures" % (checks, len(failures)))
+    if not failures:
+        for path in folders:
+            shutil.rmtree(path, ignore_errors=True)
     return 1 if failures else 0

@@ -10,7 +10,6 @@ import os
 import re
 import struct
 import subprocess
-import tempfile
 import time
 
 import oxtest
@@ -162,7 +161,7 @@ def end_demo(process, by_menu=False):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_user_tools_")
+    folder = oxtest.folder("ox_user_tools_")
     out_file = os.path.join(folder, "notizen.txt")
     process = None
     try:

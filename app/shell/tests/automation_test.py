@@ -6,7 +6,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbfread
@@ -397,7 +396,7 @@ check("seeded", function () { return c.Count; });
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_automation_")
+    folder = oxtest.folder("ox_automation_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"

@@ -8,7 +8,6 @@ Screenshot: build/shots/chevron/ox-narrow-popup.png."""
 import os
 import re
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -37,7 +36,7 @@ def main_toolbar():
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_chevron_")
+    folder = oxtest.folder("ox_chevron_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "chevron"))

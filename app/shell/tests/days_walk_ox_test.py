@@ -19,7 +19,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from oxtest import check
@@ -110,7 +109,7 @@ def confirm_dialog(what):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_days_walk_ox_")
+    folder = oxtest.folder("ox_days_walk_ox_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "day-week"))

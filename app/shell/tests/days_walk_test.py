@@ -16,7 +16,6 @@ import datetime
 import queue
 import subprocess
 import sys
-import tempfile
 import threading
 
 import oxtest
@@ -58,7 +57,7 @@ class Probe:
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_days_walk_")
+    folder = oxtest.folder("ox_days_walk_")
     probe = Probe(folder)
     today = datetime.date.today()
     monday = today - datetime.timedelta(days=today.weekday())

@@ -19,7 +19,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from oxtest import check
@@ -97,7 +96,7 @@ def columns():
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_first_minutes_")
+    folder = oxtest.folder("ox_first_minutes_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     bin_dir = os.environ["OX_BIN"]

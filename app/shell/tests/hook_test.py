@@ -8,13 +8,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_shell_hook_")
+    folder = oxtest.folder("ox_shell_hook_")
     shutil.copy(os.path.join(os.environ["OX_BIN"], "ox_shell_hook_probe.exe"), folder)
     shutil.copy(os.path.join(os.environ["OX_BIN"], "ox_shell_hook_server.dll"), os.path.join(folder, "qzdedit.dll"))
     done = subprocess.run(oxtest.wine() + [os.path.join(folder, "ox_shell_hook_probe.exe")], cwd=folder,

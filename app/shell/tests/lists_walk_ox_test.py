@@ -26,7 +26,6 @@ import glob
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -131,7 +130,7 @@ def wait_column(what, control, index, wanted, seconds=30):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_lists_walk_")
+    folder = oxtest.folder("ox_lists_walk_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "lists"))

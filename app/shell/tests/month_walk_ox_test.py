@@ -17,7 +17,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from oxtest import check
@@ -54,7 +53,7 @@ def view_mode():
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_month_walk_ox_")
+    folder = oxtest.folder("ox_month_walk_ox_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "month"))

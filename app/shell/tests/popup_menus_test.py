@@ -5,14 +5,13 @@ build/shots/popup-menus. Real mouse input, so alone. Start and settings as in th
 test."""
 import os
 import sys
-import tempfile
 
 import oxtest
 import shell_window_test as main_window
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_popup_menus_")
+    folder = oxtest.folder("ox_popup_menus_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"

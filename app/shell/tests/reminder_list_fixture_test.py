@@ -12,7 +12,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from reminder_list_test import caption, clear_settings, lprobe, probe, rows, set_setting, write_script
@@ -52,7 +51,7 @@ def start_of(row):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_reminder_list_fixture_")
+    folder = oxtest.folder("ox_reminder_list_fixture_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     table = os.path.join(data, "OX4.DBE")

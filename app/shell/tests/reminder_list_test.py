@@ -11,7 +11,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from walkkit import decode_termin, rows as table_rows
@@ -170,7 +169,7 @@ class Station:
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_reminder_list_")
+    folder = oxtest.folder("ox_reminder_list_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"

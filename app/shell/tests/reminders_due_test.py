@@ -16,7 +16,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbfread
@@ -236,7 +235,7 @@ def close_before_and_after_finished(data, ids):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_reminders_due_")
+    folder = oxtest.folder("ox_reminders_due_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     log = os.path.join(folder, "linked.log")

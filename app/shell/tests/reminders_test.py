@@ -8,7 +8,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import dbfread
@@ -335,7 +334,7 @@ def new_appointment_by_keys(folder, data):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_reminders_")
+    folder = oxtest.folder("ox_reminders_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"

@@ -11,7 +11,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import struct
 import time
 import zlib
@@ -192,7 +191,7 @@ def main():
     if shutil.which("pdftotext") is None or shutil.which("qpdf") is None:
         print("pdftotext or qpdf missing")
         return 77
-    folder = tempfile.mkdtemp(prefix="ox_reports_")
+    folder = oxtest.folder("ox_reports_")
     print("folder", folder, flush=True)
     data = os.path.join(folder, "data")
     os.mkdir(data)

@@ -20,7 +20,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 
 import oxtest
 from oxtest import check
@@ -93,7 +92,7 @@ def checked(caption, item_id):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_series_walk_")
+    folder = oxtest.folder("ox_series_walk_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     # the program from a folder of links: the marker beside it stays in the test's folder

@@ -9,7 +9,6 @@ the program's dialogs open (KEEP)."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -55,7 +54,7 @@ def wait_exit(process, seconds=30):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_shell_close_")
+    folder = oxtest.folder("ox_shell_close_")
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):

@@ -8,7 +8,6 @@ library runs unattended and logs its boxes; the sound events go to a log file.""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -140,7 +139,7 @@ WScript.Echo "END"
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_shell_")
+    folder = oxtest.folder("ox_shell_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     ctl_log = os.path.join(folder, "ctl.log")

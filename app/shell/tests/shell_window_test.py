@@ -9,7 +9,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -151,7 +150,7 @@ def end_ox(process, what):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_shell_window_")
+    folder = oxtest.folder("ox_shell_window_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.environ["VLCT11_UNATTENDED"] = "1"

@@ -10,7 +10,6 @@ open (KEEP) and logs its boxes. Screenshots go to build/shots/support-resources.
 import configparser
 import os
 import subprocess
-import tempfile
 import time
 import urllib.parse
 
@@ -114,7 +113,7 @@ def add_by_keys(text):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_resources_")
+    folder = oxtest.folder("ox_resources_")
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):

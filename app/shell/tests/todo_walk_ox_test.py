@@ -17,7 +17,6 @@ import datetime
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -73,7 +72,7 @@ def wait_text(what, control, wanted):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_todo_walk_ox_")
+    folder = oxtest.folder("ox_todo_walk_ox_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "todo-dialog"))

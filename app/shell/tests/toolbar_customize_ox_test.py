@@ -7,7 +7,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -32,7 +31,7 @@ def layout_values():
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_toolbar_customize_")
+    folder = oxtest.folder("ox_toolbar_customize_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "toolbar-customize"))

@@ -12,7 +12,6 @@ import os
 import re
 import struct
 import sys
-import tempfile
 import time
 import zlib
 
@@ -194,7 +193,7 @@ def page(tab_text):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="ox_user_toolbars_")
+    folder = oxtest.folder("ox_user_toolbars_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "customize"))

@@ -4,7 +4,6 @@ python3-dbfread reads them (code page 850)."""
 import os
 import struct
 import subprocess
-import tempfile
 import time
 
 import dbfread
@@ -76,7 +75,7 @@ def row_of(folder, subject):
 def linked_program(prefix):
     """A folder of the test's own with "bin" (links to the build's programs, so that what OX keeps
     beside itself stays in the folder) and an empty "data"; answers the three paths."""
-    folder = tempfile.mkdtemp(prefix=prefix)
+    folder = oxtest.folder(prefix)
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):

@@ -9,7 +9,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import oxtest
@@ -313,7 +312,7 @@ def main():
         return SKIP
     shots = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "report")
     os.makedirs(shots, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vlrp11_queue_")
+    work = oxtest.folder("vlrp11_queue_")
     try:
         project = os.path.join(work, "liste.ltd")
         open(project, "wb").write(LIST_PROJECT.encode("cp1252"))

@@ -9,7 +9,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 from html.parser import HTMLParser
 
 import oxtest
@@ -249,7 +248,7 @@ def dialog_shot(work, shots):
 def main():
     shots = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "report")
     os.makedirs(shots, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vlrp11_")
+    work = oxtest.folder("vlrp11_")
     try:
         project = pdf_checks(work, shots)
         html_checks(work, project)
