@@ -23,6 +23,8 @@ if [ ! -f "$build/bin/OX.exe" ]; then
 fi
 
 data="$(cd "$data" && pwd)"
+# The program's own prefix (build/wineprefix-run), apart from the tests' one.
+export OX_WINE_PREFIX=wineprefix-run OX_NO_ALLOCATOR_PREFIXES=1
 source "$root/tools/wine-session.sh"
 if [ -n "${DISPLAY:-}" ]; then
   export OX_KEEP_DISPLAY=1

@@ -15,7 +15,9 @@ WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
 wine_env() {
-  export WINEPREFIX="$1/wineprefix"
+  # run.sh keeps a prefix of its own (OX_WINE_PREFIX=wineprefix-run): the settings a person leaves
+  # there never reach the tests, and its wineserver is not the tests' one.
+  export WINEPREFIX="$1/${OX_WINE_PREFIX:-wineprefix}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
@@ -67,6 +69,7 @@ REG
   wine_desktop_keep "$build"
 
   OX_ALLOCATOR_PREFIXES=()
+  [ -n "${OX_NO_ALLOCATOR_PREFIXES:-}" ] && return 0
   local kind
   for kind in $(tr ';' ' ' <"$build/allocator-kinds.txt" 2>/dev/null); do
     wine_allocator_prefix_start "$build" "$kind"

@@ -82,6 +82,8 @@ public:
     COleDateTime m_dtChanged;       // L_DAT (null by default)
     COleDateTime m_dtNextOccurrence; // D_NEXT_OC (null by default)
     CString m_strStatus;            // STATUS
+    // STATUS of an entry handed over to this user and acknowledged by them.
+    static constexpr char kStatusAcknowledged[] = "N";
     CString m_strMovedRecordId;     // MOVERECID
     // The entry as it was read from its row (CTerminRecordBuffer::GetAppointment), so that a save
     // without a dialog puts back only what was changed since; copies share it. Not part of the

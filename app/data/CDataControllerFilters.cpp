@@ -24,7 +24,6 @@ const int kFilterStep = 10;
 const int kFilterPollStep = 5;
 const int kLinkFilterPollStep = 10;
 // The status the appointment filter dialog chooses by (acknowledged entries, or the others).
-const char kStatusAcknowledged[] = "N";
 // The filter dialogs' yes and no.
 const char kYes[] = "1";
 const char kNo[] = "0";
@@ -235,7 +234,7 @@ int CDataController::EditAppointmentFilter()
         m_strAppointmentPrivate = YesNo(choice.bPrivateOpen, choice.bPrivate);
         m_strSeries = YesNo(choice.bSeriesOpen, choice.bSeries);
         m_strAppointmentRemind = YesNo(choice.bReminderOpen, choice.bReminder);
-        m_strStatus = choice.bStatusOpen ? "" : kStatusAcknowledged;
+        m_strStatus = choice.bStatusOpen ? "" : CDataAppointment::kStatusAcknowledged;
         m_bNotStatus = !choice.bStatusOpen && !choice.bAcknowledged;
         CSingleLock lock(&m_filterUserLock, TRUE);
         m_strFilterUser = strUser;

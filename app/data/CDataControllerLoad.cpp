@@ -26,7 +26,6 @@ namespace {
 const char kAppointmentType[] = "A";
 const char kTodoType[] = "TD";
 // The status of acknowledged entries: a moved row with it is not loaded by the full load.
-const char kStatusAcknowledged[] = "N";
 // MOVERECID as the row holds it when the row is not moved.
 const char kNotMoved[] = "0";
 // The rows a pass reads in one engine call (under one index lock).
@@ -467,7 +466,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             row.GetAppointment(record, FALSE);
             const BOOL bMoved = !record.m_strMovedRecordId.IsEmpty();
             // A moved row that was acknowledged is not loaded at all.
-            if (bMoved && record.m_strStatus == kStatusAcknowledged)
+            if (bMoved && record.m_strStatus == CDataAppointment::kStatusAcknowledged)
                 continue;
             const CString strId = row.FieldValue("RECORDID");
             if (bMoved)

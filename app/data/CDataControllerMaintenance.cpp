@@ -31,7 +31,6 @@ namespace {
 const int kSharedMode = 0;
 const int kExclusiveMode = 1;
 // The status of an acknowledged reminder: a postponement copy with it is dead.
-const char kStatusAcknowledged[] = "N";
 
 // Whether the row (its reload fields read) is dead: no record id, or an acknowledged
 // postponement copy.
@@ -44,7 +43,7 @@ BOOL IsDeadRow(CTerminRecordBuffer& row)
         return TRUE;
     CDataAppointment record;
     row.GetAppointment(record);
-    return !record.m_strMovedRecordId.IsEmpty() && record.m_strStatus == kStatusAcknowledged;
+    return !record.m_strMovedRecordId.IsEmpty() && record.m_strStatus == CDataAppointment::kStatusAcknowledged;
 }
 
 CDataMainFrame* MainFrame()

@@ -25,7 +25,6 @@
 namespace {
 
 // STATUS: acknowledged, postponed (the entry whose reminder was postponed), moved or a copy.
-const char kStatusAcknowledged[] = "N";
 const char kStatusPostponed[] = "D";
 const char kStatusMoved[] = "C";
 // The last minute of a day.
@@ -127,7 +126,7 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
         return 0;
     if (nFound > 0) {
         // The entry itself is not touched here: the next reload pass sees the row's new footprint.
-        row->SetFieldValue("STATUS", kStatusAcknowledged);
+        row->SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
         if (row->FieldValue("SERIE") != "1")
             row->SetFieldValue("REMIND", "0");
         const BOOL bWritten = row->WriteRecord() == 0;

@@ -150,8 +150,8 @@ END_MESSAGE_MAP()
 
 CMultiReminderDialog::CMultiReminderDialog(CWnd* pNotifyWnd, CWnd* pParent, CDataController* pController)
     : CMfxSizableDialog(IDD_MULTI_REMINDER, s_anchors, kAnchorCount, pParent), m_nSpanCount(0), m_pParent(pParent),
-      m_pNotifyWnd(pNotifyWnd), m_pList(NULL), m_pController(pController), m_bFocusCountOnActivate(FALSE),
-      m_hNotifyWnd(pNotifyWnd != NULL ? pNotifyWnd->GetSafeHwnd() : NULL)
+      m_pNotifyWnd(pNotifyWnd), m_pList(NULL), m_pController(pController),
+      m_hNotifyWnd(pNotifyWnd != NULL ? pNotifyWnd->GetSafeHwnd() : NULL), m_bFocusCountOnActivate(FALSE)
 {
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
     m_hListIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PRIVATE_MARK), IMAGE_ICON, 16, 16, 0);

@@ -119,8 +119,9 @@ void CALLBACK ScriptTimer(HWND, UINT, UINT_PTR, DWORD)
     Script& s = *g_pScript;
     if (s.nNext >= s.steps.size())
         return;
-    if (++s.nTicks > 250) {
-        // a step that never comes: the loop is ended so that the test can fail
+    if (++s.nTicks > (int)oxtest::Scaled(500)) {
+        // a step that never comes (about ten seconds on an idle machine): the loop is ended so
+        // that the test can fail
         s.nNext = s.steps.size() + 1;
         SendKey(VK_ESCAPE);
         SendMouse(CPoint(5, 5), MOUSEEVENTF_LEFTUP);

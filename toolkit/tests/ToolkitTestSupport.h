@@ -66,8 +66,8 @@ struct Script {
     int nTicks = 0;
 };
 
-// Runs the script; the name of the step that never became ready (after about five seconds the
-// loop is ended with Escape and a button release), or "".
+// Runs the script; the name of the step that never became ready (after about ten seconds, scaled
+// by the slowdown setting, the loop is ended with Escape and a button release), or "".
 std::string RunScript(Script& script);
 
 } // namespace tktest

@@ -191,7 +191,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
         g_step = nullptr;
         g_bStepRan = true;
         step(*pDialog);
-    } else if (++g_nTicks > 300) {
+    } else if (++g_nTicks > (int)oxtest::Scaled(300)) {
         pDialog->EndDialog(IDCANCEL);
     }
 }
@@ -1354,7 +1354,7 @@ void WhenThen(std::function<bool(CAppointmentDialog&)> condition, std::function<
               DWORD dwDeadline = 0)
 {
     if (dwDeadline == 0)
-        dwDeadline = GetTickCount() + 20000;
+        dwDeadline = GetTickCount() + oxtest::Scaled(20000);
     g_step = [=](CAppointmentDialog& d) {
         if (condition(d) || (LONG)(GetTickCount() - dwDeadline) > 0)
             next(d);

@@ -132,7 +132,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
         g_step = nullptr;
         g_bStepRan = true;
         step(*pDialog);
-    } else if (++g_nTicks > 1000) {
+    } else if (++g_nTicks > (int)oxtest::Scaled(1000)) {
         // a failing test never hangs
         for (HWND hWnd = FindOwned(pDialog->m_hWnd); hWnd != NULL; hWnd = FindOwned(pDialog->m_hWnd))
             ::SendMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);

@@ -114,7 +114,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR idEvent, DWORD)
         auto action = g_action;
         g_action = nullptr;
         action(hPopup);
-    } else if (++g_nTicks > 200) {
+    } else if (++g_nTicks > (int)oxtest::Scaled(200)) {
         PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0);
     }
 }

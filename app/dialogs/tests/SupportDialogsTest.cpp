@@ -61,7 +61,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
         auto step = std::move(g_step);
         g_step = nullptr;
         step(*pDialog);
-    } else if (++g_nTicks > 1000) {
+    } else if (++g_nTicks > (int)oxtest::Scaled(1000)) {
         pDialog->EndDialog(IDCANCEL);
     }
 }
