@@ -6,6 +6,7 @@
 
 #include "CControllerBusyGuard.h"
 #include "CDataApplication.h"
+#include "CDataAppointment.h"
 #include "CDataDialogs.h"
 #include "CDataDocument.h"
 #include "CFrameBusyGuard.h"
