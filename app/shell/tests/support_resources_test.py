@@ -31,8 +31,13 @@ def reg(*args):
 def probe(*args):
     # titles with umlauts go as %XX of code page 1252 (see the probe)
     args = [urllib.parse.quote(a, safe=" :&()-\\/._", encoding="cp1252") if isinstance(a, str) else a for a in args]
-    done = subprocess.run(oxtest.command("ox_shell_probe", *args), stdout=subprocess.PIPE, timeout=120)
-    return done.stdout.decode("cp1252").strip()
+    done = subprocess.run(oxtest.command("ox_shell_probe", *args), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=oxtest.scaled(120))
+    answer = done.stdout.decode("cp1252").strip()
+    if not answer:
+        # a probe that said nothing: how it ended and what it or Wine wrote on the error channel
+        print("probe %s: no answer, exit %d %s" % (args[0], done.returncode, done.stderr.decode("latin-1")[-400:]))
+    return answer
 
 
 def xdotool(*args):
