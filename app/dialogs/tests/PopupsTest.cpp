@@ -113,6 +113,9 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR idEvent, DWORD)
     if (g_action) {
         auto action = g_action;
         g_action = nullptr;
+        // Keys and clicks go to the active window: the popup is in front first (on a busy machine
+        // its activation comes a while after it shows).
+        oxtest::WaitUntil([hPopup] { return GetForegroundWindow() == hPopup || !IsWindow(hPopup); }, 10000);
         action(hPopup);
     } else if (++g_nTicks > (int)oxtest::Scaled(200)) {
         PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0);
@@ -146,7 +149,8 @@ protected:
         ASSERT_TRUE(m_date.Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(20, 20, 160, 42), &m_host, 1013));
         ASSERT_TRUE(m_time.Create(NULL, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(20, 60, 100, 82), &m_host, 1014));
         m_time.SetProperty(QZ_DEDIT_MODE, VT_I2, (short)QZ_DEDIT_MODE_TIME);
-        m_host.SetForegroundWindow();
+        std::string strWhy;
+        ASSERT_TRUE(oxtest::BringToForeground(m_host.m_hWnd, &strWhy)) << strWhy;
         afxtest::PumpMessages();
         m_nTimer = SetTimer(NULL, 0, 30, &OnTick);
         g_nTicks = 0;

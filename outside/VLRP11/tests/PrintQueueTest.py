@@ -287,14 +287,22 @@ def no_server(work, shots, project):
     """Without the print server no printer is installed. The prefix is shared with the other runs,
     which add the printers again when they start: the state is asked until a run saw none."""
     env = dict(os.environ, CUPS_SERVER=os.path.join(work, "kein-server.sock"))
-    for attempt in range(3):
+    # Both runs must meet the prefix without printers: on a busy machine another program may have
+    # added them again in between, so the pair is tried until it did (a minute at most).
+    deadline = time.time() + oxtest.scaled(60)
+    while True:
         code, out = probe("shot", winpath(os.path.join(work, "ohne.bmp")), "prn", env=env)
         state = value(out, "prn-enabled")
+        result = None
         if state and state.startswith("0 printers 0"):
+            code, out = probe("prn", winpath(project), "list", 10, "answers=IDOK", env=env)
+            result = out.splitlines()[0] if out else out
+            if result == "result -11 step 2":
+                break
+        if time.time() > deadline:
             break
     check("no printer: \"Drucker\" disabled, none listed", "0 printers 0", state and state[:12])
-    code, out = probe("prn", winpath(project), "list", 10, "answers=IDOK", env=env)
-    check("no printer: PRN answers -11", "result -11 step 2", out.splitlines()[0] if out else out)
+    check("no printer: PRN answers -11", "result -11 step 2", result)
     # The next program of the shared prefix finds the printers again.
     probe("shot", winpath(os.path.join(work, "wieder.bmp")), "pdf")
 
