@@ -85,7 +85,13 @@ def main():
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "alive.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
-            oxtest.check("one window for the three", True, probe("wait", caption(3), "90").startswith("window"))
+            together = probe("wait", caption(3), "90").startswith("window")
+            if not together:
+                # what came instead: the reminder windows by their row counts, and the main window
+                main_window = subprocess.run(oxtest.command("ox_shell_probe", "wait"), stdout=subprocess.PIPE,
+                                             timeout=oxtest.scaled(120)).stdout.decode("cp1252").strip()
+                print("instead:", [(n, probe("count", caption(n))) for n in range(4)], "main window:", main_window)
+            oxtest.check("one window for the three", True, together)
             oxtest.check("not activated", "front 0", probe("front", caption(3)))
             oxtest.check("listed", sorted(ids.values()), sorted(i for i, _ in rows(3)))
             oxtest.check("screenshot", "shot ok", lprobe("shot", caption(3), "ox_series_allday_private"))
