@@ -3,14 +3,18 @@
 // generated table (the update thread asleep).
 //
 //   - Item(1 ... Count) over 10,000 entries (goal under 3 s), with the rows the controller read per
-//     Item (the cached place: one per call);
+//     Item (the cached place: one per call), beside the controller's own walk over the same
+//     entries, one row at a time (the share of the collection and its objects);
 //   - Item(Count ... 1) at 1,000 and 2,000 entries (each call walks from the head: quadratic, kept
 //     so);
 //   - 1,000 Item + Subject calls on the 10,000 entries.
 //
 // bench/bench_automation_items.py measures the same calls out of process, from JScript.
 //
-//   bench_automation_items_in_process [folder]
+// Under Wine a row read alone costs about half a millisecond, so the reverse walks take minutes
+// (about 4 at 1,000, 16 at 2,000).
+//
+//   bench_automation_items_in_process [forward|reverse] [folder=<path>]   (no argument: both)
 #include <afxwin.h>
 #include <afxdisp.h>
 
@@ -26,6 +30,7 @@
 #include "BenchModelTable.h"
 #include "COLEAppointmentItemList.h"
 #include "CDataController.h"
+#include "CTerminRecordBuffer.h"
 #include "CTestDataApp.h"
 
 namespace {
@@ -118,19 +123,29 @@ int main(int argc, char** argv)
     AfxOleInit();
     app.m_users.m_strCurrentUser = "MEIER";
     app.CreateSettings();
-    const std::string dir = BenchFolder(argc, argv, "ox_automation_items_bench") + "\\";
+    bool bForward = true, bReverse = true;
+    std::string folder = BenchFolder(1, argv, "ox_automation_items_bench");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "forward")
+            bReverse = false;
+        else if (arg == "reverse")
+            bForward = false;
+        else if (arg.compare(0, 7, "folder=") == 0)
+            folder = arg.substr(7);
+    }
+    const std::string dir = folder + "\\";
     printf("in process, through the collection's dispatch interface; machine load %s\n", BenchMachineLoad());
     int nResult = 0;
     for (long nRows : {10000L, 1000L, 2000L}) {
+        if ((nRows == 10000 && !bForward) || (nRows != 10000 && !bReverse))
+            continue;
         if (!MakeModelTable(dir, nRows)) {
             printf("the table of %ld rows could not be made\n", nRows);
             return 1;
         }
-        CControllerTimings timings;
-        timings.dwUpdateInterval = INFINITE;
-        auto controller = std::make_unique<CDataController>(dir.c_str(), "MEIER", (CTimerLibrary*)NULL, &timings);
         // every user's entries: the collection holds every row
-        controller->SetFilterUser("");
+        auto controller = StartModelController(dir);
         app.m_pController = controller.get();
         IDispatch* pList = (new COLEAppointmentItemList)->GetIDispatch(FALSE);
         const CCollection collection(pList);
@@ -158,6 +173,19 @@ int main(int argc, char** argv)
                    nCount, dForward, Verdict(dForward, 3000), nGot, dReads, BenchLoadNow());
             if (dForward > 3000 || nGot != nCount)
                 nResult = 2;
+            // the controller's walk alone, as Item reads: one row at a time into a buffer
+            long nWalked = 0;
+            const double dController = Median([&] {
+                nWalked = 0;
+                CTerminRecordBuffer buffer(controller->GetAppointmentTable());
+                CDataAppointment entry;
+                for (POSITION pos = controller->GetAppointmentStartPosition(); pos != NULL;)
+                    if (controller->GetNextAppointment(pos, entry, buffer))
+                        ++nWalked;
+            });
+            printf("    the controller's walk alone over the same entries: %8.1f ms (%ld entries); the collection takes "
+                   "%.2f times as long\n",
+                   dController, nWalked, dController > 0 ? dForward / dController : 0.0);
 
             // Item + Subject: the member looked up by name on each object, as a script host does
             long nSubjects = 0;

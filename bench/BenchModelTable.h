@@ -6,12 +6,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchTable.h"
 #include "CDataAppointment.h"
+#include "CDataController.h"
 #include "CDbSession.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -98,4 +100,15 @@ inline bool MakeModelTable(const std::string& dir, long nRows)
     table.OpenMain(dir.c_str(), 0, 0);
     table.RebuildIndexes(TRUE);
     return table.GetRecCount() == (unsigned)nRows;
+}
+
+// A data controller on the table of dir with the update thread asleep and every user's entries in
+// its maps (no filter user).
+inline std::unique_ptr<CDataController> StartModelController(const std::string& dir)
+{
+    CControllerTimings timings;
+    timings.dwUpdateInterval = INFINITE;
+    auto controller = std::make_unique<CDataController>(dir.c_str(), "MEIER", (CTimerLibrary*)NULL, &timings);
+    controller->SetFilterUser("");
+    return controller;
 }

@@ -101,10 +101,7 @@ int main(int argc, char** argv)
             printf("the table of %ld rows could not be made\n", nRows);
             return 1;
         }
-        CControllerTimings timings;
-        timings.dwUpdateInterval = INFINITE;
-        auto controller = std::make_unique<CDataController>(dir.c_str(), "MEIER", (CTimerLibrary*)NULL, &timings);
-        controller->SetFilterUser("");
+        auto controller = StartModelController(dir);
         app.m_pController = controller.get();
 
         CCreateContext context;
