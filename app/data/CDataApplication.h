@@ -13,6 +13,7 @@ class CDataMainFrame;
 class CDataDialogs;
 class CDataEntryObjects;
 class CDataCardPrinter;
+class CDataController;
 
 class CDataApplication {
 public:
@@ -20,6 +21,8 @@ public:
 
     // The application object of this module when it provides these services, else NULL.
     static CDataApplication* Get();
+    // The data controller of that application object, or NULL (no such object, or no controller).
+    static CDataController* Controller();
 
     // The application object whose profile functions hold the settings.
     virtual CWinApp* GetWinApp() = 0;
@@ -31,6 +34,9 @@ public:
     virtual CAppSettings* GetSettings() = 0;
     // The data controller's users, or NULL while there is no data controller.
     virtual CDataUserSource* GetUserSource() = 0;
+    // The data controller, or NULL while there is none: by default the users' source when that is
+    // the data controller.
+    virtual CDataController* GetDataController();
     // The document, the main frame and the dialogs, or NULL while they do not exist.
     virtual CDataDocument* GetDocument() = 0;
     virtual CDataMainFrame* GetMainFrame() = 0;

@@ -169,8 +169,8 @@ public:
     // so the next wake-up tries the row again.
     void ReloadAppointments(BOOL bIgnoreBusy = FALSE);
     void ReloadTasks(BOOL bIgnoreBusy = FALSE);
-    LONG GetMovedAppointmentCount() const { return m_nMovedAppointments; }
-    LONG GetMovedTaskCount() const { return m_nMovedTodos; }
+    LONG GetMovedAppointmentCount() const { return m_appointmentMap.GetMovedCount(); }
+    LONG GetMovedTaskCount() const { return m_todoMap.GetMovedCount(); }
     // The next pass over the to-do (or appointment) instance reads every row, changed file or
     // not.
     void ResetFileTime(BOOL bTodo);
@@ -530,11 +530,10 @@ private:
         LONG nEpoch = 0;
         // The filter user and the filter expression the pass read under.
         CString strFilter;
-        // The ids seen (incremental pass), the ids listed, the moved rows, a row passed over,
+        // The ids seen (incremental pass), the ids listed, a row passed over,
         // and whether the full pass deletes each entry's timer first.
         std::vector<long> seen;
         std::vector<DWORD> listed;
-        LONG nMoved = 0;
         BOOL bPassedOver = FALSE;
         BOOL bDeleteTimers = FALSE;
         // The last row the pass finished: its record number and stored record.
@@ -549,7 +548,6 @@ private:
         CIdList* pList;
         CTableFileStamp* pStamp;
         LONG* pStampGeneration;
-        LONG* pMoved;
         // The timer job holds no timer of this kind (just opened, or its timers deleted): the
         // next full load need not delete each entry's timer before it registers it.
         BOOL* pTimersCleared;
@@ -778,8 +776,6 @@ private:
     CDueMap m_dueMap;
     volatile LONG m_bStop;
     volatile LONG m_nBusy;
-    LONG m_nMovedAppointments;
-    LONG m_nMovedTodos;
     // The record id of the entry deleted last and of the entry saved last, the views' hint
     // objects.
     CStringList m_deletedIds;

@@ -57,7 +57,7 @@ int CDataController::RegisterAppointment(CDataAppointment& record, LPCTSTR lpszR
     // This call keeps a reference of its own: another thread may remove the key from the map at
     // once.
     if (!record.m_bSeries) {
-        CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
+        CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint, !record.m_strMovedRecordId.IsEmpty()), FALSE);
         key->AddRef();
         m_appointmentMap.Add(key.Get());
         NoteCopy(record, lpszRecordId);
@@ -77,7 +77,7 @@ int CDataController::RegisterAppointment(CDataAppointment& record, LPCTSTR lpszR
     long nFirst = 0;
     if (!ExpandRecurrence(record.m_pattern, days, nFirst))
         return 1;
-    CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
+    CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint, !record.m_strMovedRecordId.IsEmpty()), FALSE);
     key->AddRef();
     m_appointmentMap.Add(key.Get());
     if (record.HasActiveReminder())
@@ -113,7 +113,7 @@ void CDataController::FlushLoadBatch(LoadBatch& batch)
 
 int CDataController::AddTaskItem(CDataAppointment& record, LPCTSTR lpszRecordId, LPCTSTR lpszFootprint)
 {
-    CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint), FALSE);
+    CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint, !record.m_strMovedRecordId.IsEmpty()), FALSE);
     key->AddRef();
     m_todoMap.Add(key.Get());
     NoteCopy(record, lpszRecordId);

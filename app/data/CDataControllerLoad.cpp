@@ -227,7 +227,6 @@ CDataController::EntrySide CDataController::AppointmentSide()
                      &m_appointmentList,
                      &m_appointmentStamp,
                      &m_nAppointmentStampGeneration,
-                     &m_nMovedAppointments,
                      &m_bAppointmentTimersCleared,
                      CDataDocument::hintAppointmentCreated,
                      CDataDocument::hintAppointmentDeleted,
@@ -243,7 +242,6 @@ CDataController::EntrySide CDataController::TodoSide()
                      &m_todoList,
                      &m_todoStamp,
                      &m_nTodoStampGeneration,
-                     &m_nMovedTodos,
                      &m_bTodoTimersCleared,
                      CDataDocument::hintTodoCreated,
                      CDataDocument::hintTodoDeleted,
@@ -395,7 +393,6 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     CTerminRecordBuffer row(pTable);
     row.AttachFields();
     std::vector<DWORD> listed;
-    LONG nMoved = 0;
     // An entry's timer may still be in the job with the time of an older version of its row (the
     // map was emptied by a filter change or ReloadAll): it goes before the entry registers its
     // timer, or the job would keep the old time.
@@ -410,7 +407,6 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     std::vector<char> lastRow;
     if (bResumed) {
         listed = std::move(kept.listed);
-        nMoved = kept.nMoved;
         bPassedOver = kept.bPassedOver;
         bDeleteTimers = kept.bDeleteTimers;
         nLastRecNo = kept.nRecNo;
@@ -469,9 +465,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             if (bMoved && record.m_strStatus == CDataAppointment::kStatusAcknowledged)
                 continue;
             const CString strId = row.FieldValue("RECORDID");
-            if (bMoved)
-                ++nMoved;
-            else
+            if (!bMoved)
                 listed.push_back((DWORD)CItemVersion::ParseNumber(strId));
             if (bDeleteTimers)
                 m_pTimers->Delete(m_nTimerJob, CItemVersion::ParseNumber(strId));
@@ -500,7 +494,6 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             kept.nEpoch = nEpoch;
             kept.strFilter = strFilter;
             kept.listed = std::move(listed);
-            kept.nMoved = nMoved;
             kept.bPassedOver = bPassedOver;
             kept.bDeleteTimers = bDeleteTimers;
             kept.nRecNo = nLastRecNo;
@@ -508,7 +501,6 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
         }
         return;
     }
-    *side.pMoved = nMoved;
     if (!bPassedOver)
         RememberStamp(side, stamp, nGeneration);
     else
@@ -545,7 +537,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     std::vector<DWORD> listed;
     // Every row the pass sees, moved ones included: the entries the maps may keep.
     std::vector<long> seen;
-    LONG nMoved = 0;
     BOOL bComplete = FALSE;
     // A row that cannot be read is passed over (an entry it held keeps its key), and the pass
     // goes on; the pass then drops no key it did not see and does not remember the stamp, so the
@@ -559,7 +550,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     if (ResumeKeptPass(side, FALSE, stamp, nEpoch, strFilter)) {
         listed = std::move(kept.listed);
         seen = std::move(kept.seen);
-        nMoved = kept.nMoved;
         bPassedOver = kept.bPassedOver;
         nLastRecNo = kept.nRecNo;
         lastRow = std::move(kept.lastRow);
@@ -608,9 +598,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             }
             const long nId = recordId.Value(pRecord);
             seen.push_back(nId);
-            if (!movedId.IsEmptyOr(pRecord, kNotMoved))
-                ++nMoved;
-            else
+            if (movedId.IsEmptyOr(pRecord, kNotMoved))
                 listed.push_back((DWORD)nId);
             const CItemVersionRef key = side.pMap->Find(nId);
             if (!key || key->GetFootprint() != (short)footprint.Value(pRecord)) {
@@ -653,7 +641,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             kept.strFilter = strFilter;
             kept.seen = std::move(seen);
             kept.listed = std::move(listed);
-            kept.nMoved = nMoved;
             kept.bPassedOver = bPassedOver;
             kept.nRecNo = nLastRecNo;
             kept.lastRow = std::move(lastRow);
@@ -669,7 +656,6 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     for (const CItemVersionRef& key : side.pMap->GetKeys())
         if (!std::binary_search(seen.begin(), seen.end(), key->GetRecordId()))
             UnregisterEntry(side, key->GetRecordId());
-    *side.pMoved = nMoved;
     RememberStamp(side, stamp, nGeneration);
 }
 

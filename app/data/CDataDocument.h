@@ -36,4 +36,6 @@ public:
     // The count of the program's open dialogs, which keeps the document from closing (NULL: the
     // document counts none).
     virtual volatile LONG* GetOpenDialogCounter() { return NULL; }
+    // The automation root's option 1: the saves of scripts tell the views nothing.
+    virtual BOOL IsScriptUpdateOff() const { return FALSE; }
 };

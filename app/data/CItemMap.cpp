@@ -12,6 +12,10 @@ void CItemMap::Add(CItemVersion* pKey)
         if (!CBase::Lookup((DWORD)pKey->GetRecordId(), pOld))
             pOld = NULL;
         CBase::SetAt((DWORD)pKey->GetRecordId(), pKey);
+        if (pOld != NULL && pOld->IsMoved())
+            --m_nMoved;
+        if (pKey->IsMoved())
+            ++m_nMoved;
         ::InterlockedIncrement(&m_nGeneration);
     }
     if (pOld != NULL && pOld != pKey) {
@@ -37,6 +41,8 @@ int CItemMap::RemoveKeyAndDelete(DWORD nRecordId)
         if (!CBase::Lookup(nRecordId, pKey))
             return -1;
         CBase::RemoveKey(nRecordId);
+        if (pKey != NULL && pKey->IsMoved())
+            --m_nMoved;
         ::InterlockedIncrement(&m_nGeneration);
     }
     if (pKey != NULL) {
@@ -54,6 +60,7 @@ void CItemMap::DeleteAllValues()
         CSingleLock lock(GetLock(), TRUE);
         GetSnapshot(ids, keys);
         CBase::RemoveAll();
+        m_nMoved = 0;
         ::InterlockedIncrement(&m_nGeneration);
     }
     for (int i = 0; i < keys.GetSize(); ++i)
@@ -75,4 +82,16 @@ std::vector<CItemVersionRef> CItemMap::GetKeys() const
         result.emplace_back(pKey);
     }
     return result;
+}
+
+LONG CItemMap::GetMovedCount() const
+{
+    CSingleLock lock(GetLock(), TRUE);
+    return m_nMoved;
+}
+
+LONG CItemMap::GetCountWithoutMoved() const
+{
+    CSingleLock lock(GetLock(), TRUE);
+    return (LONG)CBase::GetCount() - m_nMoved;
 }

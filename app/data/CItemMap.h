@@ -2,7 +2,9 @@
 // (CItemVersion). The map holds one reference to each key; removing an entry or emptying the map
 // retires the key and drops the reference (after the entry is gone and outside the map's lock), so
 // a key that a reader or a day list still holds lives on until they let it go, and an occurrence
-// thread that spreads it stops. Every operation takes the map's lock.
+// thread that spreads it stops. Every operation takes the map's lock. The map counts the keys of
+// moved rows with every change, so the entries it holds are counted without them in one step,
+// whichever thread adds or removes a key.
 #pragma once
 
 #include <vector>
@@ -32,9 +34,14 @@ public:
     // Raised by every change of the map (an entry added, replaced or removed, the map emptied): a
     // walker that remembers a place in the map trusts it only while the number is unchanged.
     LONG GetGeneration() const { return m_nGeneration; }
+    // The keys of moved rows (CItemVersion::IsMoved), and the keys without them, each read under
+    // the map's lock.
+    LONG GetMovedCount() const;
+    LONG GetCountWithoutMoved() const;
 
 private:
     volatile LONG m_nGeneration = 0;
+    LONG m_nMoved = 0;
 
     // Look-up, set and removal go through Find, Add and RemoveKeyAndDelete, which keep the
     // references right.

@@ -2,13 +2,13 @@
 
 #include <stdlib.h>
 
-CItemVersion::CItemVersion(LPCTSTR lpszRecordId, LPCTSTR lpszFootprint)
-    : CItemVersion(ParseNumber(lpszRecordId), (short)ParseNumber(lpszFootprint))
+CItemVersion::CItemVersion(LPCTSTR lpszRecordId, LPCTSTR lpszFootprint, BOOL bMoved)
+    : CItemVersion(ParseNumber(lpszRecordId), (short)ParseNumber(lpszFootprint), bMoved)
 {
 }
 
-CItemVersion::CItemVersion(long nRecordId, short nFootprint)
-    : m_nRecordId(nRecordId), m_nFootprint(nFootprint), m_nRefs(1), m_bRetired(0)
+CItemVersion::CItemVersion(long nRecordId, short nFootprint, BOOL bMoved)
+    : m_nRecordId(nRecordId), m_nFootprint(nFootprint), m_bMoved(bMoved), m_nRefs(1), m_bRetired(0)
 {
 }
 

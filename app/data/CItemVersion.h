@@ -18,9 +18,10 @@
 class CItemVersion {
 public:
     // From the texts of RECORDID and FOOTPRINT (base 10; a text that is no number gives 0), with
-    // one reference, which the caller owns.
-    CItemVersion(LPCTSTR lpszRecordId, LPCTSTR lpszFootprint);
-    CItemVersion(long nRecordId, short nFootprint);
+    // one reference, which the caller owns. bMoved: the key of a moved row (a postponement copy,
+    // MOVERECID set), which the maps hold but the entries they count leave out.
+    CItemVersion(LPCTSTR lpszRecordId, LPCTSTR lpszFootprint, BOOL bMoved = FALSE);
+    CItemVersion(long nRecordId, short nFootprint, BOOL bMoved = FALSE);
     CItemVersion(const CItemVersion&) = delete;
     CItemVersion& operator=(const CItemVersion&) = delete;
 
@@ -30,6 +31,7 @@ public:
 
     long GetRecordId() const { return m_nRecordId; }
     short GetFootprint() const { return m_nFootprint; }
+    BOOL IsMoved() const { return m_bMoved; }
     // The record id as the table stores it: ten digits with leading zeros ("%010d").
     CString GetIdText() const;
 
@@ -53,6 +55,7 @@ private:
 
     const long m_nRecordId;
     const short m_nFootprint;
+    const BOOL m_bMoved;
     volatile LONG m_nRefs;
     volatile LONG m_bRetired;
     volatile LONG m_nRecNo = 0;

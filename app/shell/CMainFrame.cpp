@@ -434,8 +434,8 @@ void CMainFrame::UpdateCountPanes()
 {
     int nAppointments = 0, nTasks = 0;
     if (CDataController* pController = theApp.GetDataController()) {
-        nAppointments = (int)pController->GetAppointmentMap().GetCount() - (int)pController->GetMovedAppointmentCount();
-        nTasks = (int)pController->GetTaskMap().GetCount() - (int)pController->GetMovedTaskCount();
+        nAppointments = (int)pController->GetAppointmentMap().GetCountWithoutMoved();
+        nTasks = (int)pController->GetTaskMap().GetCountWithoutMoved();
     }
     nAppointments = nAppointments < 0 ? 0 : nAppointments;
     nTasks = nTasks < 0 ? 0 : nTasks;

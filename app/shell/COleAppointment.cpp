@@ -1,11 +1,11 @@
 #include "COleAppointment.h"
 
 #include "CAppSettings.h"
+#include "CDataApplication.h"
 #include "CDataController.h"
+#include "CDataDocument.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
-#include "COrvexApp.h"
-#include "COrvexDoc.h"
 #include "CRecurrencePattern.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -299,7 +299,7 @@ void COleAppointment::SetIsRecurring(BOOL) {}
 BSTR COleAppointment::GetTimeStamp()
 {
     LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (m_nRecordId == 0 || pController == NULL)
         return Text(CString());
     CString strDate;
@@ -356,7 +356,8 @@ void COleAppointment::CompleteForSave(const COleDateTime& now)
     if (pattern.m_nStartTime == -1)
         pattern.m_nStartTime = MinuteOf(now);
     if (pattern.m_nEndTime == -1) {
-        CAppSettings* pSettings = theApp.GetSettings();
+        CDataApplication* pApp = CDataApplication::Get();
+        CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL;
         const int nUnit = pSettings != NULL ? pSettings->GetTimeUnitMinutes() : 15;
         // An appointment ends on its day: at 23:59 at the latest.
         pattern.m_nEndTime = (short)std::min(pattern.m_nStartTime + nUnit, 1439);
@@ -388,17 +389,18 @@ BOOL COleAppointment::DeleteStored(CDataController& controller)
 BOOL COleAppointment::Save()
 {
     LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
     CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
-    COrvexDoc* pDoc = theApp.GetOrvexDocument();
-    const BOOL bUpdate = !(pDoc != NULL && pDoc->GetOptions(1) != 0);
+    CDataApplication* pApp = CDataApplication::Get();
+    CDataDocument* pDocument = pApp != NULL ? pApp->GetDocument() : NULL;
+    const BOOL bUpdate = !(pDocument != NULL && pDocument->IsScriptUpdateOff());
     CompleteForSave(COleDateTime::GetCurrentTime());
     const BOOL bSaved = SaveRecord(*pController, strId, TRUE, bUpdate);
     if (bSaved && m_nRecordId == 0) {
         m_nRecordId = atol(strId);
-        CFrameBusyGuard busy(theApp.GetMainFrame());
+        CFrameBusyGuard busy(pApp != NULL ? pApp->GetMainFrame() : NULL);
         CDataAppointment stored;
         if (ReadStored(*pController, stored))
             *m_pRecord = stored;
@@ -409,7 +411,7 @@ BOOL COleAppointment::Save()
 BOOL COleAppointment::Remove()
 {
     LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (m_nRecordId == 0 || pController == NULL)
         return FALSE;
     return DeleteStored(*pController);
@@ -418,7 +420,7 @@ BOOL COleAppointment::Remove()
 BOOL COleAppointment::Display()
 {
     LOCK_OBJECT();
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
     try {

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "CDataApplication.h"
 #include "CDataController.h"
 #include "COleAppointment.h"
 #include "COleTodo.h"
-#include "COrvexApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 
@@ -100,11 +100,10 @@ void COleItemList::ClearCache()
 long COleItemList::GetCount()
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return 0;
-    const long nMoved = m_bTodos ? pController->GetMovedTaskCount() : pController->GetMovedAppointmentCount();
-    const long nCount = (long)Map(*pController).GetCount() - nMoved;
+    const long nCount = Map(*pController).GetCountWithoutMoved();
     return nCount < 0 ? 0 : nCount;
 }
 
@@ -156,7 +155,7 @@ BOOL COleItemList::Find(CDataController& controller, long nIndex, CDataAppointme
 LPDISPATCH COleItemList::Item(long nIndex)
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     CDataAppointment record;
     const long nReadsBefore = CDataController::GetThreadEntryReads();
     const BOOL bFound = pController != NULL && Find(*pController, nIndex, record);
@@ -172,7 +171,7 @@ LPDISPATCH COleItemList::Item(long nIndex)
 BOOL COleItemList::Remove(long nIndex)
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     CDataAppointment record;
     if (pController == NULL || !Find(*pController, nIndex, record))
         return FALSE;
@@ -191,7 +190,7 @@ LPDISPATCH COleItemList::Add()
 BOOL COleItemList::SetFilter(long nFlags, LPCTSTR lpszHostId, LPCTSTR lpszHostRecordId, LPCTSTR lpszUser)
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
     const int nResult = m_bTodos ? pController->SetTaskLinkFilter((int)nFlags, lpszHostId, lpszHostRecordId, lpszUser)
@@ -202,7 +201,7 @@ BOOL COleItemList::SetFilter(long nFlags, LPCTSTR lpszHostId, LPCTSTR lpszHostRe
 LPDISPATCH COleItemList::ItemByUniqueID(LPCTSTR lpszRecordId)
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     long nId = 0;
     if (pController == NULL || Table(*pController) == NULL || !ParseRecordId(lpszRecordId, nId))
         return NULL;
@@ -222,7 +221,7 @@ LPDISPATCH COleItemList::ItemByUniqueID(LPCTSTR lpszRecordId)
 BOOL COleItemList::RemoveAll()
 {
     CSingleLock lock(&m_lock, TRUE);
-    CDataController* pController = theApp.GetDataController();
+    CDataController* pController = CDataApplication::Controller();
     if (pController == NULL || Table(*pController) == NULL)
         return FALSE;
     ClearCache();

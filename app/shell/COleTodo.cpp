@@ -2,7 +2,6 @@
 
 #include "CDataController.h"
 #include "CDateValue.h"
-#include "COrvexApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 

@@ -28,7 +28,7 @@ public:
     void SetTrayIcon(int nAction, CWnd* pWnd);
 
     CAppSettings* GetSettings() override { return m_pSettings; }
-    CDataController* GetDataController() { return m_pController; }
+    CDataController* GetDataController() override { return m_pController; }
     COrvexDoc* GetOrvexDocument() { return m_pDocument; }
     void SetOrvexDocument(COrvexDoc* pDocument) { m_pDocument = pDocument; }
     BOOL IsStartedForAutomation() const { return m_bStartedForAutomation; }

@@ -38,6 +38,7 @@ public:
     // Counted dialogs raise it in their initialisation and lower it when their window is
     // destroyed (SharedDialogHandlers.h).
     volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
+    BOOL IsScriptUpdateOff() const override { return m_bOption1; }
     long GetConnections() const;
     void SetSessionEnding(BOOL bEnding) { m_bSessionEnding = bEnding; }
     BOOL IsSessionEnding() const { return m_bSessionEnding; }

@@ -37,10 +37,10 @@ CReportListJob::CReportListJob(CDataController* pController, int nKind, BOOL bSi
         m_nTotal = 1;
     } else if (m_nKind == kAppointments) {
         m_position = m_pController->GetAppointmentListHeadPosition();
-        m_nTotal = m_pController->GetAppointmentMap().GetCount() - m_pController->GetMovedAppointmentCount();
+        m_nTotal = m_pController->GetAppointmentMap().GetCountWithoutMoved();
     } else {
         m_position = m_pController->GetTaskListHeadPosition();
-        m_nTotal = m_pController->GetTaskMap().GetCount() - m_pController->GetMovedTaskCount();
+        m_nTotal = m_pController->GetTaskMap().GetCountWithoutMoved();
     }
     if (m_nTotal < 0)
         m_nTotal = 0;

@@ -347,8 +347,8 @@ void CViewDays::Reload()
     }
 
     if (pController != NULL && s_pfnShowEntryCounts != NULL) {
-        const int nAppointments = pController->GetAppointmentMap().GetCount() - pController->GetMovedAppointmentCount();
-        const int nTodos = pController->GetTaskMap().GetCount() - pController->GetMovedTaskCount();
+        const int nAppointments = pController->GetAppointmentMap().GetCountWithoutMoved();
+        const int nTodos = pController->GetTaskMap().GetCountWithoutMoved();
         s_pfnShowEntryCounts(std::max(nAppointments, 0), std::max(nTodos, 0));
     }
 }

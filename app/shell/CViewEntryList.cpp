@@ -209,8 +209,8 @@ void CViewEntryList::ShowCounts()
     CDataController* pController = GetController();
     if (pController == NULL || CViewDays::s_pfnShowEntryCounts == NULL)
         return;
-    const int nAppointments = pController->GetAppointmentMap().GetCount() - pController->GetMovedAppointmentCount();
-    const int nTodos = pController->GetTaskMap().GetCount() - pController->GetMovedTaskCount();
+    const int nAppointments = pController->GetAppointmentMap().GetCountWithoutMoved();
+    const int nTodos = pController->GetTaskMap().GetCountWithoutMoved();
     CViewDays::s_pfnShowEntryCounts(std::max(nAppointments, 0), std::max(nTodos, 0));
 }
 

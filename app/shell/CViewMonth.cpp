@@ -271,8 +271,8 @@ void CViewMonth::Reload()
         progress.SetPos(0);
         progress.End();
         if (CViewDays::s_pfnShowEntryCounts != NULL) {
-            const int nAppointments = pController->GetAppointmentMap().GetCount() - pController->GetMovedAppointmentCount();
-            const int nTodos = pController->GetTaskMap().GetCount() - pController->GetMovedTaskCount();
+            const int nAppointments = pController->GetAppointmentMap().GetCountWithoutMoved();
+            const int nTodos = pController->GetTaskMap().GetCountWithoutMoved();
             CViewDays::s_pfnShowEntryCounts(std::max(nAppointments, 0), std::max(nTodos, 0));
         }
     } else {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CDayIndex.h"
@@ -101,6 +102,37 @@ TEST(ItemMapTest, RemoveAndDeleteAll)
     again->AddRef();
     map.Add(again.Get());
     EXPECT_EQ(9, map.Find(9)->GetRecordId());
+}
+
+// The map counts the keys of moved rows through every change: an added moved key, a key of the
+// same id replaced by one that is moved or no longer is, a removed one, the map emptied.
+TEST(ItemMapTest, CountsItsMovedKeysThroughEveryChange)
+{
+    CItemMap map;
+    auto add = [&map](long nId, BOOL bMoved) { map.Add(new CItemVersion(nId, 0, bMoved)); };
+    auto counts = [&map] {
+        return std::make_pair((int)map.GetMovedCount(), (int)map.GetCountWithoutMoved());
+    };
+    add(1, FALSE);
+    add(2, TRUE);
+    add(3, TRUE);
+    EXPECT_EQ(std::make_pair(2, 1), counts());
+    add(3, FALSE);
+    EXPECT_EQ(std::make_pair(1, 2), counts()) << "a moved key replaced by one that is not";
+    add(1, TRUE);
+    EXPECT_EQ(std::make_pair(2, 1), counts()) << "a key replaced by a moved one";
+    add(1, TRUE);
+    EXPECT_EQ(std::make_pair(2, 1), counts()) << "a moved key replaced by a moved one";
+    EXPECT_EQ(0, map.RemoveKeyAndDelete(2));
+    EXPECT_EQ(std::make_pair(1, 1), counts()) << "a moved key removed";
+    EXPECT_EQ(0, map.RemoveKeyAndDelete(3));
+    EXPECT_EQ(std::make_pair(1, 0), counts()) << "a key removed";
+    EXPECT_EQ(-1, map.RemoveKeyAndDelete(3));
+    EXPECT_EQ(std::make_pair(1, 0), counts()) << "an absent key";
+    map.DeleteAllValues();
+    EXPECT_EQ(std::make_pair(0, 0), counts());
+    add(4, TRUE);
+    EXPECT_EQ(std::make_pair(1, 0), counts()) << "after the map was emptied";
 }
 
 TEST(DayIndexTest, AddAndRemove)

@@ -628,3 +628,57 @@ TEST_F(ReloadTest, AWriteWhilePassesWalkTheSameTableChangesOnlyItsRow)
     EXPECT_EQ("Raum149", std::string(stored.m_strPlace));
     EXPECT_EQ("Eintrag300", std::string(stored.m_strSubject));
 }
+
+// The collections of scripts, the status pane and the views count the map less its moved rows
+// (the postponement copies). Deleting an entry takes its copy out of the map with it, and a copy
+// can be deleted alone: the count is the user's entries at once, not only after the next pass.
+TEST_F(ReloadTest, TheCountWithoutMovedRowsFollowsDeletionsAtOnce)
+{
+    const char* const kinds[] = {"Termin", "Aufgabe"};
+    for (const bool bTodo : {false, true}) {
+        const std::string kind = kinds[bTodo];
+        std::vector<Entry> entries;
+        for (const char* pszSubject : {" Ziel", " bleibt", " Zweites Ziel"}) {
+            Entry e{kind + pszSubject};
+            e.todo = bTodo;
+            entries.push_back(e);
+        }
+        Write(entries);
+        std::vector<Entry> copies;
+        for (const char* pszTarget : {" Ziel", " Zweites Ziel"}) {
+            Entry copy{"Kopie von " + kind + pszTarget};
+            copy.todo = bTodo;
+            copy.movedId = IdText(Id(kind + pszTarget));
+            copy.status = "C";
+            copies.push_back(copy);
+        }
+        Write(copies);
+    }
+    CDataController& c = Start();
+    for (const bool bTodo : {false, true}) {
+        const std::string kind = kinds[bTodo];
+        SCOPED_TRACE(kind);
+        CItemMap& map = bTodo ? c.GetTaskMap() : c.GetAppointmentMap();
+        auto moved = [&] { return bTodo ? c.GetMovedTaskCount() : c.GetMovedAppointmentCount(); };
+        auto count = [&] { return (long)map.GetCount() - moved(); };
+        auto remove = [&](const std::string& subject) {
+            const std::string strId = IdText(Id(subject));
+            return bTodo ? c.DeleteTask(strId.c_str(), FALSE) : c.DeleteAppointment(strId.c_str(), FALSE);
+        };
+        ASSERT_EQ(3, count());
+        EXPECT_EQ(2, moved());
+        // the entry and its copy
+        ASSERT_EQ(1, remove(kind + " Ziel"));
+        EXPECT_EQ(2, count());
+        EXPECT_EQ(1, moved());
+        // a copy alone
+        ASSERT_EQ(1, remove("Kopie von " + kind + " Zweites Ziel"));
+        EXPECT_EQ(2, count());
+        EXPECT_EQ(0, moved());
+        // the next pass finds the same
+        c.ResetFileTime(bTodo);
+        ASSERT_TRUE(RunUpdatePass());
+        EXPECT_EQ(2, count());
+        EXPECT_EQ((std::set<std::string>{kind + " bleibt", kind + " Zweites Ziel"}), MapSubjects(map));
+    }
+}
