@@ -4,7 +4,8 @@
 // day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
-// incremental pass over the unchanged rows (goal under 15 ms) and with 100 changed rows, and
+// incremental pass over the unchanged rows (goal under 15 ms; the former way of reading beside the
+// records held in blocks) and with 100 changed rows, and
 // where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
 // rows, with the program's waits and without them.
 //
@@ -20,6 +21,9 @@
 //                                                           in slices under the file lock)
 //   bench_controller calls=start3 [rows=<n>]                one controller start on the table of three
 //                                                           users until its day index is complete
+//   bench_controller calls=pass|pass0 [rows=<n>]            five incremental passes (OX_PASSES=<n>:
+//                                                           n) over the unchanged rows of this user's
+//                                                           table (pass0: none)
 #include <afx.h>
 #include <psapi.h>
 
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -478,6 +483,40 @@ void StartTablePasses(const std::string& dir)
            controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
 }
 
+// The incremental pass over the unchanged rows, the former way (every record read on its own,
+// the table's order put back after the pass: base) and on the records held in blocks (new), two
+// controllers on the table taking turns.
+void PassesBaseNew(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings[2];
+    std::unique_ptr<CDataController> controllers[2];
+    for (int way = 0; way < 2; ++way) {
+        timings[way].dwUpdateInterval = INFINITE;
+        timings[way].bHoldRecords = way == 1;
+        controllers[way].reset(new CDataController(dir.c_str(), kUser, &silent, &timings[way]));
+        controllers[way]->WaitForOccurrences(INFINITE);
+    }
+    std::vector<double> times[2];
+    double cpu[2] = {0, 0};
+    const int kTurns = 11;
+    for (int run = 0; run < kTurns; ++run)
+        for (int way = 0; way < 2; ++way) {
+            controllers[way]->ResetFileTime(FALSE);
+            const double cpuStart = ProcessCpuSeconds();
+            const double t = BenchNow();
+            controllers[way]->ReloadAppointments();
+            times[way].push_back((BenchNow() - t) * 1000.0);
+            cpu[way] += (ProcessCpuSeconds() - cpuStart) * 1000.0 / kTurns;
+        }
+    const double base = Median(times[0]), fresh = Median(times[1]);
+    printf("  incremental pass over %d unchanged rows: base %.1f ms, new %.1f ms (best %.1f ms), base/new %.2f "
+           "(goal < 15 ms: %s); CPU time a pass: base %.1f ms, new %.1f ms; medians of %d, load %s\n",
+           controllers[1]->GetAppointmentList().GetCount(), base, fresh,
+           *std::min_element(times[1].begin(), times[1].end()), base / fresh, fresh < 15 ? "met" : "MISSED", cpu[0],
+           cpu[1], kTurns, BenchMachineLoad());
+}
+
 // The incremental pass over the unchanged rows by how it reads: without slices, in the
 // program's slices (1,000 rows or 50 ms under the file lock, then 150 ms off it; the passes here
 // are 200 ms apart, as the update thread's are much further apart), and in slices back to back
@@ -562,7 +601,7 @@ void Passes(const std::string& dir)
     // Where the time goes: the same walk over the filtered table, step by step.
     CTerminTable* pTable = controller.GetAppointmentTable();
     controller.EnterBusy();
-    std::vector<double> walk, bulk, bulkSlices, bulkWhole, reads, lookups;
+    std::vector<double> walk, bulk, bulkHeld, bulkSlices, bulkWhole, reads, lookups;
     for (int run = 0; run < kRunsPass; ++run) {
         COleDateTime none;
         none.SetStatus(COleDateTime::null);
@@ -592,6 +631,14 @@ void Passes(const std::string& dir)
         bulk.push_back((BenchNow() - t) * 1000.0);
         if (nBulk != nRows)
             printf("  the bulk read gave %ld rows, the walk %ld\n", nBulk, nRows);
+        // The same on the records held in blocks (the blocks' memory is there from the passes).
+        t = BenchNow();
+        pTable->HoldRecords(TRUE);
+        pTable->GoTo(0);
+        while (pTable->ReadRows(256, recnos, rows) == 256) {
+        }
+        pTable->HoldRecords(FALSE);
+        bulkHeld.push_back((BenchNow() - t) * 1000.0);
         // The same under the table's file lock (the engine reads through its caches): slices of
         // 1,000 rows back to back, and the whole table in one slice.
         for (long nSlice : {1000L, 0L}) {
@@ -666,6 +713,8 @@ void Passes(const std::string& dir)
     printf("    the same rows through the bulk read (256 a call), stored records included: median %.1f ms (%.2f us "
            "per row)\n",
            Median(bulk), Median(bulk) * 1000.0 / kRows);
+    printf("    the same with the records held in blocks: median %.1f ms (%.2f us per row)\n", Median(bulkHeld),
+           Median(bulkHeld) * 1000.0 / kRows);
     printf("    the same under the file lock: slices of 1,000 rows back to back median %.1f ms, the whole table in "
            "one slice median %.1f ms\n",
            Median(bulkSlices), Median(bulkWhole));
@@ -742,6 +791,29 @@ void FilterChange(const std::string& dir)
 // the filter (the count to subtract).
 void CallsWalk(const std::string& dir, const char* pszHow)
 {
+    if (strcmp(pszHow, "pass") == 0 || strcmp(pszHow, "pass0") == 0) {
+        // Five incremental passes (OX_PASSES: another number) over the unchanged rows of this
+        // user's table ("pass0": none, the count to subtract).
+        CSilentTimers silent;
+        CControllerTimings timings;
+        timings.dwUpdateInterval = INFINITE;
+        CDataController controller(dir.c_str(), kUser, &silent, &timings);
+        controller.WaitForOccurrences(INFINITE);
+        std::vector<double> times;
+        const double cpuStart = ProcessCpuSeconds();
+        const char* pszPasses = getenv("OX_PASSES");
+        const int nPasses = strcmp(pszHow, "pass") != 0 ? 0 : pszPasses != NULL ? atoi(pszPasses) : 5;
+        for (int run = 0; run < nPasses; ++run) {
+            controller.ResetFileTime(FALSE);
+            const double t = BenchNow();
+            controller.ReloadAppointments();
+            times.push_back((BenchNow() - t) * 1000.0);
+        }
+        printf("  calls=%s: %d listed rows, %d passes, median %.1f ms, CPU %.1f ms a pass\n", pszHow,
+               controller.GetAppointmentList().GetCount(), (int)times.size(), times.empty() ? 0.0 : Median(times),
+               times.empty() ? 0.0 : (ProcessCpuSeconds() - cpuStart) * 1000.0 / (double)times.size());
+        return;
+    }
     if (strcmp(pszHow, "start3") == 0) {
         const double t = BenchNow();
         CDataController* pController = new CDataController(dir.c_str(), kUser);
@@ -886,6 +958,7 @@ int main(int argc, char** argv)
         }
         printf("entries and passes on %ld rows of user %s with %ld series\n", kRows, kUser, kSeries);
         SaveOne(dir);
+        PassesBaseNew(dir);
         Passes(dir);
         PassesBySlices(dir);
     }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "HeldRecords.h"
 #include "Job.h"
 #include "RecordCache.h"
 #include "String.h"
@@ -100,6 +101,8 @@ struct s_Area {
     HANDLE file = INVALID_HANDLE_VALUE; // table file
     std::unique_ptr<RecordCache> cache; // the table file's bytes, pointer and header (exclusive
                                         // tables, files kept open)
+    std::unique_ptr<HeldRecords> held;  // shared table: records held for the bulk read (db_hold_records)
+    int heldRead = 0;                   // db_read_rows runs: its record reads take held records
     int databaseType = 0;               // 0 dBase 3+, 1 dBase 4, 3 Clipper Summer '87, 4 Clipper 5
     int charset = 0;                    // 0x00 International, 0x10 US ASCII, 0x20 ANSI
     int sortOrder = 0;                  // 0 ASCII, 1 German Replace, 2 German Table, 3 German Alternate Table

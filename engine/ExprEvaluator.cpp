@@ -226,11 +226,33 @@ s_ExprValue* Compare(const s_ExprNode* node, const s_Expression* tree)
     return l;
 }
 
+// The row of the function with that name.
+int FunctionCode(const char* name)
+{
+    for (int code = 0; g_ExprFunctions[code].name[0]; ++code)
+        if (std::strcmp(g_ExprFunctions[code].name, name) == 0)
+            return code;
+    return -1;
+}
+
+// SUBSTR(UPPER(x), ...) or SUBSTR(LOWER(x), ...): the case changes each character where it
+// stands, so the part can be taken first and only its characters changed (an index filter takes
+// a few characters of a long key this way).
+bool IsPartOfCaseChange(const s_ExprNode* node)
+{
+    static const int substr = FunctionCode("substr"), upper = FunctionCode("upper"), lower = FunctionCode("lower");
+    if (node->code != substr || node->count < 2)
+        return false;
+    const s_ExprNode* inner = node->args[0];
+    return inner && inner->kind == EXPR_CALL && (inner->code == upper || inner->code == lower) && inner->count == 1;
+}
+
 s_ExprValue* Call(const s_ExprNode* node, const s_Expression* tree)
 {
     s_ExprValue* args[EXPR_MAX_ARGS] = {};
+    const bool partFirst = IsPartOfCaseChange(node);
     for (int i = 0; i < node->count && i < EXPR_MAX_ARGS; ++i) {
-        args[i] = Eval(node->args[i], tree);
+        args[i] = Eval(partFirst && i == 0 ? node->args[0]->args[0] : node->args[i], tree);
         if (!args[i]) {
             for (int k = 0; k < i; ++k)
                 _expr_free_value(args[k]);
@@ -241,7 +263,9 @@ s_ExprValue* Call(const s_ExprNode* node, const s_Expression* tree)
         return args[0];
     if (node->count == 0 && !(args[0] = NewValue(tree)))
         return nullptr;
-    const bool ok = g_ExprFunctions[node->code].handler(node->count, args);
+    bool ok = g_ExprFunctions[node->code].handler(node->count, args);
+    if (ok && partFirst)
+        ok = g_ExprFunctions[node->args[0]->code].handler(1, args);
     for (int i = 1; i < EXPR_MAX_ARGS; ++i)
         _expr_free_value(args[i]);
     if (!ok) {

@@ -386,6 +386,14 @@ bool _db_read_record(s_Area& area, int32_t n)
         area.eof = 1;
         return true;
     }
+    if (area.heldRead && area.held && area.held->Read(area, n, area.record.get())) {
+        area.bufferRecno = n;
+        area.changed = 0;
+        area.beforeImageValid = 0;
+        area.deleted = area.record[0] != ' ' && area.record[0] != 0;
+        area.bufferValid = 1;
+        return true;
+    }
     if (area.file == INVALID_HANDLE_VALUE && !area.packed) {
         _db_raise_error(DBE_FILES_CLOSED);
         return false;
@@ -608,6 +616,12 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     area->stopFlag = 0;
     if (!_db_refresh_count(*area))
         return f(-1);
+    // Records held (db_hold_records) serve this call's reads, and no other call's.
+    struct HeldRead {
+        s_Area& area;
+        explicit HeldRead(s_Area& a) : area(a) { area.heldRead = area.held && area.held->Active(); }
+        ~HeldRead() { area.heldRead = 0; }
+    } heldRead(*area);
     // One index lock for the whole run: the skips below only nest in it, so the index header is
     // read, and the lock taken and given up, once per call instead of once per row.
     const int slot = IndexSlot(*area);
@@ -643,6 +657,32 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     lock.Release();
     _db_follow_relations(job, *area);
     return f(n);
+}
+
+extern "C" BOOL DB_CALL db_hold_records(BOOL hold)
+{
+    DbFrame<BOOL, RF_INT> f(DBF_GUARD | DBF_CRASH_REPORT, "@DbHoldRecords(%d)", hold);
+    s_Job* job = f.Job();
+    s_Area* area = _db_current_table(job);
+    if (!area)
+        return f(FALSE);
+    if (!hold) {
+        if (area->held)
+            area->held->End();
+        return f(TRUE);
+    }
+    // An exclusive table reads through its record cache, a packed one through its reader:
+    // nothing to hold.
+    if (area->exclusive || area->packed)
+        return f(TRUE);
+    if (!_db_refresh_count(*area))
+        return f(FALSE);
+    if (!area->held)
+        area->held.reset(new (std::nothrow) HeldRecords);
+    if (!area->held)
+        return f(FALSE);
+    area->held->Begin(area->recordCount, area->recordLength);
+    return f(TRUE);
 }
 
 namespace {

@@ -104,6 +104,7 @@ unsigned OpenPacked(s_Area& area)
     area.readOnly = 1;
     area.cache.reset();
     area.memoCache.reset();
+    area.held.reset();
     CloseHandle(area.file);
     area.file = _db_open_area_file(area, area.databaseName, OPEN_EXISTING,
                                    area.exclusive ? DB_FILE_FLAGS_EXCLUSIVE : DB_FILE_FLAGS);

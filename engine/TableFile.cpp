@@ -196,6 +196,8 @@ DWORD _db_read_records(s_Area& area, void* buffer, int32_t n, DWORD bytes)
 
 long _db_write_records(s_Area& area, const void* buffer, int32_t n, DWORD bytes)
 {
+    if (area.held && area.recordLength > 0)
+        area.held->Written(n, (int32_t)((bytes + (DWORD)area.recordLength - 1) / (DWORD)area.recordLength));
     const int64_t position = _db_record_offset(area, n);
     if (!area.IsEncrypted() || !g_EngineHooks.encryptBuffer)
         return (long)_db_write_at(area, buffer, position, bytes);

@@ -173,6 +173,7 @@ bool _db_close_area_files(s_Area& area)
     // The mapped headers go before their files close (a view keeps its file open).
     area.cache.reset();
     area.memoCache.reset();
+    area.held.reset();
     CloseHandleOf(area.file);
     CloseHandleOf(area.memoFile);
     area.headerWrittenKnown = 0;

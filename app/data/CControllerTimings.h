@@ -45,4 +45,11 @@ struct CControllerTimings {
     // the occurrence thread, a read of rows at a time; FALSE: each entry on its own as it is
     // registered (the former way, which tests and benchmarks compare with).
     BOOL bLoadInBatches = TRUE;
+    // The incremental pass reads the table's records held in blocks (CDbTable::HoldRecords), the
+    // full pass too with bHoldForFullPass; the passes leave the table in the key order they walk,
+    // so that its index pages stay cached for the next pass. FALSE: every record read on its own
+    // and the table's order put back after each pass (the former way, which benchmarks compare
+    // with).
+    BOOL bHoldRecords = TRUE;
+    BOOL bHoldForFullPass = FALSE;
 };

@@ -172,11 +172,93 @@ private:
     volatile LONG& m_nSlices;
 };
 
-// Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
-void NoteRecNo(const CItemMap& map, long nId, long nRecNo)
+// The row buffers of a pass, kept by the thread from one pass to the next (a slice's rows take
+// about a megabyte, and memory the process has not used before costs a page fault for every page
+// when it is first written). A pass that begins while another on its thread holds them (none
+// does today) has buffers of its own.
+class PassBuffers {
+public:
+    PassBuffers() : m_kept(Kept()), m_bMine(!m_kept.bInUse)
+    {
+        if (m_bMine)
+            m_kept.bInUse = true;
+    }
+    ~PassBuffers()
+    {
+        if (m_bMine)
+            m_kept.bInUse = false;
+    }
+    PassBuffers(const PassBuffers&) = delete;
+    PassBuffers& operator=(const PassBuffers&) = delete;
+    std::vector<long>& Recnos() { return m_bMine ? m_kept.recnos : m_recnos; }
+    std::vector<char>& Rows() { return m_bMine ? m_kept.rows : m_rows; }
+
+private:
+    struct Buffers {
+        bool bInUse = false;
+        std::vector<long> recnos;
+        std::vector<char> rows;
+    };
+    static Buffers& Kept()
+    {
+        static thread_local Buffers t_buffers;
+        return t_buffers;
+    }
+    Buffers& m_kept;
+    const bool m_bMine;
+    std::vector<long> m_recnos;
+    std::vector<char> m_rows;
+};
+
+// The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives.
+class RecordHold {
+public:
+    RecordHold(CDbTable& table, BOOL bHold) : m_table(table), m_bHeld(bHold && table.HoldRecords(TRUE)) {}
+    ~RecordHold()
+    {
+        if (!m_bHeld)
+            return;
+        try {
+            m_table.HoldRecords(FALSE);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    BOOL IsHeld() const { return m_bHeld; }
+    RecordHold(const RecordHold&) = delete;
+    RecordHold& operator=(const RecordHold&) = delete;
+
+private:
+    CDbTable& m_table;
+    const BOOL m_bHeld;
+};
+
+// The row at nRecNo, read by the pass, belongs to the filter user's part. A held row is what the
+// file held when its block was read: one that seems to lie beyond the part may be a row another
+// station has moved into the part since, so the row as the file holds it now decides, and
+// replaces the held one.
+BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord)
 {
-    if (const CItemVersionRef key = map.Find(nId))
-        key->SetRecNo(nRecNo);
+    if (part.Contains(pRecord))
+        return TRUE;
+    if (!hold.IsHeld())
+        return FALSE;
+    std::vector<char> row;
+    if (table.ReadRecords(std::vector<long>{nRecNo}, row) != 1 || !part.Contains(row.data()))
+        return FALSE;
+    memcpy(pRecord, row.data(), row.size());
+    return TRUE;
+}
+
+// Where the row of a registered entry lies, for reading it again (CItemVersion::GetRecNo).
+// FALSE when the map does not hold the id (the entry was not registered).
+BOOL NoteRecNo(const CItemMap& map, long nId, long nRecNo)
+{
+    const CItemVersionRef key = map.Find(nId);
+    if (!key)
+        return FALSE;
+    key->SetRecNo(nRecNo);
+    return TRUE;
 }
 
 COleDateTime NullDate()
@@ -192,18 +274,21 @@ CDataMainFrame* MainFrame()
     return pApp != NULL ? pApp->GetMainFrame() : NULL;
 }
 
-// The table's order and row, put back when the pass ends.
+// The table's row, put back when the pass ends, and its order unless bKeepOrder: moving the
+// order of a shared table away from an index drops that index's cached pages, and the next pass
+// would read all of them again.
 class CPositionKeeper {
 public:
-    explicit CPositionKeeper(CTerminTable* pTable)
-        : m_pTable(pTable), m_nOrder(pTable->GetOrder()), m_nRecNo(pTable->GetRecNo())
+    CPositionKeeper(CTerminTable* pTable, BOOL bKeepOrder)
+        : m_pTable(pTable), m_nOrder(pTable->GetOrder()), m_nRecNo(pTable->GetRecNo()), m_bKeepOrder(bKeepOrder)
     {
     }
     ~CPositionKeeper()
     {
         try {
             m_pTable->GoTo((long)m_nRecNo);
-            m_pTable->SetOrder((int)m_nOrder);
+            if (!m_bKeepOrder)
+                m_pTable->SetOrder((int)m_nOrder);
         } catch (CException* e) {
             e->Delete();
         }
@@ -215,6 +300,7 @@ private:
     CTerminTable* m_pTable;
     unsigned m_nOrder;
     unsigned m_nRecNo;
+    BOOL m_bKeepOrder;
 };
 
 } // namespace
@@ -372,7 +458,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     LONG nGeneration;
     StampChanged(side, stamp, nGeneration);
     const LONG nEpoch = m_nResumeEpoch;
-    CPositionKeeper position(pTable);
+    CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
     if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
@@ -415,8 +501,9 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     } else
         BeginPassWalk(*pTable, part);
     BOOL bFailed = FALSE;
-    std::vector<long> recnos;
-    std::vector<char> rows;
+    PassBuffers buffers;
+    std::vector<long>& recnos = buffers.Recnos();
+    std::vector<char>& rows = buffers.Rows();
     const size_t nRowSize = pTable->GetStoredRecordSize();
     // The days and long series the pass registered go on a read at a time; whatever is left goes
     // when the pass ends, also by an exception.
@@ -429,6 +516,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
+    const RecordHold hold(*pTable, m_timings.bHoldRecords && m_timings.bHoldForFullPass);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         FlushLoadBatch(batch);
         BOOL bEnd = FALSE;
@@ -443,7 +531,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
                 bStopped = TRUE;
                 break;
             }
-            if (!part.Contains(rows.data() + (size_t)i * nRowSize)) {
+            if (!InUserPart(*pTable, part, hold, recnos[(size_t)i], rows.data() + (size_t)i * nRowSize)) {
                 bPartEnded = TRUE;
                 break;
             }
@@ -523,7 +611,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     if (!StampChanged(side, stamp, nGeneration) || IsPassStopped(bIgnoreBusy))
         return;
     const LONG nEpoch = m_nResumeEpoch;
-    CPositionKeeper position(pTable);
+    CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
     if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
@@ -537,6 +625,9 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     std::vector<DWORD> listed;
     // Every row the pass sees, moved ones included: the entries the maps may keep.
     std::vector<long> seen;
+    // A row the pass saw is not in the map (its entry was not registered: a series without
+    // days).
+    BOOL bSeenNotInMap = FALSE;
     BOOL bComplete = FALSE;
     // A row that cannot be read is passed over (an entry it held keeps its key), and the pass
     // goes on; the pass then drops no key it did not see and does not remember the stamp, so the
@@ -550,20 +641,24 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     if (ResumeKeptPass(side, FALSE, stamp, nEpoch, strFilter)) {
         listed = std::move(kept.listed);
         seen = std::move(kept.seen);
+        // What the first part of the pass registered is not known here.
+        bSeenNotInMap = TRUE;
         bPassedOver = kept.bPassedOver;
         nLastRecNo = kept.nRecNo;
         lastRow = std::move(kept.lastRow);
         kept.Discard();
     } else
         BeginPassWalk(*pTable, part);
-    std::vector<long> recnos;
-    std::vector<char> rows;
+    PassBuffers buffers;
+    std::vector<long>& recnos = buffers.Recnos();
+    std::vector<char>& rows = buffers.Rows();
     const size_t nRowSize = pTable->GetStoredRecordSize();
     const StoredNumber recordId(*pTable, "RECORDID"), footprint(*pTable, "FOOTPRINT"), movedId(*pTable, "MOVERECID");
     BOOL bStopped = FALSE;
     BOOL bPartEnded = FALSE;
     BOOL bFailed = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
+    const RecordHold hold(*pTable, m_timings.bHoldRecords);
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
@@ -578,8 +673,8 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 break;
             }
             const long nRow = recnos[(size_t)i];
-            const char* pRecord = rows.data() + (size_t)i * nRowSize;
-            if (!part.Contains(pRecord)) {
+            char* pRecord = rows.data() + (size_t)i * nRowSize;
+            if (!InUserPart(*pTable, part, hold, nRow, pRecord)) {
                 bPartEnded = TRUE;
                 break;
             }
@@ -600,20 +695,20 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             seen.push_back(nId);
             if (movedId.IsEmptyOr(pRecord, kNotMoved))
                 listed.push_back((DWORD)nId);
-            const CItemVersionRef key = side.pMap->Find(nId);
-            if (!key || key->GetFootprint() != (short)footprint.Value(pRecord)) {
+            const int nMatch = side.pMap->MatchFootprint(nId, (short)footprint.Value(pRecord), nRow);
+            if (nMatch != 1) {
                 // The whole row first: an entry whose new version cannot be read keeps its old key.
                 if (row.TakeStoredRow(nRow, pRecord, kDbFieldMaskReload) == 0) {
-                    if (key)
+                    if (nMatch == 0)
                         UnregisterEntry(side, nId);
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
                     row.GetAppointment(record, FALSE);
                     RegisterEntry(side, record, recordId.Text(pRecord), footprint.Text(pRecord));
-                    NoteRecNo(*side.pMap, nId, nRow);
+                    if (!NoteRecNo(*side.pMap, nId, nRow))
+                        bSeenNotInMap = TRUE;
                 } else
                     bPassedOver = TRUE;
-            } else if (key->GetRecNo() != nRow)
-                key->SetRecNo(nRow);
+            }
         }
         if (nDone >= 0) {
             nLastRecNo = recnos[(size_t)nDone];
@@ -653,9 +748,14 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     // The pass saw every row the filter admits: entries it did not see were deleted or no longer
     // pass the filter.
     std::sort(seen.begin(), seen.end());
-    for (const CItemVersionRef& key : side.pMap->GetKeys())
-        if (!std::binary_search(seen.begin(), seen.end(), key->GetRecordId()))
-            UnregisterEntry(side, key->GetRecordId());
+    // When every id the pass saw is in the map and the map holds no more ids than those, none is
+    // left over.
+    const size_t nSeenIds = (size_t)(std::unique(seen.begin(), seen.end()) - seen.begin());
+    seen.resize(nSeenIds);
+    if (bSeenNotInMap || (size_t)side.pMap->GetCount() != nSeenIds)
+        for (const CItemVersionRef& key : side.pMap->GetKeys())
+            if (!std::binary_search(seen.begin(), seen.end(), key->GetRecordId()))
+                UnregisterEntry(side, key->GetRecordId());
     RememberStamp(side, stamp, nGeneration);
 }
 

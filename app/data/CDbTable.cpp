@@ -675,6 +675,14 @@ long CDbTable::ReadRows(long nMax, std::vector<long>& recnos, std::vector<char>&
     return nRead;
 }
 
+BOOL CDbTable::HoldRecords(BOOL bHold)
+{
+    if (!IsOpen())
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    return DbChecked(db_hold_records(bHold));
+}
+
 long CDbTable::ReadRecords(const std::vector<long>& recnos, std::vector<char>& rows)
 {
     if (!IsOpen() || m_nStoredRecordSize == 0)

@@ -179,6 +179,11 @@ public:
     long ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapMs,
                         const std::function<bool(const char*)>& bGoOn, std::vector<long>& recnos,
                         std::vector<char>& rows, BOOL& bLocked, BOOL& bEnd);
+    // From HoldRecords(TRUE) to HoldRecords(FALSE) ReadRows and ReadRowsLocked take the records
+    // of a shared table from blocks of its file read once for the hold (db_hold_records): what a
+    // record held at the moment its block was read. ReadRecords reads the file as it is now.
+    // FALSE when the engine failed.
+    BOOL HoldRecords(BOOL bHold);
     // The stored records of the given record numbers (db_read_records), in their order, without
     // moving the position; a number outside the table gives a record of zero bytes. The number
     // read, -1 when the engine failed.

@@ -33,6 +33,19 @@ CItemVersionRef CItemMap::Find(long nRecordId) const
     return CItemVersionRef(pKey);
 }
 
+int CItemMap::MatchFootprint(long nRecordId, short nFootprint, long nRecNo) const
+{
+    CSingleLock lock(GetLock(), TRUE);
+    CItemVersion* pKey = NULL;
+    if (!CBase::Lookup((DWORD)nRecordId, pKey))
+        return -1;
+    if (pKey->GetFootprint() != nFootprint)
+        return 0;
+    if (pKey->GetRecNo() != nRecNo)
+        pKey->SetRecNo(nRecNo);
+    return 1;
+}
+
 int CItemMap::RemoveKeyAndDelete(DWORD nRecordId)
 {
     CItemVersion* pKey = NULL;

@@ -25,6 +25,10 @@ public:
     void Add(CItemVersion* pKey);
     // The key of the id with a reference for the caller; an empty holder when the id is absent.
     CItemVersionRef Find(long nRecordId) const;
+    // Whether the id's key has the footprint, in one locked look-up without a reference: 1 it has
+    // (and the key notes nRecNo as its row, CItemVersion::SetRecNo), 0 it has another, -1 the id
+    // is absent.
+    int MatchFootprint(long nRecordId, short nFootprint, long nRecNo) const;
     // Removes the id's key and drops the map's reference: 0, or -1 when the id was absent.
     int RemoveKeyAndDelete(DWORD nRecordId);
     // Empties the map in one locked step, then drops every reference.

@@ -175,6 +175,12 @@ long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigned rowSize);
  * without moving the area; records whose numbers lie close together are read in one run. A
  * number outside the table gives a record of zero bytes. The number of records read, -1 on error. */
 long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigned rowSize);
+/* hold TRUE: from now on db_read_rows takes the records of the current area's shared table from
+ * blocks of the file read at most once until the hold ends, each block when the first of its
+ * records is needed (a record held is what the file held at that moment); records appended after
+ * the hold began, and those beyond the memory the engine keeps for it, are read from the file.
+ * hold FALSE ends the hold. An exclusive or packed table holds nothing. FALSE on error. */
+BOOL DB_CALL db_hold_records(BOOL hold);
 
 BOOL DB_CALL db_get_contents(const char* field, char* buffer, unsigned size);
 BOOL DB_CALL db_get_record(char* buffer, unsigned size);

@@ -189,6 +189,25 @@ TEST_F(ExprEvaluator, TextFunctions)
     });
 }
 
+// SUBSTR of an UPPER or LOWER (the filters' clauses on the index key) gives what the case change
+// of the part gives, value and width, for every kind of start and length, umlauts included.
+TEST_F(ExprEvaluator, PartOfACaseChangeIsTheCaseChangeOfThePart)
+{
+    const char* const parts[] = {", 2, 3", ", 1, 20", ", 2", ", -2", ", 0", ", 7", ", 7, 2", ", 3, 0", ", -9, 4"};
+    for (const char* function : {"upper", "lower"})
+        for (const char* text : {"'stra\x84" "e Mei'", "NAME", "NAM + 'x\x8E'"})
+            for (const char* part : parts) {
+                const std::string outer = std::string("substr(") + function + "(" + text + ")" + part + ")";
+                const std::string inner = std::string(function) + "(substr(" + text + part + "))";
+                EXPECT_EQ(Evaluate(inner), Evaluate(outer)) << outer;
+                EXPECT_NE("<compile failed>", Evaluate(outer)) << outer;
+            }
+    CheckAll({
+        {"substr(upper(NAME), 2, 3)", "C 3.0 'BC '", 0},
+        {"substr(lower('ABCDEF'), -2)", "C 2.0 'ef'", 0},
+    });
+}
+
 TEST_F(ExprEvaluator, SoundsLike)
 {
     CheckAll({

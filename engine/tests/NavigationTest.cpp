@@ -9,6 +9,7 @@
 #include "Area.h"
 #include "EngineHooks.h"
 #include "Job.h"
+#include "TableFile.h"
 #include "TableTestKit.h"
 
 using namespace tabletest;
@@ -64,6 +65,15 @@ protected:
     }
     // The hooks the engine's modules filled at start-up; tests plug their own in.
     s_EngineHooks m_savedHooks;
+    // The ten records again, opened shared (an exclusive table reads through its record cache
+    // and holds nothing).
+    void OpenShared()
+    {
+        db_close(3);
+        db_set_exclusive(0);
+        ASSERT_TRUE(Use("ten.dbf", TenRecords(), 0x00));
+        ASSERT_FALSE(g_Job->currentArea->exclusive);
+    }
     // Positions the area without the deleted setting and without callbacks.
     void StartAt(long recno)
     {
@@ -366,13 +376,14 @@ Walk BulkWalk(long max, long* result)
 
 TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
 {
-    const struct {
+    struct Case {
         const char* what;
         bool index;
         int deleted;
         bool filter;
         long start, max;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"natural order, every record", false, 0, false, 1, 20},
         {"natural order, deleted hidden, from the top", false, 1, false, 0, 20},
         {"natural order, fewer than there are", false, 0, false, 2, 3},
@@ -384,7 +395,16 @@ TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
         {"index order, part of the keys from the middle", true, 0, false, 6, 4},
         {"index order, the filter procedure", true, 0, true, 0, 20},
     };
-    for (const auto& c : cases) {
+    // Exclusive, then shared (where records are held).
+    std::vector<std::pair<bool, const Case*>> runs;
+    for (const bool shared : {false, true})
+        for (const auto& c : cases)
+            runs.emplace_back(shared, &c);
+    for (const auto& [shared, pCase] : runs) {
+        const Case& c = *pCase;
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        if (shared && g_Job->currentArea->exclusive)
+            OpenShared();
         if (c.index)
             PlugFakeIndex(*g_Job->currentArea);
         s_Area& area = *g_Job->currentArea;
@@ -397,17 +417,97 @@ TEST_F(Navigation, ReadRowsReachesWhatTheSkipsReach)
         };
         position();
         const Walk skipped = SkipWalk(c.max);
-        position();
-        long result = 0;
-        const Walk read = BulkWalk(c.max, &result);
-        EXPECT_EQ((long)skipped.recnos.size(), result) << c.what;
-        EXPECT_EQ(skipped, read) << c.what;
-        EXPECT_EQ(0u, m_error) << c.what;
+        // The same from the file and from the records held in memory.
+        for (const BOOL held : {FALSE, TRUE}) {
+            position();
+            if (held)
+                ASSERT_TRUE(db_hold_records(TRUE)) << c.what;
+            long result = 0;
+            const Walk read = BulkWalk(c.max, &result);
+            EXPECT_EQ((long)skipped.recnos.size(), result) << c.what << (held ? ", held" : "");
+            EXPECT_EQ(skipped, read) << c.what << (held ? ", held" : "");
+            EXPECT_EQ(0u, m_error) << c.what;
+            EXPECT_TRUE(db_hold_records(FALSE));
+        }
         area.filterProc = nullptr;
         g_EngineHooks = m_savedHooks;
         area.indexes[0].name[0] = 0;
         area.order = -1;
     }
+}
+
+namespace {
+
+// The record's NAME field, as the file holds it now, changed behind the area's back (as another
+// station's write would change it).
+void ChangeBehind(long recno, const std::string& name)
+{
+    s_Area& area = *g_Job->currentArea;
+    const int64_t offset = (int64_t)area.headerLength + (int64_t)(recno - 1) * area.recordLength + 1;
+    ASSERT_EQ((DWORD)name.size(), _xwrite_at(area.file, name.data(), offset, (DWORD)name.size()));
+}
+
+} // namespace
+
+// Held records serve db_read_rows alone, as their blocks were read when the walk first needed
+// them: a change of the file behind the area's back shows in a positioned read, not in the bulk
+// read. A write of this area, and the end of the hold, bring the file's records back; so does a
+// new hold.
+TEST_F(Navigation, HeldRecordsServeTheBulkReadAsTheyWereRead)
+{
+    OpenShared();
+    StartAt(2);
+    ASSERT_TRUE(db_hold_records(TRUE));
+    long result = 0;
+    EXPECT_EQ((std::vector<std::string>{"R2   ", "R3   "}), BulkWalk(2, &result).names);
+    ChangeBehind(3, "X3   ");
+    ChangeBehind(6, "X6   ");
+    StartAt(2);
+    EXPECT_EQ((std::vector<std::string>{"R2   ", "R3   ", "R4   ", "R5   ", "R6   "}), BulkWalk(5, &result).names)
+        << "the block was read before the changes";
+    StartAt(3);
+    EXPECT_EQ("X3   ", Contents("NAME")) << "a positioned read reads the file";
+
+    // This area writes record 2: the block is read again, with the other station's changes.
+    StartAt(2);
+    ASSERT_TRUE(db_rlock(0));
+    ASSERT_EQ("R2   ", Contents("NAME"));
+    ASSERT_TRUE(db_replace("NAME", "W2"));
+    ASSERT_TRUE(db_write());
+    ASSERT_TRUE(db_unlock(0));
+    StartAt(2);
+    EXPECT_EQ((std::vector<std::string>{"W2   ", "X3   ", "R4   ", "R5   ", "X6   "}), BulkWalk(5, &result).names);
+
+    // The end of the hold: the bulk read reads the file.
+    ChangeBehind(7, "Y7   ");
+    ASSERT_TRUE(db_hold_records(FALSE));
+    StartAt(7);
+    EXPECT_EQ((std::vector<std::string>{"Y7   "}), BulkWalk(1, &result).names);
+    // A new hold reads its blocks afresh.
+    ChangeBehind(7, "Z7   ");
+    ASSERT_TRUE(db_hold_records(TRUE));
+    StartAt(7);
+    EXPECT_EQ((std::vector<std::string>{"Z7   "}), BulkWalk(1, &result).names);
+    EXPECT_TRUE(db_hold_records(FALSE));
+    EXPECT_EQ(0u, m_error);
+}
+
+// A record appended after the hold began is not held: the bulk read reads it from the file.
+TEST_F(Navigation, HeldRecordsLeaveRecordsAppendedLaterToTheFile)
+{
+    OpenShared();
+    StartAt(9);
+    ASSERT_TRUE(db_hold_records(TRUE));
+    long result = 0;
+    EXPECT_EQ((std::vector<std::string>{"R9   "}), BulkWalk(1, &result).names);
+    ASSERT_TRUE(db_blank());
+    ASSERT_TRUE(db_replace("NAME", "N11"));
+    ASSERT_TRUE(db_insert());
+    ASSERT_EQ(11u, db_recno());
+    ChangeBehind(11, "M11  ");
+    StartAt(9);
+    EXPECT_EQ((std::vector<std::string>{"R9   ", "R10  ", "M11  "}), BulkWalk(5, &result).names);
+    EXPECT_TRUE(db_hold_records(FALSE));
 }
 
 // db_read_records: the listed records in the list's order, duplicates and far-apart numbers

@@ -1,0 +1,61 @@
+// The records of a shared table held in memory for one hold (db_hold_records), for the bulk read
+// (db_read_rows). A walk in index order reaches the records in no order of the file, one read
+// (two system calls) for each; held, the file is read in blocks of whole records, each block once
+// per hold at the first record the walk needs from it, and the walk's further records in that
+// block come from memory.
+//
+// A held record is what the file held when its block was read, as a read of the record at that
+// moment would have given it: the records of a shared table are read without a lock, and another
+// station may write one at any time before or after. A caller that needs a record as it is now
+// reads it outside the bulk read. Records appended after the hold began are not held (they are
+// read from the file), and a record this area writes leaves its block unread until it is needed
+// again.
+//
+// The blocks' memory stays from one hold to the next (only their contents go), up to kMaxBytes:
+// a hold that begins on memory already there costs the reads alone. It goes when the area's table
+// closes.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct s_Area;
+
+class HeldRecords {
+public:
+    // Blocks of about this many bytes (whole records, at least one).
+    static const DWORD kBlockBytes = 256 * 1024;
+    // No more memory than this is held; records beyond it are read from the file.
+    static const size_t kMaxBytes = 32u * 1024 * 1024;
+
+    // A hold begins over the table's first count records of recordLength bytes; what an earlier
+    // hold read is no longer used.
+    void Begin(int32_t count, int recordLength);
+    // The hold ends: nothing held is used until the next Begin.
+    void End() { m_active = false; }
+    bool Active() const { return m_active; }
+
+    // Copies record n of the area's table into buffer from its block, reading the block first
+    // when this hold has not read it yet. False when the record is not held (beyond the count
+    // the hold began with, beyond kMaxBytes, no memory, or the block's read came up short): the
+    // caller reads it from the file.
+    bool Read(s_Area& area, int32_t n, char* buffer);
+    // The area wrote count records from record first on: their blocks are read again when
+    // needed.
+    void Written(int32_t first, int32_t count);
+
+    size_t BytesHeld() const { return m_bytes; }
+
+private:
+    bool m_active = false;
+    int32_t m_count = 0;       // records held from the start of the hold
+    int m_length = 0;          // bytes of a record
+    int32_t m_perBlock = 1;    // records of a block
+    uint32_t m_serial = 0;     // the current hold
+    size_t m_bytes = 0;        // memory of the blocks
+    std::vector<std::unique_ptr<char[]>> m_blocks; // by block number; null: no memory yet
+    std::vector<uint32_t> m_readIn;                // the hold whose contents a block has (0: none)
+};
