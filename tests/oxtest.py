@@ -158,11 +158,14 @@ def finish(process, timeout=180):
         return process.communicate()[0] or b""
 
 
-def folder(prefix):
+def folder(prefix, keep=False):
     """A new temporary folder of the driver's own: report() removes it when every check passed,
-    a failed run keeps it (its logs and tables) for a look."""
+    a failed run keeps it (its logs and tables) for a look. keep: never removed (a folder that
+    holds links to the build's programs: OX started from there registers that path as the
+    automation server, and clients of later tests start the program through it)."""
     path = tempfile.mkdtemp(prefix=prefix)
-    folders.append(path)
+    if not keep:
+        folders.append(path)
     return path
 
 

@@ -92,7 +92,7 @@ def checked(caption, item_id):
 
 
 def main():
-    folder = oxtest.folder("ox_series_walk_")
+    folder = oxtest.folder("ox_series_walk_", keep=True)
     data = os.path.join(folder, "data")
     os.mkdir(data)
     # the program from a folder of links: the marker beside it stays in the test's folder

@@ -54,7 +54,7 @@ def wait_exit(process, seconds=30):
 
 
 def main():
-    folder = oxtest.folder("ox_shell_close_")
+    folder = oxtest.folder("ox_shell_close_", keep=True)
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):

@@ -118,7 +118,7 @@ def add_by_keys(text):
 
 
 def main():
-    folder = oxtest.folder("ox_resources_")
+    folder = oxtest.folder("ox_resources_", keep=True)
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):

@@ -75,7 +75,7 @@ def row_of(folder, subject):
 def linked_program(prefix):
     """A folder of the test's own with "bin" (links to the build's programs, so that what OX keeps
     beside itself stays in the folder) and an empty "data"; answers the three paths."""
-    folder = oxtest.folder(prefix)
+    folder = oxtest.folder(prefix, keep=True)
     program = os.path.join(folder, "bin")
     os.mkdir(program)
     for name in os.listdir(os.environ["OX_BIN"]):
