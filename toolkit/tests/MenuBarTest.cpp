@@ -242,9 +242,11 @@ TEST_F(MenuBarTest, InactiveFrameDrawsGreyTitles)
     };
     ASSERT_NE(tkAfxData.clrMenuText, tkAfxData.clrGrayText);
     std::string why;
+    auto frameActive = [&](bool bActive) {
+        return oxtest::WaitUntil([&] { return (m_bar.m_bFrameActive != FALSE) == bActive; }, 5000);
+    };
     ASSERT_TRUE(oxtest::BringToForeground(m_pFrame->m_hWnd, &why)) << why;
-    tktest::RunToIdle();
-    EXPECT_TRUE(m_bar.m_bFrameActive);
+    EXPECT_TRUE(frameActive(true)) << oxtest::ForegroundText();
     auto active = textColours();
     EXPECT_GT(active.first, 10);
     EXPECT_EQ(0, active.second);
@@ -253,15 +255,15 @@ TEST_F(MenuBarTest, InactiveFrameDrawsGreyTitles)
     ASSERT_TRUE(pOther->Create(NULL, "Andere", WS_OVERLAPPEDWINDOW, CRect(700, 40, 900, 200)));
     pOther->ShowWindow(SW_SHOW);
     ASSERT_TRUE(oxtest::BringToForeground(pOther->m_hWnd, &why)) << why;
-    tktest::RunToIdle();
-    EXPECT_FALSE(m_bar.m_bFrameActive);
+    EXPECT_TRUE(frameActive(false)) << oxtest::ForegroundText();
     auto inactive = textColours();
     EXPECT_EQ(0, inactive.first);
     EXPECT_GT(inactive.second, 10);
+    // The window that goes hands the activation to whichever window the system picks (under load
+    // not always ours): the frame is brought back to the front.
     pOther->DestroyWindow();
-    m_pFrame->SetActiveWindow();
-    tktest::RunToIdle();
-    EXPECT_TRUE(m_bar.m_bFrameActive);
+    ASSERT_TRUE(oxtest::BringToForeground(m_pFrame->m_hWnd, &why)) << why;
+    EXPECT_TRUE(frameActive(true)) << oxtest::ForegroundText();
 }
 
 TEST_F(MenuBarTest, SettingChangeKeepsTheMenusAndRebuildsTheItems)
