@@ -18,7 +18,8 @@ wine_env() {
   # run.sh keeps a prefix of its own (OX_WINE_PREFIX=wineprefix-run): the settings a person leaves
   # there never reach the tests, and its wineserver is not the tests' one.
   export WINEPREFIX="$1/${OX_WINE_PREFIX:-wineprefix}"
-  export WINEDEBUG=-all
+  # Only Wine's diagnostics for the user (e.g. a display it could not open) are said.
+  export WINEDEBUG=-all,err+winediag
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
