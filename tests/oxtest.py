@@ -158,6 +158,16 @@ def finish(process, timeout=180):
         return process.communicate()[0] or b""
 
 
+def write_script(folder, name, text):
+    """Writes a Windows script (code page 1252, CRLF lines) into the folder. KEEP_ALIVE_MS in the
+    text becomes a scaled five minutes: the longest a client that keeps OX running waits for its
+    test's flag file (the test writes the flag when it ends; the limit only ends a client whose
+    test went away, and under load a fixed short limit ended OX in the middle of a test)."""
+    text = text.replace("KEEP_ALIVE_MS", str(int(scaled(300) * 1000)))
+    with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+        f.write(text)
+
+
 def folder(prefix, keep=False):
     """A new temporary folder of the driver's own: report() removes it when every check passed,
     a failed run keeps it (its logs and tables) for a look. keep: never removed (a folder that

@@ -14,13 +14,13 @@ import subprocess
 import sys
 
 import oxtest
-from reminder_list_test import caption, clear_settings, lprobe, probe, rows, set_setting, write_script
+from reminder_list_test import caption, clear_settings, lprobe, probe, rows, set_setting
 
 KEEP_ALIVE = r"""
 var fso = new ActiveXObject("Scripting.FileSystemObject");
 var o = new ActiveXObject("Orvex.Application");
 var started = new Date().getTime();
-while (!fso.FileExists("done.flag") && new Date().getTime() - started < 120000)
+while (!fso.FileExists("done.flag") && new Date().getTime() - started < KEEP_ALIVE_MS)
     o.GetOptions(1);
 WScript.Echo("END");
 """
@@ -81,7 +81,7 @@ def main():
                                       stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
 
-        write_script(folder, "alive.js", KEEP_ALIVE)
+        oxtest.write_script(folder, "alive.js", KEEP_ALIVE)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "alive.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:

@@ -37,11 +37,6 @@ def clear_settings():
         reg("delete", SETTINGS, "/v", name, "/f")
 
 
-def write_script(folder, name, text):
-    with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
-        f.write(text)
-
-
 def answers_of(out):
     answers = {}
     for line in out.splitlines():
@@ -100,7 +95,7 @@ var f = fso.CreateTextFile("ids.txt", true);
 f.Write(ids.join(" "));
 f.Close();
 var started = new Date().getTime();
-while (!fso.FileExists("done.flag") && new Date().getTime() - started < 120000)
+while (!fso.FileExists("done.flag") && new Date().getTime() - started < KEEP_ALIVE_MS)
     o.GetOptions(1);
 for (var i = 0; i < ids.length; i++)
     out.push("remind" + i + "=" + o.Appointments.ItemByUniqueID(ids[i]).Reminder);
@@ -191,7 +186,7 @@ def main():
                                       stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         oxtest.check("registered", 0, registration.returncode)
 
-        write_script(folder, "due.js", DUE)
+        oxtest.write_script(folder, "due.js", DUE)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "due.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         ids = []

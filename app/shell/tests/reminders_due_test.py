@@ -63,7 +63,7 @@ f = fso.CreateTextFile("autotodo.txt", true);
 f.Write(t.Save() ? t.UniqueID : "fail");
 f.Close();
 var started = new Date().getTime();
-while (!fso.FileExists("done.flag") && new Date().getTime() - started < 150000)
+while (!fso.FileExists("done.flag") && new Date().getTime() - started < KEEP_ALIVE_MS)
     o.GetOptions(1);
 WScript.Echo("END");
 """
@@ -268,8 +268,7 @@ def main():
             return oxtest.report()
         ids = {k: int(v) for k, v in ids.items()}
 
-        with open(os.path.join(folder, "client.js"), "w", encoding="cp1252", newline="\r\n") as f:
-            f.write(CLIENT)
+        oxtest.write_script(folder, "client.js", CLIENT)
         # The client's output goes to a file: OX, started by the client's activation, and the
         # application OX starts inherit it and hold it open after the client has ended.
         client_out = open(os.path.join(folder, "client.out"), "wb")

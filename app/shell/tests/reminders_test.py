@@ -35,12 +35,6 @@ def clear_settings():
         reg("delete", SETTINGS, "/v", name, "/f")
 
 
-def write_script(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "w", encoding="cp1252", newline="\r\n") as f:
-        f.write(text)
-
-
 def answers_of(out):
     answers = {}
     for line in out.splitlines():
@@ -53,7 +47,7 @@ def answers_of(out):
 
 
 def run_script(folder, name, text):
-    write_script(folder, name, text)
+    oxtest.write_script(folder, name, text)
     done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
     out = done.stdout.decode("cp1252", "replace")
@@ -188,7 +182,7 @@ var idFile = fso.CreateTextFile("ids.txt", true);
 idFile.Write(ids.join(" "));
 idFile.Close();
 var started = new Date().getTime();
-while (!fso.FileExists("burst.flag") && new Date().getTime() - started < 90000)
+while (!fso.FileExists("burst.flag") && new Date().getTime() - started < KEEP_ALIVE_MS)
     o.GetOptions(1);
 var rows = 0;
 for (var i = 0; i < ids.length; i++)
@@ -223,7 +217,7 @@ idFile.Write(id);
 idFile.Close();
 // (the script host of the test has no WScript.Sleep: calls into OX pass the time)
 var started = new Date().getTime();
-while (!fso.FileExists("closed.flag") && new Date().getTime() - started < 90000)
+while (!fso.FileExists("closed.flag") && new Date().getTime() - started < KEEP_ALIVE_MS)
     o.GetOptions(1);
 check("remindafter", function () { return o.Appointments.ItemByUniqueID(id).Reminder; });
 } catch (e) { out.push("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
@@ -262,7 +256,7 @@ def wait_for_line(path, text, seconds):
 def display_keeps_the_object(folder, data, ctl_log):
     """A client's Display: the dialog refuses an end before the start (40059) and is cancelled;
     the client's object keeps its subject and nothing is stored."""
-    write_script(folder, "display.js", DISPLAY)
+    oxtest.write_script(folder, "display.js", DISPLAY)
     client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "display.js"], cwd=folder,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
@@ -379,7 +373,7 @@ def main():
                             "lateend": "=7.1 23:59:0"}.items():
             oxtest.check("dates " + name, value, answers.get(name))
 
-        write_script(folder, "due.js", DUE)
+        oxtest.write_script(folder, "due.js", DUE)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "due.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         try:
@@ -422,7 +416,7 @@ def main():
         # "ReminderToFront" off: the windows open behind the others without being activated.
         set_setting("ReminderToFront", "REG_DWORD", 0)
         os.environ["VLCT11_ANSWERS"] = "IDOK,IDOK,IDYES"
-        write_script(folder, "burst.js", BURST)
+        oxtest.write_script(folder, "burst.js", BURST)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "burst.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         ctl_log = os.path.join(folder, "ctl.log")
