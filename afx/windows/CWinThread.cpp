@@ -1,4 +1,5 @@
 #include "AfxWindowLayer.h"
+#include "AfxOleState.h"
 #include "CPtrArray.h"
 
 #include <process.h>
@@ -130,6 +131,15 @@ BOOL CWinThread::PumpMessage()
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
+        // The last object went while a modal dialog was up: with the dialog gone the program
+        // ends now, unless an object came back meanwhile.
+        AFX_MODULE_STATE* pModuleState = AfxGetModuleState();
+        if (pModuleState->m_bEndPending && this == AfxGetApp()) {
+            if (pModuleState->m_nObjectCount == 0)
+                AfxOleOnReleaseAllObjects();
+            else
+                pModuleState->m_bEndPending = FALSE;
+        }
         CWnd* pMainWnd = m_pMainWnd;
         if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && pMainWnd->IsWindowVisible()) {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
