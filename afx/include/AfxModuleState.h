@@ -22,9 +22,9 @@ struct AFX_MODULE_STATE {
     // in the user's control and ends when the count goes back to 0.
     BOOL m_bUserCtrl;
     // The count went back to 0 while a modal dialog kept the main window (it is disabled): the
-    // program ends once the dialog is gone and the program is idle again, unless an object came
-    // back or the user took control meanwhile.
-    BOOL m_bEndPending;
+    // application's idle loop calls this (the object layer's end) once the dialog is gone, unless
+    // an object came back meanwhile. NULL: no end is waiting.
+    void (AFXAPI* m_pfnPendingEnd)();
 };
 
 AFX_MODULE_STATE* AFXAPI AfxGetModuleState();

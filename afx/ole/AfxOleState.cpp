@@ -79,7 +79,7 @@ BOOL AFXAPI AfxOleGetUserCtrl() { return AfxGetModuleState()->m_bUserCtrl; }
 void AFXAPI AfxOleOnReleaseAllObjects()
 {
     AFX_MODULE_STATE* pModuleState = AfxGetModuleState();
-    pModuleState->m_bEndPending = FALSE;
+    pModuleState->m_pfnPendingEnd = NULL;
     // A user who started the program ends it himself.
     if (AfxOleGetUserCtrl())
         return;
@@ -96,7 +96,7 @@ void AFXAPI AfxOleOnReleaseAllObjects()
         // is idle with the window enabled again (CWinThread::OnIdle), instead of being used up
         // here and leaving a program that nobody can end.
         if (!::IsWindowEnabled(hWndMain)) {
-            pModuleState->m_bEndPending = TRUE;
+            pModuleState->m_pfnPendingEnd = &AfxOleOnReleaseAllObjects;
             return;
         }
         AfxOleSetUserCtrl(TRUE); // once

@@ -1,5 +1,4 @@
 #include "AfxWindowLayer.h"
-#include "AfxOleState.h"
 #include "CPtrArray.h"
 
 #include <process.h>
@@ -134,11 +133,11 @@ BOOL CWinThread::OnIdle(LONG lCount)
         // The last object went while a modal dialog was up: with the dialog gone the program
         // ends now, unless an object came back meanwhile.
         AFX_MODULE_STATE* pModuleState = AfxGetModuleState();
-        if (pModuleState->m_bEndPending && this == AfxGetApp()) {
+        if (pModuleState->m_pfnPendingEnd != NULL && this == AfxGetApp()) {
+            void (AFXAPI* pfnEnd)() = pModuleState->m_pfnPendingEnd;
+            pModuleState->m_pfnPendingEnd = NULL;
             if (pModuleState->m_nObjectCount == 0)
-                AfxOleOnReleaseAllObjects();
-            else
-                pModuleState->m_bEndPending = FALSE;
+                pfnEnd();
         }
         CWnd* pMainWnd = m_pMainWnd;
         if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && pMainWnd->IsWindowVisible()) {
