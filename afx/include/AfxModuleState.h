@@ -21,6 +21,10 @@ struct AFX_MODULE_STATE {
     // for its objects, or whose main window the user closed while its objects were in use, is not
     // in the user's control and ends when the count goes back to 0.
     BOOL m_bUserCtrl;
+    // The count went back to 0 while a modal dialog kept the main window (it is disabled): the
+    // application's idle loop calls this (the object layer's end) once the dialog is gone, unless
+    // an object came back meanwhile. NULL: no end is waiting.
+    void (AFXAPI* m_pfnPendingEnd)();
 };
 
 AFX_MODULE_STATE* AFXAPI AfxGetModuleState();

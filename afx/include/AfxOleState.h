@@ -21,8 +21,10 @@ COleMessageFilter* AFXAPI AfxOleGetMessageFilter();
 // unlock it in their destructor, LockServer(TRUE) of a class factory too). When it reaches 0
 // while the user is not in control (a server started for automation: AfxOleSetUserCtrl(FALSE))
 // the application ends: the main window is destroyed (its loop then ends) or, without one,
-// the loop is told to quit. A count that reaches 0 on another thread than the main window's
-// ends that window's thread's loop instead, since a window is destroyed only by its own thread.
+// the application's loop is told to quit. A count that reaches 0 on another thread than the main
+// window's ends that window's thread's loop instead, since a window is destroyed only by its own
+// thread. A disabled main window (a modal dialog is up) stays: the end comes when the application
+// is idle again with the window enabled, unless an object came back or the user took control.
 void AFXAPI AfxOleLockApp();
 void AFXAPI AfxOleUnlockApp();
 // TRUE when no object keeps the application.

@@ -78,24 +78,38 @@ BOOL AFXAPI AfxOleGetUserCtrl() { return AfxGetModuleState()->m_bUserCtrl; }
 
 void AFXAPI AfxOleOnReleaseAllObjects()
 {
+    AFX_MODULE_STATE* pModuleState = AfxGetModuleState();
+    pModuleState->m_pfnPendingEnd = NULL;
     // A user who started the program ends it himself.
     if (AfxOleGetUserCtrl())
         return;
-    AfxOleSetUserCtrl(TRUE); // once
     CWinApp* pApp = AfxGetApp();
     HWND hWndMain = pApp != NULL ? pApp->m_pMainWnd->GetSafeHwnd() : NULL;
     if (hWndMain != NULL) {
         DWORD dwThread = ::GetWindowThreadProcessId(hWndMain, NULL);
         if (dwThread != ::GetCurrentThreadId()) {
+            AfxOleSetUserCtrl(TRUE); // once
             ::PostThreadMessageA(dwThread, WM_QUIT, 0, 0);
             return;
         }
-        // The main window posts the quit message when it goes; a disabled one (a modal dialog
-        // is up) stays.
-        if (::IsWindowEnabled(hWndMain))
-            pApp->m_pMainWnd->DestroyWindow();
-    } else if (!AfxGetModuleState()->m_bDLL) {
-        AfxPostQuitMessage(0);
+        // A disabled main window (a modal dialog is up) stays; the end waits until the program
+        // is idle with the window enabled again (CWinThread::OnIdle), instead of being used up
+        // here and leaving a program that nobody can end.
+        if (!::IsWindowEnabled(hWndMain)) {
+            pModuleState->m_pfnPendingEnd = &AfxOleOnReleaseAllObjects;
+            return;
+        }
+        AfxOleSetUserCtrl(TRUE); // once
+        // The main window posts the quit message when it goes.
+        pApp->m_pMainWnd->DestroyWindow();
+    } else if (!pModuleState->m_bDLL) {
+        AfxOleSetUserCtrl(TRUE); // once
+        // The loop to end is the application's, also when the last object went on another thread.
+        DWORD dwThread = pApp != NULL ? pApp->m_nThreadID : 0;
+        if (dwThread != 0 && dwThread != ::GetCurrentThreadId())
+            ::PostThreadMessageA(dwThread, WM_QUIT, 0, 0);
+        else
+            AfxPostQuitMessage(0);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "OleTestSupport.h"
 #include "TestDocServerShared.h"
+#include "TestKit.h"
 #include "TestServerShared.h"
 
 namespace {
@@ -43,13 +44,13 @@ std::string ReadLog()
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Waits (at most 20 s) until the process has ended.
+// Waits (at most 20 s on this machine, scaled) until the process has ended.
 BOOL WaitForEnd(long nPid)
 {
     HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, (DWORD)nPid);
     if (hProcess == NULL)
         return TRUE; // gone already
-    DWORD dwWait = WaitForSingleObject(hProcess, 20000);
+    DWORD dwWait = WaitForSingleObject(hProcess, oxtest::Scaled(20000));
     CloseHandle(hProcess);
     return dwWait == WAIT_OBJECT_0;
 }
@@ -232,7 +233,7 @@ TEST_F(DocServerTest, EachClientGetsTheDocumentOfAServerProcessOfItsOwn)
     second.GetProperty(OXDS_TITLE, VT_BSTR, &strTitle);
     EXPECT_EQ(CString("Serverdokument"), strTitle) << "the other server lives on";
     second.ReleaseDispatch();
-    EXPECT_TRUE(WaitForEnd(nSecondPid));
+    EXPECT_TRUE(WaitForEnd(nSecondPid)) << nSecondPid << "\n" << ReadLog();
 }
 
 } // namespace

@@ -77,23 +77,93 @@ TEST(OleApp, TheLastObjectEndsAServerThatTheUserDoesNotControl)
     }
 }
 
-TEST(OleApp, TheLastObjectReleasedOnAnotherThreadEndsTheWindowsThreadsLoop)
+TEST(OleApp, TheLastObjectReleasedOnAnotherThreadEndsTheApplicationsLoop)
 {
-    CWinApp app("OX Zähler");
-    CQuitProbe* pMain = new CQuitProbe;
-    ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
-    app.m_pMainWnd = pMain;
-    AfxOleSetUserCtrl(FALSE);
-    QuitPosted();
-    AfxOleLockApp();
-    std::thread([] { AfxOleUnlockApp(); }).join();
-    EXPECT_FALSE(pMain->m_bDestroyed) << "a window is destroyed only by its own thread";
-    EXPECT_TRUE(QuitPosted());
-    pMain->DestroyWindow();
-    delete pMain;
-    app.m_pMainWnd = NULL;
-    AfxOleSetUserCtrl(TRUE);
-    QuitPosted();
+    struct Case {
+        const char* pszWhat;
+        BOOL bMainWindow;
+    };
+    const Case cases[] = {
+        {"the main window's thread", TRUE},
+        // without a main window the quit message must still reach the application's loop, not
+        // the thread that let go of the object
+        {"no main window (it went with its document)", FALSE},
+    };
+    for (const Case& c : cases) {
+        CWinApp app("OX Zähler");
+        CQuitProbe* pMain = new CQuitProbe;
+        ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
+        if (c.bMainWindow)
+            app.m_pMainWnd = pMain;
+        AfxOleSetUserCtrl(FALSE);
+        QuitPosted();
+        AfxOleLockApp();
+        BOOL bQuitOnReleasingThread = FALSE;
+        std::thread([&bQuitOnReleasingThread] {
+            AfxOleUnlockApp();
+            MSG msg;
+            bQuitOnReleasingThread = PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+        }).join();
+        EXPECT_FALSE(pMain->m_bDestroyed) << c.pszWhat << ": a window is destroyed only by its own thread";
+        EXPECT_FALSE(bQuitOnReleasingThread) << c.pszWhat;
+        EXPECT_TRUE(QuitPosted()) << c.pszWhat;
+        pMain->DestroyWindow();
+        delete pMain;
+        app.m_pMainWnd = NULL;
+        AfxOleSetUserCtrl(TRUE);
+        QuitPosted();
+    }
+}
+
+TEST(OleApp, AnEndThatAModalDialogHeldBackComesWhenTheProgramIsIdleAgain)
+{
+    struct Case {
+        const char* pszWhat;
+        BOOL bObjectBack;  // a client made an object while the dialog was up
+        BOOL bUserTookCtrl; // the user took control while the dialog was up
+        BOOL bEndsWhenIdle;
+    };
+    const Case cases[] = {
+        {"the dialog is gone", FALSE, FALSE, TRUE},
+        {"an object came back", TRUE, FALSE, FALSE},
+        {"the user took control", FALSE, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        CWinApp app("OX Zähler");
+        CQuitProbe* pMain = new CQuitProbe;
+        ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
+        app.m_pMainWnd = pMain;
+        AfxOleSetUserCtrl(FALSE);
+        QuitPosted();
+
+        pMain->EnableWindow(FALSE); // the dialog comes
+        AfxOleLockApp();
+        AfxOleUnlockApp();
+        app.OnIdle(0);
+        EXPECT_FALSE(pMain->m_bDestroyed) << c.pszWhat << ": the dialog keeps the window";
+        EXPECT_FALSE(QuitPosted()) << c.pszWhat;
+        if (c.bObjectBack)
+            AfxOleLockApp();
+        if (c.bUserTookCtrl)
+            AfxOleSetUserCtrl(TRUE);
+        pMain->EnableWindow(TRUE); // and goes
+        app.OnIdle(0);
+        EXPECT_EQ(c.bEndsWhenIdle, pMain->m_bDestroyed) << c.pszWhat;
+        EXPECT_EQ(c.bEndsWhenIdle, QuitPosted()) << c.pszWhat;
+        if (c.bObjectBack) {
+            AfxOleUnlockApp();
+            EXPECT_TRUE(pMain->m_bDestroyed) << c.pszWhat << ": its release ends the program";
+            EXPECT_TRUE(QuitPosted()) << c.pszWhat;
+        }
+        app.OnIdle(0);
+        EXPECT_FALSE(QuitPosted()) << c.pszWhat << ": the end is taken once";
+        if (!pMain->m_bDestroyed)
+            pMain->DestroyWindow();
+        delete pMain;
+        app.m_pMainWnd = NULL;
+        AfxOleSetUserCtrl(TRUE);
+        QuitPosted();
+    }
 }
 
 TEST(OleApp, AMainWindowThatGoesWhileObjectsAreInUseLeavesTheEndToTheLastObject)

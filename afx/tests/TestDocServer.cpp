@@ -9,8 +9,9 @@
 //   afx_test_docserver /Automation    (-Embedding too, as COM starts it) makes its document and
 //                                     its main window hidden, hands the document to the client
 //                                     and ends when the client lets it go
-// It appends "start <pid>", "register <0|1>", "unregister <0|1>" and "exit <pid>" lines to the
-// file named by OX_TEST_SERVER_LOG.
+// It appends "start <pid>", "register <0|1>", "unregister <0|1>", "doc gone <pid>" (a document's
+// end), "exit <pid>" (the loop's end) and "ended <pid>" (after the class library's end) lines to
+// the file named by OX_TEST_SERVER_LOG: a server that does not end shows how far it came.
 #include <afxdisp.h>
 
 #include "TestDocServerShared.h"
@@ -48,6 +49,7 @@ public:
     }
     ~CServerDoc() override
     {
+        Log("doc gone %ld", (long)GetCurrentProcessId());
         InterlockedDecrement(&g_nDocuments);
         AfxOleUnlockApp();
     }
@@ -156,5 +158,7 @@ CDocServerApp theApp;
 // WinMain, comes after the library on the link line.
 extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+    int nResult = AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+    Log("ended %ld", (long)GetCurrentProcessId()); // OLE is ended too
+    return nResult;
 }

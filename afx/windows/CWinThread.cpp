@@ -130,6 +130,15 @@ BOOL CWinThread::PumpMessage()
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
+        // The last object went while a modal dialog was up: with the dialog gone the program
+        // ends now, unless an object came back meanwhile.
+        AFX_MODULE_STATE* pModuleState = AfxGetModuleState();
+        if (pModuleState->m_pfnPendingEnd != NULL && this == AfxGetApp()) {
+            void (AFXAPI* pfnEnd)() = pModuleState->m_pfnPendingEnd;
+            pModuleState->m_pfnPendingEnd = NULL;
+            if (pModuleState->m_nObjectCount == 0)
+                pfnEnd();
+        }
         CWnd* pMainWnd = m_pMainWnd;
         if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && pMainWnd->IsWindowVisible()) {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
