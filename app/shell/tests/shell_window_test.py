@@ -230,6 +230,8 @@ def main():
         oxtest.check("filter bar dragged", "dragged 1", probe("dragbar", 59397))
         top, bottom, client = [int(part.split("=")[1]) for part in probe("barrect", 59397).split()]
         oxtest.check("filter bar docked at the bottom", True, top > client // 2)
+        # the drag went over the view bar: its release there must not have chosen another view
+        oxtest.check("view unchanged by the drag", VIEWS[4][1], probe("viewstate"))
         end_ox(p, "first start")
         oxtest.check("LastActiveView stored", "0x4", get_setting("LastActiveView"))
         oxtest.check("RectDlgMain stored", True, (get_setting("RectDlgMain") or "0;0;0;0") != "0;0;0;0")
