@@ -59,31 +59,6 @@ using datatest::Day;
 const char kUser[] = "Anna";
 const char kOther[] = "Bert";
 
-class CServedLibrary {
-public:
-    bool Serve(const char* pszDll, const CLSID& clsid)
-    {
-        m_hModule = LoadLibraryA(pszDll);
-        auto pfnGet = m_hModule != NULL
-                          ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
-                          : NULL;
-        IUnknown* pFactory = NULL;
-        if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-            return false;
-        HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
-        pFactory->Release();
-        return SUCCEEDED(hr);
-    }
-    void Revoke()
-    {
-        if (m_dwCookie != 0)
-            CoRevokeClassObject(m_dwCookie);
-        m_dwCookie = 0;
-    }
-    HMODULE m_hModule = NULL;
-    DWORD m_dwCookie = 0;
-};
-
 // The document of the tests: its view date and the channel to the views.
 class CViewsTestDoc : public CDocument, public CDataDocument {
 public:
@@ -129,6 +104,22 @@ public:
     CViewsTestDoc* m_pDocument = NULL;
 };
 
+// The rectangle a test property of the control answers for the key (an item or a day), read edge
+// by edge (left, top, right, bottom) in the control's client coordinates.
+CRect TestRect(CWnd& control, DISPID dispid, const Var& key)
+{
+    IDispatch* pDispatch = NULL;
+    control.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, dispid, DISPATCH_PROPERTYGET, {key, Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    return CRect(edges[0], edges[1], edges[2], edges[3]);
+}
+
 class ViewsTest : public datatest::DataTest {
 protected:
     void SetUp() override
@@ -167,11 +158,11 @@ protected:
     {
         ASSERT_TRUE(m_grid.Serve(pszDll, clsid));
         if (std::string(pszDll) == "qzrecorder.dll") {
-            m_pfnCount = (PFN_QzRecorderCount)GetProcAddress(m_grid.m_hModule, "QzRecorderCount");
-            m_pfnLine = (PFN_QzRecorderLine)GetProcAddress(m_grid.m_hModule, "QzRecorderLine");
-            m_pfnReset = (PFN_QzRecorderReset)GetProcAddress(m_grid.m_hModule, "QzRecorderReset");
-            m_pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(m_grid.m_hModule, "QzRecorderAnswer");
-            m_pfnFail = (PFN_QzRecorderFail)GetProcAddress(m_grid.m_hModule, "QzRecorderFail");
+            m_pfnCount = (PFN_QzRecorderCount)GetProcAddress(m_grid.Module(), "QzRecorderCount");
+            m_pfnLine = (PFN_QzRecorderLine)GetProcAddress(m_grid.Module(), "QzRecorderLine");
+            m_pfnReset = (PFN_QzRecorderReset)GetProcAddress(m_grid.Module(), "QzRecorderReset");
+            m_pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(m_grid.Module(), "QzRecorderAnswer");
+            m_pfnFail = (PFN_QzRecorderFail)GetProcAddress(m_grid.Module(), "QzRecorderFail");
             ASSERT_TRUE(m_pfnCount && m_pfnLine && m_pfnReset && m_pfnAnswer && m_pfnFail);
             m_pfnReset();
         }
@@ -213,6 +204,19 @@ protected:
             return false;
         row.GetAppointment(record);
         return true;
+    }
+
+    // A screenshot of the test's frame, repainted first, in build/shots/<area>/<name>.png.
+    void FrameShot(const char* pszArea, const char* pszName)
+    {
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        oxtest::PumpMessages();
+        CRect r;
+        m_pFrame->GetWindowRect(&r);
+        HDC hdc = ::GetDC(NULL);
+        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), pszArea, pszName);
+        ::ReleaseDC(NULL, hdc);
+        EXPECT_FALSE(path.empty()) << pszName;
     }
 
     // A frame of 1024 x 768 whose only view is a day and week view in the mode, put in place as the
@@ -293,9 +297,9 @@ protected:
 
     CViewsTestApp m_app;
     CViewsTestDoc m_doc;
-    CServedLibrary m_grid;
-    CServedLibrary m_month;
-    CServedLibrary m_calendar;
+    afxtest::CServedClassObject m_grid;
+    afxtest::CServedClassObject m_month;
+    afxtest::CServedClassObject m_calendar;
     CRecordingTimerLibrary m_timers;
     CControllerTimings m_timings = controllertest::TestTimings();
     std::string m_strPath;
@@ -961,17 +965,9 @@ TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
     CViewDays* pView = MakeDaysView(0);
     ASSERT_NE(nullptr, pView);
     pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint();
     CPoint ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
@@ -1010,17 +1006,9 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     ASSERT_NE(nullptr, pView);
     pView->m_grid.SetTopMinute(480);
     ASSERT_EQ(IdText(Id("Zahnarzt")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
     Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
@@ -1059,17 +1047,9 @@ TEST_F(ViewsTest, NoDataTipAfterAPressOrWhileAMenuOrABoxIsOpen)
     CViewDays* pView = MakeDaysView(0);
     ASSERT_NE(nullptr, pView);
     pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     // Waits well past the tip's delay; answers the balloon's title ("" for none) and closes it.
     auto balloonAfterWaiting = [] {
@@ -1297,16 +1277,8 @@ TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
     CViewDays* pView = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
     ASSERT_NE(nullptr, pView);
     pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
 
@@ -1441,16 +1413,7 @@ TEST_F(FramesTest, ScreenshotsOfAWeek)
     ASSERT_NE(nullptr, pInner);
     CRect rect(0, 0, 1024, 768);
     m_pFrame->MoveWindow(&rect);
-    auto shot = [&](const char* name) {
-        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        oxtest::PumpMessages();
-        CRect r;
-        m_pFrame->GetWindowRect(&r);
-        HDC hdc = ::GetDC(NULL);
-        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "day-week", name);
-        ::ReleaseDC(NULL, hdc);
-        EXPECT_FALSE(path.empty()) << name;
-    };
+    auto shot = [&](const char* name) { FrameShot("day-week", name); };
     m_pFrame->SetWindowText("Termine - Tagesansicht");
     pInner->SetViewMode(CViewSubSplitter::modeDay);
     shot("mode0-day");
@@ -1470,16 +1433,8 @@ TEST_F(FramesTest, ScreenshotsOfAWeek)
         if (pWeek->m_grid.GetItemKey(n) == IdText(Id("Kundentermin Fa. Berger 2")).c_str())
             nItem = n;
     ASSERT_GT(nItem, 0);
-    IDispatch* pDispatch = NULL;
-    pWeek->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(nItem), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect itemRect = TestRect(pWeek->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(nItem));
+    CPoint pt = itemRect.CenterPoint();
     CPoint ptScreen = pt;
     pWeek->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
@@ -1983,16 +1938,7 @@ TEST_F(FramesTest, ScreenshotsOfAMonth)
     ASSERT_NE(nullptr, pInner);
     CRect rect(0, 0, 1024, 768);
     m_pFrame->MoveWindow(&rect);
-    auto shot = [&](const char* name) {
-        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        oxtest::PumpMessages();
-        CRect r;
-        m_pFrame->GetWindowRect(&r);
-        HDC hdc = ::GetDC(NULL);
-        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "month", name);
-        ::ReleaseDC(NULL, hdc);
-        EXPECT_FALSE(path.empty()) << name;
-    };
+    auto shot = [&](const char* name) { FrameShot("month", name); };
 
     // the week view with the navigator: two months, marks, week numbers
     m_pFrame->SetWindowText("Termine - Wochenansicht");
@@ -2010,16 +1956,8 @@ TEST_F(FramesTest, ScreenshotsOfAMonth)
     shot("month-february-2010");
 
     // the day tip of 22 February
-    IDispatch* pDispatch = NULL;
-    pMonth->m_calendar.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_CALEND_TEST_DAYRECT, DISPATCH_PROPERTYGET, {Var::I4(Day("2010-02-22")), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect dayRect = TestRect(pMonth->m_calendar, QZ_CALEND_TEST_DAYRECT, Var::I4(Day("2010-02-22")));
+    CPoint pt = dayRect.CenterPoint();
     pMonth->m_calendar.ClientToScreen(&pt);
     ::SetCursorPos(pt.x, pt.y);
     EXPECT_TRUE(CViewDayTip::Show(pMonth, Day("2010-02-22"), std::make_shared<bool>(true)));
