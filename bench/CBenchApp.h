@@ -2,9 +2,9 @@
 // controller as the users' source once it is set, and the benchmark's document.
 #pragma once
 
-#include "CBenchDoc.h"
 #include "CDataController.h"
 #include "CTestDataApp.h"
+#include "CTestViewDocument.h"
 
 class CBenchApp : public CTestDataApp {
 public:
@@ -16,5 +16,5 @@ public:
     }
     CDataDocument* GetDocument() override { return &m_doc; }
     CDataController* m_pController = NULL;
-    CBenchDoc m_doc;
+    CTestViewDocument m_doc;
 };

@@ -39,6 +39,7 @@
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTestDataApp.h"
+#include "CTestViewDocument.h"
 #include "CViewDays.h"
 #include "CViewSubSplitter.h"
 #include "CtlLog.h"
@@ -47,23 +48,6 @@
 #include "vlCT11.h"
 
 namespace {
-
-class CProbeDoc : public CDocument, public CDataDocument {
-public:
-    CProbeDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = m_date.GetYear();
-        nMonth = m_date.GetMonth();
-        nDay = m_date.GetDay();
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
-    CDateValue m_date;
-};
 
 class CProbeApp : public CTestDataApp {
 public:
@@ -74,7 +58,7 @@ public:
     CDataDocument* GetDocument() override { return &m_doc; }
     CDataDialogs* GetDialogs() override { return &m_programDialogs; }
     CDataController* m_pController = NULL;
-    CProbeDoc m_doc;
+    CTestViewDocument m_doc;
     CProgramDialogs m_programDialogs;
 };
 
@@ -389,7 +373,7 @@ int main(int argc, char** argv)
         return 1;
     }
     app.m_pController = controller.get();
-    app.m_doc.m_date = today;
+    app.m_doc.SelectDay(today.GetYear(), today.GetMonth(), today.GetDay());
 
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);

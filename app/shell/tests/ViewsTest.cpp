@@ -25,6 +25,7 @@
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTestDataApp.h"
+#include "CTestViewDocument.h"
 #include "CViewAppList.h"
 #include "CViewDays.h"
 #include "CViewDayTip.h"
@@ -59,36 +60,20 @@ using datatest::Day;
 const char kUser[] = "Anna";
 const char kOther[] = "Bert";
 
-// The document of the tests: its view date and the channel to the views.
-class CViewsTestDoc : public CDocument, public CDataDocument {
+// The document of the tests: its view date and the channel to the views, and how often the views
+// set the date.
+class CViewsTestDoc : public CTestViewDocument {
 public:
-    CViewsTestDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = m_nYear;
-        nMonth = m_nMonth;
-        nDay = m_nDay;
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
     void SetViewDay(int nYear, int nMonth, int nDay) override
     {
-        m_nYear = nYear;
-        m_nMonth = nMonth;
-        m_nDay = nDay;
+        SelectDay(nYear, nMonth, nDay);
         m_nSetViewDay++;
     }
     void SetViewDay(const char* pszDate)
     {
         CDateValue date(datatest::Day(pszDate), 0);
-        m_nYear = date.GetYear();
-        m_nMonth = date.GetMonth();
-        m_nDay = date.GetDay();
+        SelectDay(date.GetYear(), date.GetMonth(), date.GetDay());
     }
-    int m_nYear = 2008, m_nMonth = 1, m_nDay = 13;
     int m_nSetViewDay = 0;
 };
 
