@@ -191,6 +191,20 @@ protected:
         return true;
     }
 
+    // The entries written and the controller started, then a day view of 7 January 2008 from 08:00
+    // on the grid of the library (the data tip tests); NULL when the view could not be made.
+    CViewDays* DayViewOfJanuary7(const std::vector<Entry>& entries)
+    {
+        Write(entries);
+        Start();
+        ServeGrid(QZ_MDAY_DLL);
+        m_doc.SetViewDay("2008-01-07");
+        CViewDays* pView = MakeDaysView(0);
+        if (pView != NULL)
+            pView->m_grid.SetTopMinute(480);
+        return pView;
+    }
+
     // A screenshot of the test's frame, repainted first, in build/shots/<area>/<name>.png.
     void FrameShot(const char* pszArea, const char* pszName)
     {
@@ -943,13 +957,8 @@ TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
     e.start = e.end = "2008-01-07";
     e.startTime = 540;
     e.endTime = 600;
-    Write({e});
-    Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({e});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
     const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
     ASSERT_GE(rect.left, 0) << "the item is visible";
     CPoint pt = rect.CenterPoint();
@@ -983,13 +992,9 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     gone.endTime = 600;
     next.startTime = 660;
     next.endTime = 720;
-    Write({gone, next});
-    CDataController& controller = Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({gone, next});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
+    CDataController& controller = *m_controller;
     ASSERT_EQ(IdText(Id("Zahnarzt")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
     const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
     ASSERT_GE(rect.left, 0) << "the item is visible";
@@ -1025,13 +1030,8 @@ TEST_F(ViewsTest, NoDataTipAfterAPressOrWhileAMenuOrABoxIsOpen)
     e.start = e.end = "2008-01-07";
     e.startTime = 540;
     e.endTime = 600;
-    Write({e});
-    Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({e});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
     const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
     ASSERT_GE(rect.left, 0) << "the item is visible";
     CPoint pt = rect.CenterPoint(), ptScreen = pt;
