@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchRuns.h"
 #include "CAppSettings.h"
 #include "CAppointmentDialog.h"
+#include "CServedClassObject.h"
 #include "CTestDataApp.h"
 #include "CTodoDialog.h"
 #include "qzcontrols.h"
@@ -29,29 +31,6 @@ public:
     using CAppointmentDialog::CAppointmentDialog;
     int FontCount() { return m_fontCombo.GetCount(); }
 };
-
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 // About 20 KB of notes in RTF: lines of text with bold and coloured words.
 CString TwentyKilobytesOfRtf()
@@ -79,7 +58,7 @@ template <class Run> Figures Time(Run run)
         if (dMs < 0)
             return {-1, -1};
         times.push_back(dMs);
-        Pump();
+        BenchPump();
     }
     std::sort(times.begin(), times.end());
     return {times[kRuns / 2], times.back()};
@@ -108,7 +87,8 @@ int main()
     if (!AfxOleInit())
         return 1;
     AfxEnableControlContainer();
-    if (!Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) || !Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
+    afxtest::CServedClassObject dateControl, monthControl;
+    if (!dateControl.Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) || !monthControl.Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
         printf("the control libraries are missing\n");
         return 1;
     }

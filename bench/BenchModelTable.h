@@ -1,5 +1,5 @@
-// A schedule table for the benchmarks that run the program's own code on it: one appointment
-// written as the program writes it, copied raw.
+// Schedule tables for the benchmarks that run the program's own code on them: one appointment
+// written as the program writes it and copied raw, or rows of staggered entries written one by one.
 #pragma once
 
 #include <stdio.h>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "AppointmentRows.h"
 #include "BenchTable.h"
 #include "CDataAppointment.h"
 #include "CDataController.h"
 #include "CDbSession.h"
-#include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 
 // The table of the folder dir (ending in a backslash) made anew: one appointment written as the
@@ -40,13 +40,8 @@ inline bool MakeModelTable(const std::string& dir, long nRows)
         a.m_pattern.m_bDefaultEnd = FALSE;
         a.m_pattern.m_nStartTime = 540;
         a.m_pattern.m_nEndTime = 600;
-        CTerminRecordBuffer row(&table);
-        if (row.AttachFields() != 0)
+        if (!WriteAppointmentRow(table, a))
             return false;
-        row.PutAppointment(a);
-        if (row.WriteRecord() != 0)
-            return false;
-        row.UnlockRecord();
     }
     const std::string path = dir + "OX4.DBE";
     std::vector<std::pair<std::string, int>> fields;
@@ -102,13 +97,41 @@ inline bool MakeModelTable(const std::string& dir, long nRows)
     return table.GetRecCount() == (unsigned)nRows;
 }
 
-// A data controller on the table of dir with the update thread asleep and every user's entries in
-// its maps (no filter user).
-inline std::unique_ptr<CDataController> StartModelController(const std::string& dir)
+// nPerDay entries a day of the nDays from nFirst on in the table of the folder dir (made when
+// missing), at staggered times with places and partners, of the users Anna and Bert. False when a
+// row could not be written.
+inline bool WriteStaggeredDays(CDbSession& session, const std::string& dir, long nFirst, int nDays, int nPerDay)
+{
+    CTerminTable table(&session, FALSE);
+    table.SetUserName("Anna");
+    if (table.OpenMain(dir.c_str(), 0, 0) == DB_OPEN_FAILED)
+        return false;
+    for (int day = 0; day < nDays; ++day)
+        for (int i = 0; i < nPerDay; ++i) {
+            CDataAppointment a;
+            a.m_strSubject.Format("Besprechung Vertrieb %d", i);
+            a.m_strPlace = i % 2 ? "Raum 4" : "";
+            a.m_strParticipants = "Herr M\xFCller";
+            a.m_strUser = i % 3 ? "Anna" : "Bert";
+            a.m_bPrivate = i % 5 == 0;
+            a.m_bRemind = i % 4 == 0;
+            a.m_pattern.m_nPatternStart = a.m_pattern.m_nPatternEnd = nFirst + day;
+            a.m_pattern.m_bDefaultEnd = FALSE;
+            a.m_pattern.m_nStartTime = (short)(420 + (i * 37) % 660);
+            a.m_pattern.m_nEndTime = (short)(a.m_pattern.m_nStartTime + 30 + (i % 4) * 30);
+            if (!WriteAppointmentRow(table, a))
+                return false;
+        }
+    return true;
+}
+
+// A data controller of the user on the table of dir with the update thread asleep and every
+// user's entries in its maps (no filter user).
+inline std::unique_ptr<CDataController> StartModelController(const std::string& dir, const char* pszUser = "MEIER")
 {
     CControllerTimings timings;
     timings.dwUpdateInterval = INFINITE;
-    auto controller = std::make_unique<CDataController>(dir.c_str(), "MEIER", (CTimerLibrary*)NULL, &timings);
+    auto controller = std::make_unique<CDataController>(dir.c_str(), pszUser, (CTimerLibrary*)NULL, &timings);
     controller->SetFilterUser("");
     return controller;
 }

@@ -56,3 +56,17 @@ inline std::string BenchFolder(int argc, char** argv, const char* name)
     GetTempPathA(sizeof temp, temp);
     return std::string(temp) + name;
 }
+
+// Deletes the files of the folder path (ending in a backslash) and the folder.
+inline void RemoveBenchFolder(const std::string& path)
+{
+    WIN32_FIND_DATAA find;
+    HANDLE hFind = FindFirstFileA((path + "*").c_str(), &find);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((path + find.cFileName).c_str());
+        while (FindNextFileA(hFind, &find));
+        FindClose(hFind);
+    }
+    RemoveDirectoryA(path.c_str());
+}

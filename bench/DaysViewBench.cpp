@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchModelTable.h"
+#include "BenchRuns.h"
+#include "BenchTable.h"
 #include "CAppSettings.h"
+#include "CBenchApp.h"
 #include "CDataController.h"
-#include "CDbSession.h"
 #include "CDateValue.h"
-#include "CTerminRecordBuffer.h"
-#include "CTerminTable.h"
-#include "CTestDataApp.h"
+#include "CDbSession.h"
+#include "CServedClassObject.h"
 #include "CViewDays.h"
 #include "qzcontrols.h"
 #include "vlCT11.h"
@@ -31,114 +33,17 @@ namespace {
 const int kRuns = 7;
 const long kMonday = 39452; // 07.01.2008
 
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class CBenchDoc : public CDocument, public CDataDocument {
-public:
-    CBenchDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = 2008;
-        nMonth = 1;
-        nDay = 7;
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
-};
-
-class CBenchApp : public CTestDataApp {
-public:
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    CDataDocument* GetDocument() override { return &m_doc; }
-    CDataController* m_pController = NULL;
-    CBenchDoc m_doc;
-};
-
-// N entries a day of the week, at staggered times with places and partners.
-bool WriteWeek(CDbSession& session, const std::string& path, int nPerDay)
-{
-    CTerminTable table(&session, FALSE);
-    table.SetUserName("Anna");
-    if (table.OpenMain(path.c_str(), 0, 0) == DB_OPEN_FAILED)
-        return false;
-    for (int day = 0; day < 7; ++day)
-        for (int i = 0; i < nPerDay; ++i) {
-            CDataAppointment a;
-            a.m_strSubject.Format("Besprechung Vertrieb %d", i);
-            a.m_strPlace = i % 2 ? "Raum 4" : "";
-            a.m_strParticipants = "Herr M\xFCller";
-            a.m_strUser = i % 3 ? "Anna" : "Bert";
-            a.m_bPrivate = i % 5 == 0;
-            a.m_bRemind = i % 4 == 0;
-            a.m_pattern.m_nPatternStart = a.m_pattern.m_nPatternEnd = kMonday + day;
-            a.m_pattern.m_bDefaultEnd = FALSE;
-            a.m_pattern.m_nStartTime = (short)(420 + (i * 37) % 660);
-            a.m_pattern.m_nEndTime = (short)(a.m_pattern.m_nStartTime + 30 + (i % 4) * 30);
-            CTerminRecordBuffer row(&table);
-            if (row.AttachFields() != 0)
-                return false;
-            row.PutAppointment(a);
-            if (row.WriteRecord() != 0)
-                return false;
-            row.UnlockRecord();
-        }
-    return true;
-}
-
-struct Figures {
-    double dMedian, dSlowest;
-};
-
-template <class Run> Figures Time(Run run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const double dStart = BenchNow();
-        run();
-        times.push_back((BenchNow() - dStart) * 1000);
-        Pump();
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
 } // namespace
 
 int main()
 {
-    CBenchApp app;
+    CBenchApp app(2008, 1, 7);
     AfxWinInit(GetModuleHandleA(NULL), NULL, GetCommandLineA(), SW_SHOW);
     AfxOleInit();
     AfxEnableControlContainer();
     CtlJobOpen();
-    if (!Serve(QZ_MDAY_DLL, CLSID_QzMultiDay)) {
+    afxtest::CServedClassObject multiDay;
+    if (!multiDay.Serve(QZ_MDAY_DLL, CLSID_QzMultiDay)) {
         printf("qzmday2.dll not served\n");
         return 1;
     }
@@ -154,14 +59,11 @@ int main()
                            std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(path.c_str(), NULL);
         std::unique_ptr<CDbSession> session = std::make_unique<CDbSession>();
-        if (!WriteWeek(*session, path, nPerDay)) {
+        if (!WriteStaggeredDays(*session, path, kMonday, 7, nPerDay)) {
             printf("the rows could not be written\n");
             return 1;
         }
-        CControllerTimings timings;
-        timings.dwUpdateInterval = INFINITE;
-        auto controller = std::make_unique<CDataController>(path.c_str(), "Anna", (CTimerLibrary*)NULL, &timings);
-        controller->SetFilterUser("");
+        auto controller = StartModelController(path, "Anna");
         app.m_pController = controller.get();
 
         CCreateContext context;
@@ -175,7 +77,7 @@ int main()
         pView->m_nMode = 1;
         pView->SetDayCountByMode();
         pView->OnInitialUpdate();
-        Pump();
+        BenchPump();
 
         // The reload as the view does it now (the days' entries read together) and the former
         // way (each entry read on its own as the day walks give it), runs taking turns.
@@ -186,20 +88,20 @@ int main()
                 const double dStart = BenchNow();
                 app.m_doc.UpdateAllViews(NULL, 0);
                 reloads[together].push_back((BenchNow() - dStart) * 1000);
-                Pump();
+                BenchPump();
             }
         CViewDays::s_timings.bReadTogether = TRUE;
         for (auto& times : reloads)
             std::sort(times.begin(), times.end());
-        const Figures reload = {reloads[1][kRuns / 2], reloads[1].back()};
+        const BenchFigures reload = {reloads[1][kRuns / 2], reloads[1].back()};
         const double dBase = reloads[0][kRuns / 2];
         // The reads of the shown days in one go, as the reload does them now.
         std::vector<std::pair<long, CDataAppointment>> together;
-        const Figures readsTogether = Time([&] { controller->ReadDayAppointments(kMonday, 7, together); });
+        const BenchFigures readsTogether = BenchTime(kRuns, [&] { controller->ReadDayAppointments(kMonday, 7, together); });
         // The two halves of a former reload apart: the walk's reads, then the grid calls of what it
         // read.
         std::vector<std::pair<long, std::unique_ptr<CDataAppointment>>> read;
-        const Figures reads = Time([&] {
+        const BenchFigures reads = BenchTime(kRuns, [&] {
             read.clear();
             for (long nDay = kMonday; nDay < kMonday + 7; ++nDay) {
                 POSITION pos = controller->GetDayItemHeadPosition(nDay);
@@ -210,7 +112,7 @@ int main()
                 }
             }
         });
-        const Figures calls = Time([&] {
+        const BenchFigures calls = BenchTime(kRuns, [&] {
             pView->m_grid.ClearItems();
             for (const auto& item : read)
                 pView->AddDayItem(*item.second, item.first);
@@ -222,7 +124,7 @@ int main()
                readsTogether.dMedian, together.size(), calls.dMedian, read.size(), dGoal,
                reload.dMedian <= dGoal ? "met" : "MISSED");
         if (nPerDay == 200) {
-            const Figures refresh = Time([&] {
+            const BenchFigures refresh = BenchTime(kRuns, [&] {
                 app.m_doc.UpdateAllViews(NULL, CDataDocument::hintPeriodicRefresh);
                 pView->m_grid.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             });
@@ -230,19 +132,11 @@ int main()
                    refresh.dSlowest);
         }
         pFrame->DestroyWindow();
-        Pump();
+        BenchPump();
         app.m_pController = NULL;
         controller.reset();
         session.reset();
-        WIN32_FIND_DATAA find;
-        HANDLE hFind = FindFirstFileA((path + "*").c_str(), &find);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((path + find.cFileName).c_str());
-            while (FindNextFileA(hFind, &find));
-            FindClose(hFind);
-        }
-        RemoveDirectoryA(path.c_str());
+        RemoveBenchFolder(path);
     }
     CtlJobClose();
     return nResult;

@@ -16,7 +16,9 @@
 
 #include "BenchClock.h"
 #include "BenchModelTable.h"
+#include "BenchRuns.h"
 #include "BenchTable.h"
+#include "CBenchApp.h"
 #include "CBrowserViewList.h"
 #include "CDataController.h"
 #include "CDataDocument.h"
@@ -24,7 +26,6 @@
 #include "CRowsAhead.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
-#include "CTestDataApp.h"
 #include "CViewAppList.h"
 #include "vlCT11.h"
 
@@ -32,55 +33,7 @@ namespace {
 
 const int kRuns = 3;
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-class CBenchDoc : public CDocument, public CDataDocument {
-public:
-    CBenchDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = 2026;
-        nMonth = 3;
-        nDay = 10;
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
-};
-
-class CBenchApp : public CTestDataApp {
-public:
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    CDataDocument* GetDocument() override { return &m_doc; }
-    CDataController* m_pController = NULL;
-    CBenchDoc m_doc;
-};
-
-
-template <class Run> double Median(Run run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const double dStart = BenchNow();
-        run();
-        times.push_back((BenchNow() - dStart) * 1000);
-        Pump();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+template <class Run> double Median(Run run) { return BenchTime(kRuns, run).dMedian; }
 
 const char* Verdict(double dMs, double dGoal) { return dGoal <= 0 ? "" : dMs <= dGoal ? "met" : "MISSED"; }
 
@@ -88,7 +41,7 @@ const char* Verdict(double dMs, double dGoal) { return dGoal <= 0 ? "" : dMs <= 
 
 int main(int argc, char** argv)
 {
-    CBenchApp app;
+    CBenchApp app(2026, 3, 10);
     AfxWinInit(GetModuleHandleA(NULL), NULL, GetCommandLineA(), SW_SHOW);
     CtlJobOpen();
     app.m_users.m_strCurrentUser = "MEIER";
@@ -113,7 +66,7 @@ int main(int argc, char** argv)
         pFrame->RecalcLayout();
         CViewAppList* pView = (CViewAppList*)pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
         ((CView*)pView)->OnInitialUpdate();
-        Pump();
+        BenchPump();
 
         // hint 100 empties the cache: the walk over the table; a general hint then loads from it
         const double dWalk = Median([&] { app.m_doc.UpdateAllViews(NULL, CDataDocument::hintAppointmentCreated); });
@@ -204,7 +157,7 @@ int main(int argc, char** argv)
             (nRows == 50000 && dRebuild > 500))
             nResult = 2;
         pFrame->DestroyWindow();
-        Pump();
+        BenchPump();
         app.m_pController = NULL;
         controller.reset();
     }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchRuns.h"
+#include "CServedClassObject.h"
 #include "QzTestResource.h"
 #include "qzcontrols.h"
 
@@ -18,26 +20,6 @@ namespace {
 const int kRuns = 9;
 const long kFirst = 40201; // 25.01.2010
 
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -45,7 +27,8 @@ int main()
     if (!AfxOleInit())
         return 1;
     AfxEnableControlContainer();
-    if (!Serve(QZ_CALEND_DLL, CLSID_QzCalendar)) {
+    afxtest::CServedClassObject calendarControl;
+    if (!calendarControl.Serve(QZ_CALEND_DLL, CLSID_QzCalendar)) {
         printf("the control library is missing\n");
         return 1;
     }
@@ -98,11 +81,9 @@ int main()
         double t2 = BenchNow();
         fills.push_back((t1 - t0) * 1000);
         paints.push_back((t2 - t1) * 1000);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        BenchPump();
     }
-    double nFill = Median(fills), nPaint = Median(paints);
+    double nFill = BenchMedian(fills), nPaint = BenchMedian(paints);
     printf("month grid: 42 days with 3 lines, 3 colours and a picture %.1f ms (median of %d, goal < 10 ms); "
            "full repaint %.1f ms (goal < 20 ms)\n",
            nFill, kRuns, nPaint);

@@ -10,27 +10,14 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchRuns.h"
+#include "CServedClassObject.h"
 #include "QzTestResource.h"
 #include "qzcontrols.h"
 
 namespace {
 
 const int kRuns = 9;
-
-// The controls' classes served from their libraries without the registry.
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
 
 } // namespace
 
@@ -39,7 +26,8 @@ int main()
     if (!AfxOleInit())
         return 1;
     AfxEnableControlContainer();
-    if (!Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) || !Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
+    afxtest::CServedClassObject dateControl, monthControl;
+    if (!dateControl.Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) || !monthControl.Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
         printf("the control libraries are missing\n");
         return 1;
     }
@@ -59,9 +47,7 @@ int main()
         double t2 = BenchNow();
         opens.push_back((t1 - t0) * 1000);
         closes.push_back((t2 - t1) * 1000);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        BenchPump();
     }
     std::sort(opens.begin(), opens.end());
     std::sort(closes.begin(), closes.end());

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchRuns.h"
+#include "CServedClassObject.h"
 #include "QzTestResource.h"
 #include "qzcontrols.h"
 
@@ -18,20 +20,6 @@ namespace {
 const int kRuns = 9;
 const int kEntries = 200;
 const long kMonday = 39452; // 07.01.2008
-
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
 
 void PutItem(CWnd* pGrid, DISPID dispid, short nItem, const BYTE* parms, long nValue)
 {
@@ -67,12 +55,6 @@ void AddEntry(CWnd* pGrid, int i)
     }
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main()
@@ -80,7 +62,8 @@ int main()
     if (!AfxOleInit())
         return 1;
     AfxEnableControlContainer();
-    if (!Serve(QZ_MDAY_DLL, CLSID_QzMultiDay)) {
+    afxtest::CServedClassObject multiDayControl;
+    if (!multiDayControl.Serve(QZ_MDAY_DLL, CLSID_QzMultiDay)) {
         printf("the control library is missing\n");
         return 1;
     }
@@ -109,11 +92,9 @@ int main()
         double t2 = BenchNow();
         loads.push_back((t1 - t0) * 1000);
         paints.push_back((t2 - t1) * 1000);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        BenchPump();
     }
-    double nLoad = Median(loads), nPaint = Median(paints);
+    double nLoad = BenchMedian(loads), nPaint = BenchMedian(paints);
     printf("week grid: %d entries in 11 calls each %.1f ms (median of %d, goal < 20 ms); full repaint %.1f ms "
            "(goal < 30 ms)\n",
            kEntries, nLoad, kRuns, nPaint);

@@ -176,25 +176,4 @@ BOOL QuitPosted()
     return bQuit;
 }
 
-BOOL CServedClassObject::Serve(const char* pszDll, const CLSID& clsid)
-{
-    m_hModule = LoadLibraryA(pszDll);
-    auto pfnGet = m_hModule != NULL
-                      ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
-                      : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return FALSE;
-    const HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
-
-void CServedClassObject::Revoke()
-{
-    if (m_dwCookie != 0)
-        CoRevokeClassObject(m_dwCookie);
-    m_dwCookie = 0;
-}
-
 } // namespace afxtest

@@ -3,6 +3,8 @@
 
 #include <afxole.h>
 
+#include "CServedClassObject.h"
+
 #include <string>
 #include <vector>
 
@@ -76,22 +78,5 @@ void PumpMessages();
 // Answers the thread's messages until the queue is empty; TRUE when a quit message was among
 // them (it is taken out).
 BOOL QuitPosted();
-
-// The class object of an in-process server library registered for the process (CoRegisterClassObject),
-// so that the test creates its controls without a registration in the registry.
-class CServedClassObject {
-public:
-    CServedClassObject() = default;
-    CServedClassObject(const CServedClassObject&) = delete;
-    CServedClassObject& operator=(const CServedClassObject&) = delete;
-    ~CServedClassObject() { Revoke(); }
-    // Loads the library and registers its class object of the class id; FALSE when either fails.
-    BOOL Serve(const char* pszDll, const CLSID& clsid);
-    void Revoke();
-
-private:
-    HMODULE m_hModule = NULL;
-    DWORD m_dwCookie = 0;
-};
 
 } // namespace afxtest

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "QzDate.h"
+#include "QzPaint.h"
 #include "QzText.h"
 
 using namespace qz;
@@ -61,37 +62,6 @@ const int kMaxWeeks = 6;
 long Clamp(long n, long nLow, long nHigh) { return n < nLow ? nLow : n > nHigh ? nHigh : n; }
 
 const long kLastSerial = SerialOf(kLastYear, 12, 31);
-
-COLORREF Mix(COLORREF a, COLORREF b, int nPercentB)
-{
-    int nA = 100 - nPercentB;
-    return RGB((GetRValue(a) * nA + GetRValue(b) * nPercentB) / 100, (GetGValue(a) * nA + GetGValue(b) * nPercentB) / 100,
-               (GetBValue(a) * nA + GetBValue(b) * nPercentB) / 100);
-}
-
-void Fill(HDC hdc, const RECT& rect, COLORREF color)
-{
-    SetBkColor(hdc, color);
-    ExtTextOutA(hdc, 0, 0, ETO_OPAQUE, &rect, NULL, 0, NULL);
-}
-
-VARIANT LongArg(long n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = n;
-    return v;
-}
-
-VARIANT ShortArg(short n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = n;
-    return v;
-}
 
 } // namespace
 

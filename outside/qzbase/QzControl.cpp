@@ -731,4 +731,22 @@ HFONT CQzControl::Font() const
 
 long CQzControl::Today() const { return m_nTestToday > 0 ? m_nTestToday : TodaySerial(); }
 
+VARIANT ShortArg(short n)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I2;
+    v.iVal = n;
+    return v;
+}
+
+VARIANT LongArg(long n)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = n;
+    return v;
+}
+
 } // namespace qz

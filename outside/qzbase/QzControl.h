@@ -43,6 +43,10 @@ struct EventInfo {
     VARTYPE args[kMaxArgs];
 };
 
+// By-value event arguments for CQzControl::Fire.
+VARIANT ShortArg(short n);
+VARIANT LongArg(long n);
+
 class CQzControl : public IOleObject,
                    public IOleInPlaceObject,
                    public IOleControl,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "QzDate.h"
+#include "QzPaint.h"
 #include "QzText.h"
 
 using namespace qz;
@@ -92,34 +93,6 @@ long Clamp(long n, long nLow, long nHigh) { return n < nLow ? nLow : n > nHigh ?
 short Minute(long n) { return (short)Clamp(n, 0, kLastMinute); }
 
 const long kLastSerial = SerialOf(kLastYear, 12, 31);
-
-void Fill(HDC hdc, const RECT& rect, COLORREF color)
-{
-    SetBkColor(hdc, color);
-    ExtTextOutA(hdc, 0, 0, ETO_OPAQUE, &rect, NULL, 0, NULL);
-}
-
-void Line(HDC hdc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(hdc, x0, y0, NULL);
-    LineTo(hdc, x1, y1);
-}
-
-COLORREF Mix(COLORREF a, COLORREF b, int nPercentB)
-{
-    int nA = 100 - nPercentB;
-    return RGB((GetRValue(a) * nA + GetRValue(b) * nPercentB) / 100, (GetGValue(a) * nA + GetGValue(b) * nPercentB) / 100,
-               (GetBValue(a) * nA + GetBValue(b) * nPercentB) / 100);
-}
-
-VARIANT ShortArg(short n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I2;
-    v.iVal = n;
-    return v;
-}
 
 } // namespace
 

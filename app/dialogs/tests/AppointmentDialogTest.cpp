@@ -16,6 +16,7 @@
 
 #include "AppointmentResource.h"
 #include "CAppointmentDialog.h"
+#include "CDialogTestApp.h"
 #include "CTkGlobalData.h"
 #include "CTkTabCtrl.h"
 #include "CTkTabNavButtons.h"
@@ -33,6 +34,8 @@
 #include "CTestDataApp.h"
 #include "ControllerTestKit.h"
 #include "DataTestKit.h"
+#include "DialogControllerTest.h"
+#include "DialogSteps.h"
 #include "DaySerials.h"
 #include "OleTestSupport.h"
 #include "QzRecorderApi.h"
@@ -46,57 +49,6 @@ namespace {
 using datatest::Day;
 
 const char kUser[] = "Anna";
-
-class CServedLibrary {
-public:
-    bool Serve(const char* pszDll, const CLSID& clsid)
-    {
-        m_hModule = LoadLibraryA(pszDll);
-        auto pfnGet = m_hModule != NULL
-                          ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
-                          : NULL;
-        IUnknown* pFactory = NULL;
-        if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-            return false;
-        HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
-        pFactory->Release();
-        return SUCCEEDED(hr);
-    }
-    void Revoke()
-    {
-        if (m_dwCookie != 0)
-            CoRevokeClassObject(m_dwCookie);
-        m_dwCookie = 0;
-    }
-    HMODULE m_hModule = NULL;
-    DWORD m_dwCookie = 0;
-};
-
-// The document of the tests: the hints, and the count of the dialogs open on it.
-class CCountingDocument : public CHintRecorder {
-public:
-    volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
-    volatile LONG m_nOpenDialogs = 0;
-};
-
-// The application of the tests: the program's dialogs, the data controller as the user source
-// once it exists, and the help requests instead of a help window.
-class CDialogTestApp : public CTestDataApp {
-public:
-    CDataDocument* GetDocument() override { return &m_countingDocument; }
-    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_helpCalls.emplace_back(dwData, nCmd); }
-    CCountingDocument m_countingDocument;
-    std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
-
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    CDataDialogs* GetDialogs() override { return &m_programDialogs; }
-
-    CDataController* m_pController = NULL;
-    CProgramDialogs m_programDialogs;
-};
 
 // What the test does while the dialog is open (run once from a timer of the modal loop); a dialog
 // still open long after is cancelled, so a failing test never hangs.
@@ -146,25 +98,6 @@ HWND FindMenuWindow()
     return find.hFound;
 }
 
-HWND FindPopup(HWND hOwner)
-{
-    struct Find {
-        HWND hOwner;
-        HWND hFound = NULL;
-        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
-        {
-            Find* p = (Find*)lParam;
-            if (IsWindowVisible(hWnd) && GetWindow(hWnd, GW_OWNER) == p->hOwner) {
-                p->hFound = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        }
-    } find{hOwner};
-    EnumThreadWindows(GetCurrentThreadId(), &Find::Each, (LPARAM)&find);
-    return find.hFound;
-}
-
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
 {
     CAppointmentDialog* pDialog = FindDialog();
@@ -177,7 +110,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     if (pDialog != NULL && g_popupStep) {
-        if (HWND hPopup = FindPopup(pDialog->m_hWnd)) {
+        if (HWND hPopup = dialogsteps::FindOwned(pDialog->m_hWnd)) {
             auto step = std::move(g_popupStep);
             g_popupStep = nullptr;
             step(hPopup);
@@ -245,50 +178,18 @@ std::vector<std::pair<std::string, bool>> UserRows(CAppointmentDialog& d)
 
 std::string Shot(CAppointmentDialog& d, const std::string& name, const std::string& area = "appointment-dialog")
 {
-    d.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    oxtest::PumpMessages();
-    CRect rect;
-    d.GetWindowRect(rect);
-    HDC hdc = ::GetDC(NULL);
-    std::string path = oxtest::SaveShot(hdc, rect.left, rect.top, rect.Width(), rect.Height(), area, name);
-    ::ReleaseDC(NULL, hdc);
-    return path;
+    return dialogsteps::Shot(d, area, name);
 }
 
-class AppointmentDialogTest : public datatest::DataTest {
+class AppointmentDialogTest : public DialogControllerTest {
 protected:
-    void SetUp() override
-    {
-        DataTest::SetUp();
-        ASSERT_TRUE(m_dedit.Serve(QZ_DEDIT_DLL, CLSID_QzDEdit));
-        ASSERT_TRUE(m_qzmonth.Serve(QZ_MONTH_DLL, CLSID_QzMonth));
-        CtlJobOpen();
-        m_app.m_users.m_strCurrentUser = kUser;
-        CAppSettings& settings = m_app.CreateSettings();
-        settings.m_bDefRemind = FALSE;
-        m_strPath = m_dir->Path() + "\\";
-        {
-            CTerminTable table(m_session.get(), FALSE);
-            table.SetUserName(kUser);
-            ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
-        }
-        m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &m_timers, &m_timings);
-        ASSERT_TRUE(m_controller->IsOpen());
-        m_app.m_pController = m_controller.get();
-        m_nTimer = SetTimer(NULL, 0, 30, &OnTick);
-        m_log.Clear();
-    }
+    AppointmentDialogTest() : DialogControllerTest(kUser, &OnTick) {}
     void TearDown() override
     {
-        KillTimer(NULL, m_nTimer);
         g_step = nullptr;
         g_popupStep = nullptr;
         g_menuStep = nullptr;
-        m_app.m_pController = NULL;
-        m_controller.reset();
-        CtlJobClose();
-        m_dedit.Revoke();
-        m_qzmonth.Revoke();
+        DialogControllerTest::TearDown();
     }
 
     // Runs the step once the dialog is open; every dialog is kept open for the step to drive.
@@ -336,15 +237,6 @@ protected:
         return rows;
     }
 
-    // The texts of the plain boxes shown so far.
-    std::vector<std::string> BoxTexts()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : m_log.Records("MessageBox"))
-            texts.push_back(box.size() > 2 ? box[2] : "");
-        return texts;
-    }
-
     // A new entry "Besprechung" 10:00-11:00 by the dialog; its record id.
     long MakeEntry()
     {
@@ -359,14 +251,6 @@ protected:
         m_log.Clear();
         return rows.empty() ? 0 : rows.back().first;
     }
-
-    CDialogTestApp m_app;
-    CServedLibrary m_dedit, m_qzmonth;
-    CRecordingTimerLibrary m_timers;
-    CControllerTimings m_timings = controllertest::TestTimings();
-    std::string m_strPath;
-    std::unique_ptr<CDataController> m_controller;
-    UINT_PTR m_nTimer = 0;
 };
 
 TEST_F(AppointmentDialogTest, ANewAppointmentIsStoredAndReadBackFromTheTable)
@@ -2005,10 +1889,10 @@ TEST_P(BothEntryDialogsTest, TheContextMenuCopiesPastesAndUndoes)
 TEST_P(BothEntryDialogsTest, AnInvalidStartDateIsRefused)
 {
     m_dedit.Revoke();
-    CServedLibrary recorder;
+    afxtest::CServedClassObject recorder;
     ASSERT_TRUE(recorder.Serve("qzrecorder.dll", CLSID_QzDEdit));
-    auto pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(recorder.m_hModule, "QzRecorderAnswer");
-    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.m_hModule, "QzRecorderReset");
+    auto pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(recorder.Module(), "QzRecorderAnswer");
+    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.Module(), "QzRecorderReset");
     ASSERT_TRUE(pfnAnswer != NULL && pfnReset != NULL);
     pfnReset();
     VARIANT invalid;

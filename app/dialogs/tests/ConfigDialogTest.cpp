@@ -19,6 +19,7 @@
 
 #include "CConfigDialog.h"
 #include "CDataController.h"
+#include "CDialogTestApp.h"
 #include "CLinkedApplication.h"
 #include "CParsedEdit.h"
 #include "CRecordingTimerLibrary.h"
@@ -41,25 +42,6 @@ const char kUser[] = "Anna";
 const char kShots[] = "configuration";
 const char kSpanMessage[] = "Geben Sie bitte eine positive ganze Zahl ein.";
 const char kLager[] = "[\xAELager]";
-
-class CCountingDocument : public CHintRecorder {
-public:
-    volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
-    volatile LONG m_nOpenDialogs = 0;
-};
-
-class CConfigTestApp : public CTestDataApp {
-public:
-    CDataDocument* GetDocument() override { return &m_countingDocument; }
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_helpCalls.emplace_back(dwData, nCmd); }
-    CCountingDocument m_countingDocument;
-    CDataController* m_pController = NULL;
-    std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
-};
 
 // ---- the dialog and the windows it opens, driven from a timer ----------------------------------------
 
@@ -93,25 +75,6 @@ CConfigDialog* FindDialog()
     } find;
     EnumThreadWindows(GetCurrentThreadId(), &Find::Each, (LPARAM)&find);
     return find.pFound;
-}
-
-HWND FindOwned(HWND hOwner)
-{
-    struct Find {
-        HWND hOwner;
-        HWND hFound = NULL;
-        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
-        {
-            Find* p = (Find*)lParam;
-            if (IsWindowVisible(hWnd) && GetWindow(hWnd, GW_OWNER) == p->hOwner) {
-                p->hFound = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        }
-    } find{hOwner};
-    EnumThreadWindows(GetCurrentThreadId(), &Find::Each, (LPARAM)&find);
-    return find.hFound;
 }
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD)
@@ -371,7 +334,7 @@ protected:
         return {0, 1, 1, 0, 1, 1, 0, 0, 45, 1, 3, 2, 480, 990, 4, 5, 0x99FFFF, 0xFFFFDE};
     }
 
-    CConfigTestApp m_app;
+    CDialogTestApp m_app;
     afxtest::CServedClassObject m_dedit;
     CRecordingTimerLibrary m_timers;
     CControllerTimings m_timings = controllertest::TestTimings();

@@ -56,6 +56,27 @@ inline FoundDialogs Dialogs()
     return found;
 }
 
+// A visible window of the thread owned by hOwner (a drop-down popup, a dialog the dialog opened);
+// NULL when there is none.
+inline HWND FindOwned(HWND hOwner)
+{
+    struct Find {
+        HWND hOwner;
+        HWND hFound = NULL;
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            Find* p = (Find*)lParam;
+            if (IsWindowVisible(hWnd) && GetWindow(hWnd, GW_OWNER) == p->hOwner) {
+                p->hFound = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } find{hOwner};
+    EnumThreadWindows(GetCurrentThreadId(), &Find::Each, (LPARAM)&find);
+    return find.hFound;
+}
+
 // Ends every dialog of the thread as Cancel does.
 inline void CancelAll()
 {

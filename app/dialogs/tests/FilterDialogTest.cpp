@@ -17,6 +17,7 @@
 
 #include "CAppointmentFilterDialog.h"
 #include "CDelegateDialog.h"
+#include "CDialogTestApp.h"
 #include "CLinkedApplication.h"
 #include "CDataController.h"
 #include "CProgramDialogs.h"
@@ -39,27 +40,6 @@ const char kUser[] = "Anna";
 const char kCaption[] = "Termin Filter";
 const char kTodoCaption[] = "Aufgaben Filter";
 const char kDelegateCaption[] = "Delegieren eines Termins / Aufgabe";
-
-class CCountingDocument : public CHintRecorder {
-public:
-    volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
-    volatile LONG m_nOpenDialogs = 0;
-};
-
-class CFilterTestApp : public CTestDataApp {
-public:
-    CDataDocument* GetDocument() override { return &m_countingDocument; }
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    CDataDialogs* GetDialogs() override { return &m_programDialogs; }
-    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_helpCalls.emplace_back(dwData, nCmd); }
-    CCountingDocument m_countingDocument;
-    CDataController* m_pController = NULL;
-    CProgramDialogs m_programDialogs;
-    std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
-};
 
 class FilterDialogTest : public datatest::DataTest {
 protected:
@@ -212,7 +192,7 @@ protected:
         return subjects;
     }
 
-    CFilterTestApp m_app;
+    CDialogTestApp m_app;
     CRecordingTimerLibrary m_timers;
     CControllerTimings m_timings = controllertest::TestTimings();
     std::string m_strPath;

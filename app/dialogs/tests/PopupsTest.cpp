@@ -22,30 +22,6 @@
 
 namespace {
 
-class CServedLibrary {
-public:
-    bool Serve(const char* pszDll, const CLSID& clsid)
-    {
-        m_hModule = LoadLibraryA(pszDll);
-        auto pfnGet = m_hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
-                                        : NULL;
-        IUnknown* pFactory = NULL;
-        if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-            return false;
-        HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
-        pFactory->Release();
-        return SUCCEEDED(hr);
-    }
-    void Revoke()
-    {
-        if (m_dwCookie != 0)
-            CoRevokeClassObject(m_dwCookie);
-        m_dwCookie = 0;
-    }
-    HMODULE m_hModule = NULL;
-    DWORD m_dwCookie = 0;
-};
-
 // Today as a day serial (0 = 01.01.1900).
 long TodaySerial()
 {
@@ -193,7 +169,7 @@ protected:
         return pt;
     }
 
-    CServedLibrary m_dedit, m_qzmonth;
+    afxtest::CServedClassObject m_dedit, m_qzmonth;
     CHostWnd m_host;
     CCtDEdit m_date, m_time;
     UINT_PTR m_nTimer = 0;
@@ -439,11 +415,11 @@ TEST_F(PopupsTest, TheDatePickerClampsDatesOutsideTheCalendar)
 TEST_F(PopupsTest, TheDatePickerGivesTheCalendarItsGermanNamesAndOptions)
 {
     m_qzmonth.Revoke();
-    CServedLibrary recorder;
+    afxtest::CServedClassObject recorder;
     ASSERT_TRUE(recorder.Serve("qzrecorder.dll", CLSID_QzMonth));
-    auto pfnCount = (PFN_QzRecorderCount)GetProcAddress(recorder.m_hModule, "QzRecorderCount");
-    auto pfnLine = (PFN_QzRecorderLine)GetProcAddress(recorder.m_hModule, "QzRecorderLine");
-    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.m_hModule, "QzRecorderReset");
+    auto pfnCount = (PFN_QzRecorderCount)GetProcAddress(recorder.Module(), "QzRecorderCount");
+    auto pfnLine = (PFN_QzRecorderLine)GetProcAddress(recorder.Module(), "QzRecorderLine");
+    auto pfnReset = (PFN_QzRecorderReset)GetProcAddress(recorder.Module(), "QzRecorderReset");
     pfnReset();
     g_action = [&](HWND hPopup) { PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0); };
     CDatePickerPopup popup(&m_host, 39452, 320, 250);

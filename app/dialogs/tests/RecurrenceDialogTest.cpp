@@ -20,6 +20,7 @@
 #include "CAppointmentDialog.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
+#include "CDialogTestApp.h"
 #include "CProgramDialogs.h"
 #include "CRecordingTimerLibrary.h"
 #include "CRecurrenceDialog.h"
@@ -28,6 +29,7 @@
 #include "CTestDataApp.h"
 #include "ControllerTestKit.h"
 #include "DataTestKit.h"
+#include "DialogControllerTest.h"
 #include "DialogSteps.h"
 #include "DaySerials.h"
 #include "OleTestSupport.h"
@@ -45,29 +47,6 @@ const char kUser[] = "Anna";
 const char kSeriesCaption[] = "Terminserie ";
 const char kEntryCaption[] = "Termin";
 
-// The document of the tests: the count of the dialogs open on it.
-class CCountingDocument : public CHintRecorder {
-public:
-    volatile LONG* GetOpenDialogCounter() override { return &m_nOpenDialogs; }
-    volatile LONG m_nOpenDialogs = 0;
-};
-
-// The application of the tests: the program's dialogs and the data controller as the user source.
-class CRecurrenceTestApp : public CTestDataApp {
-public:
-    CDataDocument* GetDocument() override { return &m_countingDocument; }
-    CDataUserSource* GetUserSource() override
-    {
-        return m_pController != NULL ? (CDataUserSource*)m_pController : (CDataUserSource*)&m_users;
-    }
-    CDataDialogs* GetDialogs() override { return &m_programDialogs; }
-    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_helpCalls.emplace_back(dwData, nCmd); }
-    CCountingDocument m_countingDocument;
-    std::vector<std::pair<DWORD_PTR, UINT>> m_helpCalls;
-    CDataController* m_pController = NULL;
-    CProgramDialogs m_programDialogs;
-};
-
 std::string Shot(CDialog& d, const std::string& name) { return dialogsteps::Shot(d, "recurrence-dialog", name); }
 
 // The 80 bytes of the pattern as hexadecimal digits (to show a difference).
@@ -78,39 +57,20 @@ std::string Image(const CDataSerienTermin& pattern)
     return (LPCTSTR)strText;
 }
 
-class RecurrenceDialogTest : public datatest::DataTest {
+class RecurrenceDialogTest : public DialogControllerTest {
 protected:
+    RecurrenceDialogTest() : DialogControllerTest(kUser, &OnTick) {}
     void SetUp() override
     {
-        DataTest::SetUp();
-        ASSERT_TRUE(m_dedit.Serve(QZ_DEDIT_DLL, CLSID_QzDEdit));
-        ASSERT_TRUE(m_qzmonth.Serve(QZ_MONTH_DLL, CLSID_QzMonth));
-        CtlJobOpen();
-        m_app.m_users.m_strCurrentUser = kUser;
-        CAppSettings& settings = m_app.CreateSettings();
-        settings.m_bDefRemind = FALSE;
-        m_nUnit = settings.GetTimeUnitMinutes();
-        m_strPath = m_dir->Path() + "\\";
-        {
-            CTerminTable table(m_session.get(), FALSE);
-            table.SetUserName(kUser);
-            ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
-        }
-        m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &m_timers, &m_timings);
-        ASSERT_TRUE(m_controller->IsOpen());
-        m_app.m_pController = m_controller.get();
-        m_nTimer = SetTimer(NULL, 0, 30, &OnTick);
-        m_log.Clear();
+        DialogControllerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_nUnit = m_app.GetSettings()->GetTimeUnitMinutes();
     }
     void TearDown() override
     {
-        KillTimer(NULL, m_nTimer);
         g_steps.clear();
-        m_app.m_pController = NULL;
-        m_controller.reset();
-        CtlJobClose();
-        m_dedit.Revoke();
-        m_qzmonth.Revoke();
+        DialogControllerTest::TearDown();
     }
 
     // The steps to run; every dialog of the controls library is kept open for them.
@@ -200,22 +160,6 @@ protected:
         return nId;
     }
 
-    // The texts of the boxes shown so far.
-    std::vector<std::string> BoxTexts()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : m_log.Records("MessageBox"))
-            texts.push_back(box.size() > 2 ? box[2] : "");
-        return texts;
-    }
-
-    CRecurrenceTestApp m_app;
-    afxtest::CServedClassObject m_dedit, m_qzmonth;
-    CRecordingTimerLibrary m_timers;
-    CControllerTimings m_timings = controllertest::TestTimings();
-    std::string m_strPath;
-    std::unique_ptr<CDataController> m_controller;
-    UINT_PTR m_nTimer = 0;
     int m_nUnit = 30;
 };
 

@@ -28,15 +28,18 @@
 #include <string>
 
 #include "AppointmentResource.h"
+#include "AppointmentRows.h"
 #include "CAppSettings.h"
 #include "CAppointmentDialog.h"
 #include "CDataController.h"
 #include "CDateValue.h"
 #include "CDbSession.h"
 #include "CProgramDialogs.h"
+#include "CServedClassObject.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTestDataApp.h"
+#include "CTestViewDocument.h"
 #include "CViewDays.h"
 #include "CViewSubSplitter.h"
 #include "CtlLog.h"
@@ -45,37 +48,6 @@
 #include "vlCT11.h"
 
 namespace {
-
-bool Serve(const char* pszDll, REFCLSID clsid)
-{
-    HMODULE hModule = LoadLibraryA(pszDll);
-    auto pfnGet = hModule != NULL ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(hModule, "DllGetClassObject")
-                                  : NULL;
-    IUnknown* pFactory = NULL;
-    if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-        return false;
-    DWORD dwCookie = 0;
-    HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &dwCookie);
-    pFactory->Release();
-    return SUCCEEDED(hr);
-}
-
-class CProbeDoc : public CDocument, public CDataDocument {
-public:
-    CProbeDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = m_date.GetYear();
-        nMonth = m_date.GetMonth();
-        nDay = m_date.GetDay();
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
-    CDateValue m_date;
-};
 
 class CProbeApp : public CTestDataApp {
 public:
@@ -86,7 +58,7 @@ public:
     CDataDocument* GetDocument() override { return &m_doc; }
     CDataDialogs* GetDialogs() override { return &m_programDialogs; }
     CDataController* m_pController = NULL;
-    CProbeDoc m_doc;
+    CTestViewDocument m_doc;
     CProgramDialogs m_programDialogs;
 };
 
@@ -344,13 +316,8 @@ bool WriteWeek(const std::string& path, const char* pszUser, long nMonday)
         a.m_pattern.m_bDefaultEnd = FALSE;
         a.m_pattern.m_nStartTime = (short)item.nStart;
         a.m_pattern.m_nEndTime = (short)item.nEnd;
-        CTerminRecordBuffer row(&table);
-        if (row.AttachFields() != 0)
+        if (!WriteAppointmentRow(table, a))
             return false;
-        row.PutAppointment(a);
-        if (row.WriteRecord() != 0)
-            return false;
-        row.UnlockRecord();
     }
     return true;
 }
@@ -384,8 +351,9 @@ int main(int argc, char** argv)
     g_pLog = &log;
     log.SetDialogAnswers("KEEP|KEEP|KEEP|KEEP|KEEP|KEEP");
     CtlJobOpen();
-    if (!Serve(QZ_MDAY_DLL, CLSID_QzMultiDay) || !Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) ||
-        !Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
+    afxtest::CServedClassObject multiDayControl, dateControl, monthControl;
+    if (!multiDayControl.Serve(QZ_MDAY_DLL, CLSID_QzMultiDay) || !dateControl.Serve(QZ_DEDIT_DLL, CLSID_QzDEdit) ||
+        !monthControl.Serve(QZ_MONTH_DLL, CLSID_QzMonth)) {
         printf("the controls could not be served\n");
         return 1;
     }
@@ -405,7 +373,7 @@ int main(int argc, char** argv)
         return 1;
     }
     app.m_pController = controller.get();
-    app.m_doc.m_date = today;
+    app.m_doc.SelectDay(today.GetYear(), today.GetMonth(), today.GetDay());
 
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);

@@ -25,6 +25,7 @@
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTestDataApp.h"
+#include "CTestViewDocument.h"
 #include "CViewAppList.h"
 #include "CViewDays.h"
 #include "CViewDayTip.h"
@@ -59,61 +60,20 @@ using datatest::Day;
 const char kUser[] = "Anna";
 const char kOther[] = "Bert";
 
-class CServedLibrary {
+// The document of the tests: its view date and the channel to the views, and how often the views
+// set the date.
+class CViewsTestDoc : public CTestViewDocument {
 public:
-    bool Serve(const char* pszDll, const CLSID& clsid)
-    {
-        m_hModule = LoadLibraryA(pszDll);
-        auto pfnGet = m_hModule != NULL
-                          ? (HRESULT(WINAPI*)(REFCLSID, REFIID, void**))GetProcAddress(m_hModule, "DllGetClassObject")
-                          : NULL;
-        IUnknown* pFactory = NULL;
-        if (pfnGet == NULL || FAILED(pfnGet(clsid, IID_IClassFactory, (void**)&pFactory)))
-            return false;
-        HRESULT hr = CoRegisterClassObject(clsid, pFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_dwCookie);
-        pFactory->Release();
-        return SUCCEEDED(hr);
-    }
-    void Revoke()
-    {
-        if (m_dwCookie != 0)
-            CoRevokeClassObject(m_dwCookie);
-        m_dwCookie = 0;
-    }
-    HMODULE m_hModule = NULL;
-    DWORD m_dwCookie = 0;
-};
-
-// The document of the tests: its view date and the channel to the views.
-class CViewsTestDoc : public CDocument, public CDataDocument {
-public:
-    CViewsTestDoc() { m_bAutoDelete = FALSE; }
-    BOOL IsReminderOn() const override { return FALSE; }
-    void GetSelectedDay(int& nYear, int& nMonth, int& nDay) const override
-    {
-        nYear = m_nYear;
-        nMonth = m_nMonth;
-        nDay = m_nDay;
-    }
-    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL) override
-    {
-        CDocument::UpdateAllViews(pSender, lHint, pHint);
-    }
     void SetViewDay(int nYear, int nMonth, int nDay) override
     {
-        m_nYear = nYear;
-        m_nMonth = nMonth;
-        m_nDay = nDay;
+        SelectDay(nYear, nMonth, nDay);
         m_nSetViewDay++;
     }
     void SetViewDay(const char* pszDate)
     {
         CDateValue date(datatest::Day(pszDate), 0);
-        m_nYear = date.GetYear();
-        m_nMonth = date.GetMonth();
-        m_nDay = date.GetDay();
+        SelectDay(date.GetYear(), date.GetMonth(), date.GetDay());
     }
-    int m_nYear = 2008, m_nMonth = 1, m_nDay = 13;
     int m_nSetViewDay = 0;
 };
 
@@ -128,6 +88,22 @@ public:
     CDataController* m_pController = NULL;
     CViewsTestDoc* m_pDocument = NULL;
 };
+
+// The rectangle a test property of the control answers for the key (an item or a day), read edge
+// by edge (left, top, right, bottom) in the control's client coordinates.
+CRect TestRect(CWnd& control, DISPID dispid, const Var& key)
+{
+    IDispatch* pDispatch = NULL;
+    control.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    int edges[4];
+    for (int i = 0; i < 4; ++i) {
+        afxtest::CallResult r;
+        afxtest::Call(r, pDispatch, dispid, DISPATCH_PROPERTYGET, {key, Var::I2((short)i)});
+        edges[i] = r.result.v.iVal;
+    }
+    pDispatch->Release();
+    return CRect(edges[0], edges[1], edges[2], edges[3]);
+}
 
 class ViewsTest : public datatest::DataTest {
 protected:
@@ -167,11 +143,11 @@ protected:
     {
         ASSERT_TRUE(m_grid.Serve(pszDll, clsid));
         if (std::string(pszDll) == "qzrecorder.dll") {
-            m_pfnCount = (PFN_QzRecorderCount)GetProcAddress(m_grid.m_hModule, "QzRecorderCount");
-            m_pfnLine = (PFN_QzRecorderLine)GetProcAddress(m_grid.m_hModule, "QzRecorderLine");
-            m_pfnReset = (PFN_QzRecorderReset)GetProcAddress(m_grid.m_hModule, "QzRecorderReset");
-            m_pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(m_grid.m_hModule, "QzRecorderAnswer");
-            m_pfnFail = (PFN_QzRecorderFail)GetProcAddress(m_grid.m_hModule, "QzRecorderFail");
+            m_pfnCount = (PFN_QzRecorderCount)GetProcAddress(m_grid.Module(), "QzRecorderCount");
+            m_pfnLine = (PFN_QzRecorderLine)GetProcAddress(m_grid.Module(), "QzRecorderLine");
+            m_pfnReset = (PFN_QzRecorderReset)GetProcAddress(m_grid.Module(), "QzRecorderReset");
+            m_pfnAnswer = (PFN_QzRecorderAnswer)GetProcAddress(m_grid.Module(), "QzRecorderAnswer");
+            m_pfnFail = (PFN_QzRecorderFail)GetProcAddress(m_grid.Module(), "QzRecorderFail");
             ASSERT_TRUE(m_pfnCount && m_pfnLine && m_pfnReset && m_pfnAnswer && m_pfnFail);
             m_pfnReset();
         }
@@ -213,6 +189,33 @@ protected:
             return false;
         row.GetAppointment(record);
         return true;
+    }
+
+    // The entries written and the controller started, then a day view of 7 January 2008 from 08:00
+    // on the grid of the library (the data tip tests); NULL when the view could not be made.
+    CViewDays* DayViewOfJanuary7(const std::vector<Entry>& entries)
+    {
+        Write(entries);
+        Start();
+        ServeGrid(QZ_MDAY_DLL);
+        m_doc.SetViewDay("2008-01-07");
+        CViewDays* pView = MakeDaysView(0);
+        if (pView != NULL)
+            pView->m_grid.SetTopMinute(480);
+        return pView;
+    }
+
+    // A screenshot of the test's frame, repainted first, in build/shots/<area>/<name>.png.
+    void FrameShot(const char* pszArea, const char* pszName)
+    {
+        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        oxtest::PumpMessages();
+        CRect r;
+        m_pFrame->GetWindowRect(&r);
+        HDC hdc = ::GetDC(NULL);
+        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), pszArea, pszName);
+        ::ReleaseDC(NULL, hdc);
+        EXPECT_FALSE(path.empty()) << pszName;
     }
 
     // A frame of 1024 x 768 whose only view is a day and week view in the mode, put in place as the
@@ -293,9 +296,9 @@ protected:
 
     CViewsTestApp m_app;
     CViewsTestDoc m_doc;
-    CServedLibrary m_grid;
-    CServedLibrary m_month;
-    CServedLibrary m_calendar;
+    afxtest::CServedClassObject m_grid;
+    afxtest::CServedClassObject m_month;
+    afxtest::CServedClassObject m_calendar;
     CRecordingTimerLibrary m_timers;
     CControllerTimings m_timings = controllertest::TestTimings();
     std::string m_strPath;
@@ -954,24 +957,11 @@ TEST_F(ViewsTest, TheMouseAtRestOnAnItemBringsTheDataTip)
     e.start = e.end = "2008-01-07";
     e.startTime = 540;
     e.endTime = 600;
-    Write({e});
-    Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({e});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint();
     CPoint ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
@@ -1002,25 +992,13 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     gone.endTime = 600;
     next.startTime = 660;
     next.endTime = 720;
-    Write({gone, next});
-    CDataController& controller = Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({gone, next});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
+    CDataController& controller = *m_controller;
     ASSERT_EQ(IdText(Id("Zahnarzt")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
     Fire(pView, QZ_EV_MOUSEMOVE, {Var::I2(0), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
@@ -1052,24 +1030,11 @@ TEST_F(ViewsTest, NoDataTipAfterAPressOrWhileAMenuOrABoxIsOpen)
     e.start = e.end = "2008-01-07";
     e.startTime = 540;
     e.endTime = 600;
-    Write({e});
-    Start();
-    ServeGrid(QZ_MDAY_DLL);
-    m_doc.SetViewDay("2008-01-07");
-    CViewDays* pView = MakeDaysView(0);
+    CViewDays* pView = DayViewOfJanuary7({e});
     ASSERT_NE(nullptr, pView);
-    pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    ASSERT_GE(edges[0], 0) << "the item is visible";
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     // Waits well past the tip's delay; answers the balloon's title ("" for none) and closes it.
     auto balloonAfterWaiting = [] {
@@ -1297,16 +1262,8 @@ TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
     CViewDays* pView = dynamic_cast<CViewDays*>(pInner->GetSplitter().GetPane(0, 0));
     ASSERT_NE(nullptr, pView);
     pView->m_grid.SetTopMinute(480);
-    IDispatch* pDispatch = NULL;
-    pView->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(1), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2), ptScreen = pt;
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
+    CPoint pt = rect.CenterPoint(), ptScreen = pt;
     pView->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
 
@@ -1441,16 +1398,7 @@ TEST_F(FramesTest, ScreenshotsOfAWeek)
     ASSERT_NE(nullptr, pInner);
     CRect rect(0, 0, 1024, 768);
     m_pFrame->MoveWindow(&rect);
-    auto shot = [&](const char* name) {
-        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        oxtest::PumpMessages();
-        CRect r;
-        m_pFrame->GetWindowRect(&r);
-        HDC hdc = ::GetDC(NULL);
-        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "day-week", name);
-        ::ReleaseDC(NULL, hdc);
-        EXPECT_FALSE(path.empty()) << name;
-    };
+    auto shot = [&](const char* name) { FrameShot("day-week", name); };
     m_pFrame->SetWindowText("Termine - Tagesansicht");
     pInner->SetViewMode(CViewSubSplitter::modeDay);
     shot("mode0-day");
@@ -1470,16 +1418,8 @@ TEST_F(FramesTest, ScreenshotsOfAWeek)
         if (pWeek->m_grid.GetItemKey(n) == IdText(Id("Kundentermin Fa. Berger 2")).c_str())
             nItem = n;
     ASSERT_GT(nItem, 0);
-    IDispatch* pDispatch = NULL;
-    pWeek->m_grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_MDAY_TEST_ITEMRECT, DISPATCH_PROPERTYGET, {Var::I2(nItem), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect itemRect = TestRect(pWeek->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(nItem));
+    CPoint pt = itemRect.CenterPoint();
     CPoint ptScreen = pt;
     pWeek->m_grid.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
@@ -1983,16 +1923,7 @@ TEST_F(FramesTest, ScreenshotsOfAMonth)
     ASSERT_NE(nullptr, pInner);
     CRect rect(0, 0, 1024, 768);
     m_pFrame->MoveWindow(&rect);
-    auto shot = [&](const char* name) {
-        m_pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        oxtest::PumpMessages();
-        CRect r;
-        m_pFrame->GetWindowRect(&r);
-        HDC hdc = ::GetDC(NULL);
-        const std::string path = oxtest::SaveShot(hdc, r.left, r.top, r.Width(), r.Height(), "month", name);
-        ::ReleaseDC(NULL, hdc);
-        EXPECT_FALSE(path.empty()) << name;
-    };
+    auto shot = [&](const char* name) { FrameShot("month", name); };
 
     // the week view with the navigator: two months, marks, week numbers
     m_pFrame->SetWindowText("Termine - Wochenansicht");
@@ -2010,16 +1941,8 @@ TEST_F(FramesTest, ScreenshotsOfAMonth)
     shot("month-february-2010");
 
     // the day tip of 22 February
-    IDispatch* pDispatch = NULL;
-    pMonth->m_calendar.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
-    int edges[4];
-    for (int i = 0; i < 4; ++i) {
-        afxtest::CallResult r;
-        afxtest::Call(r, pDispatch, QZ_CALEND_TEST_DAYRECT, DISPATCH_PROPERTYGET, {Var::I4(Day("2010-02-22")), Var::I2((short)i)});
-        edges[i] = r.result.v.iVal;
-    }
-    pDispatch->Release();
-    CPoint pt((edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2);
+    const CRect dayRect = TestRect(pMonth->m_calendar, QZ_CALEND_TEST_DAYRECT, Var::I4(Day("2010-02-22")));
+    CPoint pt = dayRect.CenterPoint();
     pMonth->m_calendar.ClientToScreen(&pt);
     ::SetCursorPos(pt.x, pt.y);
     EXPECT_TRUE(CViewDayTip::Show(pMonth, Day("2010-02-22"), std::make_shared<bool>(true)));
