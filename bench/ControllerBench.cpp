@@ -881,8 +881,12 @@ void CallsWalk(const std::string& dir, const char* pszHow)
         // OX_STARTS=<n>: n starts one after the other (for a profile of the start alone).
         const char* pszStarts = getenv("OX_STARTS");
         for (int n = pszStarts != NULL ? std::max(1, atoi(pszStarts)) : 1; n > 0; --n) {
+            // OX_HOLD_FULL=0/1: the full pass without or with its records held in blocks.
+            CControllerTimings timings;
+            if (const char* pszHold = getenv("OX_HOLD_FULL"))
+                timings.bHoldForFullPass = atoi(pszHold) != 0;
             const double t = BenchNow();
-            CDataController* pController = new CDataController(dir.c_str(), kUser);
+            CDataController* pController = new CDataController(dir.c_str(), kUser, NULL, &timings);
             const double tUsable = BenchNow() - t;
             pController->WaitForOccurrences(INFINITE);
             printf("  calls=start3: %d appointments; usable maps %.1f ms, day index complete %.1f ms\n",
