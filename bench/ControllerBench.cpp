@@ -370,6 +370,30 @@ void DayIndexBuild()
     printf("  day-index build, %d ten-year daily series one after the other: expansion %.2f ms, adding %.2f ms "
            "per series (%.0f ns per day entry)\n",
            kSeriesCount, tExpand * 1000.0 / kSeriesCount, tAdd * 1000.0 / kSeriesCount, tAdd * 1e9 / nDays);
+    // The occurrence thread's way: up to 64 series spread together a day at a time.
+    CDayIndex together;
+    CDayIndex::SpreadMemory memory;
+    std::vector<CItemVersionRef> togetherKeys;
+    double tTogether = 0;
+    for (int i = 0; i < kSeriesCount; i += 64) {
+        std::vector<CItemVersion*> group;
+        memory.days.assign((size_t)std::min(64, kSeriesCount - i), std::vector<DWORD>());
+        for (size_t k = 0; k < memory.days.size(); ++k) {
+            CList<DWORD, DWORD> days(100);
+            long nFirst = 0;
+            ExpandRecurrence(pattern, days, nFirst);
+            for (POSITION pos = days.GetHeadPosition(); pos != NULL;)
+                memory.days[k].push_back(days.GetNext(pos));
+            togetherKeys.emplace_back(new CItemVersion(1000L + i + (long)k, 0), FALSE);
+            group.push_back(togetherKeys.back().Get());
+        }
+        const double t = BenchNow();
+        together.AddKeysDays(group, memory, 1024, NULL);
+        tTogether += BenchNow() - t;
+    }
+    printf("  the same spread together (64 series a group): %.2f ms per series (%.0f ns per day entry), one after the "
+           "other/together %.2f, load %s\n",
+           tTogether * 1000.0 / kSeriesCount, tTogether * 1e9 / nDays, tAdd / tTogether, BenchMachineLoad());
 }
 
 // Saving one existing appointment without its dialog, end to end (find, lock, read, write, read
