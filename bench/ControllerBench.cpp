@@ -262,8 +262,9 @@ long DayEntries(CDataController& c)
     return nEntries;
 }
 
-// Full starts, the former way of registering (each entry on its own as it is read: base) and in
-// batches (new) taking turns: the time to usable maps and to the complete day index, and the
+// Full starts, the former way of registering (each entry on its own as it is read, the long series
+// spread one after the other: base) and in batches with the series spread together (new) taking
+// turns: the time to usable maps and to the complete day index, and the
 // process's CPU time.
 void FullStart(const std::string& dir, CTimerLibrary* pTimers, CTimedTimers* pTimed = NULL)
 {
@@ -272,6 +273,8 @@ void FullStart(const std::string& dir, CTimerLibrary* pTimers, CTimedTimers* pTi
         for (int way = 0; way < 2; ++way) {
             CControllerTimings timings;
             timings.bLoadInBatches = way == 1;
+            // Base: the former way of spreading long series too (one after the other).
+            timings.bSpreadTogether = way == 1;
             const double before = PrivateMB(false);
             const double cpuStart = ProcessCpuSeconds();
             if (pTimed != NULL)

@@ -229,7 +229,8 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
                 return 0;
             }
             // The series waiting, up to a number, are spread together.
-            while (!pThis->m_occurrenceQueue.empty() && holders.size() < (size_t)kSeriesPerSpread) {
+            const size_t nPerSpread = pThis->m_timings.bSpreadTogether ? (size_t)kSeriesPerSpread : 1;
+            while (!pThis->m_occurrenceQueue.empty() && holders.size() < nPerSpread) {
                 holders.push_back(pThis->m_occurrenceQueue.front());
                 pThis->m_occurrenceQueue.pop_front();
             }
@@ -270,6 +271,20 @@ void CDataController::SpreadOccurrences(const std::vector<OccurrenceHolder*>& ho
         keys[i] = pKey;
     }
     keys.resize(days.size(), NULL);
+    if (!m_timings.bSpreadTogether) {
+        // The former way: 256 days of the one series per hold.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == NULL)
+                continue;
+            CList<DWORD, DWORD> list(100);
+            for (DWORD nDay : days[i])
+                list.AddTail(nDay);
+            for (POSITION pos = list.GetHeadPosition(); pos != NULL && !m_bStop;)
+                if (m_dayIndex.AddDays(list, pos, 256, keys[i]) == 0)
+                    break;
+        }
+        return;
+    }
     if (!m_bStop)
         m_dayIndex.AddKeysDays(keys, m_spreadMemory, kEntriesPerHold, &m_bStop);
 }
