@@ -189,6 +189,68 @@ bool Prepare(const std::string& dir, bool bAllMine)
     return table.GetRecCount() == (unsigned)kRows;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The timer library itself, with the time its registrations take counted (the start's split).
+class CTimedTimers : public CTimerLibrary {
+public:
+    double Seconds() const { return m_seconds; }
+    long Calls() const { return m_nCalls; }
+    void Reset() { m_seconds = 0, m_nCalls = 0; }
+    int AddFixed(long lJob, const COleDateTime& when, long lId, int nLead) override
+    {
+        return Timed([&] { return CTimerLibrary::AddFixed(lJob, when, lId, nLead); });
+    }
+    int AddCyclicDay(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int bWork, int nEvery,
+                     int nLead) override
+    {
+        return Timed([&] { return CTimerLibrary::AddCyclicDay(lJob, lId, start, end, bWork, nEvery, nLead); });
+    }
+    int AddCyclicWeekByDay(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int nEvery,
+                           const int* pWeekdays, int nLead) override
+    {
+        return Timed([&] { return CTimerLibrary::AddCyclicWeekByDay(lJob, lId, start, end, nEvery, pWeekdays, nLead); });
+    }
+    int AddCyclicMonth(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int nEvery, int nDay,
+                       int nLead) override
+    {
+        return Timed([&] { return CTimerLibrary::AddCyclicMonth(lJob, lId, start, end, nEvery, nDay, nLead); });
+    }
+    int AddCyclicMonthExt(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int nWeekIndex,
+                          int nWeekday, int nEvery, int nLead) override
+    {
+        return Timed(
+            [&] { return CTimerLibrary::AddCyclicMonthExt(lJob, lId, start, end, nWeekIndex, nWeekday, nEvery, nLead); });
+    }
+    int AddCyclicYearDayInMonth(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int nMonth,
+                                int nDay, int nLead) override
+    {
+        return Timed([&] { return CTimerLibrary::AddCyclicYearDayInMonth(lJob, lId, start, end, nMonth, nDay, nLead); });
+    }
+    int AddCyclicYearExt(long lJob, long lId, const COleDateTime& start, const COleDateTime& end, int nMonth,
+                         int nWeekIndex, int nWeekday, int nLead) override
+    {
+        return Timed(
+            [&] { return CTimerLibrary::AddCyclicYearExt(lJob, lId, start, end, nMonth, nWeekIndex, nWeekday, nLead); });
+    }
+
+private:
+    template <class CALL> int Timed(CALL call)
+    {
+        const double t = BenchNow();
+        const int nResult = call();
+        m_seconds += BenchNow() - t;
+        ++m_nCalls;
+        return nResult;
+    }
+    double m_seconds = 0;
+    long m_nCalls = 0;
+};
+
 long DayEntries(CDataController& c)
 {
     CArray<DWORD, DWORD> days;
@@ -200,21 +262,28 @@ long DayEntries(CDataController& c)
     return nEntries;
 }
 
-// Full starts, the former way of registering (each entry on its own as it is read: base) and in
-// batches (new) taking turns: the time to usable maps and to the complete day index, and the
+// Full starts, the former way of registering (each entry on its own as it is read, the long series
+// spread one after the other: base) and in batches with the series spread together (new) taking
+// turns: the time to usable maps and to the complete day index, and the
 // process's CPU time.
-void FullStart(const std::string& dir, CTimerLibrary* pTimers)
+void FullStart(const std::string& dir, CTimerLibrary* pTimers, CTimedTimers* pTimed = NULL)
 {
-    std::vector<double> usable[2], complete[2], cpu[2];
+    std::vector<double> usable[2], complete[2], cpu[2], inTimers[2];
     for (int run = 0; run < kRuns; ++run)
         for (int way = 0; way < 2; ++way) {
             CControllerTimings timings;
             timings.bLoadInBatches = way == 1;
+            // Base: the former way of spreading long series too (one after the other).
+            timings.bSpreadTogether = way == 1;
             const double before = PrivateMB(false);
             const double cpuStart = ProcessCpuSeconds();
+            if (pTimed != NULL)
+                pTimed->Reset();
             const double start = BenchNow();
             CDataController* pController = new CDataController(dir.c_str(), kUser, pTimers, &timings);
             const double tUsable = BenchNow() - start;
+            if (pTimed != NULL)
+                inTimers[way].push_back(pTimed->Seconds() * 1000.0);
             pController->WaitForOccurrences(INFINITE);
             const double tComplete = BenchNow() - start;
             cpu[way].push_back((ProcessCpuSeconds() - cpuStart) * 1000.0);
@@ -236,6 +305,9 @@ void FullStart(const std::string& dir, CTimerLibrary* pTimers)
         std::sort(complete[way].begin(), complete[way].end());
         std::sort(cpu[way].begin(), cpu[way].end());
     }
+    if (pTimed != NULL)
+        printf("  of it in the timer library's registrations (%ld calls a start): base %.0f ms, new %.0f ms\n",
+               pTimed->Calls(), Median(inTimers[0]), Median(inTimers[1]));
     const double goal = kRows >= 50000 ? 400 : 1000;
     printf("  usable maps: base %.0f ms, new %.0f ms, base/new %.2f (goal < %.0f ms at %ld rows: %s); day index "
            "complete: base %.0f ms, new %.0f ms; CPU time of the process until complete: base %.0f ms, new %.0f ms; "
@@ -301,12 +373,30 @@ void DayIndexBuild()
     printf("  day-index build, %d ten-year daily series one after the other: expansion %.2f ms, adding %.2f ms "
            "per series (%.0f ns per day entry)\n",
            kSeriesCount, tExpand * 1000.0 / kSeriesCount, tAdd * 1000.0 / kSeriesCount, tAdd * 1e9 / nDays);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    // The occurrence thread's way: up to 64 series spread together a day at a time.
+    CDayIndex together;
+    CDayIndex::SpreadMemory memory;
+    std::vector<CItemVersionRef> togetherKeys;
+    double tTogether = 0;
+    for (int i = 0; i < kSeriesCount; i += 64) {
+        std::vector<CItemVersion*> group;
+        memory.days.assign((size_t)std::min(64, kSeriesCount - i), std::vector<DWORD>());
+        for (size_t k = 0; k < memory.days.size(); ++k) {
+            CList<DWORD, DWORD> days(100);
+            long nFirst = 0;
+            ExpandRecurrence(pattern, days, nFirst);
+            for (POSITION pos = days.GetHeadPosition(); pos != NULL;)
+                memory.days[k].push_back(days.GetNext(pos));
+            togetherKeys.emplace_back(new CItemVersion(1000L + i + (long)k, 0), FALSE);
+            group.push_back(togetherKeys.back().Get());
+        }
+        const double t = BenchNow();
+        together.AddKeysDays(group, memory, 1024, NULL);
+        tTogether += BenchNow() - t;
+    }
+    printf("  the same spread together (64 series a group): %.2f ms per series (%.0f ns per day entry), one after the "
+           "other/together %.2f, load %s\n",
+           tTogether * 1000.0 / kSeriesCount, tTogether * 1e9 / nDays, tAdd / tTogether, BenchMachineLoad());
 }
 
 // Saving one existing appointment without its dialog, end to end (find, lock, read, write, read
@@ -815,13 +905,21 @@ void CallsWalk(const std::string& dir, const char* pszHow)
         return;
     }
     if (strcmp(pszHow, "start3") == 0) {
-        const double t = BenchNow();
-        CDataController* pController = new CDataController(dir.c_str(), kUser);
-        const double tUsable = BenchNow() - t;
-        pController->WaitForOccurrences(INFINITE);
-        printf("  calls=start3: %d appointments; usable maps %.1f ms, day index complete %.1f ms\n",
-               pController->GetAppointmentMap().GetCount(), tUsable * 1000.0, (BenchNow() - t) * 1000.0);
-        delete pController;
+        // OX_STARTS=<n>: n starts one after the other (for a profile of the start alone).
+        const char* pszStarts = getenv("OX_STARTS");
+        for (int n = pszStarts != NULL ? std::max(1, atoi(pszStarts)) : 1; n > 0; --n) {
+            // OX_HOLD_FULL=0/1: the full pass without or with its records held in blocks.
+            CControllerTimings timings;
+            if (const char* pszHold = getenv("OX_HOLD_FULL"))
+                timings.bHoldForFullPass = atoi(pszHold) != 0;
+            const double t = BenchNow();
+            CDataController* pController = new CDataController(dir.c_str(), kUser, NULL, &timings);
+            const double tUsable = BenchNow() - t;
+            pController->WaitForOccurrences(INFINITE);
+            printf("  calls=start3: %d appointments; usable maps %.1f ms, day index complete %.1f ms\n",
+                   pController->GetAppointmentMap().GetCount(), tUsable * 1000.0, (BenchNow() - t) * 1000.0);
+            delete pController;
+        }
         return;
     }
     CDbSession session;
@@ -942,7 +1040,8 @@ int main(int argc, char** argv)
             return 1;
         }
         printf("data controller start on %ld rows with %ld series (user %s)\n", kRows, kSeries, kUser);
-        FullStart(dir, NULL);
+        CTimedTimers timed;
+        FullStart(dir, &timed, &timed);
         printf("the same without the timer library's work:\n");
         CSilentTimers silent;
         FullStart(dir, &silent);

@@ -44,6 +44,9 @@ CTimerJob::CTimerJob()
       m_nLastSweep(0), m_notifications(10), m_hQueuedEvent(CreateEventA(NULL, FALSE, FALSE, NULL)),
       m_hClosedEvent(CreateEventA(NULL, TRUE, FALSE, NULL)), m_bClosed(FALSE)
 {
+    // Made with the first key. A program registers a timer per reminder of its entries (thousands
+    // of them): with the class library's 17 buckets every add walked a chain of count/17 keys.
+    m_keys.InitHashTable(kKeyBuckets, FALSE);
 }
 
 CTimerJob::~CTimerJob()

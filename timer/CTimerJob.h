@@ -92,6 +92,8 @@ public:
     static const int kSignalsBeforePause = 10;
     static const DWORD kPauseAfterSignals = 2000;
     static const int kRingRecords = 1024;
+    // The buckets of the key map.
+    static const UINT kKeyBuckets = 4099;
 
     // The library's ring of message-channel records, oldest overwritten first.
     static TimerInfo* NextSharedRecord();

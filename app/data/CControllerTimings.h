@@ -52,4 +52,8 @@ struct CControllerTimings {
     // with).
     BOOL bHoldRecords = TRUE;
     BOOL bHoldForFullPass = FALSE;
+    // The occurrence thread spreads the series waiting together, a day at a time
+    // (CDayIndex::AddKeysDays). FALSE: one series after the other, 256 days per hold of the index's
+    // lock (the former way, which benchmarks compare with).
+    BOOL bSpreadTogether = TRUE;
 };

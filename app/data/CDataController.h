@@ -583,9 +583,9 @@ private:
     // Queues the series for the occurrence thread (which takes them over), waking it, or starting
     // it when it does not run.
     void QueueOccurrences(std::vector<OccurrenceHolder*>& holders);
-    // Spreads the series over the day index until its days end, its key is retired or the
-    // controller stops.
-    void SpreadOccurrences(OccurrenceHolder& holder);
+    // Spreads the series over the day index, a day at a time for all of them, until their days
+    // end or the controller stops; a series whose key is retired is left from then on.
+    void SpreadOccurrences(const std::vector<OccurrenceHolder*>& holders);
 
     EntrySide AppointmentSide();
     EntrySide TodoSide();
@@ -835,6 +835,8 @@ private:
     // the event that wakes it while it waits for more work before it ends.
     CCriticalSection m_occurrenceLock;
     std::deque<OccurrenceHolder*> m_occurrenceQueue;
+    // The working memory of whoever spreads series (one occurrence thread at a time).
+    CDayIndex::SpreadMemory m_spreadMemory;
     int m_nOccurrencesInHand;
     BOOL m_bOccurrenceThreadRuns;
     CWinThread* m_pOccurrenceThread;

@@ -41,6 +41,8 @@ namespace {
 // The occurrence thread waits this long for more series before it ends, so that a load that hands
 // over its series a batch at a time keeps one thread.
 const DWORD kOccurrenceLingerMs = 250;
+// The occurrence thread spreads at most this many series together.
+const int kSeriesPerSpread = 64;
 
 } // namespace
 
@@ -190,12 +192,11 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
     const BOOL bOwnThread = pThis->m_pOccurrenceThread != NULL &&
                             pThis->m_pOccurrenceThread->m_nThreadID == ::GetCurrentThreadId();
     BOOL bWaited = FALSE;
+    std::vector<OccurrenceHolder*> holders;
     for (;;) {
-        OccurrenceHolder* pHolder;
         {
             CSingleLock lock(&pThis->m_occurrenceLock, TRUE);
-            pHolder = !pThis->m_occurrenceQueue.empty() && !pThis->m_bStop ? pThis->m_occurrenceQueue.front() : NULL;
-            if (pHolder == NULL) {
+            if (pThis->m_occurrenceQueue.empty() || pThis->m_bStop) {
                 // Nothing to do: the day index is complete.
                 if (!pThis->m_bOccurrencesDoneSet) {
                     ::SetEvent(pThis->m_hOccurrencesDone);
@@ -218,6 +219,8 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
                 for (OccurrenceHolder* pLeft : pThis->m_occurrenceQueue)
                     delete pLeft;
                 pThis->m_occurrenceQueue.clear();
+                // The working memory goes with the thread (a few megabytes for a load's series).
+                pThis->m_spreadMemory = CDayIndex::SpreadMemory();
                 pThis->m_bOccurrenceThreadRuns = FALSE;
                 if (!pThis->m_bOccurrencesDoneSet) {
                     ::SetEvent(pThis->m_hOccurrencesDone);
@@ -225,33 +228,65 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
                 }
                 return 0;
             }
-            pThis->m_occurrenceQueue.pop_front();
-            pThis->m_nOccurrencesInHand = 1;
+            // The series waiting, up to a number, are spread together.
+            const size_t nPerSpread = pThis->m_timings.bSpreadTogether ? (size_t)kSeriesPerSpread : 1;
+            while (!pThis->m_occurrenceQueue.empty() && holders.size() < nPerSpread) {
+                holders.push_back(pThis->m_occurrenceQueue.front());
+                pThis->m_occurrenceQueue.pop_front();
+            }
+            pThis->m_nOccurrencesInHand = (int)holders.size();
             bWaited = FALSE;
         }
-        pThis->SpreadOccurrences(*pHolder);
-        delete pHolder;
+        pThis->SpreadOccurrences(holders);
+        for (OccurrenceHolder* pHolder : holders)
+            delete pHolder;
+        holders.clear();
         CSingleLock lock(&pThis->m_occurrenceLock, TRUE);
         pThis->m_nOccurrencesInHand = 0;
     }
 }
 
-void CDataController::SpreadOccurrences(OccurrenceHolder& holder)
+void CDataController::SpreadOccurrences(const std::vector<OccurrenceHolder*>& holders)
 {
-    // A few hundred days under one hold of the index's lock, so readers and loading get their
-    // turn in between.
-    const int kDaysPerHold = 256;
-    CItemVersion* pKey = holder.key.Get();
-    if (pKey == NULL || pKey->GetRecordId() == 0 || pKey->IsRetired())
-        return;
-    CList<DWORD, DWORD> days(100);
-    long nFirst = 0;
-    ExpandRecurrence(holder.pattern, days, nFirst);
-    for (POSITION pos = days.GetHeadPosition(); pos != NULL && !m_bStop;) {
+    // Whole days of all the series under one hold of the index's lock, about this many entries,
+    // so readers and loading get their turn in between.
+    const long kEntriesPerHold = 1024;
+    std::vector<CItemVersion*> keys(holders.size(), NULL);
+    std::vector<std::vector<DWORD>>& days = m_spreadMemory.days;
+    if (days.size() < holders.size())
+        days.resize(holders.size());
+    for (std::vector<DWORD>& seriesDays : days)
+        seriesDays.clear();
+    for (size_t i = 0; i < holders.size() && !m_bStop; ++i) {
+        CItemVersion* pKey = holders[i]->key.Get();
         // A removed (retired) key is not added again.
-        if (m_dayIndex.AddDays(days, pos, kDaysPerHold, pKey) == 0)
-            break;
+        if (pKey == NULL || pKey->GetRecordId() == 0 || pKey->IsRetired())
+            continue;
+        CList<DWORD, DWORD> expanded(100);
+        long nFirst = 0;
+        ExpandRecurrence(holders[i]->pattern, expanded, nFirst);
+        days[i].reserve((size_t)expanded.GetCount());
+        for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
+            days[i].push_back(expanded.GetNext(pos));
+        keys[i] = pKey;
     }
+    keys.resize(days.size(), NULL);
+    if (!m_timings.bSpreadTogether) {
+        // The former way: 256 days of the one series per hold.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == NULL)
+                continue;
+            CList<DWORD, DWORD> list(100);
+            for (DWORD nDay : days[i])
+                list.AddTail(nDay);
+            for (POSITION pos = list.GetHeadPosition(); pos != NULL && !m_bStop;)
+                if (m_dayIndex.AddDays(list, pos, 256, keys[i]) == 0)
+                    break;
+        }
+        return;
+    }
+    if (!m_bStop)
+        m_dayIndex.AddKeysDays(keys, m_spreadMemory, kEntriesPerHold, &m_bStop);
 }
 
 // ---- reading ------------------------------------------------------------------------------------

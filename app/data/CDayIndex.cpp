@@ -52,6 +52,88 @@ int CDayIndex::AddEach(const CDayEntries& entries)
     return nAdded;
 }
 
+long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory& memory, long nPerHold,
+                            const volatile LONG* pStop)
+{
+    const std::vector<std::vector<DWORD>>& days = memory.days;
+    // The entries in day order, by counting: each day's entries in the order of the keys (and of
+    // a key's days). order holds the key's index of each entry; the entries of day d lie at
+    // first[d - nLow] .. first[d - nLow + 1].
+    DWORD nLow = 0xFFFFFFFF, nHigh = 0;
+    size_t nEntries = 0;
+    for (const std::vector<DWORD>& keyDays : days)
+        for (DWORD nDay : keyDays) {
+            nLow = std::min(nLow, nDay);
+            nHigh = std::max(nHigh, nDay);
+            ++nEntries;
+        }
+    if (nEntries == 0)
+        return 0;
+    std::vector<unsigned>& first = memory.first;
+    std::vector<unsigned>& order = memory.order;
+    first.assign((size_t)(nHigh - nLow) + 2, 0);
+    for (const std::vector<DWORD>& keyDays : days)
+        for (DWORD nDay : keyDays)
+            ++first[(size_t)(nDay - nLow) + 1];
+    for (size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    order.resize(nEntries);
+    {
+        std::vector<unsigned>& next = memory.next;
+        next.assign(first.begin(), first.end() - 1);
+        for (size_t k = 0; k < days.size(); ++k)
+            for (DWORD nDay : days[k])
+                order[next[(size_t)(nDay - nLow)]++] = (unsigned)k;
+    }
+
+    std::vector<char>& alive = memory.alive;
+    alive.assign(keys.size(), 0);
+    // The days each key got in the hold, handed to the days of its record id at the hold's end.
+    std::vector<std::vector<DWORD>>& added = memory.added;
+    if (added.size() < keys.size())
+        added.resize(keys.size());
+    std::vector<CItemVersion*>& dayKeys = memory.dayKeys;
+    long nAdded = 0;
+    DWORD nDay = nLow;
+    while (nDay <= nHigh && (pStop == NULL || *pStop == 0)) {
+        CSingleLock lock(GetLock(), TRUE);
+        bool bAnyAlive = false;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            alive[k] = keys[k] != NULL && !keys[k]->IsRetired();
+            bAnyAlive = bAnyAlive || alive[k];
+        }
+        if (!bAnyAlive)
+            break;
+        long nInHold = 0;
+        for (; nDay <= nHigh && nInHold < nPerHold; ++nDay) {
+            const size_t nAt = (size_t)(nDay - nLow);
+            dayKeys.clear();
+            for (size_t i = first[nAt]; i < first[nAt + 1]; ++i)
+                if (alive[order[i]]) {
+                    dayKeys.push_back(keys[order[i]]);
+                    added[order[i]].push_back(nDay);
+                }
+            if (dayKeys.empty())
+                continue;
+            CDayList* pList = NULL;
+            if (!CBase::Lookup(nDay, pList) || pList == NULL) {
+                pList = new CDayList;
+                CBase::SetAt(nDay, pList);
+            }
+            pList->AddKeys(dayKeys.data(), dayKeys.size());
+            nInHold += (long)dayKeys.size();
+        }
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (!added[k].empty()) {
+                std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
+                daysOfId.insert(daysOfId.end(), added[k].begin(), added[k].end());
+                added[k].clear();
+            }
+        nAdded += nInHold;
+    }
+    return nAdded;
+}
+
 int CDayIndex::Remove(CItemVersion* pKey)
 {
     CSingleLock lock(GetLock(), TRUE);

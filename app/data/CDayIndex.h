@@ -38,6 +38,22 @@ public:
     // Add for each day and key of the list, in its order, under one hold of the index's lock;
     // retired keys are passed over. The number of keys appended.
     int AddEach(const CDayEntries& entries);
+    // The working memory of AddKeysDays, kept by its caller from one call to the next (memory new
+    // to the process costs a fault per page). One caller at a time.
+    struct SpreadMemory {
+        std::vector<std::vector<DWORD>> days;
+        std::vector<unsigned> first, next, order;
+        std::vector<char> alive;
+        std::vector<std::vector<DWORD>> added;
+        std::vector<CItemVersion*> dayKeys;
+    };
+    // The days of several keys (memory.days[i] those of keys[i], in any order), spread a day at a
+    // time: each day's list gets the keys of that day in the order of keys, locked once for them.
+    // One hold of the index's lock adds whole days, about nPerHold entries; a key found retired at
+    // the start of a hold is passed over from then on, and a stop flag that is set (pStop) ends
+    // the spreading between two holds. The number of entries added.
+    long AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory& memory, long nPerHold,
+                     const volatile LONG* pStop);
     // Retires the key, then removes from every day list the first key with its record id; 1 when
     // at least one list held it.
     int Remove(CItemVersion* pKey);

@@ -19,6 +19,14 @@ void CDayList::Add(CItemVersion* pKey)
     m_keys.push_back(pKey);
 }
 
+void CDayList::AddKeys(CItemVersion* const* ppKeys, size_t nCount)
+{
+    for (size_t i = 0; i < nCount; ++i)
+        ppKeys[i]->AddRef();
+    CSingleLock lock(&m_lock, TRUE);
+    m_keys.insert(m_keys.end(), ppKeys, ppKeys + nCount);
+}
+
 BOOL CDayList::RemoveItem(const CItemVersion* pKey)
 {
     CItemVersion* pRemoved = NULL;

@@ -21,6 +21,8 @@ public:
 
     // Appends the key and takes a reference to it.
     void Add(CItemVersion* pKey);
+    // Appends the keys in their order, with a reference each, under one hold of the lock.
+    void AddKeys(CItemVersion* const* ppKeys, size_t nCount);
     // Removes the first key with the same record id as pKey (the pointers need not be equal) and
     // drops its reference; TRUE when one was removed.
     BOOL RemoveItem(const CItemVersion* pKey);

@@ -50,3 +50,21 @@ TEST(CTimerJob, DuplicateKeyRegistersNothing)
     job.Dump(strDump);
     EXPECT_EQ("1;05.01.2030;12:00\n", std::string((LPCTSTR)strDump));
 }
+
+// A program's job holds a timer for every reminder of its entries: with more keys than the key
+// map has buckets, every key is still found (duplicates refused, deletion of each id).
+TEST(CTimerJob, EveryKeyIsFoundAmongThousands)
+{
+    CTimerJob job;
+    const long nTimers = 3 * (long)CTimerJob::kKeyBuckets;
+    for (long lId = 1; lId <= nTimers; ++lId)
+        ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(lId, 0, 1 + (int)(lId % 28)))) << lId;
+    for (long lId = 1; lId <= nTimers; lId += 97)
+        EXPECT_EQ(-2, job.AddTimer(FixedWithSubIndex(lId, 0, 2))) << lId;
+    long nDeleted = 0;
+    for (long lId = 1; lId <= nTimers; lId += 3, ++nDeleted)
+        ASSERT_EQ(0, job.DeleteTimers(lId)) << lId;
+    EXPECT_EQ(nTimers - nDeleted, job.GetTimerCount());
+    for (long lId = 1; lId <= nTimers; ++lId)
+        ASSERT_EQ(lId % 3 == 1 ? 0 : 1, job.CountTimersOfId(lId)) << lId;
+}

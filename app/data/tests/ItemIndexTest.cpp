@@ -196,6 +196,53 @@ TEST(DayIndexTest, RemoveReachesEveryDayAdded)
     EXPECT_EQ(1, other->GetRefCount());
 }
 
+// Several series spread together: every day's list gets the keys of that day in the order of the
+// series (after what was there), whatever the holds; a retired key and an empty series add
+// nothing; a removal reaches every day; a set stop flag adds nothing.
+TEST(DayIndexTest, SeriesSpreadTogetherAsOneAfterTheOther)
+{
+    struct Case {
+        long nPerHold;
+    };
+    for (const Case& c : {Case{1}, Case{3}, Case{1024}}) {
+        CDayIndex index;
+        CItemVersionRef earlier = NewKey(9), a = NewKey(1), b = NewKey(2), gone = NewKey(3), none = NewKey(4);
+        ASSERT_EQ(1, index.Add(20, earlier.Get()));
+        gone->Retire();
+        CDayIndex::SpreadMemory memory;
+        // Days in any order, one far off; b shares days 20 and 22 with a.
+        memory.days = {{22, 20, 21, 500}, {20, 22, 23}, {20, 21}, {}};
+        const std::vector<CItemVersion*> keys{a.Get(), b.Get(), gone.Get(), none.Get()};
+        EXPECT_EQ(7, index.AddKeysDays(keys, memory, c.nPerHold, NULL)) << c.nPerHold;
+        auto ids = [&](long nDay) {
+            std::vector<long> result;
+            for (const CItemVersionRef& key : index.GetDayKeys(nDay))
+                result.push_back(key->GetRecordId());
+            return result;
+        };
+        EXPECT_EQ((std::vector<long>{9, 1, 2}), ids(20)) << c.nPerHold;
+        EXPECT_EQ((std::vector<long>{1}), ids(21)) << c.nPerHold;
+        EXPECT_EQ((std::vector<long>{1, 2}), ids(22)) << c.nPerHold;
+        EXPECT_EQ((std::vector<long>{2}), ids(23)) << c.nPerHold;
+        EXPECT_EQ((std::vector<long>{1}), ids(500)) << c.nPerHold;
+        EXPECT_TRUE(index.GetDaysOf(3).empty());
+        EXPECT_EQ((std::vector<long>{20, 21, 22, 500}), index.GetDaysOf(1));
+
+        EXPECT_EQ(1, index.Remove(a.Get()));
+        EXPECT_TRUE(index.GetDaysOf(1).empty()) << c.nPerHold;
+        EXPECT_EQ(1, a->GetRefCount()) << "every list let its reference go";
+        EXPECT_EQ((std::vector<long>{20, 22, 23}), index.GetDaysOf(2));
+    }
+
+    CDayIndex index;
+    CItemVersionRef key = NewKey(1);
+    CDayIndex::SpreadMemory memory;
+    memory.days = {{1, 2, 3}};
+    const volatile LONG bStop = 1;
+    EXPECT_EQ(0, index.AddKeysDays({key.Get()}, memory, 1024, &bStop));
+    EXPECT_EQ(0, index.GetCount());
+}
+
 // Readers take copies of day lists and of the map while writers replace keys and empty the
 // collections, as reloads do; the keys a reader holds stay valid, the stable entries are always
 // there, and when all is done every key is back to the test's reference only.
