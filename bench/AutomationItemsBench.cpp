@@ -4,7 +4,9 @@
 //
 //   - Item(1 ... Count) over 10,000 entries (goal under 3 s), with the rows the controller read per
 //     Item (the cached place: one per call), beside the controller's own walk over the same
-//     entries, one row at a time (the share of the collection and its objects);
+//     entries, one row at a time (the share of the collection and its objects), and beside the
+//     same entries each found by its id (what the walk saves by reading each row where the
+//     entry's key saw it);
 //   - Item(Count ... 1) at 1,000 and 2,000 entries (each call walks from the head: quadratic, kept
 //     so);
 //   - 1,000 Item + Subject calls on the 10,000 entries.
@@ -186,6 +188,20 @@ int main(int argc, char** argv)
             printf("    the controller's walk alone over the same entries: %8.1f ms (%ld entries); the collection takes "
                    "%.2f times as long\n",
                    dController, nWalked, dController > 0 ? dForward / dController : 0.0);
+            // each entry found by its id (the id index's seek, then the read), as the walk read before it
+            // read each row where the entry's key saw it
+            long nById = 0;
+            const double dById = Median([&] {
+                nById = 0;
+                CTerminRecordBuffer buffer(controller->GetAppointmentTable());
+                CDataAppointment entry;
+                for (const CItemVersionRef& key : controller->GetAppointmentMap().GetKeys())
+                    if (controller->ReadAppointment(key->GetIdText(), entry, buffer))
+                        ++nById;
+            });
+            printf("    the same entries each found by its id: %8.1f ms (%ld entries); the walk takes %.2f times as "
+                   "long; machine load %s\n",
+                   dById, nById, dById > 0 ? dController / dById : 0.0, BenchLoadNow());
 
             // Item + Subject: the member looked up by name on each object, as a script host does
             long nSubjects = 0;

@@ -4,7 +4,10 @@ Wine's cscript (out of process: each call crosses to OX.exe):
 
 - Item(1 ... Count) over 10,000 appointments (the cached position: each step reads one row);
 - Item(Count ... 1) at 1,000 and 2,000 (each step walks from the head: quadratic, kept so);
-- 1,000 Item + Subject calls, beside as many calls that read nothing (the cross-process cost).
+- 1,000 Item + Subject calls, beside as many calls that read nothing (the cross-process cost),
+  and those calls made the same way to the class library's test document server
+  (afx_test_docserver: a hidden document/view program of its own, each call a property of its
+  document), in the same run: what OX's own message loop adds to a cross-process call.
 
 ox_reminder_fixture writes the appointments of MEIER (tomorrow) into a fresh data folder; the
 script times itself and prints the figures.
@@ -48,10 +51,41 @@ if (mode == "forward") {
 WScript.Echo("END");
 """
 
+# The same 2,000 calls reading nothing, to the test document server.
+DOC_SCRIPT = r"""
+var d = new ActiveXObject("OX.TestDocServer");
+var t0 = new Date().getTime(), got = 0, i;
+for (i = 1; i <= 1000; i++) if (d.Visible != null && d.Title != "") got++;
+WScript.Echo("calls " + got + " " + (new Date().getTime() - t0));
+WScript.Echo("END");
+"""
+
+
+def load():
+    return "%.1f" % os.getloadavg()[0]
+
 
 def reg(*args):
     subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
+
+
+def docserver_calls(folder):
+    """Milliseconds of the 2,000 calls to the test document server; None when they did not run."""
+    oxtest.run("afx_test_docserver", "/RegServer")
+    try:
+        with open(os.path.join(folder, "docserver.js"), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write(DOC_SCRIPT)
+        out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "docserver.js"], cwd=folder,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             timeout=600).stdout.decode("cp1252", "replace")
+    finally:
+        oxtest.run("afx_test_docserver", "/UnregServer")
+    line = [l for l in out.splitlines() if l.startswith("calls ")]
+    if not line or "END" not in out:
+        print("the test document server's calls did not finish: %s" % out[-400:])
+        return None
+    return int(line[0].split()[2])
 
 
 def measure(folder, count, mode):
@@ -73,12 +107,16 @@ def measure(folder, count, mode):
         return
     _, n, got, ms = line[0].split()
     what = {"forward": "Item(1 ... Count)", "reverse": "Item(Count ... 1)", "subject": "1,000 Item + Subject"}[mode]
-    print("%s, %s entries (%s objects): %.2f s" % (what, n, got, int(ms) / 1000.0))
+    print("%s, %s entries (%s objects): %.2f s; machine load %s" % (what, n, got, int(ms) / 1000.0, load()))
     calls = [l for l in out.splitlines() if l.startswith("calls ")]
     if calls:
         _, n, got, base = calls[0].split()
         print("  the same count of calls reading nothing (Count + CurrentUser): %.2f s; "
               "what Item and Subject add: %.2f s" % (int(base) / 1000.0, (int(ms) - int(base)) / 1000.0))
+        doc = docserver_calls(folder)
+        if doc is not None:
+            print("  the same 2,000 calls to the test document server: %.2f s; OX's take %.2f times as long; "
+                  "machine load %s" % (doc / 1000.0, int(base) / max(doc, 1), load()))
     # OX started by COM ends after its last client; the next run must not meet it still ending.
     for _ in range(6):
         if oxtest.run("ox_shell_probe", "gone", timeout=120).strip() == "ended 1":

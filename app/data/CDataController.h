@@ -656,6 +656,12 @@ private:
     // as above.
     BOOL ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDataAppointment& record, CTerminRecordBuffer& buffer,
                    BOOL bReportFailure);
+    // ReadEntry of the key's entry, read where the key last saw its row (CItemVersion::GetRecNo)
+    // when that row is not deleted and still holds the key's id; otherwise found by its id as
+    // ReadEntry finds it (the key is left as it is). The same record and buffer as ReadEntry gives,
+    // without the index seek for an entry whose row stayed where it was.
+    BOOL ReadKeyedEntry(CTerminTable* pTable, CItemVersion& key, CDataAppointment& record, CTerminRecordBuffer& buffer,
+                        BOOL bReportFailure);
     // The step of a walk over a map or (bListed) a list, each id of a list looked up in its map
     // when the walk reaches it (an empty key for an id the map does not hold): the key at the
     // position, and the position moved on; false at the end.

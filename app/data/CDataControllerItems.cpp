@@ -325,6 +325,33 @@ BOOL CDataController::ReadEntry(CTerminTable* pTable, LPCTSTR lpszRecordId, CDat
     return TRUE;
 }
 
+BOOL CDataController::ReadKeyedEntry(CTerminTable* pTable, CItemVersion& key, CDataAppointment& record,
+                                     CTerminRecordBuffer& buffer, BOOL bReportFailure)
+{
+    if (pTable == NULL)
+        return FALSE;
+    const long nNoted = key.GetRecNo();
+    if (nNoted > 0) {
+        EnterBusy();
+        CControllerBusyGuard busy(*this);
+        // The row where the key saw it, read whole from the file: it is the entry's live row when
+        // it is not deleted and still holds the id (the id index finds live rows only, and an id
+        // has one live row). A row packed away, deleted or reused for another entry is not taken;
+        // nor is one that could not be read (the look-up below reads it again and reports).
+        CTerminRecordBuffer row(pTable);
+        row.AttachFields();
+        t_nEntryReads++;
+        if (row.ReadRecord(nNoted) == 0 && !row.IsRowDeleted() &&
+            CItemVersion::ParseNumber(row.FieldValue("RECORDID")) == key.GetRecordId()) {
+            row.GetAppointment(record);
+            buffer = row;
+            return TRUE;
+        }
+    }
+    // The key keeps what it notes: the next pass notes where the row is now.
+    return ReadEntry(pTable, key.GetIdText(), record, buffer, bReportFailure);
+}
+
 BOOL CDataController::ReadEntryForDisplay(LPCTSTR lpszRecordId, CDataAppointment& record, BOOL bTodo)
 {
     CTerminTable* pTable = bTodo ? m_pTodoTable : m_pAppointmentTable;
@@ -503,7 +530,7 @@ int CDataController::NextInWalk(BOOL bListed, BOOL bAppointments, POSITION& rPos
     while (rPosition != NULL) {
         CItemVersionRef key;
         if (!StepWalk(bListed, bAppointments, rPosition, key) || !key ||
-            !ReadEntry(pTable, key->GetIdText(), record, buffer, TRUE))
+            !ReadKeyedEntry(pTable, *key.Get(), record, buffer, TRUE))
             return 0;
         // A moved entry is passed over; at the end of the walk it ends the walk with 0.
         if (record.m_strMovedRecordId.IsEmpty())

@@ -367,3 +367,101 @@ TEST_F(LoadCompareTest, WalksWithRowsReadAheadGiveWhatTheWalksGive)
     EXPECT_EQ(1, CompareWalks(c, "after a save"));
     EXPECT_NE(std::string::npos, ListedSubjectsWithNotes(c).find(";E45:gespeichert;"));
 }
+
+namespace {
+
+// A map walk reading one row at a time against each of the map's entries read by its id (the id
+// index's look-up): the records the walk handed out, those read by id (moved entries and entries
+// without a row left out, as the walk passes them over), and the rows the walk read.
+struct WalkAgainstIds {
+    std::vector<CDataAppointment> walked, byId;
+    long nReads = 0;
+};
+
+WalkAgainstIds WalkMapAgainstIds(CDataController& c, bool bTodos)
+{
+    WalkAgainstIds result;
+    CTerminRecordBuffer buffer(bTodos ? c.GetTaskTable() : c.GetAppointmentTable());
+    CDataAppointment record;
+    const long nReadsBefore = CDataController::GetThreadEntryReads();
+    for (POSITION pos = bTodos ? c.GetTaskStartPosition() : c.GetAppointmentStartPosition(); pos != NULL;)
+        if ((bTodos ? c.GetNextTask(pos, record, buffer) : c.GetNextAppointment(pos, record, buffer)) != 0) {
+            result.walked.push_back(record);
+            EXPECT_EQ(std::string(record.m_strRecordId), std::string(buffer.FieldValue("RECORDID")))
+                << "the buffer holds the row handed out";
+        }
+    result.nReads = CDataController::GetThreadEntryReads() - nReadsBefore;
+    for (const CItemVersionRef& key : (bTodos ? c.GetTaskMap() : c.GetAppointmentMap()).GetKeys()) {
+        CDataAppointment byId;
+        const BOOL bRead = bTodos ? c.ReadTask(key->GetIdText(), byId, buffer)
+                                  : c.ReadAppointment(key->GetIdText(), byId, buffer);
+        if (bRead && byId.m_strMovedRecordId.IsEmpty())
+            result.byId.push_back(byId);
+    }
+    return result;
+}
+
+} // namespace
+
+// The map walks reading one row at a time read each entry's row where its key last saw it, and
+// hand out what reading each entry by its id gives (every field, the memos too): after the full
+// load (one row read per entry), after another station changed a row in place and deleted one,
+// with a key noting another entry's row, one noting a row past the end of the table (packed
+// away) and one noting no row (each read again by its id, one more row read where a row was
+// tried first; the keys are left as they were).
+TEST_F(LoadCompareTest, MapWalksReadTheRowsWhereTheKeysSawThemAndGiveWhatTheIdsGive)
+{
+    WriteMixedTable(Day("2005-01-03"), 600, true, 97);
+    CDataController& c = Start();
+    c.WaitForOccurrences(INFINITE);
+    const size_t nKeys = c.GetAppointmentMap().GetKeys().size();
+    ASSERT_GT(nKeys, 300u);
+
+    Change("E19", [](CDataAppointment& r) { r.m_strSubject = "E19 neu"; });
+    Change("E21", [](CDataAppointment& r) { r.m_strNotes = "neue Notiz"; });
+    Delete("E16");
+    const CItemVersionRef wrong = c.GetAppointmentMap().Find(Id("E30"));
+    const CItemVersionRef other = c.GetAppointmentMap().Find(Id("E33"));
+    const CItemVersionRef past = c.GetAppointmentMap().Find(Id("E40"));
+    const CItemVersionRef none = c.GetAppointmentMap().Find(Id("E43"));
+    ASSERT_TRUE(wrong && other && past && none);
+    wrong->SetRecNo(other->GetRecNo());
+    past->SetRecNo(1000000);
+    none->SetRecNo(0);
+
+    struct Case {
+        const char* what;
+        bool todos;
+        long nExtraReads; // rows tried where the key saw them before the look-up by id
+    };
+    const Case cases[] = {{"appointments", false, 2}, {"to-dos", true, 0}};
+    for (const Case& test : cases) {
+        const WalkAgainstIds walk = WalkMapAgainstIds(c, test.todos);
+        ASSERT_GT(walk.walked.size(), test.todos ? 20u : 300u) << test.what;
+        EXPECT_EQ(walk.byId.size(), walk.walked.size()) << test.what;
+        for (size_t i = 0; i < std::min(walk.byId.size(), walk.walked.size()); ++i)
+            if (!(walk.byId[i] == walk.walked[i])) {
+                ADD_FAILURE() << test.what << ": entry " << i << " walked " << (LPCTSTR)walk.walked[i].m_strRecordId
+                              << " " << (LPCTSTR)walk.walked[i].m_strSubject << ", by id "
+                              << (LPCTSTR)walk.byId[i].m_strRecordId << " " << (LPCTSTR)walk.byId[i].m_strSubject;
+                break;
+            }
+        // Every key's row read once (the deleted row's key reads its row, then finds no id).
+        const long nMapKeys = (long)(test.todos ? c.GetTaskMap() : c.GetAppointmentMap()).GetKeys().size();
+        EXPECT_EQ(nMapKeys + test.nExtraReads, walk.nReads) << test.what;
+    }
+    const WalkAgainstIds walk = WalkMapAgainstIds(c, false);
+    auto subjectOf = [&](long nId) {
+        for (const CDataAppointment& a : walk.walked)
+            if (atol(a.m_strRecordId) == nId)
+                return std::string(a.m_strSubject) + ":" + std::string(a.m_strNotes);
+        return std::string("-");
+    };
+    EXPECT_EQ("E19 neu:", subjectOf(Id("E19")));
+    EXPECT_EQ("E21:neue Notiz", subjectOf(Id("E21")));
+    EXPECT_EQ("-", subjectOf(Id("E16")));
+    EXPECT_EQ("E30:", subjectOf(Id("E30")));
+    EXPECT_EQ("E40:", subjectOf(Id("E40")));
+    EXPECT_EQ("E43:", subjectOf(Id("E43")));
+    EXPECT_EQ(other->GetRecNo(), wrong->GetRecNo()) << "the walk leaves the keys as they were";
+}
