@@ -843,6 +843,11 @@ private:
     std::deque<OccurrenceHolder*> m_occurrenceQueue;
     // The working memory of whoever spreads series (one occurrence thread at a time).
     CDayIndex::SpreadMemory m_spreadMemory;
+    // The row buffers of the passes, kept from one pass to the next, and whether a pass holds them
+    // (a second pass at the same moment uses buffers of its own).
+    std::vector<long> m_passRecnos;
+    std::vector<char> m_passRows;
+    volatile LONG m_nPassBuffersInUse;
     int m_nOccurrencesInHand;
     BOOL m_bOccurrenceThreadRuns;
     CWinThread* m_pOccurrenceThread;

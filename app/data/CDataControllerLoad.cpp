@@ -172,42 +172,35 @@ private:
     volatile LONG& m_nSlices;
 };
 
-// The row buffers of a pass, kept by the thread from one pass to the next (a slice's rows take
+// The row buffers of a pass, kept by the controller from one pass to the next (a slice's rows take
 // about a megabyte, and memory the process has not used before costs a page fault for every page
-// when it is first written). A pass that begins while another on its thread holds them (none
-// does today) has buffers of its own.
+// when it is first written). A pass that begins while another holds them has buffers of its own.
+// (Not kept per thread: objects with destructors in thread-local storage are freed at the end of a
+// thread in an order this platform's runtime does not keep, which corrupts the heap.)
 class PassBuffers {
 public:
-    PassBuffers() : m_kept(Kept()), m_bMine(!m_kept.bInUse)
+    PassBuffers(std::vector<long>& keptRecnos, std::vector<char>& keptRows, volatile LONG& nInUse)
+        : m_nInUse(nInUse), m_bMine(::InterlockedCompareExchange(&nInUse, 1, 0) == 0),
+          m_recnos(m_bMine ? keptRecnos : m_ownRecnos), m_rows(m_bMine ? keptRows : m_ownRows)
     {
-        if (m_bMine)
-            m_kept.bInUse = true;
     }
     ~PassBuffers()
     {
         if (m_bMine)
-            m_kept.bInUse = false;
+            ::InterlockedExchange(&m_nInUse, 0);
     }
     PassBuffers(const PassBuffers&) = delete;
     PassBuffers& operator=(const PassBuffers&) = delete;
-    std::vector<long>& Recnos() { return m_bMine ? m_kept.recnos : m_recnos; }
-    std::vector<char>& Rows() { return m_bMine ? m_kept.rows : m_rows; }
+    std::vector<long>& Recnos() { return m_recnos; }
+    std::vector<char>& Rows() { return m_rows; }
 
 private:
-    struct Buffers {
-        bool bInUse = false;
-        std::vector<long> recnos;
-        std::vector<char> rows;
-    };
-    static Buffers& Kept()
-    {
-        static thread_local Buffers t_buffers;
-        return t_buffers;
-    }
-    Buffers& m_kept;
+    volatile LONG& m_nInUse;
     const bool m_bMine;
-    std::vector<long> m_recnos;
-    std::vector<char> m_rows;
+    std::vector<long> m_ownRecnos;
+    std::vector<char> m_ownRows;
+    std::vector<long>& m_recnos;
+    std::vector<char>& m_rows;
 };
 
 // The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives.
@@ -501,7 +494,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     } else
         BeginPassWalk(*pTable, part);
     BOOL bFailed = FALSE;
-    PassBuffers buffers;
+    PassBuffers buffers(m_passRecnos, m_passRows, m_nPassBuffersInUse);
     std::vector<long>& recnos = buffers.Recnos();
     std::vector<char>& rows = buffers.Rows();
     const size_t nRowSize = pTable->GetStoredRecordSize();
@@ -649,7 +642,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
         kept.Discard();
     } else
         BeginPassWalk(*pTable, part);
-    PassBuffers buffers;
+    PassBuffers buffers(m_passRecnos, m_passRows, m_nPassBuffersInUse);
     std::vector<long>& recnos = buffers.Recnos();
     std::vector<char>& rows = buffers.Rows();
     const size_t nRowSize = pTable->GetStoredRecordSize();
