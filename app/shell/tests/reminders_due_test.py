@@ -189,8 +189,10 @@ def automatic_action_runs(data, ids, log):
     row = row_of(data, ids["auto"])
     oxtest.check("action: saved without a reminder, with the action", (True, False),
                  (row is not None, row is not None and row["REMIND"].strip() == "1"))
+    # the two entries fall due at the same minute, in either order: each call is waited for
     oxtest.check("action: the linked application is called", True,
-                 wait_until(lambda: any(c.startswith("OXExecuteAction|") for c in linked_calls(log)), 40))
+                 wait_until(lambda: any(c.startswith("OXExecuteAction|") and ":Datensicherung|" in c
+                                        for c in linked_calls(log)), 40))
     oxtest.check("action: the to-do's call too", True,
                  wait_until(lambda: any(":Ablage scannen|" in c for c in linked_calls(log)), 40))
     calls = [c.split("|") for c in linked_calls(log) if c.startswith("OXExecuteAction|")]
