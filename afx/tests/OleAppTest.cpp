@@ -20,6 +20,28 @@ public:
 
 using afxtest::QuitPosted;
 
+// A case's main window (not yet the application's).
+CQuitProbe* NewMainWindow()
+{
+    CQuitProbe* pMain = new CQuitProbe;
+    if (!pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL)) {
+        delete pMain;
+        return NULL;
+    }
+    return pMain;
+}
+
+// Puts back what a case changed: its main window gone, the user in control, no quit message left.
+void EndCase(CWinApp& app, CQuitProbe* pMain)
+{
+    if (!pMain->m_bDestroyed)
+        pMain->DestroyWindow();
+    delete pMain;
+    app.m_pMainWnd = NULL;
+    AfxOleSetUserCtrl(TRUE);
+    QuitPosted();
+}
+
 TEST(OleApp, TheLastObjectEndsAServerThatTheUserDoesNotControl)
 {
     struct Case {
@@ -39,8 +61,8 @@ TEST(OleApp, TheLastObjectEndsAServerThatTheUserDoesNotControl)
     };
     for (const Case& c : cases) {
         CWinApp app("OX Zähler");
-        CQuitProbe* pMain = new CQuitProbe;
-        ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
+        CQuitProbe* pMain = NewMainWindow();
+        ASSERT_TRUE(pMain != NULL);
         if (c.bMainWindow)
             app.m_pMainWnd = pMain;
         if (c.bDisabled)
@@ -68,12 +90,7 @@ TEST(OleApp, TheLastObjectEndsAServerThatTheUserDoesNotControl)
         if (!c.bUserCtrl && !c.bDisabled) {
             EXPECT_TRUE(AfxOleGetUserCtrl()) << c.pszWhat << ": the end is taken once";
         }
-        if (!pMain->m_bDestroyed)
-            pMain->DestroyWindow();
-        delete pMain;
-        app.m_pMainWnd = NULL;
-        AfxOleSetUserCtrl(TRUE);
-        QuitPosted();
+        EndCase(app, pMain);
     }
 }
 
@@ -91,8 +108,8 @@ TEST(OleApp, TheLastObjectReleasedOnAnotherThreadEndsTheApplicationsLoop)
     };
     for (const Case& c : cases) {
         CWinApp app("OX Zähler");
-        CQuitProbe* pMain = new CQuitProbe;
-        ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
+        CQuitProbe* pMain = NewMainWindow();
+        ASSERT_TRUE(pMain != NULL);
         if (c.bMainWindow)
             app.m_pMainWnd = pMain;
         AfxOleSetUserCtrl(FALSE);
@@ -107,11 +124,7 @@ TEST(OleApp, TheLastObjectReleasedOnAnotherThreadEndsTheApplicationsLoop)
         EXPECT_FALSE(pMain->m_bDestroyed) << c.pszWhat << ": a window is destroyed only by its own thread";
         EXPECT_FALSE(bQuitOnReleasingThread) << c.pszWhat;
         EXPECT_TRUE(QuitPosted()) << c.pszWhat;
-        pMain->DestroyWindow();
-        delete pMain;
-        app.m_pMainWnd = NULL;
-        AfxOleSetUserCtrl(TRUE);
-        QuitPosted();
+        EndCase(app, pMain);
     }
 }
 
@@ -130,8 +143,8 @@ TEST(OleApp, AnEndThatAModalDialogHeldBackComesWhenTheProgramIsIdleAgain)
     };
     for (const Case& c : cases) {
         CWinApp app("OX Zähler");
-        CQuitProbe* pMain = new CQuitProbe;
-        ASSERT_TRUE(pMain->CreateEx(0, NULL, "Hauptfenster", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, NULL, NULL));
+        CQuitProbe* pMain = NewMainWindow();
+        ASSERT_TRUE(pMain != NULL);
         app.m_pMainWnd = pMain;
         AfxOleSetUserCtrl(FALSE);
         QuitPosted();
@@ -157,12 +170,7 @@ TEST(OleApp, AnEndThatAModalDialogHeldBackComesWhenTheProgramIsIdleAgain)
         }
         app.OnIdle(0);
         EXPECT_FALSE(QuitPosted()) << c.pszWhat << ": the end is taken once";
-        if (!pMain->m_bDestroyed)
-            pMain->DestroyWindow();
-        delete pMain;
-        app.m_pMainWnd = NULL;
-        AfxOleSetUserCtrl(TRUE);
-        QuitPosted();
+        EndCase(app, pMain);
     }
 }
 
