@@ -211,4 +211,17 @@ std::string SaveShot(HDC hdc, int x, int y, int cx, int cy, const std::string& a
     return path;
 }
 
+void SendClicks(int nClicks)
+{
+    DWORD dwTime = GetTickCount();
+    for (int i = 0; i < 2 * nClicks; i++) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        in.mi.time = dwTime;
+        SendInput(1, &in, sizeof in);
+        dwTime += 5;
+    }
+}
+
 } // namespace oxtest

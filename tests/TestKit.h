@@ -67,4 +67,10 @@ std::string ForegroundText();
 // the window that has the foreground instead.
 bool BringToForeground(HWND hWnd, std::string* why = nullptr, DWORD timeoutMs = 5000);
 
+// ---- Real input ------------------------------------------------------------------------------
+// nClicks presses of the left button where the mouse is, as real input. The events carry their
+// own times, 5 ms apart: a busy machine that holds this program back between two presses cannot
+// make two single clicks of a double click.
+void SendClicks(int nClicks);
+
 } // namespace oxtest

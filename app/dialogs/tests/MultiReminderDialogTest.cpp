@@ -144,10 +144,7 @@ void ClickRow(HWND hList, int nRow, bool bCtrl = false, bool bDouble = false)
     PumpFor(30);
     if (bCtrl)
         SendKey(VK_CONTROL, false);
-    for (int i = 0; i < (bDouble ? 2 : 1); ++i) {
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-    }
+    oxtest::SendClicks(bDouble ? 2 : 1);
     if (bCtrl)
         SendKey(VK_CONTROL, true);
     PumpFor(150);

@@ -181,10 +181,7 @@ int main(int argc, char** argv)
                 return 0;
             }
         }
-        for (int i = 0; i < (how == "double" ? 2 : 1); i++) {
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            SendMouse(MOUSEEVENTF_LEFTUP);
-        }
+        oxtest::SendClicks(how == "double" ? 2 : 1);
         if (modifier != 0)
             SendKey(modifier, true);
         // The input reaches OX through the display server, out of this program's sight; the
