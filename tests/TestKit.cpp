@@ -211,16 +211,19 @@ std::string SaveShot(HDC hdc, int x, int y, int cx, int cy, const std::string& a
     return path;
 }
 
-void SendClicks(int nClicks)
+void SendClicks(POINT pt, int nClicks)
 {
-    DWORD dwTime = GetTickCount();
+    DWORD dwTime = nClicks > 1 ? GetTickCount() : 0;
     for (int i = 0; i < 2 * nClicks; i++) {
         INPUT in = {};
         in.type = INPUT_MOUSE;
-        in.mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        in.mi.dwFlags = (i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dx = MulDiv(pt.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(pt.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.time = dwTime;
         SendInput(1, &in, sizeof in);
-        dwTime += 5;
+        if (dwTime != 0)
+            dwTime += 5;
     }
 }
 

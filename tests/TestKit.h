@@ -68,9 +68,11 @@ std::string ForegroundText();
 bool BringToForeground(HWND hWnd, std::string* why = nullptr, DWORD timeoutMs = 5000);
 
 // ---- Real input ------------------------------------------------------------------------------
-// nClicks presses of the left button where the mouse is, as real input. The events carry their
-// own times, 5 ms apart: a busy machine that holds this program back between two presses cannot
-// make two single clicks of a double click.
-void SendClicks(int nClicks);
+// nClicks presses of the left button at the screen point pt, as real input. Each event carries the
+// point: a window that handles the display's late motion events of an earlier mouse move (another
+// process's view of where the mouse was) cannot put the presses elsewhere. The presses of a double
+// click carry their own times, 5 ms apart: a busy machine that holds this program back between
+// them cannot make two single clicks of them.
+void SendClicks(POINT pt, int nClicks);
 
 } // namespace oxtest

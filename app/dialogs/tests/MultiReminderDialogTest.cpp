@@ -144,7 +144,7 @@ void ClickRow(HWND hList, int nRow, bool bCtrl = false, bool bDouble = false)
     PumpFor(30);
     if (bCtrl)
         SendKey(VK_CONTROL, false);
-    oxtest::SendClicks(bDouble ? 2 : 1);
+    oxtest::SendClicks(pt, bDouble ? 2 : 1);
     if (bCtrl)
         SendKey(VK_CONTROL, true);
     PumpFor(150);

@@ -1,6 +1,6 @@
 // Watches and drives OX's collective reminder window from outside (real mouse input).
 //   ox_reminder_list_probe rows <caption>           prints "rows <n>", then "row <i> <id> <0|1 selected>"
-//   ox_reminder_list_probe click <caption> <row> [ctrl|shift|double]
+//   ox_reminder_list_probe click <caption> <row> [double|ctrlheld|shiftheld]
 //                                                   a click on the row (the window is brought to the
 //                                                   front first); prints "clicked", "norow" or
 //                                                   "nofront: <the window in front>"
@@ -69,16 +69,6 @@ void SendMouse(DWORD dwFlags, POINT pt = {0, 0})
         in.mi.dx = MulDiv(pt.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
         in.mi.dy = MulDiv(pt.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
-    SendInput(1, &in, sizeof in);
-}
-
-void SendKey(WORD vk, bool bUp)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = (WORD)MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &in, sizeof in);
 }
 
@@ -169,21 +159,17 @@ int main(int argc, char** argv)
             return 0;
         }
         MoveTo(pt);
-        const WORD modifier = how == "ctrl" ? VK_CONTROL : how == "shift" ? VK_SHIFT : 0;
-        if (modifier != 0)
-            SendKey(modifier, false);
-        if (how == "ctrlheld") {
-            // The driver holds Ctrl down on the display itself (xdotool): a key sent here alone is
-            // taken back by the display's own key state whenever OX's window gets the focus event
-            // late, as a busy machine delivers it. The click waits until Ctrl is seen down.
-            if (!oxtest::WaitUntil([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000, 20)) {
-                printf("noctrl\n");
+        if (how == "ctrlheld" || how == "shiftheld") {
+            // The driver holds the key down on the display itself (xdotool): a key sent here alone
+            // is taken back by the display's own key state whenever OX's window gets the focus
+            // event late, as a busy machine delivers it. The click waits until the key is seen down.
+            const int vk = how == "ctrlheld" ? VK_CONTROL : VK_SHIFT;
+            if (!oxtest::WaitUntil([vk] { return (GetAsyncKeyState(vk) & 0x8000) != 0; }, 5000, 20)) {
+                printf("nokey\n");
                 return 0;
             }
         }
-        oxtest::SendClicks(how == "double" ? 2 : 1);
-        if (modifier != 0)
-            SendKey(modifier, true);
+        oxtest::SendClicks(pt, how == "double" ? 2 : 1);
         // The input reaches OX through the display server, out of this program's sight; the
         // drivers wait for the click's effect, this only lets the common case settle.
         Sleep(300);

@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 import oxtest
-from reminder_list_test import caption, clear_settings, lprobe, probe, rows, set_setting
+from reminder_list_test import caption, clear_settings, held_click, lprobe, probe, rows, set_setting
 
 KEEP_ALIVE = r"""
 var fso = new ActiveXObject("Scripting.FileSystemObject");
@@ -98,8 +98,9 @@ def main():
 
             # all three selected, moved by 2 hours: only the single appointment moves
             oxtest.check("click first", "clicked", lprobe("click", caption(3), "0"))
-            oxtest.check("shift+click last", "clicked", lprobe("click", caption(3), "2", "shift"))
-            oxtest.check("all selected", [1, 1, 1], [s for _, s in rows(3)])
+            oxtest.check("shift+click last", "clicked", held_click(3, 2, "shift"))
+            oxtest.require("all selected", [1, 1, 1], oxtest.wait_until(
+                lambda: [s for _, s in rows(3)], expected=[1, 1, 1], timeout=10))
             oxtest.check("count", "set", probe("settext", caption(3), "1039", "2"))
             oxtest.check("unit hours", "set", probe("select", caption(3), "1068", "1"))
             oxtest.check("moved", "clicked", probe("click", caption(3), "1071"))
@@ -117,7 +118,9 @@ def main():
             oxtest.require("timer signals of both", True, oxtest.wait_until(
                 lambda: {"next %d" % ids["series"], "finished %d" % ids["allday"]} <= set(oxtest.file_lines(reminder_log))))
             oxtest.check("click first of two", "clicked", lprobe("click", caption(2), "0"))
-            oxtest.check("shift+click second", "clicked", lprobe("click", caption(2), "1", "shift"))
+            oxtest.check("shift+click second", "clicked", held_click(2, 1, "shift"))
+            oxtest.require("both selected", [1, 1], oxtest.wait_until(
+                lambda: [s for _, s in rows(2)], expected=[1, 1], timeout=10))
             oxtest.check("closed", "clicked", probe("click", caption(2), "1"))
             oxtest.check("the empty window hides", "hidden 1", lprobe("hidden", caption(0), "10"))
             closed = table_rows(table)

@@ -16,6 +16,7 @@ import oxtest
 from walkkit import decode_termin, rows as table_rows
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+LAYOUTS = r"HKCU\Software\velmar\chronivo\BrwConfig"
 SINGLE = "Erinnerung - Termin"
 
 
@@ -35,6 +36,8 @@ def set_setting(name, kind, value):
 def clear_settings():
     for name in ("MainPath", "CurrentUser", "ReminderToFront", "MultiReminderDlg", "DefMoveSpan", "DefMoveUnit"):
         reg("delete", SETTINGS, "/v", name, "/f")
+    # the window's list layout, with its sort column: the rows in the order they came
+    reg("delete", LAYOUTS, "/v", "RemindList", "/f")
 
 
 def answers_of(out):
@@ -52,6 +55,16 @@ def probe(*args):
 
 def lprobe(*args):
     return oxtest.run("ox_reminder_list_probe", *args, timeout=120).strip()
+
+
+def held_click(n, row, key):
+    """A click on the row of the window with n rows while the display holds key ("ctrl" or
+    "shift") down (see the probe's ctrlheld)."""
+    subprocess.run(["xdotool", "keydown", key], check=True)
+    try:
+        return lprobe("click", caption(n), str(row), key + "held")
+    finally:
+        subprocess.run(["xdotool", "keyup", key], check=True)
 
 
 def rows(n):
@@ -209,13 +222,9 @@ def main():
                          "Betreff:~.f,2~.tf(Arial,8):" + subject[listed[0][0]] in panel)
             oxtest.check("screenshot", "shot ok", lprobe("shot", caption(4), "ox_four_rows"))
 
-            subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
-            try:
-                oxtest.check("ctrl+click", "clicked", lprobe("click", caption(4), "1", "ctrlheld"))
-            finally:
-                subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+            oxtest.check("ctrl+click", "clicked", held_click(4, 1, "ctrl"))
             oxtest.check("two selected", [1, 1, 0, 0],
-                         oxtest.wait_until(lambda: [s for _, s in rows(4)], expected=[1, 1, 0, 0], timeout=oxtest.scaled(10)))
+                         oxtest.wait_until(lambda: [s for _, s in rows(4)], expected=[1, 1, 0, 0], timeout=10))
             oxtest.check("multi-selection panel", True, "<Multiselektion>" in probe("text", caption(4), "1005"))
             oxtest.check("screenshot of the selection", "shot ok", lprobe("shot", caption(4), "ox_multi_selection"))
 
@@ -267,6 +276,10 @@ def main():
             # a double click opens the editor after its row left; cancelled, the entry stays as it was
             edited = left[0][0]
             oxtest.check("double click", "clicked", lprobe("click", caption(2), "0", "double"))
+            if not probe("wait", caption(1), "30").startswith("window"):
+                # what came instead: the windows by their captions, the rows left, the foreground
+                print("instead:", [(c, probe("count", c)) for c in (caption(2), caption(1), "Termin")],
+                      "rows:", lprobe("rows", caption(2)).splitlines(), "front:", probe("front", caption(2)))
             closed = [i for i, _ in rows(1)]
             oxtest.require("the edited row left", True, len(closed) == 1 and closed[0] != edited)
             oxtest.check("the editor opens", "window", probe("wait", "Termin", "40").split(" ")[0])
