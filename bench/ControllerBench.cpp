@@ -1,6 +1,7 @@
 // Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
 // series and three users (goals at 50,000 rows: usable maps under 400 ms, day index complete under
-// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, the incremental pass on that table, and the
+// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, where the
+// full load's time per row goes, the incremental pass on that table, and the
 // day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
@@ -318,11 +319,12 @@ void FullStart(const std::string& dir, CTimerLibrary* pTimers, CTimedTimers* pTi
 }
 
 // Where a full load's time per row goes: the steps of the pass, one after the other, each over
-// all the filter user's rows of the start's table (read from the user's part of the key order) (each step's figure is the loop with it less the
-// loop without it): the bulk read, the stored row's fields cut into the row buffer, the
-// appointment taken from the buffer, the record id and footprint, the keys into a map (with the
-// look-up that notes the row), the series' days expanded, and the days of singles and short
-// series into a day index in batches.
+// all the filter user's rows of the start's table, read from the user's part of the key order
+// (a step's figure is the loop with it less the loop without it): the bulk read (also on the
+// records held in blocks, and in slices under the file lock), the stored row's fields cut into
+// the row buffer, the appointment taken from the buffer, the record id and footprint, the keys
+// into a map (with the look-up that notes the row), the series' days expanded, and the days of
+// singles and short series into a day index in batches.
 void LoadSplit(const std::string& dir)
 {
     CDbSession session;
