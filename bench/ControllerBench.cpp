@@ -1,6 +1,7 @@
 // Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
 // series and three users (goals at 50,000 rows: usable maps under 400 ms, day index complete under
-// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, the incremental pass on that table, and the
+// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, where the
+// full load's time per row goes, the incremental pass on that table, and the
 // day-index build of one ten-year daily series; the controller
 // uses the real timer library, as the program does. Then the entry operations and the update
 // thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
@@ -315,6 +316,151 @@ void FullStart(const std::string& dir, CTimerLibrary* pTimers, CTimedTimers* pTi
            usable[0][kRuns / 2], usable[1][kRuns / 2], usable[0][kRuns / 2] / usable[1][kRuns / 2], goal, kRows,
            usable[1][kRuns / 2] < goal ? "met" : "MISSED", complete[0][kRuns / 2], complete[1][kRuns / 2],
            cpu[0][kRuns / 2], cpu[1][kRuns / 2], kRuns, BenchMachineLoad());
+}
+
+// Where a full load's time per row goes: the steps of the pass, one after the other, each over
+// all the filter user's rows of the start's table, read from the user's part of the key order
+// (a step's figure is the loop with it less the loop without it): the bulk read (also on the
+// records held in blocks, and in slices under the file lock), the stored row's fields cut into
+// the row buffer, the appointment taken from the buffer, the record id and footprint, the keys
+// into a map (with the look-up that notes the row), the series' days expanded, and the days of
+// singles and short series into a day index in batches.
+void LoadSplit(const std::string& dir)
+{
+    CDbSession session;
+    CTerminTable table(&session, FALSE);
+    if (table.OpenMain(dir.c_str(), 0, 0) == DB_OPEN_FAILED)
+        return;
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    // The pass's way: the filter without the user's clause, from the user's part of the key order
+    // to its end.
+    table.BuildFilter(NULL, "A", NULL, NULL, NULL, NULL, 0, none, none, none, none, NULL, FALSE, NULL, NULL, NULL,
+                      FALSE, NULL, NULL, NULL);
+    unsigned nUserAt = 0, nUserLength = 0;
+    table.GetStoredField("USER", nUserAt, nUserLength);
+    const CString strKey = table.UserKeyPart(kUser);
+    const size_t nSize = table.GetStoredRecordSize();
+    std::vector<double> read, readHeld, readLocked, take, appointment, ids, keys, expand, days;
+    long nRows = 0, nDayEntries = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        std::vector<long> recnos, allRecnos;
+        std::vector<char> rows, allRows;
+        double t = BenchNow();
+        table.SeekUserPart(strKey);
+        for (bool bEnded = false; !bEnded;) {
+            const long nRead = table.ReadRows(256, recnos, rows);
+            for (long i = 0; i < nRead && !bEnded; ++i) {
+                const char* pRecord = rows.data() + (size_t)i * nSize;
+                bEnded = _strnicmp(pRecord + nUserAt, strKey, CTerminTable::kUserKeyWidth) != 0;
+                if (!bEnded) {
+                    allRecnos.push_back(recnos[(size_t)i]);
+                    allRows.insert(allRows.end(), pRecord, pRecord + nSize);
+                }
+            }
+            bEnded = bEnded || nRead < 256;
+        }
+        read.push_back(BenchNow() - t);
+        nRows = (long)allRecnos.size();
+        // The same reads on the records held in blocks, and in slices under the file lock.
+        for (int how = 0; how < 2; ++how) {
+            long nSeen = 0;
+            const BOOL bHeld = how == 0 && table.HoldRecords(TRUE);
+            t = BenchNow();
+            table.SeekUserPart(strKey);
+            for (bool bEnded = false; !bEnded;) {
+                BOOL bLocked = FALSE, bEnd = FALSE;
+                const long nRead = how == 0 ? table.ReadRows(256, recnos, rows)
+                                            : table.ReadRowsLocked(1000, 256, 50, 0, nullptr, recnos, rows, bLocked, bEnd);
+                for (long i = 0; i < nRead && !bEnded; ++i) {
+                    bEnded = _strnicmp(rows.data() + (size_t)i * nSize + nUserAt, strKey, CTerminTable::kUserKeyWidth) != 0;
+                    nSeen += bEnded ? 0 : 1;
+                }
+                bEnded = bEnded || (how == 0 ? nRead < 256 : (bEnd || nRead <= 0));
+            }
+            (how == 0 ? readHeld : readLocked).push_back(BenchNow() - t);
+            if (bHeld)
+                table.HoldRecords(FALSE);
+            if (nSeen != nRows)
+                printf("  %ld rows read the other way, %ld the first\n", nSeen, nRows);
+        }
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        t = BenchNow();
+        for (long i = 0; i < nRows; ++i)
+            row.TakeStoredRow(allRecnos[(size_t)i], allRows.data() + (size_t)i * nSize, kDbFieldMaskReload);
+        take.push_back(BenchNow() - t);
+        std::vector<CDataAppointment> records((size_t)nRows, CDataAppointment(CDataAppointment::NoDefaultUser()));
+        t = BenchNow();
+        for (long i = 0; i < nRows; ++i) {
+            row.TakeStoredRow(allRecnos[(size_t)i], allRows.data() + (size_t)i * nSize, kDbFieldMaskReload);
+            row.GetAppointment(records[(size_t)i], FALSE);
+        }
+        appointment.push_back(BenchNow() - t - take.back());
+        std::vector<std::pair<CString, CString>> texts((size_t)nRows);
+        t = BenchNow();
+        for (long i = 0; i < nRows; ++i) {
+            row.TakeStoredRow(allRecnos[(size_t)i], allRows.data() + (size_t)i * nSize, kDbFieldMaskReload);
+            texts[(size_t)i].first = row.FieldValue("RECORDID");
+            texts[(size_t)i].second = row.FieldValue("FOOTPRINT");
+        }
+        ids.push_back(BenchNow() - t - take.back());
+        CItemMap map;
+        std::vector<CItemVersion*> made((size_t)nRows);
+        t = BenchNow();
+        for (long i = 0; i < nRows; ++i) {
+            made[(size_t)i] = new CItemVersion(texts[(size_t)i].first, texts[(size_t)i].second,
+                                               !records[(size_t)i].m_strMovedRecordId.IsEmpty());
+            map.Add(made[(size_t)i]);
+            map.Find(made[(size_t)i]->GetRecordId())->SetRecNo(allRecnos[(size_t)i]);
+        }
+        keys.push_back(BenchNow() - t);
+        CDayEntries batch;
+        t = BenchNow();
+        for (long i = 0; i < nRows; ++i) {
+            const CDataAppointment& record = records[(size_t)i];
+            if (!record.m_bSeries)
+                continue;
+            CList<DWORD, DWORD> list(100);
+            long nFirst = 0;
+            ExpandRecurrence(record.m_pattern, list, nFirst);
+        }
+        expand.push_back(BenchNow() - t);
+        // The batch as the load makes it: a single's start, a short series' days (long series go
+        // to the occurrence thread); the expansion is counted above, the adding here.
+        std::vector<std::pair<long, CItemVersion*>> entries;
+        for (long i = 0; i < nRows; ++i) {
+            const CDataAppointment& record = records[(size_t)i];
+            if (!record.m_bSeries) {
+                entries.emplace_back(record.m_pattern.m_nPatternStart, made[(size_t)i]);
+                continue;
+            }
+            CList<DWORD, DWORD> list(100);
+            long nFirst = 0;
+            ExpandRecurrence(record.m_pattern, list, nFirst);
+            if (list.GetCount() <= CDataController::kOccurrenceThreadThreshold)
+                for (POSITION pos = list.GetHeadPosition(); pos != NULL;)
+                    entries.emplace_back((long)list.GetNext(pos), made[(size_t)i]);
+        }
+        CDayIndex index;
+        t = BenchNow();
+        for (size_t i = 0; i < entries.size(); i += 256) {
+            for (size_t k = i; k < std::min(entries.size(), i + 256); ++k)
+                batch.emplace_back(entries[k].first, CItemVersionRef(entries[k].second));
+            index.AddEach(batch);
+            batch.clear();
+        }
+        days.push_back(BenchNow() - t);
+        nDayEntries = (long)entries.size();
+    }
+    auto us = [&](const std::vector<double>& v) { return Median(v) * 1e6 / (double)std::max(1L, nRows); };
+    printf("  the full load's steps over the %ld rows of the user, us per row (medians of %d): bulk read %.2f (records "
+           "held in blocks %.2f, in slices under the file lock %.2f); "
+           "stored row to buffer %.2f; appointment from buffer %.2f; record id and footprint texts %.2f; key into the "
+           "map and its row noted %.2f; series expanded %.2f; day index batches %.2f (%ld day entries, %.0f ns "
+           "each); load %s\n",
+           nRows, kRuns, us(read), us(readHeld), us(readLocked), us(take), us(appointment), us(ids), us(keys), us(expand), us(days), nDayEntries,
+           Median(days) * 1e9 / (double)std::max(1L, nDayEntries), BenchMachineLoad());
 }
 
 void TenYearDailySeries(const std::string& dir)
@@ -1045,6 +1191,7 @@ int main(int argc, char** argv)
         printf("the same without the timer library's work:\n");
         CSilentTimers silent;
         FullStart(dir, &silent);
+        LoadSplit(dir);
         StartTablePasses(dir);
         TenYearDailySeries(dir);
         DayIndexBuild();

@@ -42,11 +42,18 @@ int CDayIndex::AddEach(const CDayEntries& entries)
 {
     CSingleLock lock(GetLock(), TRUE);
     int nAdded = 0;
+    // The days of a series follow one another: their record id is looked up once for the run.
+    const CItemVersion* pRunKey = NULL;
+    std::vector<DWORD>* pRunDays = NULL;
     for (const auto& entry : entries) {
         CItemVersion* pKey = entry.second.Get();
         if (pKey == NULL || pKey->IsRetired())
             continue;
-        AddLocked((DWORD)entry.first, pKey, m_daysOfId[pKey->GetRecordId()]);
+        if (pKey != pRunKey) {
+            pRunKey = pKey;
+            pRunDays = &m_daysOfId[pKey->GetRecordId()];
+        }
+        AddLocked((DWORD)entry.first, pKey, *pRunDays);
         ++nAdded;
     }
     return nAdded;

@@ -275,10 +275,40 @@ BOOL CDbTable::CutStoredFields(const char* pRecord, WORD wMask, CDbFieldMap& fie
             continue;
         // The bytes as db_get_contents hands them out: the field's bytes up to the first NUL.
         const int nLength = m_storedOffsets[i].second;
+        if (CutPrintableField(field, pRecord + m_storedOffsets[i].first, nLength))
+            continue;
         stored.assign(pRecord + m_storedOffsets[i].first, pRecord + m_storedOffsets[i].first + nLength);
         stored.resize(nLength < (int)kMinContentsBuffer ? kMinContentsBuffer : nLength + 1, '\0');
         ConvertStoredValue(field, stored.data(), field.m_strValue);
     }
+    return TRUE;
+}
+
+BOOL CDbTable::CutPrintableField(CDbField& field, const char* pBytes, int nLength)
+{
+    // A character or numeric field whose bytes up to the first NUL are all printable ASCII: the
+    // engine's trims take each such byte for a character of its own (no double-byte lead byte is
+    // among them), and the OEM and ANSI code pages agree on every one, so the value is what
+    // ConvertStoredValue makes of it, without its engine calls and conversion.
+    if ((field.m_chType != 'C' && field.m_chType != 'N') || nLength > (int)kMinContentsBuffer)
+        return FALSE;
+    int nEnd = 0;
+    for (; nEnd < nLength && pBytes[nEnd] != '\0'; ++nEnd)
+        if (pBytes[nEnd] < ' ' || pBytes[nEnd] > '~')
+            return FALSE;
+    while (nEnd > 0 && pBytes[nEnd - 1] == ' ')
+        --nEnd;
+    int nBegin = 0;
+    if (field.m_chType == 'N')
+        while (nBegin < nEnd && pBytes[nBegin] == ' ')
+            ++nBegin;
+    char szText[kMinContentsBuffer + 1];
+    memcpy(szText, pBytes + nBegin, (size_t)(nEnd - nBegin));
+    szText[nEnd - nBegin] = '\0';
+    if (field.m_chType == 'N')
+        MfxDecimalToLocal(szText[0] != '\0' ? szText : "0", field.m_strValue);
+    else
+        field.m_strValue = szText;
     return TRUE;
 }
 

@@ -374,6 +374,10 @@ protected:
     // The program's text form of a field's stored bytes (OEM, NUL-terminated, in a buffer of at
     // least the field's length + 1 and 255 bytes, which the conversion may change).
     static void ConvertStoredValue(const CDbField& field, char* pszStored, CString& rValue);
+    // ConvertStoredValue of a stored field's bytes into the field's value where the bytes need no
+    // engine call to get there (a character or numeric field of printable ASCII); FALSE, and the
+    // value untouched, otherwise.
+    static BOOL CutPrintableField(CDbField& field, const char* pBytes, int nLength);
     // ReadFieldsMasked's fast way: the current row's stored record in one engine call, the masked
     // fields cut from it and converted as ReadField does. FALSE (nothing read) when a masked field
     // is a memo or logical field or the record does not have the measured size.

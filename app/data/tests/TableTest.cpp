@@ -320,6 +320,10 @@ TEST_F(TableTest, MaskedReadsGiveWhatFieldReadsGive)
     } rows[] = {
         {"M\xFCller", "2.5", "24.12.2005"}, {"  vorn frei", "", ""}, {"", "-12.75", "29.02.2004"},
         {"\xC4\xD6\xDC\xDF 12345678901234", "99999.99", "01.01.1900"},
+        // Plain ASCII (taken without the engine's calls) at the edges of that way: the last
+        // printable byte, blanks between words and at the end, a number with blanks before it,
+        // and control bytes (the engine's way).
+        {"Tilde~ und  Blank ", "7", "01.03.2000"}, {"   ", "0.5", ""}, {"Tab\tmitten", "-0", ""}, {"DEL\x7F", "1", ""},
     };
     for (const auto& r : rows) {
         ASSERT_TRUE(m_table.AppendBlank());
@@ -333,7 +337,7 @@ TEST_F(TableTest, MaskedReadsGiveWhatFieldReadsGive)
     }
     for (int i = 0; i < 5; ++i)
         m_table.GetFieldMap()[i].m_wFlags = i < 3 ? 0x1000 : 0x2000;
-    for (unsigned recno = 1; recno <= 4; ++recno) {
+    for (unsigned recno = 1; recno <= (unsigned)(sizeof rows / sizeof rows[0]); ++recno) {
         SCOPED_TRACE(recno);
         for (WORD mask : {0x1000, 0x3000}) {
             m_table.GoTo(recno);
