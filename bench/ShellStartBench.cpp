@@ -18,8 +18,9 @@
 // OX.exe is the program as it ships (build/release: stripped, its symbols beside it) when that
 // folder holds one, else the one of this program's folder; OX_BENCH_BASE names the base's folder
 // as it is (point it at another build's release folder to compare shipped forms). Arguments
-// "rows=<n>" (one table size of 0, 10000, 50000) and "runs=<n>" shorten a run. The setting
-// "MainPath" is changed while it runs.
+// "rows=<n>" (one table size of 0, 10000, 50000) and "runs=<n>" shorten a run; "maximized" starts
+// OX with its window stored maximised. The settings "MainPath" and "MaximizedDlgMain" are changed
+// while it runs.
 #include <afx.h>
 
 #include <stdio.h>
@@ -72,6 +73,22 @@ std::string GetSetting(const char* pszName)
     if (RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
         return std::string();
     return szValue;
+}
+
+DWORD GetSettingNumber(const char* pszName)
+{
+    DWORD dwValue = 0, cb = sizeof(dwValue);
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb);
+    return dwValue;
+}
+
+void SetSettingNumber(const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        RegCloseKey(hKey);
+    }
 }
 
 void SetSetting(const char* pszName, const std::string& value)
@@ -342,8 +359,11 @@ int main(int argc, char** argv)
 {
     long onlyRows = -1;
     int nRuns = kRuns;
+    bool bMaximized = false;
     for (int i = 1; i < argc; ++i) {
-        if (strncmp(argv[i], "rows=", 5) == 0)
+        if (strcmp(argv[i], "maximized") == 0)
+            bMaximized = true;
+        else if (strncmp(argv[i], "rows=", 5) == 0)
             onlyRows = atol(argv[i] + 5);
         else if (strncmp(argv[i], "runs=", 5) == 0)
             nRuns = std::max(1, atoi(argv[i] + 5));
@@ -370,14 +390,15 @@ int main(int argc, char** argv)
 
     // The user's settings are given back at the end.
     const std::string strUsersPath = GetSetting("MainPath"), strUsersUser = GetSetting("CurrentUser");
+    const DWORD dwUsersMaximized = GetSettingNumber("MaximizedDlgMain");
     SetSetting("CurrentUser", "MEIER");
     const std::string floor = self + "start_floor_window.exe";
     printf("The floor, a program that shows one window (medians of %d): %.0f ms; after OLE and the common "
            "controls %.0f ms\n",
            nRuns, FloorStart(floor, "", nRuns), FloorStart(floor, "ole", nRuns));
     printf("OX.exe start to the visible main window and to the user's counts in the status bar (medians of %d), "
-           "two users, load %s\n",
-           nRuns, BenchMachineLoad());
+           "two users%s, load %s\n",
+           nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLoad());
     for (long rows : {0L, 10000L, 50000L}) {
         if (onlyRows >= 0 && rows != onlyRows)
             continue;
@@ -394,6 +415,7 @@ int main(int argc, char** argv)
                     break;
                 }
                 SetSetting("MainPath", dir);
+                SetSettingNumber("MaximizedDlgMain", bMaximized ? 1 : 0);
                 PROCESS_INFORMATION info;
                 HWND hWnd = NULL;
                 StartTimes t;
@@ -456,5 +478,6 @@ int main(int argc, char** argv)
     if (!strUsersPath.empty())
         SetSetting("MainPath", strUsersPath);
     SetSetting("CurrentUser", strUsersUser);
+    SetSettingNumber("MaximizedDlgMain", dwUsersMaximized);
     return 0;
 }

@@ -390,7 +390,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (pAppointments != NULL)
             m_userCombo.SetItemHeight(0, pAppointments->GetItemHeight(0));
     }
-    MfxStartMark("counts");
+    MfxStartMark("usercolors");
     InitFilterBar();
     MfxStartMark("filterbar");
     PostMessage(WM_COMMAND, ID_GOTO_TODAY);

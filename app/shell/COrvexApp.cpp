@@ -247,6 +247,10 @@ BOOL COrvexApp::InitInstance()
         m_nCmdShow = SW_HIDE;
     } else if (!m_pSettings->m_bVisible) {
         m_nCmdShow = SW_HIDE;
+    } else {
+        // The frame's first showing is already the one below: a maximised window is laid out
+        // and drawn once, at its final size.
+        m_nCmdShow = m_pSettings->m_bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
 
     // 22. Registration below HKEY_CLASSES_ROOT, when the user may write there.
@@ -289,8 +293,8 @@ BOOL COrvexApp::InitInstance()
     MfxStartMark("show");
     m_pMainWnd->UpdateWindow();
     MfxStartMark("paint");
-    if (m_pDocument != NULL)
-        m_pDocument->UpdateAllViews(NULL, 0, NULL);
+    // The views were loaded by the frame's initial update; the "today" command the frame posted
+    // loads them again after this first paint.
 
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))
