@@ -10,16 +10,23 @@
 // The main window's creation: from the moment its window exists (hidden, while the frame makes
 // its bars and client area) to its showing; and 100 switches between the five views, each a view
 // command sent to the running window and handled before the next.
+// The split: OX.exe writes its marks (OX_BENCH_START_LOG) from WinMain through InitInstance's steps,
+// the frame's creation and the views' reloads to the first paint and the posted work after it; the
+// medians of their times from CreateProcess are printed per table size. The floor beside them:
+// start_floor_window.exe, a program that shows one window and nothing else, and the same after OLE
+// and the common controls are initialised, started and waited for the same way.
 // OX.exe is the program as it ships (build/release: stripped, its symbols beside it) when that
 // folder holds one, else the one of this program's folder; OX_BENCH_BASE names the base's folder
 // as it is (point it at another build's release folder to compare shipped forms). Arguments
-// "rows=<n>" (one table size of 0, 10000, 50000) and "runs=<n>" shorten a run. The setting
-// "MainPath" is changed while it runs.
+// "rows=<n>" (one table size of 0, 10000, 50000) and "runs=<n>" shorten a run; "maximized" starts
+// OX with its window stored maximised. The settings "MainPath" and "MaximizedDlgMain" are changed
+// while it runs.
 #include <afx.h>
 
 #include <stdio.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +73,22 @@ std::string GetSetting(const char* pszName)
     if (RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
         return std::string();
     return szValue;
+}
+
+DWORD GetSettingNumber(const char* pszName)
+{
+    DWORD dwValue = 0, cb = sizeof(dwValue);
+    RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb);
+    return dwValue;
+}
+
+void SetSettingNumber(const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        RegCloseKey(hKey);
+    }
 }
 
 void SetSetting(const char* pszName, const std::string& value)
@@ -117,7 +140,67 @@ struct StartTimes {
     double dWindow = -1;    // to the visible main window
     double dCounts = -1;    // to the appointment count in the status bar
     double dCreation = 0;   // from the window's existence to its showing
+    LONGLONG nStartTicks = 0; // the performance counter before CreateProcess
+    std::vector<std::pair<std::string, double>> marks; // the program's marks, ms from its start
 };
+
+// The file the started program writes its marks to (inherited environment).
+std::string MarksPath()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "ox_bench_start_marks.txt";
+}
+
+// Reads the marks of the program that has ended; a label met again gets "#2", "#3"...
+void ReadMarks(StartTimes& times)
+{
+    FILE* pFile = fopen(MarksPath().c_str(), "r");
+    if (pFile == NULL)
+        return;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::map<std::string, int> seen;
+    char szLabel[64];
+    long long ticks = 0;
+    while (fscanf(pFile, "%63s %lld", szLabel, &ticks) == 2) {
+        std::string label = szLabel;
+        const int n = ++seen[label];
+        if (n > 1)
+            label += "#" + std::to_string(n);
+        times.marks.emplace_back(label, double(ticks - times.nStartTicks) * 1000.0 / double(frequency.QuadPart));
+    }
+    fclose(pFile);
+}
+
+// The medians of each mark's time over the runs, in the order of those times: one line per mark
+// with its time from the start and its step from the mark before. Marks of fewer than half the
+// runs (the view switches after the last start) are left out.
+void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
+{
+    std::map<std::string, std::vector<double>> byLabel;
+    for (const StartTimes& t : runs)
+        for (const auto& mark : t.marks)
+            byLabel[mark.first].push_back(mark.second);
+    if (byLabel.empty())
+        return;
+    std::vector<std::pair<double, std::string>> order;
+    for (auto& entry : byLabel) {
+        if (entry.second.size() * 2 <= runs.size())
+            continue;
+        std::sort(entry.second.begin(), entry.second.end());
+        order.emplace_back(entry.second[entry.second.size() / 2], entry.first);
+    }
+    std::sort(order.begin(), order.end());
+    printf("    %s split (ms from CreateProcess, step):", pszProgram);
+    double previous = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        printf("%s %s %.0f (+%.0f)", i % 6 == 0 ? "\n     " : ";", order[i].second.c_str(), order[i].first,
+               order[i].first - previous);
+        previous = order[i].first;
+    }
+    printf("\n");
+}
 
 // Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
 // window or its counts).
@@ -125,6 +208,11 @@ BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd
 {
     std::string command = "\"" + program + "\"";
     STARTUPINFOA si = {sizeof(si)};
+    DeleteFileA(MarksPath().c_str());
+    SetEnvironmentVariableA("OX_BENCH_START_LOG", MarksPath().c_str());
+    LARGE_INTEGER ticks;
+    QueryPerformanceCounter(&ticks);
+    times.nStartTicks = ticks.QuadPart;
     const double start = BenchNow();
     if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
         return FALSE;
@@ -175,6 +263,43 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The floor: start_floor_window.exe (with "ole" after OLE and the common controls) from
+// CreateProcess to its visible window, medians of nRuns; -1 when it did not show it.
+double FloorStart(const std::string& program, const char* pszArgs, int nRuns)
+{
+    std::vector<double> times;
+    for (int run = 0; run < nRuns; ++run) {
+        std::string command = "\"" + program + "\" " + pszArgs;
+        STARTUPINFOA si = {sizeof(si)};
+        PROCESS_INFORMATION info;
+        const double start = BenchNow();
+        if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &info))
+            return -1;
+        HWND hWnd = NULL;
+        while (hWnd == NULL && BenchNow() - start < 30) {
+            for (HWND h = FindWindowA("OxStartFloor", NULL); h != NULL; h = FindWindowExA(NULL, h, "OxStartFloor", NULL)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(h, &owner);
+                if (owner == info.dwProcessId && IsWindowVisible(h))
+                    hWnd = h;
+            }
+            if (hWnd == NULL && WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0)
+                break;
+        }
+        if (hWnd != NULL)
+            times.push_back((BenchNow() - start) * 1000.0);
+        if (hWnd != NULL)
+            PostMessageA(hWnd, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(info.hProcess, 1);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+        if (hWnd == NULL)
+            return -1;
+    }
+    return Median(times);
 }
 
 // 100 view switches, each handled before the next; then the windows painted once.
@@ -234,8 +359,11 @@ int main(int argc, char** argv)
 {
     long onlyRows = -1;
     int nRuns = kRuns;
+    bool bMaximized = false;
     for (int i = 1; i < argc; ++i) {
-        if (strncmp(argv[i], "rows=", 5) == 0)
+        if (strcmp(argv[i], "maximized") == 0)
+            bMaximized = true;
+        else if (strncmp(argv[i], "rows=", 5) == 0)
             onlyRows = atol(argv[i] + 5);
         else if (strncmp(argv[i], "runs=", 5) == 0)
             nRuns = std::max(1, atoi(argv[i] + 5));
@@ -262,10 +390,15 @@ int main(int argc, char** argv)
 
     // The user's settings are given back at the end.
     const std::string strUsersPath = GetSetting("MainPath"), strUsersUser = GetSetting("CurrentUser");
+    const DWORD dwUsersMaximized = GetSettingNumber("MaximizedDlgMain");
     SetSetting("CurrentUser", "MEIER");
+    const std::string floor = self + "start_floor_window.exe";
+    printf("The floor, a program that shows one window (medians of %d): %.0f ms; after OLE and the common "
+           "controls %.0f ms\n",
+           nRuns, FloorStart(floor, "", nRuns), FloorStart(floor, "ole", nRuns));
     printf("OX.exe start to the visible main window and to the user's counts in the status bar (medians of %d), "
-           "two users, load %s\n",
-           nRuns, BenchMachineLoad());
+           "two users%s, load %s\n",
+           nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLoad());
     for (long rows : {0L, 10000L, 50000L}) {
         if (onlyRows >= 0 && rows != onlyRows)
             continue;
@@ -282,6 +415,7 @@ int main(int argc, char** argv)
                     break;
                 }
                 SetSetting("MainPath", dir);
+                SetSettingNumber("MaximizedDlgMain", bMaximized ? 1 : 0);
                 PROCESS_INFORMATION info;
                 HWND hWnd = NULL;
                 StartTimes t;
@@ -299,6 +433,7 @@ int main(int argc, char** argv)
                 if (rows == 50000 && bLastNew)
                     PropertyGets();
                 EndOx(info, hWnd);
+                ReadMarks(times[p].back());
                 if (p + 1 == programs.size()) {
                     if (rows == 0)
                         FillDirectory(dir, 0, 2);
@@ -331,6 +466,8 @@ int main(int argc, char** argv)
                        counts[p] < goalCounts ? "met" : "MISSED");
             printf("\n");
         }
+        for (size_t p = 0; p < programs.size(); ++p)
+            PrintSplit(programs[p].first, times[p]);
         if (programs.size() == 2)
             printf("  %6ld appointments: base/new window %.2f, counts %.2f\n", rows, window[0] / window[1],
                    counts[0] / counts[1]);
@@ -341,5 +478,6 @@ int main(int argc, char** argv)
     if (!strUsersPath.empty())
         SetSetting("MainPath", strUsersPath);
     SetSetting("CurrentUser", strUsersUser);
+    SetSettingNumber("MaximizedDlgMain", dwUsersMaximized);
     return 0;
 }

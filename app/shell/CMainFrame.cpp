@@ -17,6 +17,7 @@
 #include "CTkPopupMenu.h"
 #include "CViewSubSplitter.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
 #include "ToolkitResource.h"
@@ -224,6 +225,7 @@ UINT CMainFrame::GetTaskbarCreatedMessage()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
+    MfxStartMark("precreate");
     if (!CTkFrameWnd::PreCreateWindow(cs))
         return FALSE;
     // The framework's class under the program's own name, with the program's icon.
@@ -265,6 +267,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     if (!m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CViewSubSplitter), CSize(0, 0), pContext))
         return FALSE;
     m_pInnerFrame = (CViewSubSplitter*)m_wndSplitter.GetPane(0, 1);
+    MfxStartMark("innerframe");
 
     // Column 0: the view bar; its owner is this frame, which gets its notifications.
     if (!m_wndViewBar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndSplitter, m_wndSplitter.IdFromRowCol(0, 0),
@@ -311,17 +314,21 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    MfxStartMark("frame");
     if (CTkFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    MfxStartMark("client");
     if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kMenuBarStyle, CRect(0, 0, 0, 0), kMenuBarId) ||
         !m_menuBar.LoadMenuBar(IDR_MAINFRAME))
         return -1;
+    MfxStartMark("menubar");
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
         return -1;
     CString strTitle;
     strTitle.LoadString(IDS_TOOLBAR_TITLE);
     m_wndToolBar.SetWindowText(strTitle);
+    MfxStartMark("toolbar");
     if (!m_wndFilterBar.Create(this, IDR_MAINFRAME, kFilterBarStyle, ID_VIEW_FILTERBAR))
         return -1;
     strTitle.LoadString(IDS_FILTERBAR_TITLE);
@@ -334,6 +341,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 80);
     m_wndStatusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 85);
     m_wndStatusBar.SetPaneInfo(3, ID_SEPARATOR, SBPS_NORMAL, 85);
+    MfxStartMark("bars");
 
     m_menuBar.EnableDocking(kDockTopBottom, kMenuBarTkStyle);
     // customizable before docking is enabled, which restores the user's saved buttons
@@ -344,13 +352,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     DockControlBar(&m_menuBar, 0, NULL);
     DockControlBar(&m_wndToolBar, 0, NULL);
     DockControlBar(&m_wndFilterBar, 0, NULL);
+    MfxStartMark("docking");
     InstallCoolMenus(IDR_MAINFRAME);
+    MfxStartMark("coolmenus");
     LoadBarState(kBarStatesSection);
+    MfxStartMark("barstate");
     m_bCreationDone = TRUE;
     CStatusProgress::AttachSink(&m_wndStatusBar);
 
     // The program always starts in the day view.
     OnViewCommand(ID_VIEW_DAY);
+    MfxStartMark("dayview");
     CAppSettings* pSettings = theApp.GetSettings();
     m_bViewBarVisible = pSettings == NULL || pSettings->m_bShowViewBar;
     if (!m_bViewBarVisible) {
@@ -361,10 +373,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     COrvexDoc* pDocument = theApp.GetOrvexDocument();
     if (pDocument == NULL || pDocument->IsVisibleInTray())
         theApp.SetTrayIcon(0, this);
+    MfxStartMark("trayicon");
     CDataController* pController = theApp.GetDataController();
     if (pController != NULL)
         SetUserPane(pController->GetCurrentUser());
     UpdateCountPanes();
+    MfxStartMark("panes");
     if (pSettings != NULL)
         pSettings->LoadUserColors();
 
@@ -376,7 +390,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (pAppointments != NULL)
             m_userCombo.SetItemHeight(0, pAppointments->GetItemHeight(0));
     }
+    MfxStartMark("usercolors");
     InitFilterBar();
+    MfxStartMark("filterbar");
     PostMessage(WM_COMMAND, ID_GOTO_TODAY);
     SetTimer(kPackTimer, kPackDelay, NULL);
     CtlAddCtlSupportA(m_hWnd, -2, NULL);
@@ -609,6 +625,7 @@ void CMainFrame::OnGotoToday()
     UpdateAllViews(108);
     if (m_nViewMode == 3 || m_nViewMode == 4)
         SelectViewMode(0);
+    MfxStartMark("gototoday");
 }
 
 void CMainFrame::OnReorganize()

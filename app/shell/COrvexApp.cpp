@@ -19,6 +19,7 @@
 #include "CViewDays.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
 #include "vlCT11.h"
@@ -136,12 +137,14 @@ void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
 
 BOOL COrvexApp::InitInstance()
 {
+    MfxStartMark("initinstance");
     // 1.-3.
     HWND hForeground = ::GetForegroundWindow();
     ClassObjectHook::InstallClassObjectHook();
     setlocale(LC_ALL, "German");
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES};
     ::InitCommonControlsEx(&icc);
+    MfxStartMark("commoncontrols");
 
     // 4.-8. OLE on this (the user-interface) thread, the control container, rich edit.
     if (!AfxOleInit()) {
@@ -153,12 +156,14 @@ BOOL COrvexApp::InitInstance()
         AfxMessageBox(IDS_RICHEDIT_MISSING);
     Enable3dControls();
     WriteAppearanceDefaults();
+    MfxStartMark("ole");
 
     // 9. The controls library.
     CtlJobOpen();
     CtlSetDialogboxMode(0x200C);
     CtlSetHelpWindowDelay(600);
     CtlSkinHookingProhibitionFlags(0);
+    MfxStartMark("controls");
 
     // 10.-12.
     char szPath[MAX_PATH];
@@ -168,6 +173,7 @@ BOOL COrvexApp::InitInstance()
     m_strProgramDirectory = CString(szDrive) + szDir;
     SetRegistryKey("velmar");
     m_pSettings = new CAppSettings(this);
+    MfxStartMark("settings");
 
     // 13. The administrator's start lock.
     if (m_pSettings->m_bNoStart) {
@@ -184,6 +190,7 @@ BOOL COrvexApp::InitInstance()
     RegisterSoundEvents();
     PlaySoundEvent("OX_Starten");
     ::SetUnhandledExceptionFilter(MyExceptionHandler);
+    MfxStartMark("sounds");
 
     // Tests force an access violation here (OX_TEST_CRASH=1) to see the filter's report.
     char szCrash[8];
@@ -216,12 +223,14 @@ BOOL COrvexApp::InitInstance()
         m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser);
         m_pController->SetRights(m_pSettings->m_strCurrentRights);
     }
+    MfxStartMark("controller");
 
     // 18. The document template and its automation class factory (multi-instance).
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(COrvexDoc),
                                                            RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CViewDays));
     AddDocTemplate(pTemplate);
     m_server.ConnectTemplate(clsid, pTemplate, TRUE);
+    MfxStartMark("template");
 
     // 19.-20.
     CCommandLineInfo cmdInfo;
@@ -238,6 +247,10 @@ BOOL COrvexApp::InitInstance()
         m_nCmdShow = SW_HIDE;
     } else if (!m_pSettings->m_bVisible) {
         m_nCmdShow = SW_HIDE;
+    } else {
+        // The frame's first showing is already the one below: a maximised window is laid out
+        // and drawn once, at its final size.
+        m_nCmdShow = m_pSettings->m_bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
 
     // 22. Registration below HKEY_CLASSES_ROOT, when the user may write there.
@@ -256,6 +269,7 @@ BOOL COrvexApp::InitInstance()
         }
     }
 
+    MfxStartMark("registration");
     // 23.-24.
     if (bRegisterOnly)
         return FALSE;
@@ -265,6 +279,7 @@ BOOL COrvexApp::InitInstance()
     // 25. The document and the main frame.
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    MfxStartMark("document");
 
     // 26. Show the main window.
     if (m_pMainWnd == NULL)
@@ -275,9 +290,11 @@ BOOL COrvexApp::InitInstance()
         m_pMainWnd->ShowWindow(SW_HIDE);
         ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    MfxStartMark("show");
     m_pMainWnd->UpdateWindow();
-    if (m_pDocument != NULL)
-        m_pDocument->UpdateAllViews(NULL, 0, NULL);
+    MfxStartMark("paint");
+    // The views were loaded by the frame's initial update; the "today" command the frame posted
+    // loads them again after this first paint.
 
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))

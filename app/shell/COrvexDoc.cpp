@@ -11,6 +11,7 @@
 #include "COLEAppointmentItemList.h"
 #include "COleTodoItemList.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "ShellResource.h"
 
 IMPLEMENT_DYNCREATE(COrvexDoc, CDocument)
@@ -128,6 +129,7 @@ BOOL COrvexDoc::OnNewDocument()
             m_dwActiveObjectCookie = 0;
     }
     SetTitle("");
+    MfxStartMark("newdocument");
     return TRUE;
 }
 

@@ -18,6 +18,7 @@
 #include "CMfxWaitCursor.h"
 #include "CTerminTable.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
 #include "DataStrings.h"
@@ -258,6 +259,7 @@ void CViewDays::OnUpdate(CView*, LPARAM, CObject*)
 
 void CViewDays::Reload()
 {
+    MfxStartMark("days-reload");
     CMfxWaitCursor wait;
     const BOOL bWeek = m_nMode != 0;
     // A range selected before belongs to the old items, and so does the item under the resting

@@ -8,6 +8,7 @@
 #include "CDataDocument.h"
 #include "CDateValue.h"
 #include "CMfxWaitCursor.h"
+#include "MfxStartMarks.h"
 #include "CViewDayTip.h"
 #include "DialogsResource.h"
 #include "ViewsResource.h"
@@ -278,6 +279,7 @@ void CViewMonthCalendar::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 
 void CViewMonthCalendar::Reload(CView* pSender, LPARAM lHint)
 {
+    MfxStartMark("navigator-reload");
     if (pSender == NULL && lHint == kHintGoToToday) {
         m_left.SelectToday();
         const int nMonth = m_left.GetMonth(), nYear = m_left.GetYear();

@@ -10,6 +10,7 @@
 #include "CViewMonth.h"
 #include "CViewSplitTodoMonthCal.h"
 #include "CViewTodoList.h"
+#include "MfxStartMarks.h"
 
 IMPLEMENT_DYNCREATE(CViewSubSplitter, CTkFrameWnd)
 
@@ -50,9 +51,12 @@ BOOL CViewSubSplitter::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
     if (!m_splitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, kSplitterId))
         return FALSE;
-    if (!m_splitter.CreateView(0, 0, RUNTIME_CLASS(CViewDays), CSize(0, 0), pContext) ||
-        !m_splitter.CreateView(0, 1, RUNTIME_CLASS(CViewSplitTodoMonthCal), CSize(0, 0), pContext))
+    if (!m_splitter.CreateView(0, 0, RUNTIME_CLASS(CViewDays), CSize(0, 0), pContext))
         return FALSE;
+    MfxStartMark("daysview");
+    if (!m_splitter.CreateView(0, 1, RUNTIME_CLASS(CViewSplitTodoMonthCal), CSize(0, 0), pContext))
+        return FALSE;
+    MfxStartMark("sideview");
     const int cx = GetClientWidth();
     if (cx > 0)
         ApplyColumnWidths(cx);
