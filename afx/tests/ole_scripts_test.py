@@ -129,15 +129,24 @@ WScript.Echo "END-DOC-VBSCRIPT"
 """
 
 
-def run_script(folder, name, text, marker):
+def run_script(folder, name, text, marker, log):
     path = os.path.join(folder, name)
     with open(path, "w", encoding="cp1252") as f:
         f.write(text)
     # cscript reads "/path" as a switch: the script is named relative to the working folder
-    done = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=oxtest.scaled(120))
+    client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT)
+    try:
+        stdout, _ = client.communicate(timeout=oxtest.scaled(120))
+    except subprocess.TimeoutExpired:
+        # what the client said so far, and what its servers did, instead of a traceback
+        client.kill()
+        stdout, _ = client.communicate()
+        oxtest.fail("%s did not end; its output: %r; the servers' log: %s"
+                    % (name, stdout.decode("latin-1")[-800:], server_lines(log)))
+        return {}
     # the console's code page is not ours to rely on: the scripts print plain ASCII where it matters
-    out = done.stdout.decode("latin-1").replace("\r", "")
+    out = stdout.decode("latin-1").replace("\r", "")
     if marker not in out:
         oxtest.fail("%s did not run to its end: %s" % (name, out[-800:]))
     results = {}
@@ -204,7 +213,7 @@ def check_document_server(folder, classes):
     server = reg_value(classes + "\\CLSID\\" + DOC_CLSID + "\\LocalServer32") or ""
     oxtest.check("document server command", True, server.lower().endswith("afx_test_docserver.exe /automation"))
 
-    js = run_script(folder, "document.js", DOC_JSCRIPT, "END-DOC-JSCRIPT")
+    js = run_script(folder, "document.js", DOC_JSCRIPT, "END-DOC-JSCRIPT", log)
     expected_js = {
         "visible": ("=", "false"),
         "inframe": ("=", "true"),
@@ -217,7 +226,7 @@ def check_document_server(folder, classes):
     check_answers("document JScript", js, expected_js)
     check_errors("document JScript", js, {"unknown": r"800a01b6"})
 
-    vbs = run_script(folder, "document.vbs", DOC_VBSCRIPT, "END-DOC-VBSCRIPT")
+    vbs = run_script(folder, "document.vbs", DOC_VBSCRIPT, "END-DOC-VBSCRIPT", log)
     expected_vbs = {
         "create": ("=", "Object"),
         "visible": ("=", "0"),
@@ -253,7 +262,7 @@ def main():
         oxtest.check("local server command", True,
                      server.lower().endswith("afx_test_server.exe /automation") and ":" in server)
 
-        js = run_script(folder, "client.js", JSCRIPT, "END-JSCRIPT")
+        js = run_script(folder, "client.js", JSCRIPT, "END-JSCRIPT", log)
         expected_js = {
             "add": ("=", "42"),
             "addtext": ("=", "42"),
@@ -282,7 +291,7 @@ def main():
         }
         check_errors("JScript", js, errors_js)
 
-        vbs = run_script(folder, "client.vbs", VBSCRIPT, "END-VBSCRIPT")
+        vbs = run_script(folder, "client.vbs", VBSCRIPT, "END-VBSCRIPT", log)
         expected_vbs = {
             "create": ("=", "Object"),
             "name": ("=", "-1"),

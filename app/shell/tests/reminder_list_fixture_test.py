@@ -122,7 +122,11 @@ def main():
             oxtest.require("both selected", [1, 1], oxtest.wait_until(
                 lambda: [s for _, s in rows(2)], expected=[1, 1], timeout=10))
             oxtest.check("closed", "clicked", probe("click", caption(2), "1"))
-            oxtest.check("the empty window hides", "hidden 1", lprobe("hidden", caption(0), "10"))
+            hidden = lprobe("hidden", caption(0), "10")
+            oxtest.check("the empty window hides", "hidden 1", hidden)
+            if hidden != "hidden 1":
+                # what is there instead: the reminder windows shown by their row counts
+                print("instead:", [(n, probe("count", caption(n))) for n in range(3)], flush=True)
             closed = table_rows(table)
             oxtest.check("all-day marked done", "N", closed[ids["allday"]]["STATUS"])
             oxtest.check("series has its next occurrence", True, closed[ids["series"]]["D_NEXT_OC"] != "")
