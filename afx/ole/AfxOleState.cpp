@@ -15,7 +15,52 @@ OleState& State()
     return s_state;
 }
 
-void AFXAPI OleTermAtWinTerm() { AfxOleTerm(FALSE); }
+// How long the program's end waits for OLE to let go of the apartment.
+const DWORD kOleEndWaitMs = 10000;
+
+// The program's end: OLE lets go of the apartment after the message loop ended. Calls that
+// clients sent meanwhile (the release of a type information that outlived its object, say) wait
+// in this thread's queue, and OLE waits for every call in progress to finish before it lets go,
+// which without a loop they never would, and the client would wait for its answer for ever. The
+// calls waiting are answered first; should one come in just then, the process ends after
+// kOleEndWaitMs with the code of the loop's quit message, as it would have.
+struct EndWatchData {
+    HANDLE hDone;
+    UINT nExitCode;
+};
+
+DWORD WINAPI EndWatch(LPVOID pParam)
+{
+    const EndWatchData* pData = (const EndWatchData*)pParam;
+    if (::WaitForSingleObject(pData->hDone, kOleEndWaitMs) == WAIT_TIMEOUT)
+        ::ExitProcess(pData->nExitCode);
+    return 0;
+}
+
+void AFXAPI OleTermAtWinTerm()
+{
+    if (!State().bNeedTerm || AfxGetModuleState()->m_bDLL || AfxGetApp() == NULL) {
+        AfxOleTerm(FALSE);
+        return;
+    }
+    MSG msg;
+    for (int i = 0; i < 10000 && ::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT)
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    EndWatchData data{::CreateEvent(NULL, TRUE, FALSE, NULL), (UINT)AfxGetThreadState()->m_msgCur.wParam};
+    HANDLE hWatch = data.hDone != NULL ? ::CreateThread(NULL, 0, EndWatch, &data, 0, NULL) : NULL;
+    AfxOleTerm(FALSE);
+    if (hWatch != NULL) {
+        ::SetEvent(data.hDone);
+        ::WaitForSingleObject(hWatch, INFINITE);
+        ::CloseHandle(hWatch);
+    }
+    if (data.hDone != NULL)
+        ::CloseHandle(data.hDone);
+}
 
 } // namespace
 

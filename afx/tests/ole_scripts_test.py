@@ -138,10 +138,14 @@ def run_script(folder, name, text, marker, log):
                               stderr=subprocess.STDOUT)
     try:
         stdout, _ = client.communicate(timeout=oxtest.scaled(120))
-    except subprocess.TimeoutExpired:
-        # what the client said so far, and what its servers did, instead of a traceback
+    except subprocess.TimeoutExpired as e:
+        # what the client said so far, and what its servers did, instead of a traceback (a server
+        # it started may hold its output open: what was read is what is said)
         client.kill()
-        stdout, _ = client.communicate()
+        try:
+            stdout, _ = client.communicate(timeout=oxtest.scaled(10))
+        except subprocess.TimeoutExpired:
+            stdout = e.output or b""
         oxtest.fail("%s did not end; its output: %r; the servers' log: %s"
                     % (name, stdout.decode("latin-1")[-800:], server_lines(log)))
         return {}
