@@ -291,9 +291,24 @@ TEST_F(FrameTest, TranslateFrameMessageTable)
         {"a click elsewhere ends the mode", 1, 2, false, false, false, WM_LBUTTONDOWN, 0, 0, FALSE, 0, -1, -1},
     };
     CTkMenuBar& bar = Bar();
-    // the pointer, left over a title by an earlier program, would make that title hot
-    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    Pump(m_pFrame);
+    // the pointer, left over a title by an earlier program, would make that title hot; the
+    // display's late motion events of that program's moves can put it back there once, so it is
+    // put in the corner until it stays there
+    const POINT corner = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1};
+    int nStill = 0;
+    for (DWORD dwStart = ::GetTickCount(); nStill < 5 && ::GetTickCount() - dwStart < oxtest::Scaled(5000);) {
+        POINT pt;
+        ::GetCursorPos(&pt);
+        if (pt.x == corner.x && pt.y == corner.y)
+            ++nStill;
+        else {
+            nStill = 0;
+            ::SetCursorPos(corner.x, corner.y);
+        }
+        Pump(m_pFrame);
+        ::Sleep(20);
+    }
+    ASSERT_EQ(5, nStill) << "the pointer does not stay in the screen's corner";
     g_pTimedBar = &bar;
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 20, EndPopupTimer);
     for (const Case& c : cases) {
