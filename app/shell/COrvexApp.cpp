@@ -293,8 +293,8 @@ BOOL COrvexApp::InitInstance()
     MfxStartMark("show");
     m_pMainWnd->UpdateWindow();
     MfxStartMark("paint");
-    // The views were loaded by the frame's initial update; the "today" command the frame posted
-    // loads them again after this first paint.
+    if (m_pDocument != NULL)
+        m_pDocument->UpdateAllViews(NULL, 0, NULL);
 
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))
