@@ -1587,6 +1587,21 @@ int Command(int argc, char** argv)
         HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
         printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "popupmenu") == 0) {
+        // how many popup menus are open on the desktop (a menu's window shows before its loop
+        // takes keys, and keys that come meanwhile wait in the queue for it)
+        int nMenus = 0;
+        ::EnumWindows(
+            [](HWND hTop, LPARAM lCount) -> BOOL {
+                char szClass[16] = "";
+                ::GetClassNameA(hTop, szClass, sizeof(szClass));
+                if (lstrcmpA(szClass, "#32768") == 0 && ::IsWindowVisible(hTop))
+                    ++*(int*)lCount;
+                return TRUE;
+            },
+            (LPARAM)&nMenus);
+        printf("popupmenu %d\n", nMenus);
+        return 0;
     } else if (strcmp(what, "trayopen") == 0) {
         // the tray menu opened by a right click on the icon and left open for the keys
         ShowAt(hWnd, 1024, 768);

@@ -19,12 +19,11 @@ marker stay in that folder. The controls library runs unattended, keeps the prog
 Screenshots go to build/shots/configuration."""
 import os
 import subprocess
-import time
 
 import oxtest
 from oxtest import check
 from reminders_test import probe as rprobe
-from walkkit import linked_program, wait_for, xdotool
+from walkkit import linked_program, menu_keys, wait_for, xdotool
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 COLORS = SETTINGS + r"\UserColors"
@@ -202,9 +201,7 @@ def main():
         check("no new work-day colour before", 0, colours(column, WORK_COLOR))
 
         wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
-        xdotool("key", "alt+k")
-        time.sleep(0.5 * oxtest.slowdown())  # the menu opens in OX's process
-        xdotool("key", "a")
+        menu_keys(probe, "alt+k", "a")
         dialog_open(TITLE)
         shot("ox-config-open")
 
@@ -260,9 +257,7 @@ def main():
         check("the appointment dialog closes", "gone 1", rprobe("gone", APPOINTMENT, "20"))
 
         wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
-        xdotool("key", "alt+d")
-        time.sleep(0.5 * oxtest.slowdown())
-        xdotool("key", "b")
+        menu_keys(probe, "alt+d", "b")
         wait_end(p, "Datei > Beenden")
         stored = values(SETTINGS)
         check("the 18 values as set, each a REG_DWORD",

@@ -32,7 +32,7 @@ import oxtest
 from oxtest import check
 from reportcards import card_flags, pdf_cards
 from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, get_setting, reg, set_setting, start_ox
-from walkkit import ProbeServer, rows, wait_for, xdotool
+from walkkit import ProbeServer, menu_open, rows, wait_for, xdotool
 
 USER = "MEIER"
 OTHER = "SCHULZ"
@@ -77,7 +77,9 @@ def point(control, row, col):
     return (int(answer[0]), int(answer[1])) if len(answer) == 2 else None
 
 
-def click(control, row, col, *modifiers, button=1):
+def click(control, row, col, *modifiers, button=1, until=None, what=None):
+    """A click on the cell; then, given, the condition that shows OX has taken it is waited for
+    (OX takes the display's events after xdotool returned)."""
     where = point(control, row, col)
     if where:
         args = ["mousemove", where[0], where[1]]
@@ -87,7 +89,32 @@ def click(control, row, col, *modifiers, button=1):
         for m in modifiers:
             args += ["keyup", m]
         xdotool(*args)
-        time.sleep(0.3)
+        if until is not None:
+            wait_for(what or "the click on %d/%d taken" % (row, col), until)
+
+
+def chosen(control):
+    """How many rows are selected."""
+    return sum(1 for _, sel, _ in list_rows(control)[0] if sel)
+
+
+def choose(control, rows_wanted, col):
+    """The rows chosen one after the other, the first by a click, the others by Ctrl clicks, each
+    click's selection waited for."""
+    for n, row in enumerate(rows_wanted):
+        click(control, row, col, *(["ctrl"] if n else []),
+              until=lambda n=n, row=row: chosen(control) == n + 1 and (n or list_rows(control)[1] == row) or None,
+              what="%d rows chosen" % (n + 1))
+
+
+def menu_shown():
+    return menu_open(probe)
+
+
+def sorted_by(control, index, order):
+    """The column's cells, when their order is the one wanted (order: the sort key of a cell)."""
+    cells = [c for c in column(control, index) if c]
+    return cells if cells and sorted(cells, key=order) == cells else None
 
 
 def key(*keys):
@@ -98,6 +125,7 @@ def key(*keys):
 def view_bar(item, mode):
     x, y = [int(v) for v in probe("viewbarpoint", item).split()]
     xdotool("mousemove", x, y, "click", 1)
+    wait_for("view mode %d" % mode, lambda: probe("viewstate").split(" ")[0] == "view=%d" % mode or None)
     return check("view mode %d" % mode, "view=%d" % mode, probe("viewstate").split(" ")[0])
 
 
@@ -188,13 +216,14 @@ def main():
         check("sorted by Beginn", sorted(days, key=lambda d: (d[6:10], d[3:5], d[0:2])), days)
         shot("lists-0")
         # the right button on a row: the list's menu
-        click(APP_LIST, 1, 3, button=3)
-        time.sleep(0.8)
+        click(APP_LIST, 1, 3, button=3, until=menu_shown, what="the list's menu")
+        time.sleep(0.3)  # the menu paints itself after it shows (only the picture depends on it)
         shot("lists-1")
         key("Escape")
 
         # "Betreff" by a header click: case does not count.
-        click(APP_LIST, -1, 3)
+        before_sort = column(APP_LIST, 3)
+        click(APP_LIST, -1, 3, until=lambda: column(APP_LIST, 3) != before_sort or None, what="the list sorted again")
         subjects = column(APP_LIST, 3)
         named = [s for s in subjects if s]
         check("sorted by Betreff without regard to case", sorted(named, key=str.lower), named)
@@ -220,17 +249,16 @@ def main():
         shown, _ = list_rows(APP_LIST)
         mine = [n for n, (i, _, cells) in enumerate(shown) if cells[14] == USER][:3]
         targets = [shown[n][0] for n in mine]
-        click(APP_LIST, mine[0], 3)
-        click(APP_LIST, mine[1], 3, "ctrl")
-        check("two chosen", 2, sum(1 for _, sel, _ in list_rows(APP_LIST)[0] if sel))
+        choose(APP_LIST, mine[:2], 3)
+        check("two chosen", 2, chosen(APP_LIST))
         before, dialogs_before = len(boxes(ctl_log)), len(dialogs(ctl_log))
         key("Return")
-        # nothing may come: the span in which no dialog and no box opens
-        time.sleep(1)
+        # nothing may come: the span in which no dialog and no box opens (a wait that is the check)
+        time.sleep(oxtest.scaled(1))
         check("Return with two rows: no box, no dialog", ([], []),
               (boxes(ctl_log)[before:], dialogs(ctl_log)[dialogs_before:]))
-        click(APP_LIST, mine[2], 3, "ctrl")
-        check("three chosen", 3, sum(1 for _, sel, _ in list_rows(APP_LIST)[0] if sel))
+        click(APP_LIST, mine[2], 3, "ctrl", until=lambda: chosen(APP_LIST) == 3 or None, what="three rows chosen")
+        check("three chosen", 3, chosen(APP_LIST))
         key("Delete")
         wait_for("the rows go", lambda: not ({i for i, _, _ in list_rows(APP_LIST)[0]} & set(targets)) or None)
         check("one question", ["Wollen Sie wirklich die markierten Einträge löschen?"], boxes(ctl_log)[before:])
@@ -248,13 +276,12 @@ def main():
             after_other = min(n for n in range(other_at + 1, len(users)) if users[n] == USER)
             three = [before_other, other_at, after_other]
             three_ids = [shown[n][0] for n in three]
-            click(APP_LIST, three[0], 3)
-            click(APP_LIST, three[1], 3, "ctrl")
-            click(APP_LIST, three[2], 3, "ctrl")
+            choose(APP_LIST, three, 3)
             before = len(boxes(ctl_log))
             key("Delete")
             wait_for("the first row goes", lambda: three_ids[0] not in {i for i, _, _ in list_rows(APP_LIST)[0]} or None)
-            time.sleep(1)
+            # the refusal at SCHULZ's row ends the deleting
+            wait_for("the question and the refusal", lambda: len(boxes(ctl_log)) >= before + 2 or None)
             left = {int(r["RECORDID"]) for r in rows(data)}
             check("before SCHULZ's deleted, SCHULZ's and the next kept", [False, True, True],
                   [i in left for i in three_ids])
@@ -272,8 +299,11 @@ def main():
         # "D&rucken..." of the list's menu: one index card of the current entry to the printer.
         if os.environ.get("OX_CUPS_OUT"):
             jobs = printed_jobs()
-            click(APP_LIST, row_of_id[ids["Messe Hannover"]], 3)
-            click(APP_LIST, row_of_id[ids["Messe Hannover"]], 3, button=3)
+            row = row_of_id[ids["Messe Hannover"]]
+            click(APP_LIST, row, 3, until=lambda: list_rows(APP_LIST)[1] == row or None, what="Messe Hannover current")
+            # (the right click comes after the double-click time: two presses, not a double click)
+            time.sleep(0.6)
+            click(APP_LIST, row, 3, button=3, until=menu_shown, what="the list's menu")
             key("r")
             new = wait_for("the printed card", lambda: printed_jobs() - jobs or None, 120)
             if new:
@@ -300,7 +330,7 @@ def main():
             check("priority 5", "<4015>5", by_id[ids["Angebot Stadtwerke schreiben"]][1])
             check("no priority", "<4011>", by_id[ids["Lieferanten anrufen"]][1])
             check("X waits", "Wartend", by_id[ids["Lieferanten anrufen"]][8])
-        click(TODO_LIST, -1, 9)
+        click(TODO_LIST, -1, 9, until=lambda: sorted_by(TODO_LIST, 9, int), what="sorted by % erledigt")
         percents = [int(p) for p in column(TODO_LIST, 9)]
         check("% erledigt numeric", sorted(percents), percents)
         shown, _ = list_rows(TODO_LIST)
@@ -314,6 +344,8 @@ def main():
         row_of = {i: n for n, (i, _, _) in enumerate(shown)}
         click(TODO_LIST, row_of[ids["Präsentation vorbereiten"]], 0)
         wait_for("the second done", lambda: stored(data)["Präsentation vorbereiten"]["TODOSTAT"].strip() == "E" or None)
+        # (the second click on the cell comes after the double-click time: two clicks, not a double)
+        time.sleep(0.6)
         click(TODO_LIST, row_of[ids["Präsentation vorbereiten"]], 0)
         back = wait_for("done again undone", lambda: (lambda r: r if r["TODOSTAT"].strip() == "I" else None)(
             stored(data)["Präsentation vorbereiten"]))
@@ -338,7 +370,7 @@ def main():
         shot("lists-3")
         # A day chosen in the navigator moves the week; the to-do pane is left as it was (a load
         # would make its last row current).
-        click(TODO_LIST, 0, 4)
+        click(TODO_LIST, 0, 4, until=lambda: list_rows(TODO_LIST)[1] == 0 or None, what="the first to-do current")
         check("the first to-do current", 0, list_rows(TODO_LIST)[1])
         other_day = datetime.date.today() + datetime.timedelta(days=7 if datetime.date.today().day <= 14 else -7)
         date_before = probe("viewdate")

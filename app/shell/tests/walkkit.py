@@ -49,6 +49,20 @@ def wait_for(what, condition, seconds=20):
         time.sleep(0.1)
 
 
+
+def menu_open(probe):
+    """A popup menu shows on the desktop (the probe of the test's OX asked: "popupmenu")."""
+    answer = probe("popupmenu")
+    return answer.startswith("popupmenu ") and answer != "popupmenu 0"
+
+
+def menu_keys(probe, opening, *keys):
+    """The key that opens a menu, then, once the menu shows, the keys that choose in it (keys that
+    came before the menu would go to the window behind it)."""
+    xdotool("key", opening)
+    if wait_for("the menu of " + opening, lambda: menu_open(probe)):
+        xdotool("key", *keys)
+
 # The pattern's image in TERMIN: little-endian, in member order (name, struct code).
 TERMIN_LAYOUT = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start_date", "l"),
                  ("end_date", "l"), ("no_end", "l"), ("ten_years", "l"), ("kind", "l"), ("daily_interval", "H"),
