@@ -1648,6 +1648,12 @@ int Command(int argc, char** argv)
             ::GetWindowRect(hItem, &rect);
         printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         return hItem != NULL ? 0 : 1;
+    } else if (strcmp(what, "filterdropped") == 0 && argc > 2) {
+        // whether a filter-bar list shows its list
+        HWND hFilterBar = FindVisibleChild(hWnd, 59397);
+        HWND hItem = hFilterBar != NULL ? ::GetDlgItem(hFilterBar, atoi(argv[2])) : NULL;
+        printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
+        return hItem != NULL ? 0 : 1;
     } else if (strcmp(what, "filtertext") == 0 && argc > 2) {
         // the text a filter-bar list shows (its selected entry)
         Settle(hWnd);

@@ -8,7 +8,6 @@ Screenshot: build/shots/chevron/ox-narrow-popup.png."""
 import os
 import re
 import sys
-import time
 
 import oxtest
 from oxtest import check
@@ -97,7 +96,10 @@ def main():
             click(*chevron)
             target = wait_for("the chevron's popup", lambda: re.match(r"popupbutton (-?\d+) (-?\d+)",
                                                                       probe("popupbutton", ID_VIEW_TASKS)))
-            time.sleep(0.5)
+            # the popup paints its buttons after it shows
+            wait_for("the popup's pictures", lambda: all(
+                (lambda seen: len(seen) > 4 and int(seen[4]) >= 12)(probe("popupbutton", command).split())
+                for command in hidden) or None)
             check("screenshot", "shot 1", probe("screen", oxtest.winpath(os.path.join(shots, "ox-narrow-popup.png"))))
             # every hidden view button lies inside the popup and shows its picture
             for command in hidden:
@@ -106,6 +108,8 @@ def main():
                 check("view button %d shows its picture" % command, True, len(seen) > 4 and int(seen[4]) >= 12)
             if target:
                 click(int(target.group(1)), int(target.group(2)))
+                wait_for("the view switched", lambda: probe("viewstate") == "view=4 1004=0 1005=1" or None)
+                wait_for("the popup closed", lambda: probe("popupbutton", ID_VIEW_TASKS) == "popupbutton none" or None)
                 check("\"Aufgaben\" switched the view", "view=4 1004=0 1005=1", probe("viewstate"))
                 check("the popup closed", "popupbutton none", probe("popupbutton", ID_VIEW_TASKS))
         end_ox(process, "walk")

@@ -29,7 +29,7 @@ import time
 import oxtest
 from oxtest import check, require
 from shell_window_test import ROOT, clear_settings, end_ox, reg, set_setting
-from walkkit import ProbeServer, linked_program, rows, table_file, wait_for, xdotool
+from walkkit import ProbeServer, linked_program, menu_keys, rows, table_file, wait_for, xdotool
 
 USER = "MEIER"
 APP_KEY = ROOT + r"\Apps\WALK"
@@ -57,9 +57,6 @@ def probe(*args):
     return server.call(*args)
 
 
-def pause(seconds=0.3):
-    # the input is handled in OX's process after xdotool returned
-    time.sleep(seconds * oxtest.slowdown())
 
 
 def control(title, item):
@@ -76,16 +73,29 @@ def text_of(folder, title, item):
 
 
 def click_item(title, item):
+    """A click on the control (whoever calls waits for what it brings)."""
     x, y = [int(v) for v in probe("itemcentre", title, item).split()]
     xdotool("mousemove", x, y, "click", 1)
-    pause()
+
+
+def toggle(title, item):
+    """A click on a check box: its state changes."""
+    before = control(title, item).get("check")
+    click_item(title, item)
+    wait_for("box %d clicked" % item, lambda: control(title, item).get("check") != before or None)
+
+
+def focus_item(title, item):
+    """A click into a field: the keyboard focus is there."""
+    click_item(title, item)
+    wait_for("the focus in %d" % item, lambda: probe("focus", title, item) == "focus 1" or None)
 
 
 def drop(title, item):
     """The list dropped down by a click."""
     for _ in range(2):
         click_item(title, item)
-        if oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 1", timeout=2) == "dropped 1":
+        if oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 1", timeout=10) == "dropped 1":
             return
     require("list %d dropped down" % item, "dropped 1", probe("dropped", title, item))
 
@@ -118,7 +128,7 @@ def open_advanced(combo, title):
     """The filter bar's list dropped by a click, its last entry "Erweitert..." taken by keys."""
     x, y = [int(v) for v in probe("filterpoint", combo).split()]
     xdotool("mousemove", x, y, "click", 1)
-    pause()
+    wait_for("the filter list %d dropped" % combo, lambda: probe("filterdropped", combo) == "dropped 1" or None)
     xdotool("key", "--delay", 80, "End", "Return")
     opened = probe("dialog", title)
     if opened != "dialog 1":
@@ -156,15 +166,17 @@ def set_tristate(title, item, state):
     for _ in range(3):
         if control(title, item).get("check") == state:
             return
-        click_item(title, item)
+        toggle(title, item)
     check("box %d reaches %d" % (item, state), state, control(title, item).get("check"))
 
 
-def type_into(title, box, edit, text):
-    click_item(title, box)
-    click_item(title, edit)
+def type_into(folder, title, box, edit, text, kept=30):
+    """The box checked, the text typed into the field, which keeps its first `kept` characters
+    (the keys are handled in OX's process after xdotool returned)."""
+    toggle(title, box)
+    focus_item(title, edit)
     xdotool("type", "--delay", 40, text)
-    pause()
+    wait_for("the typed text", lambda: text_of(folder, title, edit) == text[:kept] or None)
 
 
 def shown(what, count_pane, expected_ids, keys, label):
@@ -221,7 +233,7 @@ def appointment_rows(folder, ctl_log, ids, shot):
 
     def user(name):
         def choose():
-            click_item(TERMIN, USER_ON)
+            toggle(TERMIN, USER_ON)
             choose_text(folder, TERMIN, USERS, name)
         return choose
 
@@ -244,15 +256,15 @@ def appointment_rows(folder, ctl_log, ids, shot):
     row("series", lambda: set_tristate(TERMIN, SERIES, 1), of('Projekt "Beta"', "Teamrunde"))
     row("active", lambda: set_tristate(TERMIN, ACTIVE, 1), everyone - of("O'Neil Termin", "Abnahme Lager"))
     row("done", lambda: set_tristate(TERMIN, ACTIVE, 0), of("O'Neil Termin", "Abnahme Lager"))
-    row("subject prefix in any case", lambda: type_into(TERMIN, SUBJECT_ON, SUBJECT, "projekt"),
+    row("subject prefix in any case", lambda: type_into(folder, TERMIN, SUBJECT_ON, SUBJECT, "projekt"),
         of("Projekt Alpha", 'Projekt "Beta"'))
-    row("subject with double quotes", lambda: type_into(TERMIN, SUBJECT_ON, SUBJECT, 'Projekt "Beta"'),
+    row("subject with double quotes", lambda: type_into(folder, TERMIN, SUBJECT_ON, SUBJECT, 'Projekt "Beta"'),
         of('Projekt "Beta"'))
-    row("subject with an apostrophe", lambda: type_into(TERMIN, SUBJECT_ON, SUBJECT, "O'Neil"), of("O'Neil Termin"))
+    row("subject with an apostrophe", lambda: type_into(folder, TERMIN, SUBJECT_ON, SUBJECT, "O'Neil"), of("O'Neil Termin"))
 
     # A resource: the user list dropped down over undecided boxes (the screenshot), "[®Raum 1]".
     open_advanced(FILTER_APPOINTMENTS, TERMIN)
-    click_item(TERMIN, USER_ON)
+    toggle(TERMIN, USER_ON)
     drop(TERMIN, USERS)
     shot("ox-termin-filter")
     xdotool("key", "Escape")
@@ -271,7 +283,7 @@ def appointment_rows(folder, ctl_log, ids, shot):
     # "Abbrechen" changes nothing; 31 typed characters keep 30; a close request is refused.
     open_advanced(FILTER_APPOINTMENTS, TERMIN)
     set_tristate(TERMIN, SERIES, 1)
-    type_into(TERMIN, SUBJECT_ON, SUBJECT, "abcdefghijklmnopqrstuvwxyz01234")
+    type_into(folder, TERMIN, SUBJECT_ON, SUBJECT, "abcdefghijklmnopqrstuvwxyz01234")
     check("31 typed, 30 kept", "abcdefghijklmnopqrstuvwxyz0123", text_of(folder, TERMIN, SUBJECT))
     refused_close(ctl_log, TERMIN)
     close_dialog(TERMIN, 2)
@@ -290,7 +302,7 @@ def todo_rows(folder, ctl_log, ids, shot):
         shown(what, 3, {ids[s] for s in expected}, todo_keys, "Aufgaben")
 
     def lower_four_upper_two():
-        click_item(AUFGABEN, PRIORITY_ON)
+        toggle(AUFGABEN, PRIORITY_ON)
         choose_by_keys(AUFGABEN, PRIORITY_TO, *nth(1))
         choose_by_keys(AUFGABEN, PRIORITY_FROM, *nth(3))
         check("lower 4 with upper 2: upper 4", ("4", "4"),
@@ -298,7 +310,7 @@ def todo_rows(folder, ctl_log, ids, shot):
         shot("ox-aufgaben-filter")
 
     def upper_one_lower_three():
-        click_item(AUFGABEN, PRIORITY_ON)
+        toggle(AUFGABEN, PRIORITY_ON)
         choose_by_keys(AUFGABEN, PRIORITY_FROM, *nth(2))
         choose_by_keys(AUFGABEN, PRIORITY_TO, *nth(0))
         check("upper 1 with lower 3: lower 1", ("1", "1"),
@@ -306,14 +318,14 @@ def todo_rows(folder, ctl_log, ids, shot):
 
     def status(index, text):
         def choose():
-            click_item(AUFGABEN, STATUS_ON)
+            toggle(AUFGABEN, STATUS_ON)
             choose_by_keys(AUFGABEN, STATUS, *nth(index))
             check("status " + text, text, text_of(folder, AUFGABEN, STATUS))
         return choose
 
     def priority_off():
-        click_item(AUFGABEN, PRIORITY_ON)
-        click_item(AUFGABEN, PRIORITY_ON)
+        toggle(AUFGABEN, PRIORITY_ON)
+        toggle(AUFGABEN, PRIORITY_ON)
         check("priority box off: lists and 'bis' disabled", [0, 0, 0],
               [control(AUFGABEN, i).get("enabled") for i in (PRIORITY_FROM, PRIORITY_TO, UNTIL_LABEL)])
         refused_close(ctl_log, AUFGABEN)
@@ -341,14 +353,12 @@ def select_in_week(record_id):
     require("the entry %d in the week" % record_id, True, bool(boxes))
     left, top, right, bottom = boxes[0]
     xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "click", 1)
-    pause()
 
 
 def open_delegate(record_id):
     select_in_week(record_id)
-    xdotool("key", "alt+b")
-    pause(0.5)  # the menu opens in OX's process
-    xdotool("key", "d")
+    # (the menu's keys come after the click in OX's queue)
+    menu_keys(probe, "alt+b", "d")
     opened = probe("dialog", DELEGATE)
     if opened != "dialog 1":
         probe("screen", oxtest.winpath(os.path.join(SHOTS, "failed-to-open.png")))
@@ -367,7 +377,7 @@ def delegation(folder, data, ctl_log, ids, shot):
     check("MEIER sorts first: SCHULZ preselected", "SCHULZ", text_of(folder, DELEGATE, DELEGATE_USERS))
     refused_close(ctl_log, DELEGATE)
     choose_text(folder, DELEGATE, DELEGATE_USERS, "[\xaeRaum 1]")
-    click_item(DELEGATE, DELETE_ORIGINAL)
+    toggle(DELEGATE, DELETE_ORIGINAL)
     check("Ursprünglichen Termin / Aufgabe löschen", 1, control(DELEGATE, DELETE_ORIGINAL).get("check"))
     shot("ox-delegieren")
     close_dialog(DELEGATE, 1)
@@ -403,9 +413,10 @@ def delegation(folder, data, ctl_log, ids, shot):
     before = open(table_file(data), "rb").read()
     open_delegate(ids["Teamrunde"])
     choose_text(folder, DELEGATE, DELEGATE_USERS, "[\xaeRaum 1]")
-    click_item(DELEGATE, DELETE_ORIGINAL)
+    toggle(DELEGATE, DELETE_ORIGINAL)
     close_dialog(DELEGATE, 2)
-    pause(1)
+    # the span in which a wrong write would come (a wait that is the check)
+    time.sleep(oxtest.scaled(1))
     check("Abbrechen: the table unchanged", True, before == open(table_file(data), "rb").read())
 
 

@@ -17,7 +17,6 @@ import datetime
 import os
 import subprocess
 import sys
-import time
 
 import oxtest
 from oxtest import check
@@ -51,11 +50,29 @@ def point(control):
     return (int(values[1]), int(values[2])) if len(values) == 3 else None
 
 
-def click(control):
+def click(control, until=None, what=None):
+    """A click on the control; then what shows that OX took it: the given condition, or else the
+    keyboard focus in the control (keys that follow go to it)."""
     where = point(control)
     if where:
         xdotool("mousemove", where[0], where[1], "click", 1)
-        time.sleep(0.3)
+        if until is None:
+            until = lambda: probe("focus", DIALOG, control) == "focus 1" or None
+        wait_for(what or "the click on %d taken" % control, until)
+
+
+def click_list(control):
+    """A click on a drop-down list: its list shows."""
+    click(control, lambda: probe("dropped", DIALOG, control) == "dropped 1" or None, "the list of %d" % control)
+
+
+def calendar_open():
+    """The calendar under a date field is in front of the dialog."""
+    return dialog_probe("front", DIALOG) == "front 0" or None
+
+
+def time_list_open():
+    return dialog_probe("popup", "1").startswith("popup") or None
 
 
 def text(control):
@@ -109,7 +126,7 @@ def main():
         check("a new to-do is due on its start day", start.strftime("%d.%m.%Y"), text(IDC_DUE_DATE))
         click(IDC_DUE_DATE)
         key("F4")
-        time.sleep(1)
+        wait_for("the calendar", calendar_open)
         key("Right", "Right", "Right", "Return")
         wait_text("the due date from the drop-down", IDC_DUE_DATE, due.strftime("%d.%m.%Y"))
         # (the list takes the entry the selection moves to: 16:00 typed, then one down in the list)
@@ -117,29 +134,30 @@ def main():
         key("Home", "1", "6", "0", "0")
         wait_text("16:00 typed", IDC_DUE_TIME, "16:00")
         key("F4")
-        time.sleep(1)
+        wait_for("the time list", time_list_open)
         # the arrow moves the list's highlight; Return takes it
         key("Down", "Return")
         wait_text("16:30 from the time list", IDC_DUE_TIME, "16:30")
-        click(IDC_STATUS)
+        click_list(IDC_STATUS)
         key("Down", "Return")
         wait_text("the state", IDC_STATUS, "In Bearbeitung")
-        click(IDC_PRIORITY)
+        click_list(IDC_PRIORITY)
         key("Down", "Return")
         wait_text("the priority", IDC_PRIORITY, "2")
         click(IDC_PERCENT)
         key("End", "BackSpace", "BackSpace", "BackSpace", "4", "0")
         wait_text("the percentage", IDC_PERCENT, "40")
         check("the state stays", "In Bearbeitung", text(IDC_STATUS))
-        click(IDC_REMIND)
+        click(IDC_REMIND, lambda: dialog_probe("checked", DIALOG, str(IDC_REMIND)) == "checked 1" or None, "reminder on")
         check("reminder on", "checked 1", dialog_probe("checked", DIALOG, str(IDC_REMIND)))
         # a bold word in the notes: typed, selected, ":Fett"
         click(IDC_NOTES)
         xdotool("type", "--delay", 60, "Wichtig")
         key("shift+Home")
-        click(IDC_BOLD)
+        # (what follows comes after the click in OX's queue; the stored notes show the bold word)
+        click(IDC_BOLD, lambda: True)
         shot(0)
-        click(IDOK)
+        click(IDOK, lambda: True)
         check("the dialog closes", "gone 1", dialog_probe("gone", DIALOG, "20"))
         row = wait_for("the new row", lambda: row_of(data, SUBJECT))
         if row:
@@ -167,12 +185,12 @@ def main():
             check("Bearbeiten... opens the to-do dialog", "dialog", edit[0] if edit else "")
             check("the dialog holds the to-do", SUBJECT, text(IDC_SUBJECT))
             check("its state", "In Bearbeitung", text(IDC_STATUS))
-            click(IDC_STATUS)
+            click_list(IDC_STATUS)
             key("Down", "Return")
             wait_text("done", IDC_STATUS, "Erledigt")
             check("done sets 100", "100", text(IDC_PERCENT))
             shot(2)
-            click(IDOK)
+            click(IDOK, lambda: True)
             check("the dialog closes again", "gone 1", dialog_probe("gone", DIALOG, "20"))
             row = wait_for("the row done",
                            lambda: (lambda r: r if r and r["TODOSTAT"].strip() == "E" else None)(row_of(data, SUBJECT)))

@@ -67,7 +67,7 @@ def main():
             wait_for("the button gone", lambda: button(ID_NEW_APPOINTMENT) is None or None)
             check("\"Neue Aufgabe\" stays", True, button(ID_NEW_TASK) is not None)
             xdotool("key", "Escape")
-            time.sleep(0.5)
+            time.sleep(0.5)  # (only the picture waits for the repaint)
             shot(1)
         end_ox(process, "first run")
         process = None

@@ -18,7 +18,7 @@ import zlib
 import oxtest
 from oxtest import check
 from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, probe, reg, set_setting, start_ox
-from walkkit import wait_for, xdotool
+from walkkit import menu_open, wait_for, xdotool
 
 USER = "MEIER"
 SHEET = "Anpassen"
@@ -176,9 +176,9 @@ def open_sheet():
     """The toolbar's context menu: a right click on its gripper, "Anpassen..." chosen."""
     _, (left, top, _, bottom), _, _ = toolbar(0xE800)
     click(left + 4, (top + bottom) // 2, 3)
-    time.sleep(0.5)
     # the context menu's last item is "Anpassen..."
-    xdotool("key", "Up", "sleep", "0.2", "key", "Return")
+    if wait_for("the toolbar's context menu", lambda: menu_open(probe)):
+        xdotool("key", "Up", "key", "Return")
     return wait_for("the sheet \"Anpassen\"", lambda: window_up(SHEET))
 
 
@@ -273,14 +273,13 @@ def main():
             click(*point)
         wait_for("\"Beschreibung\" enabled", lambda: (control(SHEET, 5527) or (0, 0, False))[2])
         click_control(SHEET, 5527)
-        time.sleep(0.5)
+        time.sleep(0.5)  # (only the picture waits for the tip)
         shot("ox-sheet-commands")
 
         # renamed on "Symbolleisten"
         label = control(SHEET, 5508)  # a click beside ends the tip (a key would close the sheet)
         if label:
             click(label[0], label[1])
-        time.sleep(0.3)
         check("back on \"Symbolleisten\"", True, page("Symbolleisten"))
         point = item_point(SHEET, 5504, "Angepaßt 1")
         if point:
@@ -325,8 +324,9 @@ def main():
             click(point[0] + 20, point[1])
         wait_for("\"Löschen\" enabled", lambda: (control(SHEET, 5518) or (0, 0, False))[2])
         click_control(SHEET, 5518)
-        time.sleep(1)
-        xdotool("key", "Return")  # "Sind Sie sicher, ...?" answered with OK
+        # "Sind Sie sicher, ...?" in front of the sheet, answered with OK
+        wait_for("the question in front", lambda: probe("foreground", SHEET) == "foreground 0" or None)
+        xdotool("key", "Return")
         check("the bar is gone", True, wait_for("the bar deleted", lambda: toolbar(USER_BAR_ID) is None or None))
         check("and no longer listed", None, item_point(SHEET, 5504, "Meine Leiste"))
         click_control(SHEET, 2)
