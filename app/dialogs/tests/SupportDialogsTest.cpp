@@ -112,6 +112,7 @@ void TypeText(const std::string& text)
 bool WaitUntil(const std::function<bool()>& pred, DWORD dwTimeoutMs = 20000)
 {
     const DWORD dwStart = GetTickCount();
+    dwTimeoutMs = oxtest::Scaled(dwTimeoutMs);
     while (!pred()) {
         if (GetTickCount() - dwStart > dwTimeoutMs)
             return false;
@@ -140,6 +141,21 @@ std::string TextOf(HWND hWnd)
 {
     char sz[256] = "";
     ::GetWindowTextA(hWnd, sz, sizeof sz);
+    return sz;
+}
+
+// Where the keyboard input goes now: the foreground window and the focus, for a failure's message.
+std::string InputState(HWND hDialog)
+{
+    char szClass[64] = "", szFocusClass[64] = "";
+    const HWND hFore = ::GetForegroundWindow();
+    ::GetClassNameA(hFore, szClass, sizeof szClass);
+    const HWND hFocus = FocusOf(hDialog);
+    ::GetClassNameA(hFocus, szFocusClass, sizeof szFocusClass);
+    char sz[400];
+    snprintf(sz, sizeof sz, "foreground %p (%s \"%s\", the dialog %p), focus %p (%s), Alt %s", (void*)hFore, szClass,
+             TextOf(hFore).c_str(), (void*)hDialog, (void*)hFocus, szFocusClass,
+             (::GetAsyncKeyState(VK_MENU) & 0x8000) ? "down" : "up");
     return sz;
 }
 
@@ -248,21 +264,58 @@ protected:
             << "the editor stayed open";
     }
 
+    // An Alt combination pressed while the dialog is in front until its effect comes. The
+    // display's focus events of the dialog's activation may reach it after the first keys (under
+    // load, seconds later); with them the display tells which modifier keys it holds, and Alt,
+    // pressed here past the display, is taken back before the letter comes, which then goes to the
+    // list as a plain key, and the dialog may lose the activation with the Alt key's release. Such
+    // a press changed nothing (bUnchanged says so), so it is made again, with the dialog brought to
+    // the front again; a press that changed something but not as wanted is not repeated.
+    static bool PressAlt(HWND hDialog, WORD vk, const std::function<bool()>& bDone,
+                         const std::function<bool()>& bUnchanged)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0 && !(bUnchanged() && Focus(hDialog)))
+                break;
+            Press(vk, VK_MENU);
+            if (WaitUntil(bDone, attempt < 2 ? 5000 : 20000))
+                return true;
+        }
+        return false;
+    }
+
     // Alt+N once the list has the focus; returns when the new row's editor has it. Each key waits
     // for the previous one's effect, so a slow dialog thread never gets keys meant for another window.
     static void OpenNewRow(HWND hDialog)
     {
         const HWND hList = ::GetDlgItem(hDialog, IDC_RESOURCE_LIST);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(hDialog) == hList; })) << "the list lost the focus";
-        Press('N', VK_MENU);
-        ASSERT_TRUE(WaitUntil([&] { return Editor(hList) != NULL && FocusOf(hDialog) == Editor(hList); }))
-            << "no editor for the new row";
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(hDialog) == hList; })) << "the list lost the focus: " << InputState(hDialog);
+        const int nBefore = Count(hDialog);
+        ASSERT_TRUE(PressAlt(
+            hDialog, 'N', [&] { return Editor(hList) != NULL && FocusOf(hDialog) == Editor(hList); },
+            [&] { return Count(hDialog) == nBefore && Editor(hList) == NULL; }))
+            << "no editor for the new row: " << InputState(hDialog);
     }
 
+    // The text typed into the new row's editor. A Shift taken back by the display's late focus
+    // events (see PressAlt) gives other letters: the editor is then emptied by keys and the text
+    // typed again.
     static void TypeInto(HWND hList, const std::string& text)
     {
-        TypeText(text);
-        ASSERT_TRUE(WaitUntil([&] { return TextOf(Editor(hList)) == text; })) << "typed: " << text;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                for (size_t i = 0; i < text.size(); ++i)
+                    Press(VK_BACK);
+                if (!WaitUntil([&] { return Editor(hList) != NULL && TextOf(Editor(hList)).empty(); }))
+                    break;
+            }
+            TypeText(text);
+            // every key has come once the editor holds as many characters as were typed
+            WaitUntil([&] { return TextOf(Editor(hList)).size() == text.size(); });
+            if (TextOf(Editor(hList)) == text)
+                return;
+        }
+        FAIL() << "typed: " << text << ", the editor holds: " << TextOf(Editor(hList));
     }
 
     static void ShotOf(HWND hDialog, const std::string& name)
@@ -319,8 +372,9 @@ TEST_F(SupportDialogsTest, AddedRowsAreKeptTrimmedEmptyOnesDroppedTheDeletedOneG
         Press(VK_HOME);
         ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(hList, BRM_GETCURROW, 0, 0) == 0; }))
             << "Home did not select the first row";
-        Press('L', VK_MENU);
-        EXPECT_TRUE(WaitUntil([&] { return Count(hDialog) == 4 && Row(hDialog, 0) == "Beamer"; }))
+        EXPECT_TRUE(PressAlt(
+            hDialog, 'L', [&] { return Count(hDialog) == 4 && Row(hDialog, 0) == "Beamer"; },
+            [&] { return Count(hDialog) == 5 && ::SendMessageA(hList, BRM_GETCURROW, 0, 0) == 0; }))
             << "row 0 not deleted: " << Count(hDialog) << " rows, first " << Row(hDialog, 0);
         ::PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
     }, result);

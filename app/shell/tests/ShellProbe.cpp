@@ -997,6 +997,22 @@ int Command(int argc, char** argv)
                hProgram != NULL && ::FindResourceA(hProgram, MAKEINTRESOURCEA(152), (LPCSTR)RT_DIALOG) != NULL);
         return hProgram != NULL ? 0 : 1;
     }
+    if (strcmp(what, "popupmenu") == 0) {
+        // how many popup menus are open on the desktop (a menu's window shows before its loop
+        // takes keys, and keys that come meanwhile wait in the queue for it)
+        int nMenus = 0;
+        ::EnumWindows(
+            [](HWND hTop, LPARAM lCount) -> BOOL {
+                char szClass[16] = "";
+                ::GetClassNameA(hTop, szClass, sizeof(szClass));
+                if (lstrcmpA(szClass, "#32768") == 0 && ::IsWindowVisible(hTop))
+                    ++*(int*)lCount;
+                return TRUE;
+            },
+            (LPARAM)&nMenus);
+        printf("popupmenu %d\n", nMenus);
+        return 0;
+    }
     // (a program started by COM for a client has its window, hidden, under another title)
     HWND hWnd = FindMain(strcmp(what, "wait") == 0 ? 30000 : 5000, strcmp(what, "pane") == 0);
     if (hWnd == NULL) {
@@ -1586,21 +1602,6 @@ int Command(int argc, char** argv)
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
         HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
         printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
-        return 0;
-    } else if (strcmp(what, "popupmenu") == 0) {
-        // how many popup menus are open on the desktop (a menu's window shows before its loop
-        // takes keys, and keys that come meanwhile wait in the queue for it)
-        int nMenus = 0;
-        ::EnumWindows(
-            [](HWND hTop, LPARAM lCount) -> BOOL {
-                char szClass[16] = "";
-                ::GetClassNameA(hTop, szClass, sizeof(szClass));
-                if (lstrcmpA(szClass, "#32768") == 0 && ::IsWindowVisible(hTop))
-                    ++*(int*)lCount;
-                return TRUE;
-            },
-            (LPARAM)&nMenus);
-        printf("popupmenu %d\n", nMenus);
         return 0;
     } else if (strcmp(what, "trayopen") == 0) {
         // the tray menu opened by a right click on the icon and left open for the keys

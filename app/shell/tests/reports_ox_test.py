@@ -37,11 +37,28 @@ def probe(*args):
     return oxtest.run("ox_shell_probe", *args, timeout=180).strip()
 
 
+def file_complete(path):
+    """The file is there and written to its end: a PDF up to its end mark, a BMP up to the size its
+    header gives; any other file once it is not empty (the command's end, which the caller waits
+    for through the busy counters, closes it)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    if not data:
+        return False
+    if path.lower().endswith(".pdf"):
+        return data.rstrip().endswith(b"%%EOF")
+    if path.lower().endswith(".bmp"):
+        return len(data) >= 6 and len(data) >= struct.unpack_from("<I", data, 2)[0]
+    return True
+
+
 def wait_file(path, seconds=120):
-    deadline = time.time() + seconds
+    deadline = time.time() + oxtest.scaled(seconds)
     while time.time() < deadline:
-        if os.path.exists(path) and os.path.getsize(path) > 0:
-            time.sleep(0.5)
+        if file_complete(path):
             return True
         time.sleep(0.2)
     return False
