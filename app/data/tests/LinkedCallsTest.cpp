@@ -92,6 +92,34 @@ void QuitRunningApplication()
     }
 }
 
+// Quits whatever instance of the fake application is registered as running (one another test of
+// this prefix left behind, or several) until none is, for at most 30 s (scaled): the first test
+// needs the application not running.
+bool QuitEveryRunningApplication()
+{
+    const DWORD dwStart = GetTickCount();
+    for (;;) {
+        IUnknown* pUnknown = NULL;
+        if (FAILED(GetActiveObject(CLSID_FakeLinkedApp, NULL, &pUnknown)) || pUnknown == NULL)
+            return true;
+        if (GetTickCount() - dwStart > oxtest::Scaled(30000)) {
+            pUnknown->Release();
+            return false;
+        }
+        LPDISPATCH pDispatch = NULL;
+        if (SUCCEEDED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch))) {
+            DISPID dispid;
+            LPOLESTR pszQuit = const_cast<LPOLESTR>(L"Quit");
+            DISPPARAMS none = {};
+            if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &pszQuit, 1, LOCALE_SYSTEM_DEFAULT, &dispid)))
+                pDispatch->Invoke(dispid, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &none, NULL, NULL, NULL);
+            pDispatch->Release();
+        }
+        pUnknown->Release();
+        Sleep(200);
+    }
+}
+
 // Runs the function on a thread of its own with COM initialised there; its result.
 template <typename T>
 T OnComThread(std::function<T()> function)
@@ -145,6 +173,11 @@ protected:
         // only its ".EXE" can be started. The object without the methods is made by COM.
         RegisterClassKeys(FLA_PROGID, CLSID_FakeLinkedApp, oxtest::ProgramDir() + "\\fake_linked_app.ovl");
         RegisterClassKeys(FLA_BARE_PROGID, CLSID_FakeLinkedBare, oxtest::ProgramDir() + "\\fake_linked_app.exe");
+
+        CoInitialize(NULL);
+        const bool bNoneRunning = QuitEveryRunningApplication();
+        CoUninitialize();
+        ASSERT_TRUE(bNoneRunning) << "an instance of the fake application left by another test does not end";
 
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;

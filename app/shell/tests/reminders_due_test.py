@@ -292,6 +292,9 @@ def main():
     finally:
         if os.path.exists(log) and any(line.startswith("start") for line in open(log, errors="replace")):
             oxtest.check("linked application ended", "quit 1", probe("quit", PROGID))
+            # every instance of it: none may be left running for a later test of this prefix (the
+            # probe quits one registered instance a call, "quit 0" once none answers)
+            oxtest.check("no linked application left", True, wait_until(lambda: probe("quit", PROGID) == "quit 0", 30))
         if client is not None:
             open(os.path.join(folder, "done.flag"), "w").close()
             try:
