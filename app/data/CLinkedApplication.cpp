@@ -1,6 +1,7 @@
 #include "CLinkedApplication.h"
 
 #include <afxdisp.h>
+#include <afxmt.h>
 #include <shellapi.h>
 
 #include "CRegistrySubkeyList.h"
@@ -37,6 +38,11 @@ const BYTE kActionDataParams[] = VTS_BSTR VTS_PVARIANT VTS_DISPATCH VTS_I4;
 const DWORD kStartWait = 4000;
 const DWORD kRetryWait = 500;
 const int kRetries = 20;
+
+// Looking for a running application and starting it is one step for one thread at a time: two
+// threads that both found it not running (two of its actions due at once, each on a thread of
+// its own) would each start an instance of it. The second finds the first one's instance.
+CCriticalSection g_startLock;
 
 } // namespace
 
@@ -159,12 +165,13 @@ BOOL CLinkedApplication::MakeConnection(int& bStarted, LPUNKNOWN& pUnknown, LPDI
     ::SysFreeString(bstrProgId);
     if (FAILED(hr))
         return FALSE;
-    if (SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)) && pUnknown != NULL)
-        bStarted = 1;
-    else if (StartServer(clsid, &pUnknown))
-        bStarted = 1;
-    else if (FAILED(::CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                                       IID_IUnknown, (void**)&pUnknown)))
+    {
+        CSingleLock lock(&g_startLock, TRUE);
+        if ((SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)) && pUnknown != NULL) || StartServer(clsid, &pUnknown))
+            bStarted = 1;
+    }
+    if (!bStarted && FAILED(::CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
+                                                IID_IUnknown, (void**)&pUnknown)))
         pUnknown = NULL;
     if (pUnknown == NULL)
         return FALSE;

@@ -6,6 +6,7 @@
 // calls on a connection of its own while the user-interface thread keeps its one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -190,6 +191,8 @@ protected:
     {
         CoInitialize(NULL);
         QuitRunningApplication();
+        // (and any other instance: a failed test may have started more than one)
+        QuitEveryRunningApplication();
         CoUninitialize();
         RemoveClassKeys(FLA_PROGID, CLSID_FakeLinkedApp);
         RemoveClassKeys(FLA_BARE_PROGID, CLSID_FakeLinkedBare);
@@ -495,6 +498,57 @@ TEST_F(LinkedCallsTest, TheActionThreadCallsOnAConnectionOfItsOwn)
     pEntry->Release();
     EXPECT_EQ(std::vector<std::string>{"OXJumpToRec|E:\\x.dbf|9|Termin:danach"}, CallsAfter(nBefore));
     EXPECT_TRUE(EntryObjectsReleased());
+}
+
+// Two actions due together run on two action threads at once. The application, not running, is
+// started once, and both calls reach that instance (each thread finding it not running started an
+// instance of its own).
+TEST_F(LinkedCallsTest, TwoActionThreadsAtOnceStartTheApplicationOnce)
+{
+    ASSERT_TRUE(QuitEveryRunningApplication());
+    CDataController& c = Start();
+    CLinkedApplication* pApplication = c.FindLinkedApplication("FAKE");
+    ASSERT_NE(nullptr, pApplication);
+    const size_t nBefore = LogLines().size();
+    std::vector<CWinThread*> threads;
+    for (const char* pszSubject : {"erste", "zweite"}) {
+        CDataAppointment entry = Record(Entry{pszSubject});
+        entry.m_action.m_strName = "FAKEACT";
+        entry.m_action.m_strParameter = "zugleich";
+        CWinThread* pThread = AfxBeginThread(RunActionThread, new ActionJob(&c, entry, pApplication),
+                                             THREAD_PRIORITY_BELOW_NORMAL, 512, CREATE_SUSPENDED);
+        ASSERT_NE(nullptr, pThread);
+        pThread->m_bAutoDelete = FALSE;
+        threads.push_back(pThread);
+    }
+    for (CWinThread* pThread : threads)
+        pThread->ResumeThread();
+    // (a start waits up to 14 s for the application; the second thread waits for the first)
+    const DWORD dwStart = GetTickCount();
+    const auto ended = [&] {
+        for (CWinThread* pThread : threads)
+            if (WaitForSingleObject(pThread->m_hThread, 0) != WAIT_OBJECT_0)
+                return false;
+        return true;
+    };
+    while (!ended() && GetTickCount() - dwStart < oxtest::Scaled(90000)) {
+        oxtest::PumpMessages();
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+    ASSERT_TRUE(ended()) << "the action threads did not end";
+    for (CWinThread* pThread : threads)
+        delete pThread;
+
+    size_t nStarts = 0;
+    for (const std::string& line : LinesAfter(nBefore))
+        nStarts += line.rfind("start ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1u, nStarts) << "instances started";
+    std::vector<std::string> calls = CallsAfter(nBefore);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ((std::vector<std::string>{"OXExecuteAction|FAKEACT|Termin:erste|0|8:zugleich",
+                                        "OXExecuteAction|FAKEACT|Termin:zweite|0|8:zugleich"}),
+              calls);
+    EXPECT_EQ(0, CTestEntryObject::Alive()) << "the threads' objects end with them";
 }
 
 } // namespace
