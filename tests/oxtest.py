@@ -147,14 +147,19 @@ def run(program, *args, stdin=None, timeout=300):
     return out
 
 
-def finish(process, timeout=180):
+def finish(process, timeout=180, started=()):
     """The output (bytes) of a started process once it has ended; one that has not ended within
-    scaled(timeout) seconds is killed and counts as a failure."""
+    scaled(timeout) seconds is killed and counts as a failure. started: the programs (image names,
+    "OX.exe") the process had started through COM; they are ended with it, since a server whose
+    client was killed keeps running and would stand in the next test's way."""
     try:
         return process.communicate(timeout=scaled(timeout))[0] or b""
     except subprocess.TimeoutExpired:
         process.kill()
         fail("%s did not end within %g s" % (" ".join(str(a) for a in process.args[-2:]), scaled(timeout)))
+        for image in started:
+            subprocess.run(wine() + ["taskkill", "/f", "/im", image], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=scaled(60))
         return process.communicate()[0] or b""
 
 

@@ -273,7 +273,7 @@ def display_keeps_the_object(folder, data, ctl_log):
         oxtest.check("display: Abbrechen", "clicked", probe("click", "Termin", "2"))
         oxtest.check("display: dialog closed", "gone 1", probe("gone", "Termin", "10"))
     finally:
-        out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
+        out = oxtest.finish(client, 120, started=("OX.exe",)).decode("cp1252", "replace")
     if "END" not in out:
         oxtest.fail("display.js did not run to its end: " + out[-800:])
     answers = answers_of(out)
@@ -400,7 +400,7 @@ def main():
             oxtest.check("no second window after the close", "none", probe("wait", CAPTION, "4"))
         finally:
             open(os.path.join(folder, "closed.flag"), "w").close()
-            out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
+            out = oxtest.finish(client, 120, started=("OX.exe",)).decode("cp1252", "replace")
         answers = answers_of(out)
         if "END" not in out:
             oxtest.fail("due.js did not run to its end: " + out[-800:])
@@ -509,7 +509,7 @@ def main():
             oxtest.check("all gone", "gone 1", probe("gone", CAPTION, "10"))
         finally:
             open(os.path.join(folder, "burst.flag"), "w").close()
-            out = client.communicate(timeout=oxtest.scaled(120))[0].decode("cp1252", "replace")
+            out = oxtest.finish(client, 120, started=("OX.exe",)).decode("cp1252", "replace")
         answers = answers_of(out)
         for i in range(4):
             oxtest.check("burst saved %d" % i, "=true", answers.get("saved%d" % i))
