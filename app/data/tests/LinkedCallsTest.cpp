@@ -67,6 +67,20 @@ void RemoveClassKeys(const char* pszProgId, REFCLSID clsid)
     RegDeleteTreeA(HKEY_CLASSES_ROOT, pszProgId);
 }
 
+// Calls Quit of a running fake application (an instance on its way out may fail the call).
+void CallQuit(IUnknown* pUnknown)
+{
+    LPDISPATCH pDispatch = NULL;
+    if (FAILED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch)) || pDispatch == NULL)
+        return;
+    DISPID dispid;
+    LPOLESTR pszQuit = const_cast<LPOLESTR>(L"Quit");
+    DISPPARAMS none = {};
+    if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &pszQuit, 1, LOCALE_SYSTEM_DEFAULT, &dispid)))
+        pDispatch->Invoke(dispid, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &none, NULL, NULL, NULL);
+    pDispatch->Release();
+}
+
 // Ends a running fake application through its Quit and waits (at most 20 s) for its process.
 void QuitRunningApplication()
 {
@@ -78,14 +92,7 @@ void QuitRunningApplication()
         if (line.rfind("start ", 0) == 0 && line.find(" user") != std::string::npos)
             dwPid = strtoul(line.c_str() + 6, NULL, 10);
     HANDLE hProcess = dwPid != 0 ? OpenProcess(SYNCHRONIZE, FALSE, dwPid) : NULL;
-    LPDISPATCH pDispatch = NULL;
-    if (SUCCEEDED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch))) {
-        COleDispatchDriver app(pDispatch);
-        DISPID dispid;
-        LPOLESTR pszQuit = const_cast<LPOLESTR>(L"Quit");
-        if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &pszQuit, 1, LOCALE_SYSTEM_DEFAULT, &dispid)))
-            app.InvokeHelper(dispid, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
-    }
+    CallQuit(pUnknown);
     pUnknown->Release();
     if (hProcess != NULL) {
         WaitForSingleObject(hProcess, 20000);
@@ -107,15 +114,7 @@ bool QuitEveryRunningApplication()
             pUnknown->Release();
             return false;
         }
-        LPDISPATCH pDispatch = NULL;
-        if (SUCCEEDED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pDispatch))) {
-            DISPID dispid;
-            LPOLESTR pszQuit = const_cast<LPOLESTR>(L"Quit");
-            DISPPARAMS none = {};
-            if (SUCCEEDED(pDispatch->GetIDsOfNames(IID_NULL, &pszQuit, 1, LOCALE_SYSTEM_DEFAULT, &dispid)))
-                pDispatch->Invoke(dispid, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_METHOD, &none, NULL, NULL, NULL);
-            pDispatch->Release();
-        }
+        CallQuit(pUnknown);
         pUnknown->Release();
         Sleep(200);
     }

@@ -289,7 +289,8 @@ protected:
     static void OpenNewRow(HWND hDialog)
     {
         const HWND hList = ::GetDlgItem(hDialog, IDC_RESOURCE_LIST);
-        ASSERT_TRUE(WaitUntil([&] { return FocusOf(hDialog) == hList; })) << "the list lost the focus: " << InputState(hDialog);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(hDialog) == hList; }))
+            << "the list lost the focus: " << InputState(hDialog);
         const int nBefore = Count(hDialog);
         ASSERT_TRUE(PressAlt(
             hDialog, 'N', [&] { return Editor(hList) != NULL && FocusOf(hDialog) == Editor(hList); },

@@ -301,8 +301,6 @@ def main():
             jobs = printed_jobs()
             row = row_of_id[ids["Messe Hannover"]]
             click(APP_LIST, row, 3, until=lambda: list_rows(APP_LIST)[1] == row or None, what="Messe Hannover current")
-            # (the right click comes after the double-click time: two presses, not a double click)
-            time.sleep(0.6)
             click(APP_LIST, row, 3, button=3, until=menu_shown, what="the list's menu")
             key("r")
             new = wait_for("the printed card", lambda: printed_jobs() - jobs or None, 120)

@@ -49,7 +49,6 @@ def wait_for(what, condition, seconds=20):
         time.sleep(0.1)
 
 
-
 def menu_open(probe):
     """A popup menu shows on the desktop (the probe of the test's OX asked: "popupmenu")."""
     answer = probe("popupmenu")
@@ -62,6 +61,7 @@ def menu_keys(probe, opening, *keys):
     xdotool("key", opening)
     if wait_for("the menu of " + opening, lambda: menu_open(probe)):
         xdotool("key", *keys)
+
 
 # The pattern's image in TERMIN: little-endian, in member order (name, struct code).
 TERMIN_LAYOUT = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start_date", "l"),
