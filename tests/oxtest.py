@@ -42,7 +42,13 @@ def _report_stop(kind, value, tb):
     while stop is not None and not isinstance(stop, Stop):
         stop = stop.__context__
     if stop is None:
-        return _excepthook(kind, value, tb)
+        # an error of the driver itself: its traceback, then the checks that had failed before it
+        _excepthook(kind, value, tb)
+        for f in failures:
+            print(f)
+        print("%d checks, %d failures before the error" % (checks, len(failures)))
+        sys.stdout.flush()
+        return
     if stop is not value:
         # a cleanup failed after the stop: its traceback first, the precondition last
         _excepthook(kind, value, tb)
@@ -132,12 +138,16 @@ def command(program, *args):
     return wine() + [os.path.join(os.environ["OX_BIN"], program + ".exe")] + [str(a) for a in args]
 
 
-def run(program, *args, stdin=None, timeout=300):
-    """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError."""
+def run(program, *args, stdin=None, timeout=300, check=True):
+    """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError
+    (with check=False it returns the output all the same)."""
     done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=scaled(timeout))
     out = done.stdout.decode("latin-1")
-    if done.returncode != 0:
+    if done.returncode != 0 and not check and not out.strip():
+        sys.stderr.write("[%s %s ended with exit code %d and no output]\n" % (program, args[0] if args else "",
+                                                                            done.returncode))
+    if done.returncode != 0 and check:
         # what the program or Wine said on the error channel tells why a program ended without output
         err = done.stderr.decode("latin-1")
         raise RuntimeError("%s %s failed (%d): %s%s" % (program, args[0] if args else "", done.returncode, out[-400:],
@@ -145,6 +155,21 @@ def run(program, *args, stdin=None, timeout=300):
     if done.stderr:
         sys.stderr.write(done.stderr.decode("latin-1"))
     return out
+
+
+def reg(*args, status=False):
+    """Runs Wine's reg tool in the test's prefix and returns what it printed (latin-1), with
+    status=True (exit code, output). Its error channel is kept apart (and passed on to the log after
+    a success): Wine's messages in the same pipe could split a value's line, and the value would
+    seem gone."""
+    done = subprocess.run(wine() + ["reg"] + [str(a) for a in args], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=scaled(60))
+    err = done.stderr.decode("latin-1")
+    if err.strip() and done.returncode == 0:
+        # (a failure's message, such as a value not found, is the caller's business)
+        sys.stderr.write("[reg %s: %s]\n" % (" ".join(str(a) for a in args[:4]), err.strip()[-400:]))
+    out = done.stdout.decode("latin-1")
+    return (done.returncode, out) if status else out
 
 
 def finish(process, timeout=180, started=()):

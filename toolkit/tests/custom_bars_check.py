@@ -17,8 +17,7 @@ LONG_TITLE = "".join(chr(ord("A") + i % 26) for i in range(300))
 
 
 def reg(*args):
-    done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return done.returncode, done.stdout.decode("latin-1")
+    return oxtest.reg(*args, status=True)
 
 
 def stored_value():

@@ -20,8 +20,7 @@ DEFAULT_BUTTONS = ["button 32775 0 0 ", "button 32776 8 1 ", "button 32787 0 2 "
 
 
 def reg(*args):
-    done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return done.returncode, done.stdout.decode("latin-1")
+    return oxtest.reg(*args, status=True)
 
 
 def stored_value():

@@ -23,8 +23,7 @@ NOTEPAD = "C:\\windows\\notepad.exe"
 
 
 def reg(*args):
-    done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return done.returncode, done.stdout.decode("latin-1")
+    return oxtest.reg(*args, status=True)
 
 
 def record(cmd, text, command, args=""):

@@ -51,8 +51,7 @@ SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "configurat
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def values(key):

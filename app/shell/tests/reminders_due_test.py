@@ -70,8 +70,7 @@ WScript.Echo("END");
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def set_value(key, name, kind, value):

@@ -22,8 +22,7 @@ SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def setting(name):

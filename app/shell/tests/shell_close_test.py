@@ -20,8 +20,7 @@ ADMIN_TEXT = "Der chronivo wurde vom Systemverwalter beendet."
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def clear_settings():

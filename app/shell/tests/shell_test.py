@@ -17,8 +17,7 @@ CLSID = "{AC47253D-62EA-11D4-9CE1-0060086FEFC0}"
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def reg_default(key):

@@ -95,8 +95,7 @@ def wait_smaller(path, size, seconds):
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60)).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def set_setting(name, kind, value):
@@ -131,9 +130,29 @@ def probe(*args):
 
 
 def start_ox(folder):
-    process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    oxtest.check("window shows", "window 1", probe("wait"))
+    """OX started in folder, once its main window shows. A start that shows no window stops the
+    test with what became of the program: still running (and which windows the display shows) or
+    ended (its exit code and what it or Wine said on the error channel, kept in ox-start.log)."""
+    log_path = os.path.join(folder, "ox-start.log")
+    with open(log_path, "ab") as log:
+        process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=log)
+    seen = oxtest.run("ox_shell_probe", "wait", timeout=120, check=False).strip()
+    if seen == "nowindow" and process.poll() is None:
+        # a start slowed by a busy machine gets a second wait
+        sys.stderr.write("[no main window within the first wait; OX still runs: waiting once more]\n")
+        seen = oxtest.run("ox_shell_probe", "wait", timeout=120, check=False).strip()
+    if seen != "window 1":
+        if process.poll() is None:
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=oxtest.scaled(30)).stdout.decode().split()
+            names = [subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    timeout=oxtest.scaled(30)).stdout.decode("latin-1").strip() for w in shown[:20]]
+            seen += " (OX still runs; windows on the display: %s)" % names
+        else:
+            with open(log_path, "rb") as log:
+                said = log.read().decode("latin-1").strip()[-400:]
+            seen += " (OX ended with exit code %d; its error channel: %r)" % (process.returncode, said)
+    oxtest.require("window shows", "window 1", seen)
     return process
 
 

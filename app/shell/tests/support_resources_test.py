@@ -24,8 +24,7 @@ SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "support-re
 
 
 def reg(*args):
-    return subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=60).stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def probe(*args):

@@ -12,9 +12,7 @@ VALUE = "ViewTodoList"
 
 
 def reg(*args):
-    done = subprocess.run(oxtest.wine() + ["reg"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=oxtest.scaled(60))
-    return done.stdout.decode("latin-1")
+    return oxtest.reg(*args)
 
 
 def xdotool(*args):
