@@ -389,7 +389,9 @@ def delegation(folder, data, ctl_log, ids, shot):
         check("the copy: same subject, pattern and notes, a new id",
               (planning["BETREFF"], planning["TERMIN"], planning["NOTIZEN"], True),
               (copy["BETREFF"], copy["TERMIN"], copy["NOTIZEN"], int(copy["RECORDID"]) != ids["Wochenplanung"]))
-    check("the original deleted", False, ids["Wochenplanung"] in {int(r["RECORDID"]) for r in rows(data)})
+    # (the copy is written before the original is deleted: the deletion may come a moment later)
+    check("the original deleted", False, ids["Wochenplanung"] in oxtest.wait_until(
+        lambda: {int(r["RECORDID"]) for r in rows(data)}, done=lambda kept: ids["Wochenplanung"] not in kept))
     check("the original among the deleted rows", True,
           ids["Wochenplanung"] in {int(r["RECORDID"]) for r in rows(data, deleted=True)})
 
