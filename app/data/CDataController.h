@@ -269,6 +269,14 @@ public:
     static int CALLBACK TimerMessageCallback(int nType, const TimerInfo* pInfo);
     // The due time the timer library last reported for a series.
     BOOL LookupDueTime(long nRecordId, COleDateTime& due) const;
+    // Signals that came while the program had no main window yet (the timers of the first load
+    // can fall due before the frame exists) are held, in their order, and so are the ones after
+    // them until the frame has taken them: the user-interface thread calls this once the main
+    // window exists, and it sends them to the window (a due signal dropped there while its
+    // finished signal came through would acknowledge a reminder nobody saw).
+    void DeliverHeldTimerSignals();
+    // How many signals wait for the main window.
+    size_t HeldTimerSignalCount() const;
 
     // ---- reading (user-interface thread) ----------------------------------------------------------
     int GetDayItemCount(long nDay) const;
@@ -780,6 +788,16 @@ private:
     DWORD m_nRights;
     long m_nTimerJob;
     CDueMap m_dueMap;
+    // The held timer signals (DeliverHeldTimerSignals), message and record id each.
+    struct HeldTimerSignal {
+        UINT nMessage;
+        long nId;
+    };
+    mutable CCriticalSection m_heldSignalsLock;
+    std::vector<HeldTimerSignal> m_heldSignals;
+    BOOL m_bDeliveringHeld = FALSE;
+    // Sends a signal to the main window, or holds it (see DeliverHeldTimerSignals).
+    void SendTimerSignal(HWND hMain, UINT nMessage, long nId);
     volatile LONG m_bStop;
     volatile LONG m_nBusy;
     // The record id of the entry deleted last and of the entry saved last, the views' hint

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "CDataAppointment.h"
@@ -408,10 +409,16 @@ BOOL CDataController::SetPassFilter(const EntrySide& side, LPCTSTR lpszUser)
 
 void CDataController::ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids)
 {
+    // The walk can meet a row twice: one that another station moved to a later key while the walk
+    // was off the file lock, or a stretch of the order read again after the index changed under
+    // it. Each entry is listed once, where the walk met it first.
+    std::unordered_set<DWORD> listed;
+    listed.reserve(ids.size());
     CSingleLock lock(side.pList->GetLock(), TRUE);
     side.pList->RemoveAll();
     for (DWORD nId : ids)
-        side.pList->AddTail(nId);
+        if (listed.insert(nId).second)
+            side.pList->AddTail(nId);
 }
 
 // ---- file stamps -------------------------------------------------------------------------------------

@@ -17,6 +17,9 @@ namespace {
 
 const int kTenYears = 10;
 
+// The most timer signals held for a main window that is not there yet.
+const size_t kMaxHeldTimerSignals = 65536;
+
 std::atomic<CDataController*> s_pCallbackController{nullptr};
 
 // The date part of one value with the time of day of another.
@@ -148,7 +151,7 @@ int CALLBACK CDataController::TimerMessageCallback(int nType, const TimerInfo* p
         nMessage = CDataMainFrame::msgFinished;
         break;
     case TIMER_SIGNAL_NEXT: {
-        if (hMain == NULL || pInfo->lStatus != TIMER_STATUS_VALID)
+        if (pInfo->lStatus != TIMER_STATUS_VALID)
             return 0;
         if (CDataController* pController = s_pCallbackController.load()) {
             COleDateTime due(pInfo->dtTime);
@@ -160,9 +163,61 @@ int CALLBACK CDataController::TimerMessageCallback(int nType, const TimerInfo* p
     default:
         return 0;
     }
-    if (hMain != NULL)
+    if (CDataController* pController = s_pCallbackController.load())
+        pController->SendTimerSignal(hMain, nMessage, pInfo->lTimerId);
+    else if (hMain != NULL)
         ::SendNotifyMessageA(hMain, nMessage, 0, (LPARAM)pInfo->lTimerId);
     return 0;
+}
+
+void CDataController::SendTimerSignal(HWND hMain, UINT nMessage, long nId)
+{
+    {
+        CSingleLock lock(&m_heldSignalsLock, TRUE);
+        if (hMain == NULL || m_bDeliveringHeld || !m_heldSignals.empty()) {
+            // (a process whose frame never comes keeps a bounded number)
+            if (m_heldSignals.size() < kMaxHeldTimerSignals) {
+                try {
+                    m_heldSignals.push_back({nMessage, nId});
+                } catch (...) {
+                    // without memory the signal is lost, as it was without a window
+                }
+            }
+            return;
+        }
+    }
+    ::SendNotifyMessageA(hMain, nMessage, 0, (LPARAM)nId);
+}
+
+void CDataController::DeliverHeldTimerSignals()
+{
+    CDataApplication* pApp = CDataApplication::Get();
+    CDataMainFrame* pFrame = pApp != NULL ? pApp->GetMainFrame() : NULL;
+    const HWND hMain = pFrame != NULL ? pFrame->GetFrameWindow() : NULL;
+    if (hMain == NULL)
+        return;
+    // The window's handlers run without the lock (they may wait for the timer library, whose
+    // threads come here); signals that come meanwhile are held behind the batch and taken next.
+    for (;;) {
+        std::vector<HeldTimerSignal> batch;
+        {
+            CSingleLock lock(&m_heldSignalsLock, TRUE);
+            if (m_heldSignals.empty()) {
+                m_bDeliveringHeld = FALSE;
+                return;
+            }
+            m_bDeliveringHeld = TRUE;
+            batch.swap(m_heldSignals);
+        }
+        for (const HeldTimerSignal& signal : batch)
+            ::SendMessageA(hMain, signal.nMessage, 0, (LPARAM)signal.nId);
+    }
+}
+
+size_t CDataController::HeldTimerSignalCount() const
+{
+    CSingleLock lock(&m_heldSignalsLock, TRUE);
+    return m_heldSignals.size();
 }
 
 BOOL CDataController::LookupDueTime(long nRecordId, COleDateTime& due) const

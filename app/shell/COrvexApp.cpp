@@ -299,6 +299,9 @@ BOOL COrvexApp::InitInstance()
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))
         MfxForceForegroundWindow(CWnd::FromHandle(hForeground));
+
+    // Reminders of the first load that fell due before the main window existed.
+    m_pController->DeliverHeldTimerSignals();
     return TRUE;
 }
 

@@ -20,6 +20,53 @@ using namespace controllertest;
 
 class ReloadTest : public ControllerTest {
 protected:
+    // Bert's row moved into the user's part while the incremental pass walks it (the test below).
+    void MoveARowIntoTheUsersPartDuringThePass()
+    {
+        // More rows of the user than one engine call of the pass reads, all of them after Bert's row
+        // in the file's first block; in the key order one after the other by their times.
+        const int kRows = 300;
+        std::vector<Entry> rows;
+        for (int i = 0; i < kRows; ++i) {
+            Entry e{"A" + std::to_string(i)};
+            e.startTime = 480 + 2 * i;
+            rows.push_back(e);
+            if (i == 0) {
+                Entry other{"Von Bert"};
+                other.user = kOtherUser;
+                rows.push_back(other);
+            }
+        }
+        Write(rows);
+        CDataController& c = Start();
+        ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+
+        // At the pass's first row (its first call has read its rows, and the block with Bert's row),
+        // Bert's row goes to the user, between the rows of times 480 + 2 * 270 and the one after.
+        bool bMoved = false;
+        c.SetPassReadHook([&](long) {
+            if (!bMoved) {
+                bMoved = true;
+                Change("Von Bert", [](CDataAppointment& r) {
+                    r.m_strUser = kUser;
+                    r.m_pattern.m_nStartTime = 480 + 2 * 270 + 1;
+                });
+            }
+            return TRUE;
+        });
+        c.ResetFileTime(FALSE);
+        ASSERT_TRUE(RunUpdatePass());
+        c.SetPassReadHook(nullptr);
+        ASSERT_TRUE(bMoved);
+        std::vector<std::string> missing;
+        for (int i = 0; i < kRows; ++i)
+            if (!c.GetAppointmentMap().Find(Id("A" + std::to_string(i))))
+                missing.push_back("A" + std::to_string(i));
+        EXPECT_EQ(std::vector<std::string>(), missing) << "entries after the moved row in the key order";
+        EXPECT_TRUE(c.GetAppointmentMap().Find(Id("Von Bert"))) << "the moved row, read as it is now";
+        EXPECT_EQ(kRows + 1, c.GetAppointmentList().GetCount());
+    }
+
     std::vector<std::string> SortedCalls()
     {
         std::vector<std::string> calls = m_timers.Calls();
@@ -690,46 +737,15 @@ TEST_F(ReloadTest, TheCountWithoutMovedRowsFollowsDeletionsAtOnce)
 // does not take the row for the end of the part and drop the entries after it).
 TEST_F(ReloadTest, ARowMovedIntoTheUsersPartAfterItsBlockWasReadDoesNotEndThePart)
 {
-    // More rows of the user than one engine call of the pass reads, all of them after Bert's row
-    // in the file's first block; in the key order one after the other by their times.
-    const int kRows = 300;
-    std::vector<Entry> rows;
-    for (int i = 0; i < kRows; ++i) {
-        Entry e{"A" + std::to_string(i)};
-        e.startTime = 480 + 2 * i;
-        rows.push_back(e);
-        if (i == 0) {
-            Entry other{"Von Bert"};
-            other.user = kOtherUser;
-            rows.push_back(other);
-        }
-    }
-    Write(rows);
-    CDataController& c = Start();
-    ASSERT_EQ(kRows, c.GetAppointmentMap().GetCount());
+    MoveARowIntoTheUsersPartDuringThePass();
+}
 
-    // At the pass's first row (its first call has read its rows, and the block with Bert's row),
-    // Bert's row goes to the user, between the rows of times 480 + 2 * 270 and the one after.
-    bool bMoved = false;
-    c.SetPassReadHook([&](long) {
-        if (!bMoved) {
-            bMoved = true;
-            Change("Von Bert", [](CDataAppointment& r) {
-                r.m_strUser = kUser;
-                r.m_pattern.m_nStartTime = 480 + 2 * 270 + 1;
-            });
-        }
-        return TRUE;
-    });
-    c.ResetFileTime(FALSE);
-    ASSERT_TRUE(RunUpdatePass());
-    c.SetPassReadHook(nullptr);
-    ASSERT_TRUE(bMoved);
-    std::vector<std::string> missing;
-    for (int i = 0; i < kRows; ++i)
-        if (!c.GetAppointmentMap().Find(Id("A" + std::to_string(i))))
-            missing.push_back("A" + std::to_string(i));
-    EXPECT_EQ(std::vector<std::string>(), missing) << "entries after the moved row in the key order";
-    EXPECT_TRUE(c.GetAppointmentMap().Find(Id("Von Bert"))) << "the moved row, read as it is now";
-    EXPECT_EQ(kRows + 1, c.GetAppointmentList().GetCount());
+// The same with one row a slice and no gap between slices, as a slow machine reads: the walk
+// meets the moved row once more at its new key. Each entry is listed once.
+TEST_F(ReloadTest, ARowTheWalkMeetsTwiceIsListedOnce)
+{
+    m_timings.nSliceRows = 1;
+    m_timings.dwSliceMs = 1;
+    m_timings.dwSliceGapMs = 0;
+    MoveARowIntoTheUsersPartDuringThePass();
 }

@@ -710,6 +710,49 @@ TEST_F(DueSignalsTest, DueAndPastDueRemindersSignalOnceWhenRegistered)
     EXPECT_EQ(1, dues[Id("VorEinerMinute")]);
 }
 
+// The first load's timers can fall due before the program's main window exists. Their signals
+// are held until the frame takes them, in their order: a due signal that was dropped while its
+// finished signal came through would acknowledge a reminder nobody saw. Signals after the
+// delivery go to the window at once.
+TEST_F(DueSignalsTest, SignalsBeforeTheMainWindowWaitForIt)
+{
+    m_app.m_frame.DropWindow();
+    Entry series = At("Serie", -1);
+    series.series = true;
+    series.pattern = Daily(1);
+    m_days.push_back(DayText(Day(series.start) + 30));
+    series.end = m_days.back().c_str();
+    Write({At("Einzeln", -1), series, At("Spaeter", 120)});
+    CDataController& c = StartWithTheLibrary();
+    const long nSingle = Id("Einzeln"), nSeries = Id("Serie");
+
+    // due and finished for the single entry, due and the next occurrence for the series
+    ASSERT_TRUE(oxtest::WaitUntil([&] { return c.HeldTimerSignalCount() >= 4; }, 15000))
+        << c.HeldTimerSignalCount() << " signals held";
+    m_app.m_frame.MakeWindow();
+    c.DeliverHeldTimerSignals();
+    EXPECT_EQ(0u, c.HeldTimerSignalCount());
+    m_app.m_frame.PumpMessages();
+    auto sequence = [&](long nId) {
+        std::vector<UINT> messages;
+        for (const auto& message : m_app.m_frame.m_messages)
+            if ((long)message.lParam == nId)
+                messages.push_back(message.nMsg);
+        return messages;
+    };
+    EXPECT_EQ((std::vector<UINT>{CDataMainFrame::msgDue, CDataMainFrame::msgFinished}), sequence(nSingle));
+    EXPECT_EQ((std::vector<UINT>{CDataMainFrame::msgDue, CDataMainFrame::msgNextScheduled}), sequence(nSeries));
+    EXPECT_TRUE(sequence(Id("Spaeter")).empty());
+    COleDateTime due;
+    EXPECT_TRUE(c.LookupDueTime(nSeries, due));
+
+    // A reminder that falls due now reaches the window without another delivery.
+    Write({At("Danach", -1)});
+    c.ReloadNow();
+    EXPECT_EQ(1, DueSignalsOf({Id("Danach")})[Id("Danach")]);
+    EXPECT_EQ(0u, c.HeldTimerSignalCount());
+}
+
 // Another station (a process of its own) saves a to-do due in the current minute and postpones an
 // appointment's reminder by 0 minutes. This controller's next update pass finds both rows by the
 // table's changed file time: the to-do enters the to-do map, the copy the appointment map, and

@@ -26,6 +26,13 @@ void CTestMainFrame::MakeWindow()
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
 }
 
+void CTestMainFrame::DropWindow()
+{
+    if (m_hWnd != NULL)
+        DestroyWindow(m_hWnd);
+    m_hWnd = NULL;
+}
+
 CTestMainFrame::~CTestMainFrame()
 {
     if (m_hWnd != NULL)

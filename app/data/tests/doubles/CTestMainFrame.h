@@ -19,6 +19,8 @@ public:
     explicit CTestMainFrame(bool bWindow = false);
     // Creates the recording window on this thread (when there is none yet).
     void MakeWindow();
+    // Destroys the recording window: the frame is as before its window was created.
+    void DropWindow();
     ~CTestMainFrame() override;
 
     HWND GetFrameWindow() const override { return m_hWnd; }
