@@ -1141,8 +1141,12 @@ int Command(int argc, char** argv)
         IDispatch* pDispatch = NULL;
         OtherMain other = {0, NULL};
         ::GetWindowThreadProcessId(hWnd, &other.dwPid);
-        if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) &&
-            SUCCEEDED(::CoCreateInstance(clsid, NULL, CLSCTX_LOCAL_SERVER, IID_IDispatch, (void**)&pDispatch))) {
+        HRESULT hr = ::CLSIDFromProgID(L"Orvex.Application", &clsid);
+        if (SUCCEEDED(hr))
+            hr = ::CoCreateInstance(clsid, NULL, CLSCTX_LOCAL_SERVER, IID_IDispatch, (void**)&pDispatch);
+        if (FAILED(hr))
+            fprintf(stderr, "embedded: no object from a new program (0x%08lx)\n", (unsigned long)hr);
+        if (SUCCEEDED(hr)) {
             char szUser[64];
             Property(pDispatch, L"CurrentUser", NULL, szUser, sizeof(szUser));
             // The new program may serve the call before its start has ended and handed the
