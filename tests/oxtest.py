@@ -172,11 +172,20 @@ def reg(*args, status=False):
     return (done.returncode, out) if status else out
 
 
+# The longest a cleanup waits for a client while the driver ends on a failed precondition or an
+# error of its own: the client may be held by a dialog the stopped steps would have closed.
+ENDING_WAIT = 20
+
+
 def finish(process, timeout=180, started=()):
     """The output (bytes) of a started process once it has ended; one that has not ended within
     scaled(timeout) seconds is killed and counts as a failure. started: the programs (image names,
     "OX.exe") the process had started through COM; they are ended with it, since a server whose
-    client was killed keeps running and would stand in the next test's way."""
+    client was killed keeps running and would stand in the next test's way. Called from a finally
+    block while the driver stops (a require() that failed, an error of the driver), it waits at
+    most ENDING_WAIT seconds, so that the stop is reported and the test ends within its time."""
+    if sys.exc_info()[0] is not None:
+        timeout = min(timeout, ENDING_WAIT)
     try:
         return process.communicate(timeout=scaled(timeout))[0] or b""
     except subprocess.TimeoutExpired:

@@ -297,7 +297,7 @@ def main():
             oxtest.check("the others stay", True, all(after[i] == before[i] for i in ids if i != moved))
         finally:
             open(os.path.join(folder, "done.flag"), "w").close()
-            out = oxtest.finish(client).decode("cp1252", "replace")
+            out = oxtest.finish(client, started=("OX.exe",)).decode("cp1252", "replace")
         answers = answers_of(out)
         if "END" not in out:
             oxtest.fail("due.js did not run to its end: " + out[-800:])
