@@ -168,8 +168,10 @@ TEST_F(BalloonTipTest, ClicksReachTheWindowBelowWhereTheBalloonHasNothingToClick
         return std::string(szClass) + " \"" + szTitle + "\" of process " + std::to_string(dwProcess);
     };
     for (const Case& c : cases) {
+        // Owned by the window below, as a data tip by the view's frame: the tip stays above it
+        // when the system activates that window (as it does when a window of another process goes).
         CBalloonTip tip;
-        ASSERT_TRUE(tip.Create(kTitle, kBody, anchor, c.nOptions, &m_owner, c.pszUrl));
+        ASSERT_TRUE(tip.Create(kTitle, kBody, anchor, c.nOptions, &below, c.pszUrl));
         oxtest::PumpMessages();
         ASSERT_TRUE(tip.IsWindowVisible());
         const HWND hAtTip = HitAt([&] { return anchor; }, below.m_hWnd);
