@@ -520,10 +520,12 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     const long long nBefore = MinutesOf(COleDateTime::GetCurrentTime());
     EXPECT_EQ(1, c.PostponeReminders());
     EXPECT_TRUE(c.GetReminderWindows().IsEmpty());
+    // in either order (the windows' map is keyed by the ids, which are drawn at random)
+    std::vector<std::string> expected{"delete " + std::to_string(Id("Erster")),
+                                      "delete " + std::to_string(Id("Zweiter"))};
+    std::sort(expected.begin(), expected.end());
     std::sort(journal.begin(), journal.end());
-    EXPECT_EQ((std::vector<std::string>{"delete " + std::to_string(Id("Erster")),
-                                        "delete " + std::to_string(Id("Zweiter"))}),
-              journal);
+    EXPECT_EQ(expected, journal);
     const std::vector<std::string> calls = m_timers.Calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ("StopPolling 7", calls.front());
