@@ -20,6 +20,7 @@
 #   programs) and OX_WINE (the emulator command line, words separated by ';'), and
 #   OX_TEST_ENVIRONMENT, which the Windows programs it starts inherit. Python drivers import the
 #   shared helpers of tests/oxtest.py (checks, running the programs under Wine, Windows paths).
+#   Their output is unbuffered: a driver stopped at its time limit still shows how far it came.
 #
 # Allocator kinds: every test of the engine (engine/tests) and of the data layer (app/data/tests)
 # that uses the database library runs once more under each kind in OX_ALLOCATOR_KINDS, the value of HKEY_CURRENT_USER\Software\
@@ -176,7 +177,7 @@ function(ox_add_script_test name)
   endif()
   string(REPLACE ";" "\\;" wine "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "${OX_TEST_ENVIRONMENT};OX_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};OX_WINE=${wine};OX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests")
+    ENVIRONMENT "${OX_TEST_ENVIRONMENT};OX_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};OX_WINE=${wine};OX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests;PYTHONUNBUFFERED=1")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

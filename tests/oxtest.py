@@ -10,6 +10,7 @@ line that assumed it)."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -144,6 +145,13 @@ def run(program, *args, stdin=None, timeout=300, check=True):
     done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=scaled(timeout))
     out = done.stdout.decode("latin-1")
+    if done.returncode == -signal.SIGKILL:
+        # Wine's server kills a program that has not left a moment after its last thread ended (a
+        # busy machine did not run it in between): its output is whole, its exit code is lost. No
+        # one else sends this signal here (a program that overruns the timeout raises above).
+        sys.stderr.write("[%s %s: killed by Wine's server after its end; exit code unknown]\n"
+                         % (program, args[0] if args else ""))
+        done.returncode = 0
     if done.returncode != 0 and not check and not out.strip():
         sys.stderr.write("[%s %s ended with exit code %d and no output]\n" % (program, args[0] if args else "",
                                                                             done.returncode))

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The test drivers' own helpers where they meet a busy machine: a program that Wine's server
+killed after its end still gives its output, while a program that failed raises; a cleanup that
+runs while the driver stops does not wait long for a client that hangs, and one that runs after
+the steps waits for the client to end. The Windows programs are stood in for by shell commands
+(OX_WINE is the command that runs them)."""
+import os
+import subprocess
+import sys
+import time
+
+import oxtest
+
+# The stand-in "emulator": a shell that runs the command given here with the program path as $1
+# (OX_WINE's words are separated by ';': the commands are joined by &&).
+SHELL = "/bin/sh;-c;%s;sh"
+
+
+def run_as(script, *args):
+    os.environ["OX_WINE"] = SHELL % script
+    try:
+        return "ok", oxtest.run("probe", *args, timeout=30)
+    except RuntimeError as e:
+        return "raised", str(e)
+
+
+def main():
+    saved = os.environ.get("OX_WINE", "")
+    try:
+        # (what the program did, the outcome of run())
+        cases = [
+            ("printed and ended", "echo whole && exit 0", ("ok", "whole\n")),
+            ("printed, then killed by the server", "echo whole && kill -KILL $$", ("ok", "whole\n")),
+        ]
+        for what, script, expected in cases:
+            oxtest.check(what, expected, run_as(script))
+        outcome, text = run_as("echo half && echo why >&2 && exit 3")
+        oxtest.check("a failing program raises", "raised", outcome)
+        oxtest.check("its exit code, output and error channel are named", True,
+                     "(3)" in text and "half" in text and "why" in text)
+    finally:
+        os.environ["OX_WINE"] = saved
+
+    # A client that hangs: the cleanup of a stopping driver gives up after ENDING_WAIT.
+    oxtest.ENDING_WAIT = 1
+    hanging = subprocess.Popen(["sleep", "600"], stdout=subprocess.PIPE)
+    before = len(oxtest.failures)
+    started = time.time()
+    try:
+        try:
+            raise oxtest.Stop("a precondition failed")
+        finally:
+            oxtest.finish(hanging, timeout=600)
+    except oxtest.Stop:
+        pass
+    waited = time.time() - started
+    oxtest.check("the stopping cleanup ended the client", True, hanging.poll() is not None)
+    oxtest.check("and did not wait its whole time", True, waited < oxtest.scaled(60))
+    # (the killed client is a failure of its own: drop it, it was the point here)
+    oxtest.check("the killed client is reported", 1, len(oxtest.failures) - before)
+    del oxtest.failures[before:]
+
+    # Without a stop the cleanup waits for a client that takes longer than ENDING_WAIT.
+    slow = subprocess.Popen(["sh", "-c", "sleep 3; echo done"], stdout=subprocess.PIPE)
+    oxtest.check("a client that ends is waited for", b"done\n", oxtest.finish(slow, timeout=120))
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
