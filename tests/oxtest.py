@@ -142,8 +142,11 @@ def command(program, *args):
 def run(program, *args, stdin=None, timeout=300, check=True):
     """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError
     (with check=False it returns the output all the same)."""
+    # Wine reports the libraries it loads and every error: a program that ends without output then
+    # shows how far it came (the loader, our code). The loader's lines are dropped after a success.
+    env = dict(os.environ, WINEDEBUG="-all,err+all,+loaddll")
     done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=scaled(timeout))
+                          timeout=scaled(timeout), env=env)
     out = done.stdout.decode("latin-1")
     if done.returncode == -signal.SIGKILL:
         # Wine's server kills a program that has not left a moment after its last thread ended (a
@@ -153,15 +156,17 @@ def run(program, *args, stdin=None, timeout=300, check=True):
                          % (program, args[0] if args else ""))
         done.returncode = 0
     if done.returncode != 0 and not check and not out.strip():
-        sys.stderr.write("[%s %s ended with exit code %d and no output]\n" % (program, args[0] if args else "",
-                                                                            done.returncode))
+        sys.stderr.write("[%s %s ended with exit code %d and no output; Wine: %s]\n"
+                         % (program, args[0] if args else "", done.returncode,
+                            done.stderr.decode("latin-1")[-1200:]))
     if done.returncode != 0 and check:
         # what the program or Wine said on the error channel tells why a program ended without output
         err = done.stderr.decode("latin-1")
         raise RuntimeError("%s %s failed (%d): %s%s" % (program, args[0] if args else "", done.returncode, out[-400:],
-                                                      (" [stderr: %s]" % err[-400:]) if err.strip() else ""))
-    if done.stderr:
-        sys.stderr.write(done.stderr.decode("latin-1"))
+                                                      (" [stderr: %s]" % err[-1200:]) if err.strip() else ""))
+    err = "".join(line for line in done.stderr.decode("latin-1").splitlines(True) if ":loaddll:" not in line)
+    if err:
+        sys.stderr.write(err)
     return out
 
 
