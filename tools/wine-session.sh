@@ -110,11 +110,28 @@ wine_desktop_keep() {
   local keeper="$1/bin/ox_desktop_keeper.exe"
   [ -f "$keeper" ] || return 0
   local ready="$WINEPREFIX/.ox-desktop-ready"
-  rm -f "$ready"
-  LC_ALL=de_DE.UTF-8 "$WINE64" "$keeper" "$(winepath_of "$ready")" </dev/null >/dev/null 2>&1 &
-  local i
-  for i in $(seq 1 200); do [ -f "$ready" ] && break; sleep 0.05; done
-  rm -f "$ready"
+  local try i pid
+  for try in 1 2 3; do
+    rm -f "$ready"
+    LC_ALL=de_DE.UTF-8 "$WINE64" "$keeper" "$(winepath_of "$ready")" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    # A busy machine may take long to start the desktop process (up to 2 minutes here); the keeper
+    # ends at once when Wine gave up on it.
+    for i in $(seq 1 2400); do
+      [ -f "$ready" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -f "$ready" ]; then
+      rm -f "$ready"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    echo "wine-session: the desktop of $WINEPREFIX did not start (try $try); the server starts again" >&2
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -p
+  done
+  echo "wine-session: $WINEPREFIX has no desktop; its window tests will fail" >&2
 }
 
 winepath_of() { echo "Z:${1//\//\\}"; }
