@@ -77,10 +77,12 @@ HWND FindPopup()
     return find.hFound;
 }
 
-// Runs the action once the popup is open (from a timer of the modal loop); a second timer
-// cancels a popup that is still open long after, so a failing test never hangs.
+// Runs the action once the popup is open (from a timer of the modal loop); a popup still open
+// long after its action (the ticks are counted from the action on, each popup anew) is cancelled,
+// so a failing test never hangs.
 std::function<void(HWND)> g_action;
 int g_nTicks = 0;
+bool g_bInAction = false;
 void CALLBACK OnTick(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
     HWND hPopup = FindPopup();
@@ -90,9 +92,15 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR idEvent, DWORD)
         auto action = g_action;
         g_action = nullptr;
         // Keys and clicks go to the active window: the popup is in front first (on a busy machine
-        // its activation comes a while after it shows).
+        // its activation comes a while after it shows). The waits pump messages: the ticks they
+        // dispatch meanwhile are not counted.
+        g_bInAction = true;
         oxtest::WaitUntil([hPopup] { return GetForegroundWindow() == hPopup || !IsWindow(hPopup); }, 10000);
         action(hPopup);
+        g_bInAction = false;
+        g_nTicks = 0;
+    } else if (g_bInAction) {
+        return;
     } else if (++g_nTicks > (int)oxtest::Scaled(200)) {
         PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0);
     }
