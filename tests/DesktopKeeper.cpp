@@ -4,20 +4,27 @@
 // as if it hung after its last line while the desktop process, busy with the windows of other
 // tests, held its pipe open. The session script starts this program first, with its standard
 // handles on /dev/null, so the desktop process is started from here and lives until the session
-// ends. Its only argument names a file it creates once the desktop exists and takes windows.
+// ends. Its only argument names a file it creates once the desktop exists.
 //
-// On a busy machine Wine may give up waiting for the desktop process ("The explorer process failed
-// to start"); every window of the session would fail after that. The keeper then ends with 1
-// without the file, and the session script starts the server again and tries once more.
+// "--check": creates a window and ends, with 1 when it could not. On a busy machine Wine may give
+// up waiting for the desktop process ("The explorer process failed to start"), and every window of
+// the session fails after that; the session script checks this way and starts the server again.
+// The keeper itself creates no window: a thread that never reads its messages would hold windows
+// (the input method's own among them) that other programs' messages wait on.
 #include <windows.h>
+
+#include <string.h>
 
 int main(int argc, char** argv)
 {
     GetDesktopWindow();
-    HWND probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe)
-        return 1;
-    DestroyWindow(probe);
+    if (argc > 1 && strcmp(argv[1], "--check") == 0) {
+        HWND probe = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        if (!probe)
+            return 1;
+        DestroyWindow(probe);
+        return 0;
+    }
     if (argc > 1) {
         HANDLE ready = CreateFileA(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (ready != INVALID_HANDLE_VALUE)

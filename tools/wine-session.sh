@@ -115,14 +115,14 @@ wine_desktop_keep() {
     rm -f "$ready"
     LC_ALL=de_DE.UTF-8 "$WINE64" "$keeper" "$(winepath_of "$ready")" </dev/null >/dev/null 2>&1 &
     pid=$!
-    # A busy machine may take long to start the desktop process (up to 2 minutes here); the keeper
-    # ends at once when Wine gave up on it.
+    # A busy machine may take long to start the desktop process (up to 2 minutes here); then a
+    # program of its own creates a window, which fails when Wine gave up on the desktop process.
     for i in $(seq 1 2400); do
       [ -f "$ready" ] && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
-    if [ -f "$ready" ]; then
+    if [ -f "$ready" ] && LC_ALL=de_DE.UTF-8 timeout 120 "$WINE64" "$keeper" --check </dev/null >/dev/null 2>&1; then
       rm -f "$ready"
       return 0
     fi
