@@ -144,8 +144,11 @@ def run(program, *args, stdin=None, timeout=300, check=True):
     (with check=False it returns the output all the same)."""
     # Wine reports the libraries it loads and every error: a program that ends without output then
     # shows how far it came (the loader, our code). The loader's lines are dropped after a success.
-    env = dict(os.environ, WINEDEBUG="-all,err+all,+loaddll")
-    done = subprocess.run(command(program, *args), input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    # (The emulator's command line may set the channels itself: that word is replaced.)
+    channels = "WINEDEBUG=-all,err+all,+loaddll"
+    line = [channels if word.startswith("WINEDEBUG=") else word for word in command(program, *args)]
+    env = dict(os.environ, WINEDEBUG=channels.split("=", 1)[1])
+    done = subprocess.run(line, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=scaled(timeout), env=env)
     out = done.stdout.decode("latin-1")
     if done.returncode == -signal.SIGKILL:
