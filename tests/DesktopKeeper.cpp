@@ -9,8 +9,9 @@
 // "--check": creates a window and ends, with 1 when it could not. On a busy machine Wine may give
 // up waiting for the desktop process ("The explorer process failed to start"), and every window of
 // the session fails after that; the session script checks this way and starts the server again.
-// The keeper itself creates no window: a thread that never reads its messages would hold windows
-// (the input method's own among them) that other programs' messages wait on.
+// The keeper itself creates no window: its thread never reads messages, and a thread's first
+// window also brings its input-method window, which would answer nothing (with the window made
+// here, OX's windows missed messages in loaded runs).
 #include <windows.h>
 
 #include <string.h>

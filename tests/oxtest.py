@@ -146,9 +146,9 @@ def run(program, *args, stdin=None, timeout=300, check=True):
     # shows how far it came (the loader, our code). The loader's lines are dropped after a success.
     # (The emulator's command line may set the channels itself: that word is replaced.)
     channels = "WINEDEBUG=-all,err+all,+loaddll"
-    line = [channels if word.startswith("WINEDEBUG=") else word for word in command(program, *args)]
+    argv = [channels if word.startswith("WINEDEBUG=") else word for word in command(program, *args)]
     env = dict(os.environ, WINEDEBUG=channels.split("=", 1)[1])
-    done = subprocess.run(line, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    done = subprocess.run(argv, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=scaled(timeout), env=env)
     out = done.stdout.decode("latin-1")
     if done.returncode == -signal.SIGKILL:
