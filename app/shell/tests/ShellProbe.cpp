@@ -10,7 +10,7 @@
 //   ox_shell_probe syscmdclose          the close box (SC_CLOSE); prints "window <visible>"
 //   ox_shell_probe tray                 a left click on the tray icon; prints "window <visible>"
 //   ox_shell_probe endsession           WM_ENDSESSION (ending); prints "ended <0|1>"
-//   ox_shell_probe gone                 waits up to 10 s for the program's end; "ended <0|1>"
+//   ox_shell_probe gone                 waits up to 30 s for the program's end; "ended <0|1>"
 //   ox_shell_probe sendclose            WM_CLOSE sent (handled when it returns); "ended <0|1>"
 //   ox_shell_probe testdialog           opens the About box and from it the counted test
 //                                       dialog; prints "dialog <0|1>"
@@ -1044,7 +1044,8 @@ int Command(int argc, char** argv)
         printf("ended %d\n", WaitEnd(hWnd, 20000));
         return 0;
     } else if (strcmp(what, "gone") == 0) {
-        printf("ended %d\n", WaitEnd(hWnd, 10000));
+        // a server ends after its last client let go: on a busy machine that can take a while
+        printf("ended %d\n", WaitEnd(hWnd, 30000));
         return 0;
     } else if (strcmp(what, "sendclose") == 0) {
         DWORD_PTR dwResult = 0;

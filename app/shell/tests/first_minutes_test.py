@@ -133,7 +133,7 @@ def main():
         check("script saved", "true", answers.get("saved"))
         reminder_id = answers.get("reminder", "0")
         check("reminder entry saved", True, reminder_id not in ("0", ""))
-        check("the script's OX ended", "nowindow", probe("gone"))
+        check("the script's OX ended", True, probe("gone") in ("ended 1", "nowindow"))
         row = row_of(data, "Per Skript")
         if row:
             check("script: D_FIRST_OC", datetime.date(2030, 3, 5), row["D_FIRST_OC"])

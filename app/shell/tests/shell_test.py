@@ -188,7 +188,7 @@ def main():
         for name, value in {"vbuser": "=MEIER", "vbopt7": "=0", "vbopt0": "=1", "vbdate": "=2024-3-5 0:0",
                             "vbbaddate": "=D", "vbdatekept": "=5"}.items():
             oxtest.check("vbscript " + name, value, answers.get(name))
-        oxtest.check("the embedded OX ended with its client", "nowindow", probe("gone"))
+        oxtest.check("the embedded OX ended with its client", True, probe("gone") in ("ended 1", "nowindow"))
 
         # The close box hides; a tray click shows; WM_ENDSESSION ends.
         p = start_ox(folder)

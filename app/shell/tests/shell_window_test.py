@@ -190,7 +190,7 @@ def main():
         out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", "fixture.js"], cwd=folder,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=oxtest.scaled(120)).stdout.decode("cp1252")
         oxtest.check("fixture stored", "saved=3", out.strip().splitlines()[0] if out.strip() else out)
-        oxtest.check("the fixture's OX ended", "nowindow", probe("gone"))
+        oxtest.check("the fixture's OX ended", True, probe("gone") in ("ended 1", "nowindow"))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
 
         # First start: the user and the counts in the status bar, the three filter lists.
@@ -290,12 +290,12 @@ def main():
         # Reorganising after the start: a removed appointment leaves a deleted row in the table.
         # An automation start never packs it; a normal start packs it about 2 s after the start.
         oxtest.check("removed appointment", ["saved=true", "removed=true", "END"], run_script(folder, "removed.js", REMOVED))
-        oxtest.check("the script's OX ended", "nowindow", probe("gone"))
+        oxtest.check("the script's OX ended", True, probe("gone") in ("ended 1", "nowindow"))
         table = os.path.join(data, "OX4.DBE")
         size = os.path.getsize(table)
         set_setting("PackOnStart", "REG_DWORD", 1)
         oxtest.check("automation client", ["user=MEIER", "END"], run_script(folder, "client.js", CLIENT))
-        oxtest.check("the client's OX ended", "nowindow", probe("gone"))
+        oxtest.check("the client's OX ended", True, probe("gone") in ("ended 1", "nowindow"))
         oxtest.check("no reorganisation after an automation start", size, os.path.getsize(table))
         p = start_ox(folder)
         oxtest.check("reorganised after a normal start", True, wait_smaller(table, size, 15))
