@@ -17,4 +17,10 @@ source "$root/tools/cups-session.sh"
 trap 'wine_session_stop; cups_session_stop' EXIT
 cups_session_start "$build"
 wine_session_start "$build"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${OX_JOBS:-$(nproc)}" "$@"
+rc=0
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${OX_JOBS:-$(nproc)}" "$@" || rc=$?
+# On a failure, the failed checks once more at the end, where a shortened log still shows them.
+if [ "$rc" -ne 0 ]; then
+  python3 "$root/tools/failure-summary.py" "$build" || true
+fi
+exit "$rc"
