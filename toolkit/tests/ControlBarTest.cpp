@@ -15,6 +15,7 @@
 #include "ToolkitTestResource.h"
 #include "ToolkitTestSupport.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ class COwnerFrame : public CFrameWnd {
 public:
     std::function<void()> m_onIdle;
     const char* m_pszTip = NULL;
+    int m_nMenuLoops = 0; // popup menus this frame owned
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_ENTERMENULOOP)
+            m_nMenuLoops++;
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU && m_onIdle) {
             std::function<void()> f = m_onIdle;
             m_onIdle = nullptr;
@@ -232,25 +236,40 @@ protected:
     }
 
     // Right-clicks the bar; answers the items of the popup that opened (none: empty) after act
-    // ran inside the menu loop (default: the menu is closed).
+    // ran inside the menu loop (default: the menu is closed). A window of another program that
+    // takes the activation ends the loop before it idles (seen in a new Wine prefix on a busy
+    // machine): then the frame takes the activation back and the bar is clicked again.
     std::vector<Item> RightClick(CWnd& bar, std::function<void(HWND)> act = nullptr)
     {
         std::vector<Item> items;
-        bool bOpened = false;
-        m_pFrame->m_onIdle = [&]() {
-            HWND hPopup = FindPopupWindow();
-            bOpened = hPopup != NULL;
-            if (hPopup == NULL)
-                return;
-            items = ReadMenu((HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
-            if (act)
-                act(hPopup);
-            else
-                ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
-        };
-        bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
-        m_pFrame->m_onIdle = nullptr;
-        tktest::RunToIdle();
+        for (int attempt = 0; attempt < 5; attempt++) {
+            ::SetForegroundWindow(m_pFrame->m_hWnd);
+            tktest::RunToIdle();
+            const int nLoopsBefore = m_pFrame->m_nMenuLoops;
+            bool bRead = false, bIdled = false;
+            m_pFrame->m_onIdle = [&]() {
+                bIdled = true;
+                HWND hPopup = FindPopupWindow();
+                if (hPopup == NULL) { // not shown yet: closed, and clicked again
+                    ::EndMenu();
+                    return;
+                }
+                bRead = true;
+                items = ReadMenu((HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
+                if (act)
+                    act(hPopup);
+                else
+                    ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
+            };
+            bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+            m_pFrame->m_onIdle = nullptr;
+            tktest::RunToIdle();
+            // no menu at all, or one whose loop read it: done
+            if (bRead || m_pFrame->m_nMenuLoops == nLoopsBefore)
+                break;
+            std::fprintf(stderr, "the bars menu closed before it was read (%s); clicked again\n",
+                         bIdled ? "not shown when idle" : "its loop ended before idling");
+        }
         return items;
     }
 

@@ -82,8 +82,11 @@ public:
     CTkDockBar* Top() { return (CTkDockBar*)GetControlBar(AFX_IDW_DOCKBAR_TOP); }
     // Called once when a popup menu of the frame is idle.
     std::function<void()> m_onIdle;
+    int m_nMenuLoops = 0; // popup menus this frame owned
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_ENTERMENULOOP)
+            m_nMenuLoops++;
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU && m_onIdle) {
             std::function<void()> f = m_onIdle;
             m_onIdle = nullptr;
@@ -357,30 +360,42 @@ TEST_F(DockedLayoutTest, InsertTable)
 namespace {
 
 // The command ids and check marks of the popup menu a right click on the dock bar opens (empty
-// when none opens).
+// when none opens). Another program's window that takes the activation ends the menu's loop
+// before it idles: then the frame takes the activation back and the bar is clicked again.
 std::vector<std::pair<UINT, bool>> BarsMenuOf(CLayoutFrame* pFrame)
 {
     std::vector<std::pair<UINT, bool>> items;
-    pFrame->m_onIdle = [&]() {
-        HWND hPopup = NULL;
-        while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
-            ;
-        if (hPopup == NULL)
-            return;
-        HMENU hMenu = (HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0);
-        for (int i = 0; hMenu != NULL && i < ::GetMenuItemCount(hMenu); i++) {
-            UINT nID = ::GetMenuItemID(hMenu, i);
-            if (nID != 0)
-                items.push_back({nID, (::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION) & MF_CHECKED) != 0});
-        }
-        ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
-    };
-    CTkDockBar* pTop = pFrame->Top();
-    CRect rect;
-    pTop->GetClientRect(&rect);
-    pTop->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rect.right - 20, rect.bottom - 3));
-    tktest::RunToIdle();
-    pFrame->m_onIdle = nullptr;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        ::SetForegroundWindow(pFrame->m_hWnd);
+        tktest::RunToIdle();
+        const int nLoopsBefore = pFrame->m_nMenuLoops;
+        bool bRead = false;
+        pFrame->m_onIdle = [&]() {
+            HWND hPopup = NULL;
+            while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
+                ;
+            if (hPopup == NULL) { // not shown yet: closed, and clicked again
+                ::EndMenu();
+                return;
+            }
+            bRead = true;
+            HMENU hMenu = (HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0);
+            for (int i = 0; hMenu != NULL && i < ::GetMenuItemCount(hMenu); i++) {
+                UINT nID = ::GetMenuItemID(hMenu, i);
+                if (nID != 0)
+                    items.push_back({nID, (::GetMenuState(hMenu, (UINT)i, MF_BYPOSITION) & MF_CHECKED) != 0});
+            }
+            ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        CTkDockBar* pTop = pFrame->Top();
+        CRect rect;
+        pTop->GetClientRect(&rect);
+        pTop->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rect.right - 20, rect.bottom - 3));
+        tktest::RunToIdle();
+        pFrame->m_onIdle = nullptr;
+        if (bRead || pFrame->m_nMenuLoops == nLoopsBefore)
+            break;
+    }
     return items;
 }
 

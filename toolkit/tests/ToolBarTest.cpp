@@ -540,26 +540,36 @@ TEST_F(ToolBarTest, DropDownWithMenuRecord)
     CRect rectButton = ItemRect(m_bar, 0);
     m_bar.ClientToScreen(&rectButton);
     CRect rectPopup;
-    bool bPressedWhileOpen = false;
-    m_pFrame->m_onIdle = [&]() {
-        HWND hPopup = NULL;
-        while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
-            ;
-        if (hPopup == NULL)
-            return;
-        ::GetWindowRect(hPopup, &rectPopup);
-        bPressedWhileOpen = m_bar.IsDropButtonPressed(0) != FALSE;
-        // the last item of "&Datei": "&Beenden"
-        ::PostMessageA(hPopup, WM_KEYDOWN, VK_UP, 0);
-        ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
-    };
+    bool bPressedWhileOpen = false, bRead = false;
     m_pFrame->m_bAutoMenuEnable = FALSE; // "&Beenden" has no handler in this frame
-    NMTOOLBARA nm;
-    memset(&nm, 0, sizeof(nm));
-    nm.hdr.code = TBN_DROPDOWN;
-    nm.iItem = ID_NEW_APPOINTMENT;
-    Notify(&nm.hdr);
-    tktest::RunToIdle();
+    // Another program's window that takes the activation ends the menu's loop before it idles:
+    // then the frame takes the activation back and the button drops its menu again.
+    for (int attempt = 0; attempt < 5 && !bRead; attempt++) {
+        ::SetForegroundWindow(m_pFrame->m_hWnd);
+        tktest::RunToIdle();
+        m_pFrame->m_onIdle = [&]() {
+            HWND hPopup = NULL;
+            while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
+                ;
+            if (hPopup == NULL) { // not shown yet: closed, and dropped again
+                ::EndMenu();
+                return;
+            }
+            bRead = true;
+            ::GetWindowRect(hPopup, &rectPopup);
+            bPressedWhileOpen = m_bar.IsDropButtonPressed(0) != FALSE;
+            // the last item of "&Datei": "&Beenden"
+            ::PostMessageA(hPopup, WM_KEYDOWN, VK_UP, 0);
+            ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
+        };
+        NMTOOLBARA nm;
+        memset(&nm, 0, sizeof(nm));
+        nm.hdr.code = TBN_DROPDOWN;
+        nm.iItem = ID_NEW_APPOINTMENT;
+        Notify(&nm.hdr);
+        m_pFrame->m_onIdle = nullptr;
+        tktest::RunToIdle();
+    }
     EXPECT_TRUE(bPressedWhileOpen);
     EXPECT_EQ(rectButton.left, rectPopup.left);
     EXPECT_GE(rectPopup.top, rectButton.bottom - 1);
