@@ -124,7 +124,11 @@ void WriteReport(const ReportJob& job)
 
     char name[96];
     GetExceptionName(record->ExceptionCode, name, sizeof name);
-    clsCrashSymbolReader* reader = OpenCrashSymbolReader();
+    clsCrashSymbolReader* reader = nullptr;
+    {
+        CrashPatience patience(CrashPatience::kCrashReaderMs);
+        reader = OpenCrashSymbolReader();
+    }
     int mode = ChooseReportMode(frame, name, reader != nullptr);
 
     char stamp[200];

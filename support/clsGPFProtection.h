@@ -123,11 +123,13 @@ bool RunForThisThread(DWORD (*work)(void*), void* param, const CrashFacts* facts
 // A report is still working (called with each line it writes).
 void NoteCrashProgress();
 // How long a step of a report may go without progress before the report counts as hanging:
-// kCrashStepMs by default, longer for the symbol work of a full report, without limit while the
+// kCrashStepMs by default, longer for opening the symbol reader (it loads libraries, which takes
+// seconds on a busy machine) and for the symbol work of a full report, without limit while the
 // user is asked. For the life of the object; the previous patience comes back after it.
 class CrashPatience {
 public:
     static const DWORD kCrashStepMs = 3000;
+    static const DWORD kCrashReaderMs = 30000;
     static const DWORD kCrashSymbolsMs = 300000;
     explicit CrashPatience(DWORD milliseconds);
     ~CrashPatience();

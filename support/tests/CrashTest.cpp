@@ -747,6 +747,17 @@ TEST(CrashProtection, AReportThatHangsEndsTheProcessWithItsLastWords)
     }
 }
 
+// Opening the symbol reader loads libraries, which takes seconds on a busy machine: a report
+// whose reader opens slower than a step may go without progress is not taken for a hanging one.
+TEST(CrashProtection, ASlowSymbolReaderIsNotAHangingReport)
+{
+    std::vector<std::string> log;
+    EXPECT_EQ(0, RunProbe("gpf slowreader", &log));
+    EXPECT_TRUE(oxtest::LinesContaining(log, "(report stalled)").empty());
+    EXPECT_EQ(1u, oxtest::LinesContaining(log, "Exception code: 0xc00000fd (Stack Overflow)").size());
+    EXPECT_EQ(1u, oxtest::LinesContaining(log, "<<<========================= ").size());
+}
+
 TEST(CrashProtection, YesToTheFinalQuestionEndsTheProgram)
 {
     if (!IsInteractiveSession())

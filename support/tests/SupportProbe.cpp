@@ -18,6 +18,9 @@
 //                   of this thread is reported (the report waits for that lock): exit 127 once
 //                   the report's last words are written, 0 when the report returned
 //         overflow  the same with a real stack overflow inside the frame
+//         slowreader  the report of a stack overflow whose symbol reader takes longer to open
+//                   than a step of a report may go without progress (a busy machine): exit 0
+//                   when the report returned, 127 when it was taken for a hanging one
 //   support_probe export-av
 //       calls the database library's db_get_record with the buffer address 16 (its export frame
 //       reports the fault, the program's filter gets it).
@@ -27,6 +30,7 @@
 #include <cstring>
 
 #include "CrashReport.h"
+#include "CrashSymbolReader.h"
 #include "DebugOutput.h"
 #include "clsGPFProtection.h"
 #include "vlDB07.h"
@@ -104,6 +108,20 @@ __attribute__((noinline)) int Scenario(const char* name)
             clsGPFProtection frame(clsGPFProtection::kReport);
             return Deeper(1);
         }
+        clsGPFProtection frame(clsGPFProtection::kReport);
+        CONTEXT context;
+        RtlCaptureContext(&context);
+        EXCEPTION_RECORD record = {};
+        record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
+        record.ExceptionAddress = (void*)context.Rip;
+        WriteCrashReport(frame, &record, &context);
+        return 0;
+    }
+    if (!std::strcmp(name, "slowreader")) {
+        SetCrashSymbolReaderFactory([]() -> clsCrashSymbolReader* {
+            Sleep(CrashPatience::kCrashStepMs + 2000); // the behaviour under test: a slow open
+            return nullptr;
+        });
         clsGPFProtection frame(clsGPFProtection::kReport);
         CONTEXT context;
         RtlCaptureContext(&context);
