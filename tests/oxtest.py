@@ -139,6 +139,19 @@ def command(program, *args):
     return wine() + [os.path.join(os.environ["OX_BIN"], program + ".exe")] + [str(a) for a in args]
 
 
+# Wine now and then cannot set up a new process (a busy machine's mappings stand where the
+# process's shared page must go): the process ends with 1 before any library of it is loaded, so
+# nothing of the program ran. Such a start is tried again.
+WINE_START_FAILURES = ("failed to map the shared user data",)
+START_TRIES = 3
+
+
+def never_started(returncode, err):
+    """Whether a program's end (exit code, error channel) is Wine failing to start it."""
+    return (returncode != 0 and ":loaddll:" not in err
+            and any(text in err for text in WINE_START_FAILURES))
+
+
 def run(program, *args, stdin=None, timeout=300, check=True):
     """Runs a program and returns its output (latin-1); a non-zero exit raises RuntimeError
     (with check=False it returns the output all the same)."""
@@ -148,8 +161,13 @@ def run(program, *args, stdin=None, timeout=300, check=True):
     channels = "WINEDEBUG=-all,err+all,+loaddll"
     argv = [channels if word.startswith("WINEDEBUG=") else word for word in command(program, *args)]
     env = dict(os.environ, WINEDEBUG=channels.split("=", 1)[1])
-    done = subprocess.run(argv, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=scaled(timeout), env=env)
+    for attempt in range(1, START_TRIES + 1):
+        done = subprocess.run(argv, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=scaled(timeout), env=env)
+        if attempt == START_TRIES or not never_started(done.returncode, done.stderr.decode("latin-1")):
+            break
+        sys.stderr.write("[%s %s: Wine could not start it (%s); started again]\n"
+                         % (program, args[0] if args else "", done.stderr.decode("latin-1").strip()[-200:]))
     out = done.stdout.decode("latin-1")
     if done.returncode == -signal.SIGKILL:
         # Wine's server kills a program that has not left a moment after its last thread ended (a
@@ -178,8 +196,11 @@ def reg(*args, status=False):
     status=True (exit code, output). Its error channel is kept apart (and passed on to the log after
     a success): Wine's messages in the same pipe could split a value's line, and the value would
     seem gone."""
-    done = subprocess.run(wine() + ["reg"] + [str(a) for a in args], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=scaled(60))
+    for attempt in range(1, START_TRIES + 1):
+        done = subprocess.run(wine() + ["reg"] + [str(a) for a in args], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=scaled(60))
+        if attempt == START_TRIES or not never_started(done.returncode, done.stderr.decode("latin-1")):
+            break
     err = done.stderr.decode("latin-1")
     if err.strip() and done.returncode == 0:
         # (a failure's message, such as a value not found, is the caller's business)

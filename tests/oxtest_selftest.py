@@ -7,6 +7,7 @@ the steps waits for the client to end. The Windows programs are stood in for by 
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import oxtest
@@ -38,6 +39,32 @@ def main():
         oxtest.check("a failing program raises", "raised", outcome)
         oxtest.check("its exit code, output and error channel are named", True,
                      "(3)" in text and "half" in text and "why" in text)
+
+        # Wine that could not start the program (it ends with 1 before loading anything) for the
+        # first `fails` starts: started again, up to START_TRIES times in all.
+        wine_error = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
+        with tempfile.TemporaryDirectory() as temp:
+            # (what, starts that fail, the program's own error instead of Wine's,
+            #  outcome, starts made)
+            start_cases = [
+                ("Wine failed to start it once", 1, False, ("ok", "ran 2\n"), 2),
+                ("Wine failed every start", oxtest.START_TRIES, False, "raised", oxtest.START_TRIES),
+                ("the program itself ended with 1", 1, True, "raised", 1),
+            ]
+            for n, (what, fails, own, expected, starts) in enumerate(start_cases):
+                counter = os.path.join(temp, "starts%d" % n)
+                said = "failed in main" if own else wine_error
+                script = ("n=$(cat %s 2>/dev/null || echo 0)\nn=$((n+1))\necho $n > %s\n"
+                          "if [ $n -le %d ]\nthen echo '%s' >&2\nexit 1\nfi\necho ran $n"
+                          % (counter, counter, fails, said))
+                outcome = run_as(script)
+                oxtest.check(what, expected, outcome if expected != "raised" else outcome[0])
+                with open(counter) as f:
+                    oxtest.check(what + ": starts", starts, int(f.read()))
+            oxtest.check("a failed start is told apart", (True, False, False),
+                         (oxtest.never_started(1, wine_error),
+                          oxtest.never_started(1, wine_error + "\n0024:trace:loaddll:x Loaded"),
+                          oxtest.never_started(0, wine_error)))
     finally:
         os.environ["OX_WINE"] = saved
 
