@@ -35,7 +35,7 @@ ABOUT = "Info \u00fcber velmar chronivo"
 REMINDER = "Erinnerung - Termin"
 SUBJECT = "Zahnarzt M\u00fcller"
 IDOK, IDNO = 1, 7
-IDC_APPT_SUBJECT, IDC_APPT_START = 1039, 1013
+IDC_APPT_SUBJECT, IDC_APPT_START, IDC_APPT_REMIND = 1039, 1013, 1070
 ID_DELETE_ENTRY, ID_REFRESH, ID_VIEW_WEEK, ID_APP_ABOUT = 32787, 32784, 32779, 0xE140
 VK_DELETE = 0x2E
 
@@ -173,6 +173,14 @@ def main():
         check("Escape keeps the field", "text 10:00", rprobe("text", DIALOG, str(IDC_APPT_START)))
         check("the dialog stays open after Escape", "count 1", rprobe("count", DIALOG))
         check("subject", "set", rprobe_utf8("settext", DIALOG, str(IDC_APPT_SUBJECT), SUBJECT))
+        # The entry's reminder (on by default) would fall due at a moment that depends on the time
+        # of day and the machine's speed, and its window would take the keys meant for the main
+        # window (seen: the Delete key of step 3 went to it). The reminder of step 4 is the script's.
+        if rprobe("checked", DIALOG, str(IDC_APPT_REMIND)) == "checked 1":
+            rprobe("bmclick", DIALOG, str(IDC_APPT_REMIND))
+        check("the entry without reminder", True,
+              bool(wait_for("the reminder box cleared",
+                            lambda: rprobe("checked", DIALOG, str(IDC_APPT_REMIND)) == "checked 0")))
         check("OK", "posted", rprobe("post", DIALOG, str(IDOK)))
         check("the dialog closes", "gone 1", rprobe("gone", DIALOG, "20"))
         row = wait_for("the new row", lambda: row_of(data, SUBJECT))
@@ -191,7 +199,7 @@ def main():
                          lambda: next((e for e in items().values() if e[0] <= x < e[2] and e[1] <= y < e[3]), None))
         if found:
             # the side column at the navigator's width leaves a week column of about 90 pixels: the
-            # entry shows its subject beside its bell ("Zahnarzt M..."), not "Zahn..."
+            # entry shows its subject ("Zahnarzt M..."), not "Zahn..."
             check("the week's entry at its first start (%d px)" % (found[2] - found[0]), True, found[2] - found[0] >= 80)
         shot("first-start-week", window_shots)
         subjects = sorted(r["BETREFF"].strip() for r in rows(data))
