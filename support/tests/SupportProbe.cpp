@@ -56,6 +56,19 @@ __attribute__((noinline)) int Deeper(int depth)
     return Deeper(depth + 1) + room[0];
 }
 
+// The report of a stack overflow at this place, called on this thread inside a frame (its
+// helper thread and deadline as after a real one).
+__attribute__((noinline)) void ReportOverflowHere()
+{
+    clsGPFProtection frame(clsGPFProtection::kReport);
+    CONTEXT context;
+    RtlCaptureContext(&context);
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
+    record.ExceptionAddress = (void*)context.Rip;
+    WriteCrashReport(frame, &record, &context);
+}
+
 __attribute__((noinline)) int Scenario(const char* name)
 {
     if (!std::strcmp(name, "av")) {
@@ -108,13 +121,7 @@ __attribute__((noinline)) int Scenario(const char* name)
             clsGPFProtection frame(clsGPFProtection::kReport);
             return Deeper(1);
         }
-        clsGPFProtection frame(clsGPFProtection::kReport);
-        CONTEXT context;
-        RtlCaptureContext(&context);
-        EXCEPTION_RECORD record = {};
-        record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
-        record.ExceptionAddress = (void*)context.Rip;
-        WriteCrashReport(frame, &record, &context);
+        ReportOverflowHere();
         return 0;
     }
     if (!std::strcmp(name, "slowreader")) {
@@ -122,13 +129,7 @@ __attribute__((noinline)) int Scenario(const char* name)
             Sleep(CrashPatience::kCrashStepMs + 2000); // the behaviour under test: a slow open
             return nullptr;
         });
-        clsGPFProtection frame(clsGPFProtection::kReport);
-        CONTEXT context;
-        RtlCaptureContext(&context);
-        EXCEPTION_RECORD record = {};
-        record.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
-        record.ExceptionAddress = (void*)context.Rip;
-        WriteCrashReport(frame, &record, &context);
+        ReportOverflowHere();
         return 0;
     }
     if (!std::strcmp(name, "lstrlen")) {

@@ -90,16 +90,6 @@ std::vector<Item> ReadMenu(HMENU hMenu)
     return items;
 }
 
-HWND FindPopupWindow()
-{
-    HWND hPopup = NULL;
-    while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL) {
-        if (::IsWindowVisible(hPopup))
-            return hPopup;
-    }
-    return NULL;
-}
-
 const UINT ID_BAR_A = AFX_IDW_CONTROLBAR_FIRST + 40;
 const UINT ID_BAR_B = AFX_IDW_CONTROLBAR_FIRST + 41;
 
@@ -249,7 +239,7 @@ protected:
             bool bRead = false, bIdled = false;
             m_pFrame->m_onIdle = [&]() {
                 bIdled = true;
-                HWND hPopup = FindPopupWindow();
+                HWND hPopup = tktest::FindPopupWindow();
                 if (hPopup == NULL) { // not shown yet: closed, and clicked again
                     ::EndMenu();
                     return;

@@ -105,19 +105,9 @@ public:
     }
 };
 
-HWND FindPopupWindow()
-{
-    HWND hPopup = NULL;
-    while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL) {
-        if (::IsWindowVisible(hPopup))
-            return hPopup;
-    }
-    return NULL;
-}
-
 std::string ShotOfPopup(const char* pszName)
 {
-    HWND hPopup = FindPopupWindow();
+    HWND hPopup = tktest::FindPopupWindow();
     if (hPopup == NULL)
         return "";
     ::RedrawWindow(hPopup, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
@@ -292,7 +282,7 @@ TEST_F(CoolMenuTest, ShortenedPopupOpensInFullThroughTheExpandItem)
         bTwoSeparators = TwoSeparatorsInARow(shortened);
         ShotOfPopup("view-shortened");
         // Up from no selection highlights the last item: the expand item; Enter chooses it.
-        HWND hPopup = FindPopupWindow();
+        HWND hPopup = tktest::FindPopupWindow();
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_UP, 0);
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
         m_pFrame->m_onIdle = [&]() {
@@ -331,7 +321,7 @@ TEST_F(CoolMenuTest, PopupMenuPostsTheChosenCommand)
     ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
     EXPECT_EQ(1, tkMenuState.bPopupActive);
     m_pFrame->m_onIdle = [&]() {
-        HWND hPopup = FindPopupWindow();
+        HWND hPopup = tktest::FindPopupWindow();
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
         ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
     };

@@ -371,9 +371,7 @@ std::vector<std::pair<UINT, bool>> BarsMenuOf(CLayoutFrame* pFrame)
         const int nLoopsBefore = pFrame->m_nMenuLoops;
         bool bRead = false;
         pFrame->m_onIdle = [&]() {
-            HWND hPopup = NULL;
-            while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
-                ;
+            HWND hPopup = tktest::FindPopupWindow();
             if (hPopup == NULL) { // not shown yet: closed, and clicked again
                 ::EndMenu();
                 return;

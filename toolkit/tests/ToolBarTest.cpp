@@ -548,9 +548,7 @@ TEST_F(ToolBarTest, DropDownWithMenuRecord)
         ::SetForegroundWindow(m_pFrame->m_hWnd);
         tktest::RunToIdle();
         m_pFrame->m_onIdle = [&]() {
-            HWND hPopup = NULL;
-            while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL && !::IsWindowVisible(hPopup))
-                ;
+            HWND hPopup = tktest::FindPopupWindow();
             if (hPopup == NULL) { // not shown yet: closed, and dropped again
                 ::EndMenu();
                 return;

@@ -22,6 +22,16 @@ void CTestApp::UseTestRegistryKey()
 
 void RunToIdle() { oxtest::PumpMessages(); }
 
+HWND FindPopupWindow()
+{
+    HWND hPopup = NULL;
+    while ((hPopup = ::FindWindowExA(NULL, hPopup, "#32768", NULL)) != NULL) {
+        if (::IsWindowVisible(hPopup))
+            return hPopup;
+    }
+    return NULL;
+}
+
 void SendMouse(CPoint pt, DWORD dwButton)
 {
     int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);

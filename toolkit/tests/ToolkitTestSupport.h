@@ -27,6 +27,9 @@ public:
 // Dispatches waiting messages until none is left.
 void RunToIdle();
 
+// The visible popup menu window of the desktop ("#32768"), or NULL.
+HWND FindPopupWindow();
+
 // Real mouse input: a move to the screen point, with dwButton (MOUSEEVENTF_LEFTDOWN, ...) there
 // when it is not 0.
 void SendMouse(CPoint pt, DWORD dwButton);
