@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The failure summary that tools/test.sh prints after a failed run: from a ctest log with a
 passed test, a test program with one failed case among passed ones, a driver stopped at a
-precondition and a test that ended inside a case, it names the failed tests only, each with its
+precondition, a test that ended inside a case and one that printed nothing, it names the failed tests only, each with its
 failing lines (the assertion, the stopping message), and nothing of the passed cases."""
 import os
 import subprocess
@@ -38,6 +38,8 @@ def main():
         ("the driver's passing lines are not", False, "checks so far" in out),
         ("a program that ended inside a case says so", True,
          "(the program ended inside this case)" in out and "MenuBarTest.Shots" in out),
+        ("a program that printed nothing is named with its time", True,
+         "---- dock_test\n  (it printed nothing; Test time =   0.61 sec)" in out),
         ("no log: nothing printed", "", empty),
     ]
     for what, expected, seen in cases:

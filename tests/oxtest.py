@@ -141,9 +141,9 @@ def command(program, *args):
 
 # Wine now and then cannot set up a new process (a busy machine's mappings stand where the
 # process's shared page must go): the process ends with 1 before any library of it is loaded, so
-# nothing of the program ran. Such a start is tried again.
-WINE_START_FAILURES = ("failed to map the shared user data",)
-START_TRIES = 3
+# nothing of the program ran. Such a start is tried again (the emulator, wine_start.py, does the
+# same for every program; run() and reg() see the loader's lines and so tell it apart for sure).
+from wine_start import START_TRIES, WINE_START_FAILURES  # noqa: E402
 
 
 def never_started(returncode, err):

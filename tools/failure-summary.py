@@ -20,7 +20,7 @@ DRIVER_MARKERS = re.compile(
 
 
 def sections(log_text):
-    """Yields (name, output lines, passed) per test in ctest's LastTest.log."""
+    """Yields (name, output lines, passed, its "Test time" line) per test in ctest's LastTest.log."""
     parts = re.split(r"^\d+/\d+ Testing: ", log_text, flags=re.M)
     for part in parts[1:]:
         lines = part.splitlines()
@@ -38,7 +38,8 @@ def sections(log_text):
                 continue
             if inside is None:
                 inside = True
-        yield name, out, passed
+        timing = next((line.strip() for line in lines if line.startswith("Test time")), "")
+        yield name, out, passed, timing
 
 
 def gtest_failures(out):
@@ -79,14 +80,17 @@ def main():
     log = build / "Testing" / "Temporary" / "LastTest.log"
     if not log.exists():
         return 0
-    failed = [(name, out) for name, out, passed in
+    failed = [(name, out, timing) for name, out, passed, timing in
               sections(log.read_text(errors="replace")) if not passed]
     if not failed:
         return 0
     print()
     print("==== what failed (from %s) ====" % log)
-    for name, out in failed:
+    for name, out, timing in failed:
         print("---- %s" % name)
+        if not any(line.strip() for line in out):
+            # (a program that Wine could not start ends so, and one that died before its first line)
+            print("  (it printed nothing; %s)" % (timing or "no time recorded"))
         for line in summary(out):
             print("  " + line[:300])
     return 0

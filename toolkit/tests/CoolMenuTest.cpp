@@ -292,8 +292,13 @@ TEST_F(CoolMenuTest, ShortenedPopupOpensInFullThroughTheExpandItem)
             ::EndMenu();
         };
     };
-    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    UINT nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+    UINT nResult = 0;
+    // (tracked again while another program's window ended the loop before it idled: see Track)
+    for (int attempt = 0; attempt < 5 && nOpened == 0; attempt++) {
+        ::SetForegroundWindow(m_pFrame->m_hWnd);
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+        nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+    }
     EXPECT_EQ(0u, nResult);
     EXPECT_EQ(2, nOpened);
 
@@ -320,13 +325,19 @@ TEST_F(CoolMenuTest, PopupMenuPostsTheChosenCommand)
     CTkPopupMenu menu;
     ASSERT_TRUE(menu.LoadMenu(IDR_MAINFRAME));
     EXPECT_EQ(1, tkMenuState.bPopupActive);
-    m_pFrame->m_onIdle = [&]() {
-        HWND hPopup = tktest::FindPopupWindow();
-        ::PostMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
-        ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
-    };
-    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    UINT nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+    UINT nResult = 0;
+    // Another program's window that takes the activation ends the loop before the keys are read
+    // (nothing chosen, nothing posted): the menu is tracked again, as in Track.
+    for (int attempt = 0; attempt < 5 && nResult == 0; attempt++) {
+        m_pFrame->m_onIdle = [&]() {
+            HWND hPopup = tktest::FindPopupWindow();
+            ::PostMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
+            ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
+        };
+        ::SetForegroundWindow(m_pFrame->m_hWnd);
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+        nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+    }
     EXPECT_EQ((UINT)ID_VIEW_DAY, nResult);
     MSG msg;
     ASSERT_TRUE(::PeekMessageA(&msg, m_pFrame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));

@@ -314,6 +314,9 @@ TEST_F(FrameTest, TranslateFrameMessageTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         bar.SetTrackingState(0, -1);
+        // (a title made hot by a pointer move that reached the bar late stays hot outside the
+        // keyboard mode, and Alt would start the mode there)
+        bar.SetHotItem(-1);
         bar.SetTrackingState(c.nState, c.nHot);
         SetModifiers(c.bShift, c.bCtrl, c.bAlt);
         g_nOpened = -1;

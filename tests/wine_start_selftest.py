@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The emulator's wrapper (wine_start.py) with stand-in programs (shell commands, no Wine): a start
+that Wine could not set up is made again, every other end passes through unchanged, and the
+program neither outlives the wrapper nor keeps it waiting after its end."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import oxtest
+import wine_start
+
+WRAPPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_start.py")
+WINE_ERROR = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
+
+
+def wrapped(script, env=None, timeout=60):
+    """Runs a shell script through the wrapper; returns (exit status, output, error channel)."""
+    done = subprocess.run([sys.executable, WRAPPER, "/bin/sh", "-c", script, "sh"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=oxtest.scaled(timeout), env=dict(os.environ, **(env or {})))
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(") ", 1)[1][0] != "Z"
+    except OSError:
+        return False
+
+
+def main():
+    with tempfile.TemporaryDirectory() as temp:
+        # (what, starts that fail, the program's own error instead of Wine's, exit status, output,
+        #  starts made)
+        cases = [
+            ("Wine failed to start it once", 1, False, 0, "ran 2\n", 2),
+            ("Wine failed every start", wine_start.START_TRIES, False, 1, "", wine_start.START_TRIES),
+            ("the program itself ended with 1", 1, True, 1, "", 1),
+            ("the program ran at once", 0, False, 0, "ran 1\n", 1),
+        ]
+        for n, (what, fails, own, status, output, starts) in enumerate(cases):
+            counter = os.path.join(temp, "starts%d" % n)
+            said = "failed in main" if own else WINE_ERROR
+            script = ("n=$(cat %s 2>/dev/null || echo 0)\nn=$((n+1))\necho $n > %s\n"
+                      "if [ $n -le %d ]\nthen echo '%s' >&2\nexit 1\nfi\necho ran $n"
+                      % (counter, counter, fails, said))
+            got_status, got_output, err = wrapped(script)
+            oxtest.check(what, (status, output), (got_status, got_output))
+            with open(counter) as f:
+                oxtest.check(what + ": starts", starts, int(f.read()))
+            oxtest.check(what + ": the error channel passed on", fails > 0, said in err)
+            oxtest.check(what + ": a new start is told", starts > 1, "started again" in err)
+
+        # other ends pass through as they are
+        oxtest.check("an exit code", (3, "half\n"), wrapped("echo half; exit 3")[:2])
+        oxtest.check("a signal", -9, wrapped("kill -KILL $$")[0])
+        oxtest.check("Wine's memory errors are added to the channels", "-all,err+winediag,err+virtual\n",
+                     wrapped("echo $WINEDEBUG", env={"WINEDEBUG": "-all,err+winediag"})[1])
+
+        # A server the program started and that keeps the error channel open does not keep the
+        # wrapper waiting after the program's end.
+        started = time.time()
+        status, output, _ = wrapped("sleep 30 >/dev/null & echo done", timeout=120)
+        oxtest.check("a program whose child holds the error channel: its end", (0, "done\n"), (status, output))
+        oxtest.check("and the wrapper did not wait for the child", True, time.time() - started < 20)
+
+        # A wrapper killed (a test's time limit) takes the program with it.
+        pid_file = os.path.join(temp, "pid")
+        wrapper = subprocess.Popen([sys.executable, WRAPPER, "/bin/sh", "-c", "echo $$ > %s; exec sleep 600" % pid_file],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        oxtest.require("the program started", True,
+                       oxtest.wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip() != "",
+                                         timeout=30))
+        pid = int(open(pid_file).read())
+        wrapper.kill()
+        wrapper.wait()
+        oxtest.check("the killed wrapper's program ended", True, oxtest.wait_until(lambda: not alive(pid), timeout=30))
+        if alive(pid):
+            os.kill(pid, 9)
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
