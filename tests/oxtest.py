@@ -143,13 +143,7 @@ def command(program, *args):
 # process's shared page must go): the process ends with 1 before any library of it is loaded, so
 # nothing of the program ran. Such a start is tried again (the emulator, wine_start.py, does the
 # same for every program; run() and reg() see the loader's lines and so tell it apart for sure).
-from wine_start import START_TRIES, WINE_START_FAILURES  # noqa: E402
-
-
-def never_started(returncode, err):
-    """Whether a program's end (exit code, error channel) is Wine failing to start it."""
-    return (returncode != 0 and ":loaddll:" not in err
-            and any(text in err for text in WINE_START_FAILURES))
+from wine_start import START_TRIES, never_started  # noqa: E402,F401
 
 
 def run(program, *args, stdin=None, timeout=300, check=True):

@@ -83,9 +83,9 @@ def run_once(argv, env):
 
 
 def never_started(status, err):
-    """Whether a program's end (exit status, first error bytes) is Wine failing to start it."""
-    text = err.decode("latin-1")
-    return status != 0 and ":loaddll:" not in text and any(f in text for f in WINE_START_FAILURES)
+    """Whether a program's end (exit status, its error channel's text) is Wine failing to start it
+    (with Wine's library-load trace on, a loaded library says that it did start)."""
+    return status != 0 and ":loaddll:" not in err and any(f in err for f in WINE_START_FAILURES)
 
 
 def main(argv):
@@ -97,7 +97,7 @@ def main(argv):
         env["WINEDEBUG"] = with_memory_errors(env["WINEDEBUG"])
     for attempt in range(1, START_TRIES + 1):
         status, err = run_once(argv, env)
-        if attempt == START_TRIES or not never_started(status, err):
+        if attempt == START_TRIES or not never_started(status, err.decode("latin-1")):
             break
         program = next((a for a in argv if a.lower().endswith(".exe")), argv[0])
         sys.stderr.write("[%s: Wine could not start it; started again]\n" % os.path.basename(program))
