@@ -54,10 +54,14 @@ def reg(*args):
     return oxtest.reg(*args)
 
 
+last_query = {}  # key -> what reg printed for it last (shown when a read-back differs)
+
+
 def values(key):
     """The values of the key: name -> (type, data as reg prints it)."""
     found = {}
-    for line in reg("query", key).splitlines():
+    last_query[key] = reg("query", key)
+    for line in last_query[key].splitlines():
         parts = line.strip().split(None, 2)
         if len(parts) == 3 and parts[1].startswith("REG_"):
             found[parts[0]] = (parts[1], parts[2])
@@ -287,8 +291,13 @@ def main():
         dialog_gone(TITLE)
         check("exit", "ended 1", probe("exit"))
         wait_end(p, "exit after Abbrechen")
+        stored_query = last_query[SETTINGS]
+        after = values(SETTINGS)
         check("Abbrechen: the settings as before", {name: stored.get(name) for name in WANTED},
-              {name: values(SETTINGS).get(name) for name in WANTED})
+              {name: after.get(name) for name in WANTED})
+        if any(stored.get(name) != after.get(name) for name in WANTED):
+            # (once a value seemed gone here while OX writes none of them on Abbrechen)
+            print("reg query before OX started:\n%s\nand after it ended:\n%s" % (stored_query, last_query[SETTINGS]))
         check("Abbrechen: the user colours as before", colours_after_ok, values(COLORS))
 
         # ---- 3. the administrator's marker while the dialog is open -------------------------------
