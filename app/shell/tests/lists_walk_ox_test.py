@@ -32,6 +32,7 @@ import oxtest
 from oxtest import check
 from reportcards import card_flags, pdf_cards
 from shell_window_test import ROOT, SETTINGS, clear_settings, end_ox, get_setting, reg, set_setting, start_ox
+from reminders_test import probe as rprobe
 from walkkit import ProbeServer, menu_open, rows, wait_for, xdotool
 
 USER = "MEIER"
@@ -295,6 +296,8 @@ def main():
         xdotool("mousemove", where[0], where[1], "click", "--repeat", 2, "--delay", 120, 1)
         opened = wait_for("the entry's dialog", lambda: dialogs(ctl_log)[before:] or None)
         check("double click: the entry's dialog, once", ["Termin"], opened)
+        # (the controls library closes it unattended; a click while it is still open lands on it)
+        oxtest.require("the entry's dialog closes", "gone 1", rprobe("gone", "Termin", "60"))
 
         # "D&rucken..." of the list's menu: one index card of the current entry to the printer.
         if os.environ.get("OX_CUPS_OUT"):
