@@ -328,29 +328,46 @@ TEST_F(ControllerTest, UpdateEventIsNamedAfterTheCreatingThread)
 }
 
 // The occurrence thread waits a while for more series once its work is done. A controller that
-// ends then wakes it; the thread takes the occurrence lock again before it ends, however late it
-// gets to run, and the controller's end waits for it without holding that lock.
+// ends while the thread, back from that wait, has not run yet (as on a busy machine) does not
+// hang: the thread takes the occurrence lock again before it ends, and the controller's end waits
+// for it without holding that lock. The thread is kept in its wake hook until the end has begun
+// and a while longer, so that the end gets to its wait for the thread first. (Ending at once after
+// the work was done would race with the thread's way into its wait: a thread that sees the end
+// before it waits ends without waiting, and the case is not reached.)
 TEST_F(ControllerTest, EndWhileTheOccurrenceThreadWaitsForMoreSeries)
 {
-    static HANDLE s_hWoken;
+    static HANDLE s_hWoken, s_hEnding;
     s_hWoken = CreateEventA(NULL, TRUE, FALSE, NULL);
+    s_hEnding = CreateEventA(NULL, TRUE, FALSE, NULL);
     ASSERT_NE((HANDLE)NULL, s_hWoken);
-    // The woken thread does not run for a while, as on a busy machine.
+    ASSERT_NE((HANDLE)NULL, s_hEnding);
     CDataController::SetOccurrenceWakeHook([] {
         SetEvent(s_hWoken);
+        WaitForSingleObject(s_hEnding, INFINITE);
         Sleep(1500);
     });
+    // Whatever happens below, the hook lets the thread go and is taken away.
+    struct HookGuard {
+        ~HookGuard()
+        {
+            CDataController::SetOccurrenceWakeHook(NULL);
+            SetEvent(s_hEnding);
+            CloseHandle(s_hWoken);
+            CloseHandle(s_hEnding);
+        }
+    } guard;
     Write(Fixture());
     Start();
     ASSERT_TRUE(m_controller->WaitForOccurrences(60000));
+    ASSERT_TRUE(oxtest::WaitUntil([] { return WaitForSingleObject(s_hWoken, 0) == WAIT_OBJECT_0; }, 60000))
+        << "the occurrence thread did not wait for more series";
     std::atomic<bool> bEnded{false};
     std::thread end([&] {
+        SetEvent(s_hEnding);
         m_controller.reset();
         bEnded = true;
     });
     const bool bDone = oxtest::WaitUntil([&] { return bEnded.load(); }, 30000);
-    CDataController::SetOccurrenceWakeHook(NULL);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(s_hWoken, 0)) << "the thread was woken while it waited";
     if (!bDone) {
         ADD_FAILURE() << "the controller's end hangs on its occurrence thread";
         // Nothing can end the hung threads: the program ends here with the failure.
@@ -358,7 +375,6 @@ TEST_F(ControllerTest, EndWhileTheOccurrenceThreadWaitsForMoreSeries)
         TerminateProcess(GetCurrentProcess(), 1);
     }
     end.join();
-    CloseHandle(s_hWoken);
 }
 
 // The update thread loads a map that was emptied, as soon as the event is set.
