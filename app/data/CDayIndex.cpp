@@ -2,18 +2,26 @@
 
 #include <algorithm>
 
-CDayIndex::CDayIndex(int nBlockSize, UINT nHashSize) : CBase(nBlockSize) { CBase::InitHashTable(nHashSize, FALSE); }
+CDayIndex::CDayIndex(int nBlockSize, UINT nHashSize) : CBase(nBlockSize), m_pPool(new CDayKeyPool)
+{
+    CBase::InitHashTable(nHashSize, FALSE);
+}
 
 CDayIndex::~CDayIndex() { DeleteAllValues(); }
 
-void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId)
+CDayList* CDayIndex::ListLocked(DWORD nDay)
 {
     CDayList* pList = NULL;
     if (!CBase::Lookup(nDay, pList) || pList == NULL) {
-        pList = new CDayList;
+        pList = new CDayList(m_pPool.get());
         CBase::SetAt(nDay, pList);
     }
-    pList->Add(pKey);
+    return pList;
+}
+
+void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId)
+{
+    ListLocked(nDay)->Add(pKey);
     rDaysOfId.push_back(nDay);
 }
 
@@ -99,9 +107,13 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
     std::vector<std::vector<DWORD>>& added = memory.added;
     if (added.size() < keys.size())
         added.resize(keys.size());
+    // Room for every day of a key: noting a day the lists took cannot fail.
+    for (size_t k = 0; k < keys.size(); ++k)
+        added[k].reserve(days[k].size());
     std::vector<CItemVersion*>& dayKeys = memory.dayKeys;
     long nAdded = 0;
     DWORD nDay = nLow;
+    bool bReserved = false;
     while (nDay <= nHigh && (pStop == NULL || *pStop == 0)) {
         CSingleLock lock(GetLock(), TRUE);
         bool bAnyAlive = false;
@@ -111,31 +123,49 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
         }
         if (!bAnyAlive)
             break;
-        long nInHold = 0;
-        for (; nDay <= nHigh && nInHold < nPerHold; ++nDay) {
-            const size_t nAt = (size_t)(nDay - nLow);
-            dayKeys.clear();
-            for (size_t i = first[nAt]; i < first[nAt + 1]; ++i)
-                if (alive[order[i]]) {
-                    dayKeys.push_back(keys[order[i]]);
-                    added[order[i]].push_back(nDay);
+        if (!bReserved) {
+            // The days of a record id grow once, to what the spread adds.
+            for (size_t k = 0; k < keys.size(); ++k)
+                if (alive[k]) {
+                    std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
+                    daysOfId.reserve(daysOfId.size() + days[k].size());
                 }
-            if (dayKeys.empty())
-                continue;
-            CDayList* pList = NULL;
-            if (!CBase::Lookup(nDay, pList) || pList == NULL) {
-                pList = new CDayList;
-                CBase::SetAt(nDay, pList);
-            }
-            pList->AddKeys(dayKeys.data(), dayKeys.size());
-            nInHold += (long)dayKeys.size();
+            bReserved = true;
         }
-        for (size_t k = 0; k < keys.size(); ++k)
-            if (!added[k].empty()) {
-                std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
-                daysOfId.insert(daysOfId.end(), added[k].begin(), added[k].end());
-                added[k].clear();
+        // The references of the hold's entries, a key's at once, and the days of its record id
+        // come when the hold's days are in the lists (also when a list had no memory for more):
+        // no reader sees the lists before the index's lock is given up, and the caller holds the
+        // keys meanwhile.
+        auto handOver = [&]() {
+            for (size_t k = 0; k < keys.size(); ++k)
+                if (!added[k].empty()) {
+                    keys[k]->AddRefs((LONG)added[k].size());
+                    std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
+                    daysOfId.insert(daysOfId.end(), added[k].begin(), added[k].end());
+                    added[k].clear();
+                }
+        };
+        long nInHold = 0;
+        try {
+            for (; nDay <= nHigh && nInHold < nPerHold; ++nDay) {
+                const size_t nAt = (size_t)(nDay - nLow);
+                dayKeys.clear();
+                for (size_t i = first[nAt]; i < first[nAt + 1]; ++i)
+                    if (alive[order[i]])
+                        dayKeys.push_back(keys[order[i]]);
+                if (dayKeys.empty())
+                    continue;
+                ListLocked(nDay)->AddKeys(dayKeys.data(), dayKeys.size(), FALSE);
+                for (size_t i = first[nAt]; i < first[nAt + 1]; ++i)
+                    if (alive[order[i]])
+                        added[order[i]].push_back(nDay);
+                nInHold += (long)dayKeys.size();
             }
+        } catch (...) {
+            handOver();
+            throw;
+        }
+        handOver();
         nAdded += nInHold;
     }
     return nAdded;
@@ -180,14 +210,18 @@ void CDayIndex::DeleteAllValues()
     CArray<DWORD, DWORD> days;
     CArray<CDayList*, CDayList*> lists;
     std::unordered_map<long, std::vector<DWORD>> daysOfId;
+    std::unique_ptr<CDayKeyPool> pPool(new CDayKeyPool);
     {
         CSingleLock lock(GetLock(), TRUE);
         GetSnapshot(days, lists);
         CBase::RemoveAll();
         daysOfId.swap(m_daysOfId);
+        m_pPool.swap(pPool);
     }
     for (int i = 0; i < lists.GetSize(); ++i)
         delete lists[i];
+    // The old pool goes after its lists.
+    pPool.reset();
 }
 
 int CDayIndex::GetDayCount(long nDay) const

@@ -10,10 +10,12 @@
 // visits only those days' lists (a ten-year series: 3,650 lists instead of every list).
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "CDayKeyPool.h"
 #include "CDayList.h"
 #include "CLockedMap.h"
 
@@ -57,7 +59,8 @@ public:
     // Retires the key, then removes from every day list the first key with its record id; 1 when
     // at least one list held it.
     int Remove(CItemVersion* pKey);
-    // Empties the index in one locked step, then deletes every day list.
+    // Empties the index in one locked step, then deletes every day list (and the pool of their
+    // keys: the lists added from then on take a new one).
     void DeleteAllValues();
 
     // The number of keys on the day (0 when it has no list).
@@ -71,7 +74,12 @@ private:
     // Appends the key to the day's list and the day to the days of its record id; the index's
     // lock is held.
     void AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId);
+    // The day's list, made when the day has none; the index's lock is held.
+    CDayList* ListLocked(DWORD nDay);
 
+    // The memory of the day lists' keys (guarded by the index's lock; its own lock serves the
+    // lists).
+    std::unique_ptr<CDayKeyPool> m_pPool;
     // Record id -> the days a key of that id was added on (once per add; guarded by the index's
     // lock). Every list that holds the id is among them.
     std::unordered_map<long, std::vector<DWORD>> m_daysOfId;

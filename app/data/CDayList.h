@@ -1,8 +1,10 @@
 // The keys of the appointments of one day (an entry of the day index): the keys in the order they
 // were added, under a lock of the list's own, holding one reference to each key it lists. It does
-// not check for duplicates. The keys lie in one array (a day of a loaded index holds a few keys
-// to a few hundred; a day index of ten-year series holds millions in all), so a key on a day costs
-// the size of a pointer.
+// not check for duplicates. The keys lie in a chain of blocks, each twice the size of the one
+// before (4 keys up to 256): a day of a loaded index holds a few keys to a few hundred, a day
+// index of ten-year series millions in all, so a key on a day costs about the size of a pointer,
+// and a list that grows never copies the keys it holds. The blocks come from the index's pool
+// (CDayKeyPool), or from the heap for a list without one.
 #pragma once
 
 #include <afxmt.h>
@@ -11,9 +13,12 @@
 
 #include "CItemVersion.h"
 
+class CDayKeyPool;
+
 class CDayList {
 public:
-    CDayList() = default;
+    // pPool: where the list's blocks come from; it must outlive the list (NULL: the heap).
+    explicit CDayList(CDayKeyPool* pPool = NULL) : m_pPool(pPool) {}
     // Drops the reference of every key.
     ~CDayList();
     CDayList(const CDayList&) = delete;
@@ -21,8 +26,10 @@ public:
 
     // Appends the key and takes a reference to it.
     void Add(CItemVersion* pKey);
-    // Appends the keys in their order, with a reference each, under one hold of the lock.
-    void AddKeys(CItemVersion* const* ppKeys, size_t nCount);
+    // Appends the keys in their order under one hold of the lock, with a reference each, or
+    // without when bAddRefs is FALSE (the caller takes them, CItemVersion::AddRefs). All or none:
+    // std::bad_alloc when there is no memory for them, and then the list is as it was.
+    void AddKeys(CItemVersion* const* ppKeys, size_t nCount, BOOL bAddRefs = TRUE);
     // Removes the first key with the same record id as pKey (the pointers need not be equal) and
     // drops its reference; TRUE when one was removed.
     BOOL RemoveItem(const CItemVersion* pKey);
@@ -35,6 +42,29 @@ public:
     CCriticalSection* GetLock() const { return &m_lock; }
 
 private:
+    struct Block {
+        Block* pNext;
+        unsigned nCount;
+        unsigned nCapacity;
+        CItemVersion** Keys() { return reinterpret_cast<CItemVersion**>(this + 1); }
+        CItemVersion* const* Keys() const { return reinterpret_cast<CItemVersion* const*>(this + 1); }
+    };
+    static const unsigned kFirstBlockKeys = 4;
+    static const unsigned kLargestBlockKeys = 256;
+
+    // A block after the last one, twice its size; NULL without memory. The lock is held.
+    Block* NewBlockLocked();
+    // Blocks with room for nCount more keys; FALSE without memory. The lock is held.
+    BOOL ReserveLocked(size_t nCount);
+    // Appends into the room reserved. The lock is held.
+    void AppendLocked(CItemVersion* pKey);
+
     mutable CCriticalSection m_lock;
-    std::vector<CItemVersion*> m_keys;
+    CDayKeyPool* const m_pPool;
+    // The chain: every block before m_pFill is full; the keys follow one another through the
+    // chain; blocks after the last key are empty (a removal leaves them for the next adds).
+    Block* m_pFirst = NULL;
+    Block* m_pLast = NULL;
+    Block* m_pFill = NULL;
+    size_t m_nCount = 0;
 };

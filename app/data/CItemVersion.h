@@ -26,6 +26,8 @@ public:
     CItemVersion& operator=(const CItemVersion&) = delete;
 
     void AddRef();
+    // Takes nCount references at once (for a key put on many days together).
+    void AddRefs(LONG nCount) { ::InterlockedExchangeAdd(&m_nRefs, nCount); }
     // Drops a reference; the last one deletes the key.
     void Release();
 

@@ -3,6 +3,7 @@
 // day, by record id, retiring the key), and threads that read while others add, remove and empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <utility>
@@ -133,6 +134,87 @@ TEST(ItemMapTest, CountsItsMovedKeysThroughEveryChange)
     EXPECT_EQ(std::make_pair(0, 0), counts());
     add(4, TRUE);
     EXPECT_EQ(std::make_pair(1, 0), counts()) << "after the map was emptied";
+}
+
+// A day list keeps its keys in order however far it grows, with or without the index's pool: a
+// removal takes the first key of the id wherever it lies (first, at the end of a block, inside,
+// last) and the keys after it move up; later adds go on after the last key; the list's
+// references go with it.
+TEST(DayListTest, OrderAcrossGrowthAndRemovals)
+{
+    for (const bool bPool : {true, false}) {
+        SCOPED_TRACE(bPool ? "pool" : "heap");
+        CDayKeyPool pool;
+        std::vector<CItemVersionRef> keys;
+        for (long nId = 0; nId < 700; ++nId)
+            keys.push_back(NewKey(nId));
+        std::vector<long> expected;
+        {
+            CDayList list(bPool ? &pool : NULL);
+            for (long nId = 0; nId < 600; ++nId) {
+                list.Add(keys[(size_t)nId].Get());
+                expected.push_back(nId);
+            }
+            std::vector<CItemVersion*> more;
+            for (long nId = 600; nId < 650; ++nId) {
+                more.push_back(keys[(size_t)nId].Get());
+                expected.push_back(nId);
+            }
+            list.AddKeys(more.data(), more.size());
+            // Blocks of 4, 8, 16, ...: ids 3 and 11 end the first two blocks.
+            for (long nId : {0L, 3L, 11L, 300L, 649L, 648L}) {
+                EXPECT_TRUE(list.RemoveItem(keys[(size_t)nId].Get())) << nId;
+                expected.erase(std::find(expected.begin(), expected.end(), nId));
+            }
+            EXPECT_FALSE(list.RemoveItem(keys[0].Get())) << "removed already";
+            for (long nId = 650; nId < 700; ++nId) {
+                list.Add(keys[(size_t)nId].Get());
+                expected.push_back(nId);
+            }
+            // A key twice: a removal takes the first of them only.
+            list.Add(keys[5].Get());
+            expected.push_back(5);
+            EXPECT_TRUE(list.RemoveItem(keys[5].Get()));
+            expected.erase(std::find(expected.begin(), expected.end(), 5L));
+            EXPECT_EQ(1, list.CountId(5));
+            EXPECT_EQ(2, keys[5]->GetRefCount());
+
+            std::vector<long> ids;
+            for (const CItemVersionRef& key : list.GetKeys())
+                ids.push_back(key->GetRecordId());
+            EXPECT_EQ(expected, ids);
+            EXPECT_EQ((int)expected.size(), list.GetCount());
+            EXPECT_EQ(1, keys[0]->GetRefCount());
+            EXPECT_EQ(2, keys[699]->GetRefCount());
+        }
+        for (const CItemVersionRef& key : keys)
+            EXPECT_EQ(1, key->GetRefCount()) << key->GetRecordId();
+    }
+}
+
+// Series spread together take one reference per day entry (a key's for a hold at once), and give
+// them back when removed or when the index is emptied; the index fills again after it was emptied.
+TEST(DayIndexTest, SpreadReferencesPerEntry)
+{
+    CDayIndex index;
+    CItemVersionRef a = NewKey(1), b = NewKey(2);
+    CDayIndex::SpreadMemory memory;
+    memory.days.resize(2);
+    for (DWORD nDay = 100; nDay < 1100; ++nDay)
+        memory.days[nDay % 3 == 0 ? 1 : 0].push_back(nDay);
+    memory.days[1].insert(memory.days[1].end(), memory.days[0].begin(), memory.days[0].begin() + 10);
+    const long nEntries = (long)(memory.days[0].size() + memory.days[1].size());
+    EXPECT_EQ(nEntries, index.AddKeysDays({a.Get(), b.Get()}, memory, 7, NULL));
+    EXPECT_EQ(1 + (LONG)memory.days[0].size(), a->GetRefCount());
+    EXPECT_EQ(1 + (LONG)memory.days[1].size(), b->GetRefCount());
+    EXPECT_EQ(1, index.Remove(a.Get()));
+    EXPECT_EQ(1, a->GetRefCount());
+    index.DeleteAllValues();
+    EXPECT_EQ(1, b->GetRefCount());
+    CItemVersionRef c = NewKey(3);
+    memory.days = {{5, 6}};
+    EXPECT_EQ(2, index.AddKeysDays({c.Get()}, memory, 1024, NULL));
+    EXPECT_EQ(1, index.GetDayCount(6));
 }
 
 TEST(DayIndexTest, AddAndRemove)
