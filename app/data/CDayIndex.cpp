@@ -9,6 +9,16 @@ CDayIndex::CDayIndex(int nBlockSize, UINT nHashSize) : CBase(nBlockSize), m_pPoo
 
 CDayIndex::~CDayIndex() { DeleteAllValues(); }
 
+CDayIndex::WaitingLock::WaitingLock(const CDayIndex& index) : m_lock(index.GetLock(), FALSE)
+{
+    ++index.m_nWaiting;
+    struct Counted {
+        std::atomic<long>& nWaiting;
+        ~Counted() { --nWaiting; }
+    } counted{index.m_nWaiting};
+    m_lock.Lock();
+}
+
 CDayList* CDayIndex::ListLocked(DWORD nDay)
 {
     CDayList* pList = NULL;
@@ -27,7 +37,7 @@ void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rD
 
 int CDayIndex::Add(long nDay, CItemVersion* pKey)
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     if (pKey == NULL || pKey->IsRetired())
         return 0;
     AddLocked((DWORD)nDay, pKey, m_daysOfId[pKey->GetRecordId()]);
@@ -36,7 +46,7 @@ int CDayIndex::Add(long nDay, CItemVersion* pKey)
 
 int CDayIndex::AddDays(const CList<DWORD, DWORD>& days, POSITION& rPosition, int nMaxDays, CItemVersion* pKey)
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     if (pKey == NULL || pKey->IsRetired())
         return 0;
     std::vector<DWORD>& daysOfId = m_daysOfId[pKey->GetRecordId()];
@@ -48,7 +58,7 @@ int CDayIndex::AddDays(const CList<DWORD, DWORD>& days, POSITION& rPosition, int
 
 int CDayIndex::AddEach(const CDayEntries& entries)
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     int nAdded = 0;
     // The days of a series follow one another: their record id is looked up once for the run.
     const CItemVersion* pRunKey = NULL;
@@ -115,7 +125,12 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
     DWORD nDay = nLow;
     bool bReserved = false;
     while (nDay <= nHigh && (pStop == NULL || *pStop == 0)) {
-        CSingleLock lock(GetLock(), TRUE);
+        // Calls that wait for the index go first.
+        while (m_nWaiting.load() > 0 && (pStop == NULL || *pStop == 0))
+            ::SwitchToThread();
+        if (pStop != NULL && *pStop != 0)
+            break;
+        CSingleLock spreadLock(GetLock(), TRUE);
         bool bAnyAlive = false;
         for (size_t k = 0; k < keys.size(); ++k) {
             alive[k] = keys[k] != NULL && !keys[k]->IsRetired();
@@ -173,7 +188,7 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
 
 int CDayIndex::Remove(CItemVersion* pKey)
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     pKey->Retire();
     const auto found = m_daysOfId.find(pKey->GetRecordId());
     if (found == m_daysOfId.end())
@@ -212,7 +227,7 @@ void CDayIndex::DeleteAllValues()
     std::unordered_map<long, std::vector<DWORD>> daysOfId;
     std::unique_ptr<CDayKeyPool> pPool(new CDayKeyPool);
     {
-        CSingleLock lock(GetLock(), TRUE);
+        WaitingLock lock(*this);
         GetSnapshot(days, lists);
         CBase::RemoveAll();
         daysOfId.swap(m_daysOfId);
@@ -226,7 +241,7 @@ void CDayIndex::DeleteAllValues()
 
 int CDayIndex::GetDayCount(long nDay) const
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     CDayList* pList = NULL;
     if (!CBase::Lookup((DWORD)nDay, pList) || pList == NULL)
         return 0;
@@ -235,7 +250,7 @@ int CDayIndex::GetDayCount(long nDay) const
 
 std::vector<CItemVersionRef> CDayIndex::GetDayKeys(long nDay) const
 {
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     CDayList* pList = NULL;
     if (!CBase::Lookup((DWORD)nDay, pList) || pList == NULL)
         return std::vector<CItemVersionRef>();
@@ -245,7 +260,7 @@ std::vector<CItemVersionRef> CDayIndex::GetDayKeys(long nDay) const
 std::vector<long> CDayIndex::GetDaysOf(long nRecordId) const
 {
     std::vector<long> days;
-    CSingleLock lock(GetLock(), TRUE);
+    WaitingLock lock(*this);
     DWORD nDay;
     CDayList* pList;
     for (POSITION pos = CBase::GetStartPosition(); pos != NULL;) {

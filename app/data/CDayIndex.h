@@ -8,8 +8,14 @@
 // occurrence thread that still spreads a removed key can never put it back. Day lists that become
 // empty stay in the index. The index remembers the days each record id was added on, so a removal
 // visits only those days' lists (a ten-year series: 3,650 lists instead of every list).
+//
+// A spread (AddKeysDays) takes the lock again and again, a hold at a time, for as long as its
+// series last. It takes no further hold while a call of any other kind waits for the lock: without
+// that, the spreading thread took the lock again the moment it gave it up, and the loading
+// thread's and the views' calls waited for most of the spread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -71,6 +77,18 @@ public:
     std::vector<long> GetDaysOf(long nRecordId) const;
 
 private:
+    // The index's lock for every call but a spread's holds: the caller counts as waiting until it
+    // has the lock.
+    class WaitingLock {
+    public:
+        explicit WaitingLock(const CDayIndex& index);
+        WaitingLock(const WaitingLock&) = delete;
+        WaitingLock& operator=(const WaitingLock&) = delete;
+
+    private:
+        CSingleLock m_lock;
+    };
+
     // Appends the key to the day's list and the day to the days of its record id; the index's
     // lock is held.
     void AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId);
@@ -83,6 +101,8 @@ private:
     // Record id -> the days a key of that id was added on (once per add; guarded by the index's
     // lock). Every list that holds the id is among them.
     std::unordered_map<long, std::vector<DWORD>> m_daysOfId;
+    // Calls waiting for the index's lock (WaitingLock); a spread waits for none before a hold.
+    mutable std::atomic<long> m_nWaiting{0};
 
     using CBase::SetAt;
     using CBase::operator[];

@@ -217,6 +217,53 @@ TEST(DayIndexTest, SpreadReferencesPerEntry)
     EXPECT_EQ(1, index.GetDayCount(6));
 }
 
+TEST(DayIndexTest, CallsWaitingForTheIndexGoBeforeTheSpreadsNextHold)
+{
+    // A long spread in the occurrence thread's holds (1,024 entries, 16 days of 64 keys): a thread
+    // that took the lock again as soon as it gave it up kept other calls waiting, often until it
+    // was done. Each of 200 calls in a row must get its turn while the spread goes on.
+    const DWORD nDays = 20000;
+    const size_t nKeys = 64;
+    const long nPerHold = 1024;
+    const int nCalls = 200;
+    CDayIndex index;
+    std::vector<CItemVersionRef> held;
+    std::vector<CItemVersion*> keys;
+    CDayIndex::SpreadMemory memory;
+    memory.days.resize(nKeys);
+    for (size_t k = 0; k < nKeys; ++k) {
+        held.push_back(NewKey((long)k + 1));
+        keys.push_back(held.back().Get());
+        for (DWORD nDay = 0; nDay < nDays; ++nDay)
+            memory.days[k].push_back(nDay);
+    }
+    volatile LONG nStop = 0;
+    std::atomic<bool> bSpreadDone{false};
+    long nSpread = 0;
+    std::thread spread([&] {
+        nSpread = index.AddKeysDays(keys, memory, nPerHold, &nStop);
+        bSpreadDone = true;
+    });
+    while (index.GetDayCount(0) == 0 && !bSpreadDone)
+        std::this_thread::yield();
+    CItemVersionRef single = NewKey(1000);
+    for (int i = 0; i < nCalls; ++i) {
+        CDayEntries entries;
+        entries.emplace_back((long)nDays + 5 + i, single);
+        EXPECT_EQ(1, index.AddEach(entries));
+    }
+    const bool bDoneBeforeTheCalls = bSpreadDone;
+    ::InterlockedExchange(&nStop, 1);
+    spread.join();
+    EXPECT_FALSE(bDoneBeforeTheCalls) << "the calls waited for the whole spread";
+    EXPECT_LT(nSpread, (long)(nDays * nKeys));
+    EXPECT_EQ(nCalls, (int)index.GetDaysOf(1000).size());
+    // A stopped spread ends between two holds: whole days, every key on each.
+    EXPECT_EQ(0, nSpread % (long)nKeys);
+    EXPECT_EQ((int)nKeys, index.GetDayCount(nSpread / (long)nKeys - 1));
+    EXPECT_EQ(0, index.GetDayCount(nSpread / (long)nKeys));
+}
+
 TEST(DayIndexTest, AddAndRemove)
 {
     CDayIndex index;
