@@ -75,16 +75,17 @@ int CDataController::RegisterAppointment(CDataAppointment& record, LPCTSTR lpszR
         return 1;
     }
 
+    // A long series is only counted here: the occurrence thread expands it again.
     CList<DWORD, DWORD> days(100);
-    long nFirst = 0;
-    if (!ExpandRecurrence(record.m_pattern, days, nFirst))
+    long nFirst = 0, nCount = 0;
+    if (!ExpandRecurrence(record.m_pattern, days, nFirst, kOccurrenceThreadThreshold + 1, nCount))
         return 1;
     CItemVersionRef key(new CItemVersion(lpszRecordId, lpszFootprint, !record.m_strMovedRecordId.IsEmpty()), FALSE);
     key->AddRef();
     m_appointmentMap.Add(key.Get());
     if (record.HasActiveReminder())
         ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
-    if (days.GetCount() > kOccurrenceThreadThreshold) {
+    if (nCount > kOccurrenceThreadThreshold) {
         // The thread expands the pattern again: the days of the series waiting are not held.
         std::vector<OccurrenceHolder*> holders(1, new OccurrenceHolder{key, record.m_pattern});
         if (pBatch != NULL)

@@ -1,5 +1,7 @@
 #include "Recurrence.h"
 
+#include <climits>
+
 #include "CDataSerienTermin.h"
 #include "CDateValue.h"
 
@@ -63,11 +65,16 @@ YearMonth MonthOf(long nDay)
 
 class CExpansion {
 public:
-    CExpansion(CList<DWORD, DWORD>& days, long nStart, long nEnd) : m_days(days), m_nStart(nStart), m_nEnd(nEnd) {}
+    CExpansion(CList<DWORD, DWORD>& days, long nStart, long nEnd, long nMaxListed)
+        : m_days(days), m_nStart(nStart), m_nEnd(nEnd), m_nMaxListed(nMaxListed)
+    {
+    }
 
     void Add(long nDay)
     {
-        m_days.AddTail((DWORD)nDay);
+        if (m_nCount < m_nMaxListed)
+            m_days.AddTail((DWORD)nDay);
+        ++m_nCount;
         if (nDay < m_nFirst)
             m_nFirst = nDay;
     }
@@ -179,11 +186,14 @@ public:
     }
 
     long First() const { return m_nFirst; }
+    long Count() const { return m_nCount; }
 
 private:
     CList<DWORD, DWORD>& m_days;
     long m_nStart;
     long m_nEnd;
+    long m_nMaxListed;
+    long m_nCount = 0;
     long m_nFirst = NoOccurrenceDay();
 };
 
@@ -199,8 +209,16 @@ long NoOccurrenceDay()
 
 int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst)
 {
+    long nCount = 0;
+    return ExpandRecurrence(pattern, days, nFirst, LONG_MAX, nCount);
+}
+
+int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst, long nMaxListed,
+                     long& nCount)
+{
     days.RemoveAll();
     nFirst = NoOccurrenceDay();
+    nCount = 0;
     if (pattern.m_nType < CDataSerienTermin::daily || pattern.m_nType > CDataSerienTermin::yearly)
         return 0;
 
@@ -229,7 +247,7 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days
     const int nInstance = (short)pattern.m_nInstance;
     const int nWeekday = (short)pattern.m_nWeekday;
     const int nMonth = (short)pattern.m_nMonth;
-    CExpansion expansion(days, nStart, nEnd);
+    CExpansion expansion(days, nStart, nEnd, nMaxListed);
     switch (pattern.m_nType) {
     case CDataSerienTermin::daily:
         if (pattern.m_bEveryWorkday)
@@ -260,6 +278,7 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days
         break;
     }
     nFirst = expansion.First();
+    nCount = expansion.Count();
     return 1;
 }
 

@@ -39,6 +39,11 @@ long NoOccurrenceDay();
 // the smallest of them (NoOccurrenceDay() when there is none). 1 on success, 0 for a pattern type
 // other than daily, weekly, monthly and yearly (the list stays empty).
 int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst);
+// The same, but the list gets only the first nMaxListed days in the order above; nCount gets the
+// number of all the occurrences and nFirst the smallest of all (a long series is counted without
+// its days being held). With nCount up to nMaxListed the list is the whole expansion.
+int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst, long nMaxListed,
+                     long& nCount);
 
 // ExpandRecurrence into a list of its own; its result, and the first occurrence.
 int GetFirstOccurrence(const CDataSerienTermin& pattern, long& nFirst);

@@ -4,6 +4,7 @@
 // over 1900-2099 by RecurrenceInteropTest.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,29 @@ struct Case {
     const char* first;
 };
 
+// The expansion that lists only its first days, at a limit: the count and the smallest day of the
+// whole expansion, the list its first days.
+struct LimitedExpansion {
+    int nResult;
+    std::vector<std::string> days;
+    std::string first;
+    long nCount;
+};
+
+LimitedExpansion ExpandListing(const CDataSerienTermin& pattern, long nMaxListed)
+{
+    CList<DWORD, DWORD> days(100);
+    days.AddTail(4711);
+    long nFirst = -1, nCount = -1;
+    LimitedExpansion e;
+    e.nResult = ExpandRecurrence(pattern, days, nFirst, nMaxListed, nCount);
+    for (POSITION pos = days.GetHeadPosition(); pos != NULL;)
+        e.days.push_back(Text((long)days.GetNext(pos)));
+    e.first = Text(nFirst);
+    e.nCount = nCount;
+    return e;
+}
+
 void CheckCases(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
@@ -136,6 +160,18 @@ void CheckCases(const std::vector<Case>& cases)
         EXPECT_EQ(1, e.nResult);
         EXPECT_EQ(c.days, e.days);
         EXPECT_EQ(c.first, e.first);
+        // Listed up to a limit: below, at and above the number of days, and none.
+        const long nDays = (long)c.days.size();
+        for (long nLimit : {0L, 1L, nDays - 1, nDays, nDays + 1}) {
+            if (nLimit < 0)
+                continue;
+            SCOPED_TRACE(nLimit);
+            const LimitedExpansion limited = ExpandListing(c.pattern, nLimit);
+            EXPECT_EQ(1, limited.nResult);
+            EXPECT_EQ(nDays, limited.nCount);
+            EXPECT_EQ(c.first, limited.first);
+            EXPECT_EQ(std::vector<std::string>(c.days.begin(), c.days.begin() + std::min(nLimit, nDays)), limited.days);
+        }
     }
 }
 
@@ -311,4 +347,9 @@ TEST(RecurrenceTest, LongSeriesEndOnTheLastDayOfTheRange)
     ASSERT_EQ((size_t)(Day("2099-12-31") + 1), e.days.size());
     EXPECT_EQ("1900-01-01", e.days.front());
     EXPECT_EQ("2099-12-31", e.days.back());
+    // Counted without its days: the loading thread's way with a long series.
+    const LimitedExpansion counted = ExpandListing(WithoutEnd(WorkingDays("2005-01-05", "2005-01-05")), 201);
+    EXPECT_EQ(201u, counted.days.size());
+    EXPECT_EQ("2005-01-05", counted.first);
+    EXPECT_EQ((long)Expand(WithoutEnd(WorkingDays("2005-01-05", "2005-01-05"))).days.size(), counted.nCount);
 }
