@@ -608,9 +608,10 @@ private:
                         const CString& strFilter);
     // The filter user and filter expression the pass reads under, as the kept state holds them.
     static CString PassFilterKey(const EntrySide& side, const CString& strUser);
-    // The pass's filter, with the user's clause when lpszUser is given (NULL: the pass keeps to
-    // the user's part of the order by itself).
-    BOOL SetPassFilter(const EntrySide& side, LPCTSTR lpszUser);
+    // The pass's filter for the user: with the user's clause, or, when the pass keeps to the
+    // user's part of the order by itself (bUserPart), without it and bounded after the part
+    // (CTerminTable::BoundFilterAfterUserPart), so that the walk stops there.
+    BOOL SetPassFilter(const EntrySide& side, const CString& strUser, BOOL bUserPart);
     // The side's id list becomes the ids, in one locked step.
     void ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids);
     // The busy counter stops a pass (unless the pass ignores it).

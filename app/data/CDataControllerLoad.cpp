@@ -393,18 +393,26 @@ BOOL CDataController::ResumeKeptPass(EntrySide& side, BOOL bFull, const CTableFi
     return TRUE;
 }
 
-BOOL CDataController::SetPassFilter(const EntrySide& side, LPCTSTR lpszUser)
+BOOL CDataController::SetPassFilter(const EntrySide& side, const CString& strUser, BOOL bUserPart)
 {
-    if (!side.bTodo)
-        return side.pTable->BuildFilter(lpszUser, kAppointmentType, NULL, NULL, m_strAppointmentAppId,
-                                        m_strAppointmentLinkPath, m_nAppointmentLinkRecord, m_dtFirstFrom, m_dtFirstTo,
-                                        NullDate(), NullDate(), NULL, FALSE, m_strAppointmentPrivate, m_strStatus,
-                                        m_strSeries, m_bNotStatus, m_appointmentSubject.GetCondition(),
-                                        m_appointmentPartner.GetCondition(), m_strAppointmentRemind);
-    return side.pTable->BuildFilter(lpszUser, kTodoType, m_strPrioFrom, m_strPrioTo, m_strTodoAppId, m_strTodoLinkPath,
-                                    m_nTodoLinkRecord, NullDate(), NullDate(), m_dtLastFrom, m_dtLastTo,
-                                    m_strTodoState, m_bNotTodoState, m_strTodoPrivate, NULL, NULL, FALSE,
-                                    m_todoSubject.GetCondition(), m_todoPartner.GetCondition(), m_strTodoRemind);
+    const LPCTSTR lpszUser = bUserPart ? NULL : (LPCTSTR)strUser;
+    const BOOL bBuilt =
+        !side.bTodo
+            ? side.pTable->BuildFilter(lpszUser, kAppointmentType, NULL, NULL, m_strAppointmentAppId,
+                                       m_strAppointmentLinkPath, m_nAppointmentLinkRecord, m_dtFirstFrom, m_dtFirstTo,
+                                       NullDate(), NullDate(), NULL, FALSE, m_strAppointmentPrivate, m_strStatus,
+                                       m_strSeries, m_bNotStatus, m_appointmentSubject.GetCondition(),
+                                       m_appointmentPartner.GetCondition(), m_strAppointmentRemind)
+            : side.pTable->BuildFilter(lpszUser, kTodoType, m_strPrioFrom, m_strPrioTo, m_strTodoAppId,
+                                       m_strTodoLinkPath, m_nTodoLinkRecord, NullDate(), NullDate(), m_dtLastFrom,
+                                       m_dtLastTo, m_strTodoState, m_bNotTodoState, m_strTodoPrivate, NULL, NULL, FALSE,
+                                       m_todoSubject.GetCondition(), m_todoPartner.GetCondition(), m_strTodoRemind);
+    // Without the bound a walk over a part without a row the filter admits (a user without
+    // to-dos) weighed every key of the later users' parts. A bound the engine refuses leaves the
+    // built filter: the walk is longer, not other.
+    if (bBuilt && bUserPart)
+        side.pTable->BoundFilterAfterUserPart(strUser);
+    return bBuilt;
 }
 
 void CDataController::ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids)
@@ -461,7 +469,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
-    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
+    if (!SetPassFilter(side, strUser, part.IsUsed())) {
         kept.Discard();
         return;
     }
@@ -614,7 +622,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
     const UserPart part(*pTable, strUser);
-    if (!SetPassFilter(side, part.IsUsed() ? NULL : (LPCTSTR)strUser)) {
+    if (!SetPassFilter(side, strUser, part.IsUsed())) {
         kept.Discard();
         return;
     }

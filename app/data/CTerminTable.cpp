@@ -314,6 +314,21 @@ BOOL CTerminTable::SeekUserPart(const CString& strUserKey)
     return TRUE;
 }
 
+BOOL CTerminTable::BoundFilterAfterUserPart(LPCTSTR lpszUser)
+{
+    if (!IsOpen() || m_strBuiltFilter.IsEmpty())
+        return FALSE;
+    CString strUser;
+    strUser.Format("%-*.*s", kUserWidth, kUserWidth, lpszUser != NULL ? lpszUser : "");
+    bool bEnclosed = true;
+    const CString strBound = KeyClause(1, kUserWidth, ">", strUser, bEnclosed);
+    if (!bEnclosed)
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    SetPositionMoved();
+    return SetOemFilter("(" + m_strBuiltFilter + ").OR." + strBound);
+}
+
 void CTerminTable::GetUpperCase(unsigned char upper[256])
 {
     for (int i = 0; i < 256; ++i)

@@ -93,8 +93,14 @@ public:
     // first row the filter admits from that part on (end of file when there is none); FALSE when
     // the table is not open or the seek fails. GetUpperCase: the table's upper case of each byte,
     // for comparing stored texts with the key part without the engine.
+    // BoundFilterAfterUserPart: the filter built last, and every row of a later user's part
+    // besides, so that a walk from the user's part on stops at the first row after the part
+    // instead of weighing every later key against the filter; the rows of the part it admits are
+    // the built filter's. GetBuiltFilter stays the built filter. FALSE when none was built or the
+    // engine refuses the expression (the filter in force stays).
     static constexpr int kUserKeyWidth = 20;
     CString UserKeyPart(LPCTSTR lpszUser);
+    BOOL BoundFilterAfterUserPart(LPCTSTR lpszUser);
     BOOL SeekUserPart(const CString& strUserKey);
     void GetUpperCase(unsigned char upper[256]);
 

@@ -278,6 +278,41 @@ TEST_F(TerminTableTest, AFilterSelectsTheRowsWhoseKeyPartsMatch)
     }
 }
 
+// The passes' filter without the user's clause, bounded after the user's part: a walk from the
+// part on sees the part's rows the filter admits, then the rows after the part, where the pass
+// ends. Without the bound a to-do walk of a user without to-dos weighed every later key.
+TEST_F(TerminTableTest, AFilterBoundAfterAUsersPartStopsTheWalkAfterThePart)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Anna", "AF"}, {"anna", "AD"}, {"Bernd", "AW"}, {"Bernd", "TD"}, {"M\xfcller", "AF"}};
+    for (const auto& r : rows)
+        Append({{"USER", r.first}, {"TYPE", r.second}, {"D_FIRST_OC", "05.03.2024"}});
+    COleDateTime unset;
+    unset.SetStatus(COleDateTime::null);
+    struct Case {
+        const char* user;
+        std::vector<unsigned> walk;
+    };
+    const Case cases[] = {
+        {"anna", {3, 4, 5}},    // no to-do of her own: from the first row after her part on
+        {"Bernd", {4, 5}},      // his to-do, then the row after his part
+        {"M\xfcller", {}},      // the last part: nothing after it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        ASSERT_TRUE(m_table.BuildFilter(NULL, "T", "", "", "", "", 0, unset, unset, unset, unset, "", 0, "", "", "", 0,
+                                        NULL, NULL, ""));
+        const CString strBuilt = m_table.GetBuiltFilter();
+        ASSERT_TRUE(m_table.BoundFilterAfterUserPart(c.user));
+        EXPECT_EQ(std::string(strBuilt), std::string(m_table.GetBuiltFilter()));
+        ASSERT_TRUE(m_table.SeekUserPart(m_table.UserKeyPart(c.user)));
+        std::vector<unsigned> walk;
+        for (; !m_table.IsEof(); m_table.Skip(1))
+            walk.push_back(m_table.GetRecNo());
+        EXPECT_EQ(c.walk, walk);
+    }
+}
+
 // A value with a quote is enclosed in the first of the engine's quotes it does not hold, after
 // the conversion to the table's OEM text (where the ANSI acute accent is another byte, so the
 // third quote is free for any typed value). Before, every value was enclosed in '"' before the
