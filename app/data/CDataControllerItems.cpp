@@ -263,12 +263,8 @@ void CDataController::SpreadOccurrences(const std::vector<OccurrenceHolder*>& ho
         // A removed (retired) key is not added again.
         if (pKey == NULL || pKey->GetRecordId() == 0 || pKey->IsRetired())
             continue;
-        CList<DWORD, DWORD> expanded(100);
         long nFirst = 0;
-        ExpandRecurrence(holders[i]->pattern, expanded, nFirst);
-        days[i].reserve((size_t)expanded.GetCount());
-        for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
-            days[i].push_back(expanded.GetNext(pos));
+        ExpandRecurrence(holders[i]->pattern, days[i], nFirst);
         keys[i] = pKey;
     }
     keys.resize(days.size(), NULL);

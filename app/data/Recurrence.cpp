@@ -1,6 +1,7 @@
 #include "Recurrence.h"
 
 #include <climits>
+#include <vector>
 
 #include "CDataSerienTermin.h"
 #include "CDateValue.h"
@@ -63,17 +64,22 @@ YearMonth MonthOf(long nDay)
     return YearMonth{date.GetYear(), date.GetMonth()};
 }
 
+// The days go to a list or to a vector (one of the two).
 class CExpansion {
 public:
-    CExpansion(CList<DWORD, DWORD>& days, long nStart, long nEnd, long nMaxListed)
-        : m_days(days), m_nStart(nStart), m_nEnd(nEnd), m_nMaxListed(nMaxListed)
+    CExpansion(CList<DWORD, DWORD>* pList, std::vector<DWORD>* pVector, long nStart, long nEnd, long nMaxListed)
+        : m_pList(pList), m_pVector(pVector), m_nStart(nStart), m_nEnd(nEnd), m_nMaxListed(nMaxListed)
     {
     }
 
     void Add(long nDay)
     {
-        if (m_nCount < m_nMaxListed)
-            m_days.AddTail((DWORD)nDay);
+        if (m_nCount < m_nMaxListed) {
+            if (m_pVector != NULL)
+                m_pVector->push_back((DWORD)nDay);
+            else
+                m_pList->AddTail((DWORD)nDay);
+        }
         ++m_nCount;
         if (nDay < m_nFirst)
             m_nFirst = nDay;
@@ -189,7 +195,8 @@ public:
     long Count() const { return m_nCount; }
 
 private:
-    CList<DWORD, DWORD>& m_days;
+    CList<DWORD, DWORD>* m_pList;
+    std::vector<DWORD>* m_pVector;
     long m_nStart;
     long m_nEnd;
     long m_nMaxListed;
@@ -198,6 +205,9 @@ private:
 };
 
 bool InRange(int nValue, int nLow, int nHigh) { return nValue >= nLow && nValue <= nHigh; }
+
+int Expand(const CDataSerienTermin& pattern, CList<DWORD, DWORD>* pList, std::vector<DWORD>* pVector, long& nFirst,
+           long nMaxListed, long& nCount);
 
 } // namespace
 
@@ -210,13 +220,30 @@ long NoOccurrenceDay()
 int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst)
 {
     long nCount = 0;
-    return ExpandRecurrence(pattern, days, nFirst, LONG_MAX, nCount);
+    return Expand(pattern, &days, NULL, nFirst, LONG_MAX, nCount);
 }
 
 int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst, long nMaxListed,
                      long& nCount)
 {
-    days.RemoveAll();
+    return Expand(pattern, &days, NULL, nFirst, nMaxListed, nCount);
+}
+
+int ExpandRecurrence(const CDataSerienTermin& pattern, std::vector<DWORD>& days, long& nFirst)
+{
+    long nCount = 0;
+    return Expand(pattern, NULL, &days, nFirst, LONG_MAX, nCount);
+}
+
+namespace {
+
+int Expand(const CDataSerienTermin& pattern, CList<DWORD, DWORD>* pList, std::vector<DWORD>* pVector, long& nFirst,
+           long nMaxListed, long& nCount)
+{
+    if (pVector != NULL)
+        pVector->clear();
+    else
+        pList->RemoveAll();
     nFirst = NoOccurrenceDay();
     nCount = 0;
     if (pattern.m_nType < CDataSerienTermin::daily || pattern.m_nType > CDataSerienTermin::yearly)
@@ -247,7 +274,7 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days
     const int nInstance = (short)pattern.m_nInstance;
     const int nWeekday = (short)pattern.m_nWeekday;
     const int nMonth = (short)pattern.m_nMonth;
-    CExpansion expansion(days, nStart, nEnd, nMaxListed);
+    CExpansion expansion(pList, pVector, nStart, nEnd, nMaxListed);
     switch (pattern.m_nType) {
     case CDataSerienTermin::daily:
         if (pattern.m_bEveryWorkday)
@@ -281,6 +308,8 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days
     nCount = expansion.Count();
     return 1;
 }
+
+} // namespace
 
 int GetFirstOccurrence(const CDataSerienTermin& pattern, long& nFirst)
 {

@@ -30,6 +30,8 @@
 
 #include <afxtempl.h>
 
+#include <vector>
+
 class CDataSerienTermin;
 
 // The day serial of 2199-12-31: the first occurrence of an expansion that produced nothing.
@@ -44,6 +46,8 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days
 // its days being held). With nCount up to nMaxListed the list is the whole expansion.
 int ExpandRecurrence(const CDataSerienTermin& pattern, CList<DWORD, DWORD>& days, long& nFirst, long nMaxListed,
                      long& nCount);
+// The same days into a vector, in the same order (its memory stays for the next expansion).
+int ExpandRecurrence(const CDataSerienTermin& pattern, std::vector<DWORD>& days, long& nFirst);
 
 // ExpandRecurrence into a list of its own; its result, and the first occurrence.
 int GetFirstOccurrence(const CDataSerienTermin& pattern, long& nFirst);

@@ -160,6 +160,15 @@ void CheckCases(const std::vector<Case>& cases)
         EXPECT_EQ(1, e.nResult);
         EXPECT_EQ(c.days, e.days);
         EXPECT_EQ(c.first, e.first);
+        // Into a vector (emptied first): the same days in the same order.
+        std::vector<DWORD> vectorDays{4711};
+        long nVectorFirst = -1;
+        EXPECT_EQ(1, ExpandRecurrence(c.pattern, vectorDays, nVectorFirst));
+        std::vector<std::string> vectorTexts;
+        for (DWORD nDay : vectorDays)
+            vectorTexts.push_back(Text((long)nDay));
+        EXPECT_EQ(c.days, vectorTexts);
+        EXPECT_EQ(c.first, Text(nVectorFirst));
         // Listed up to a limit: below, at and above the number of days, and none.
         const long nDays = (long)c.days.size();
         for (long nLimit : {0L, 1L, nDays - 1, nDays, nDays + 1}) {
