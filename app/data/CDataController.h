@@ -609,8 +609,9 @@ private:
     // The filter user and filter expression the pass reads under, as the kept state holds them.
     static CString PassFilterKey(const EntrySide& side, const CString& strUser);
     // The pass's filter for the user: with the user's clause, or, when the pass keeps to the
-    // user's part of the order by itself (bUserPart), without it and bounded after the part
-    // (CTerminTable::BoundFilterAfterUserPart), so that the walk stops there.
+    // user's part of the order by itself (bUserPart), without it; the to-do pass's filter is
+    // bounded after the part (CTerminTable::BoundFilterAfterUserPart), so that its walk stops
+    // there.
     BOOL SetPassFilter(const EntrySide& side, const CString& strUser, BOOL bUserPart);
     // The side's id list becomes the ids, in one locked step.
     void ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids);

@@ -407,10 +407,11 @@ BOOL CDataController::SetPassFilter(const EntrySide& side, const CString& strUse
                                        m_strTodoLinkPath, m_nTodoLinkRecord, NullDate(), NullDate(), m_dtLastFrom,
                                        m_dtLastTo, m_strTodoState, m_bNotTodoState, m_strTodoPrivate, NULL, NULL, FALSE,
                                        m_todoSubject.GetCondition(), m_todoPartner.GetCondition(), m_strTodoRemind);
-    // Without the bound a walk over a part without a row the filter admits (a user without
-    // to-dos) weighed every key of the later users' parts. A bound the engine refuses leaves the
-    // built filter: the walk is longer, not other.
-    if (bBuilt && bUserPart)
+    // Without the bound the to-do walk of a user without to-dos (or after the last of them)
+    // weighed every key of the later users' parts. The appointment walk needs none: the next
+    // user's first appointment ends it, and the bound's clause costs a test of every key. A bound
+    // the engine refuses leaves the built filter: the walk is longer, not other.
+    if (bBuilt && bUserPart && side.bTodo)
         side.pTable->BoundFilterAfterUserPart(strUser);
     return bBuilt;
 }
