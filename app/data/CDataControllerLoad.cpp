@@ -95,7 +95,10 @@ private:
 // filter.
 class UserPart {
 public:
-    UserPart(CTerminTable& table, const CString& strUser)
+    // lpszBoundType: the pass's filter is bounded after the part (the to-do pass), so the row the
+    // walk ends at may be of any type; a row taken from the file again (InUserPart) must be of
+    // this type as well.
+    UserPart(CTerminTable& table, const CString& strUser, LPCTSTR lpszBoundType)
     {
         unsigned nLength = 0;
         m_bUsed = !strUser.IsEmpty() && table.GetStoredField("USER", m_nOffset, nLength) &&
@@ -104,6 +107,9 @@ public:
             return;
         m_strKey = table.UserKeyPart(strUser);
         table.GetUpperCase(m_upper);
+        if (lpszBoundType != NULL && table.GetStoredField("TYPE", m_nTypeOffset, nLength) &&
+            strlen(lpszBoundType) <= nLength)
+            m_strBoundType = lpszBoundType;
     }
     BOOL IsUsed() const { return m_bUsed; }
     const CString& Key() const { return m_strKey; }
@@ -118,12 +124,23 @@ public:
                 return FALSE;
         return TRUE;
     }
+    // The stored record is of the bounded pass's type (TRUE for a pass without a bound).
+    BOOL HasBoundType(const char* pRecord) const
+    {
+        const unsigned char* pType = (const unsigned char*)pRecord + m_nTypeOffset;
+        for (int i = 0; i < m_strBoundType.GetLength(); ++i)
+            if (m_upper[pType[i]] != (unsigned char)m_strBoundType[i])
+                return FALSE;
+        return TRUE;
+    }
 
 private:
     BOOL m_bUsed = FALSE;
     unsigned m_nOffset = 0;
     CString m_strKey;
     unsigned char m_upper[256] = {};
+    unsigned m_nTypeOffset = 0;
+    CString m_strBoundType;
 };
 
 // A pass's walk begins at the filter user's part, or at the top of the order.
@@ -227,18 +244,21 @@ private:
     const BOOL m_bHeld;
 };
 
-// The row at nRecNo, read by the pass, belongs to the filter user's part. A held row is what the
-// file held when its block was read: one that seems to lie beyond the part may be a row another
-// station has moved into the part since, so the row as the file holds it now decides, and
-// replaces the held one.
+// The row at nRecNo, read by the pass, belongs to the filter user's part (and, in a pass whose
+// filter is bounded after the part, is of the pass's type: the row the walk ends at may be of any
+// type). A held row is what the file held when its block was read: one that seems to lie beyond
+// the part, or to be of another type, may be a row another station has changed since (moved into
+// the part, or out of it to the row after the part), so the row as the file holds it now decides,
+// and replaces the held one.
 BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord)
 {
-    if (part.Contains(pRecord))
+    if (part.Contains(pRecord) && part.HasBoundType(pRecord))
         return TRUE;
     if (!hold.IsHeld())
         return FALSE;
     std::vector<char> row;
-    if (table.ReadRecords(std::vector<long>{nRecNo}, row) != 1 || !part.Contains(row.data()))
+    if (table.ReadRecords(std::vector<long>{nRecNo}, row) != 1 || !part.Contains(row.data()) ||
+        !part.HasBoundType(row.data()))
         return FALSE;
     memcpy(pRecord, row.data(), row.size());
     return TRUE;
@@ -469,7 +489,7 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
-    const UserPart part(*pTable, strUser);
+    const UserPart part(*pTable, strUser, side.bTodo ? kTodoType : NULL);
     if (!SetPassFilter(side, strUser, part.IsUsed())) {
         kept.Discard();
         return;
@@ -622,7 +642,7 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     const LONG nEpoch = m_nResumeEpoch;
     CPositionKeeper position(pTable, m_timings.bHoldRecords);
     const CString strUser = GetFilterUser();
-    const UserPart part(*pTable, strUser);
+    const UserPart part(*pTable, strUser, side.bTodo ? kTodoType : NULL);
     if (!SetPassFilter(side, strUser, part.IsUsed())) {
         kept.Discard();
         return;

@@ -740,6 +740,55 @@ TEST_F(ReloadTest, ARowMovedIntoTheUsersPartAfterItsBlockWasReadDoesNotEndThePar
     MoveARowIntoTheUsersPartDuringThePass();
 }
 
+// The to-do pass's filter lets the first row after the user's part through, whatever its type,
+// so that the walk ends there. An appointment of the user that another station moves to the start
+// of the next user's part after its block was read comes up there with its record of before (the
+// user's, an appointment): the row as the file holds it now decides, and it ends the part instead
+// of being taken for a to-do.
+TEST_F(ReloadTest, AnAppointmentMovedAfterTheUsersPartIsNoToDo)
+{
+    // More to-dos than one engine call of the pass reads: the walk reaches the end of the part
+    // in a later call, after the move. The appointment is the file's first row.
+    const int kTodos = 300;
+    std::vector<Entry> rows{Entry{"Termin von Anna"}};
+    for (int i = 0; i < kTodos; ++i) {
+        Entry e{"T" + std::to_string(i)};
+        e.todo = true;
+        e.startTime = 480 + 2 * i;
+        rows.push_back(e);
+    }
+    Entry later{"Aufgabe von Bert"};
+    later.user = kOtherUser;
+    later.todo = true;
+    later.start = later.end = "2005-06-01";
+    rows.push_back(later);
+    Write(rows);
+    CDataController& c = Start();
+    ASSERT_EQ(kTodos, c.GetTaskMap().GetCount());
+    ASSERT_EQ(1, c.GetAppointmentMap().GetCount());
+
+    // At the first to-do the pass takes (its first call has read its rows and the block with
+    // every row), the appointment goes to Bert, before his to-do in the key order.
+    bool bMoved = false;
+    c.SetPassReadHook([&](long nRecNo) {
+        if (!bMoved && nRecNo > 1) {
+            bMoved = true;
+            Change("Termin von Anna", [](CDataAppointment& r) {
+                r.m_strUser = kOtherUser;
+                r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = 10;
+            });
+        }
+        return TRUE;
+    });
+    c.ResetFileTime(TRUE);
+    ASSERT_TRUE(RunUpdatePass());
+    c.SetPassReadHook(nullptr);
+    ASSERT_TRUE(bMoved);
+    EXPECT_FALSE(c.GetTaskMap().Find(Id("Termin von Anna"))) << "the moved appointment taken for a to-do";
+    EXPECT_EQ(kTodos, c.GetTaskMap().GetCount());
+    EXPECT_EQ(kTodos, c.GetTaskList().GetCount());
+}
+
 // The same with one row a slice and no gap between slices, as a slow machine reads: the walk
 // meets the moved row once more at its new key. Each entry is listed once.
 TEST_F(ReloadTest, ARowTheWalkMeetsTwiceIsListedOnce)
