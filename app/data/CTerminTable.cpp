@@ -326,7 +326,12 @@ BOOL CTerminTable::BoundFilterAfterUserPart(LPCTSTR lpszUser)
         return FALSE;
     CDbAreaLock lock(m_nArea);
     SetPositionMoved();
-    return SetOemFilter("(" + m_strBuiltFilter + ").OR." + strBound);
+    if (SetOemFilter("(" + m_strBuiltFilter + ").OR." + strBound))
+        return TRUE;
+    // The engine lets go of the filter in force before it compiles a new one: the built filter
+    // comes back, or the walk would see every row.
+    SetOemFilter(m_strBuiltFilter);
+    return FALSE;
 }
 
 void CTerminTable::GetUpperCase(unsigned char upper[256])

@@ -97,7 +97,7 @@ public:
     // besides, so that a walk from the user's part on stops at the first row after the part
     // instead of weighing every later key against the filter; the rows of the part it admits are
     // the built filter's. GetBuiltFilter stays the built filter. FALSE when none was built or the
-    // engine refuses the expression (the filter in force stays).
+    // engine refuses the expression (the built filter is set again).
     static constexpr int kUserKeyWidth = 20;
     CString UserKeyPart(LPCTSTR lpszUser);
     BOOL BoundFilterAfterUserPart(LPCTSTR lpszUser);
