@@ -64,8 +64,9 @@ DWORD CCmdTarget::InternalAddRef() { return (DWORD)::InterlockedIncrement(&m_dwR
 
 DWORD CCmdTarget::InternalRelease()
 {
-    // 0 while the object goes (OnFinalRelease, the destructor): further releases do nothing
-    if (m_dwRef == 0)
+    // 0 while the object goes by its last release (OnFinalRelease), below 0 while its destructor
+    // runs: further releases do nothing
+    if (m_dwRef <= 0)
         return 0;
     LONG lResult = ::InterlockedDecrement(&m_dwRef);
     if (lResult == 0)

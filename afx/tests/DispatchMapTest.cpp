@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdlib.h>
 
 #include "MessageBoxProbe.h"
 #include "OleTestSupport.h"
@@ -13,6 +14,22 @@ using afxtest::Call;
 using afxtest::CallResult;
 using afxtest::IdOf;
 using afxtest::Var;
+
+// The frees of one block, counted: the global delete of this program (the class library's code
+// in it included) sees every object's memory go.
+namespace {
+void* volatile g_pWatchedBlock = nullptr;
+volatile LONG g_nWatchedFrees = 0;
+} // namespace
+
+void operator delete(void* p) noexcept
+{
+    if (p != nullptr && p == g_pWatchedBlock)
+        ::InterlockedIncrement(&g_nWatchedFrees);
+    free(p);
+}
+
+void operator delete(void* p, size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -593,6 +610,52 @@ TEST_F(DispatchMapTest, InterfacesComeFromTheMapsTheHookAndTheAutomation)
     EXPECT_EQ(nullptr, CCmdTarget::FromIDispatch(lpFont));
     lpFont->Release();
     EXPECT_EQ(m_pProbe, CCmdTarget::FromIDispatch(m_pDispatch));
+}
+
+TEST_F(DispatchMapTest, AnObjectItsOwnerDeletesWhileCOMStillHoldsItGoesOnce)
+{
+    // COM's stub of a marshalled object holds a reference of its own; the object's destructor cuts
+    // it off, and COM asks the object for its identity meanwhile (a reference taken and given
+    // back). That must not be the object's last release a second time.
+    struct Case {
+        const char* pszWhat;
+        bool bRunningObject;
+    };
+    const Case cases[] = {{"marshalled into a table", false}, {"registered as running and revoked", true}};
+    for (const Case& c : cases) {
+        CProbe* pObject = m_pProbe;
+        if (pObject == nullptr) {
+            pObject = new CProbe;
+            ASSERT_NE(nullptr, pObject->GetIDispatch(FALSE));
+        }
+        m_pProbe = nullptr;
+        m_pDispatch = nullptr;
+        IStream* pStream = NULL;
+        DWORD dwCookie = 0;
+        if (c.bRunningObject) {
+            ASSERT_EQ(S_OK, RegisterActiveObject(pObject->GetIDispatch(FALSE), IID_IProbe, ACTIVEOBJECT_WEAK, &dwCookie))
+                << c.pszWhat;
+            EXPECT_EQ(S_OK, RevokeActiveObject(dwCookie, NULL)) << c.pszWhat;
+        } else {
+            ASSERT_EQ(S_OK, CreateStreamOnHGlobal(NULL, TRUE, &pStream));
+            ASSERT_EQ(S_OK, CoMarshalInterface(pStream, IID_IDispatch, pObject->GetIDispatch(FALSE), MSHCTX_INPROC, NULL,
+                                               MSHLFLAGS_TABLESTRONG))
+                << c.pszWhat;
+            EXPECT_LT(1, pObject->m_dwRef) << c.pszWhat << ": the stub's reference";
+        }
+        g_nWatchedFrees = 0;
+        g_pWatchedBlock = pObject;
+        delete pObject;
+        g_pWatchedBlock = nullptr;
+        EXPECT_EQ(1, g_nWatchedFrees) << c.pszWhat << ": the object's memory went back once";
+        EXPECT_EQ(0, g_nLive) << c.pszWhat;
+        if (pStream != NULL) {
+            LARGE_INTEGER start = {};
+            pStream->Seek(start, STREAM_SEEK_SET, NULL);
+            CoReleaseMarshalData(pStream); // the table entry of an object that is gone
+            pStream->Release();
+        }
+    }
 }
 
 } // namespace

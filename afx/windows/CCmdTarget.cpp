@@ -2,16 +2,25 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
+namespace {
+
+// The reference count while the destructor cuts the object's references off: far enough below 0
+// that the references taken meanwhile never bring it up to 0.
+const long kRefGoing = -0x40000000;
+
+} // namespace
+
 CCmdTarget::CCmdTarget() : m_dwRef(1), m_pOuterUnknown(NULL), m_bResultExpected(TRUE), m_xDispatch{NULL, NULL} {}
 
 CCmdTarget::~CCmdTarget()
 {
     // An object deleted while references are left (by its owner, not by its last release):
     // proxies of other processes may still hold the IDispatch; cut them off, so that their
-    // calls fail instead of reaching a deleted object. The releases that follow find the count
-    // at 0 and do nothing.
+    // calls fail instead of reaching a deleted object. COM asks the object for its identity
+    // meanwhile (a reference taken and given back) and its stub lets go of its own: with the
+    // count below 0 none of them is a last release again (which would delete the object twice).
     if (m_xDispatch.m_vtbl != NULL && m_dwRef > 0) {
-        m_dwRef = 0;
+        m_dwRef = kRefGoing;
         ::CoDisconnectObject(reinterpret_cast<LPUNKNOWN>(&m_xDispatch), 0);
     }
 }
