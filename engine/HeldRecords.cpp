@@ -34,28 +34,36 @@ void HeldRecords::Begin(int32_t count, int recordLength)
 
 bool HeldRecords::Read(s_Area& area, int32_t n, char* buffer)
 {
-    if (!m_active || n < 1 || n > m_count || area.recordLength != m_length)
+    const char* record = Find(area, n);
+    if (!record)
         return false;
+    std::memcpy(buffer, record, (size_t)m_length);
+    return true;
+}
+
+const char* HeldRecords::Find(s_Area& area, int32_t n)
+{
+    if (!m_active || n < 1 || n > m_count || area.recordLength != m_length)
+        return nullptr;
     const size_t block = (size_t)(n - 1) / (size_t)m_perBlock;
     const size_t blockBytes = (size_t)m_perBlock * (size_t)m_length;
     if (m_readIn[block] != m_serial) {
         if (!m_blocks[block]) {
             if (m_bytes + blockBytes > kMaxBytes)
-                return false;
+                return nullptr;
             m_blocks[block].reset(new (std::nothrow) char[blockBytes]);
             if (!m_blocks[block])
-                return false;
+                return nullptr;
             m_bytes += blockBytes;
         }
         const int32_t first = (int32_t)(block * (size_t)m_perBlock) + 1;
         const int32_t records = std::min(m_perBlock, m_count - first + 1);
         const DWORD want = (DWORD)records * (DWORD)m_length;
         if (_db_read_records(area, m_blocks[block].get(), first, want) != want)
-            return false;
+            return nullptr;
         m_readIn[block] = m_serial;
     }
-    std::memcpy(buffer, m_blocks[block].get() + (size_t)((n - 1) % m_perBlock) * (size_t)m_length, (size_t)m_length);
-    return true;
+    return m_blocks[block].get() + (size_t)((n - 1) % m_perBlock) * (size_t)m_length;
 }
 
 void HeldRecords::Written(int32_t first, int32_t count)

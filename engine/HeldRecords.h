@@ -43,6 +43,9 @@ public:
     // the hold began with, beyond kMaxBytes, no memory, or the block's read came up short): the
     // caller reads it from the file.
     bool Read(s_Area& area, int32_t n, char* buffer);
+    // Read without the copy: the record's bytes in its block (valid until the next Begin, End or
+    // Written), or null where Read is false.
+    const char* Find(s_Area& area, int32_t n);
     // The area wrote count records from record first on: their blocks are read again when
     // needed.
     void Written(int32_t first, int32_t count);

@@ -411,6 +411,29 @@ bool _db_read_record(s_Area& area, int32_t n)
     return true;
 }
 
+namespace {
+
+// Record n for a bulk read (db_read_rows) from the records held (db_hold_records), without its
+// copy into the record buffer: the area is left as a read of n leaves it, except that the buffer
+// is marked unread. Null when the buffer holds n already (it may carry changes) or n is not held:
+// the caller reads it.
+const char* HeldRecordInPlace(s_Area& area, int32_t n)
+{
+    if (!area.heldRead || !area.held || n <= 0 || (area.bufferValid && area.bufferRecno == n))
+        return nullptr;
+    const char* record = area.held->Find(area, n);
+    if (!record)
+        return nullptr;
+    area.bufferRecno = n;
+    area.changed = 0;
+    area.beforeImageValid = 0;
+    area.deleted = record[0] != ' ' && record[0] != 0;
+    area.bufferValid = 0;
+    return record;
+}
+
+} // namespace
+
 int _db_visible(s_Area& area)
 {
     if (area.filterProc && area.filterProc() == 0)
@@ -421,10 +444,15 @@ int _db_visible(s_Area& area)
             return result;
     }
     if (area.job->deleted) {
-        if (!_db_read_record(area, area.recno))
-            return -1;
-        if (area.recno != DB_EOF_RECNO && area.deleted)
-            return 0;
+        if (HeldRecordInPlace(area, area.recno)) {
+            if (area.deleted)
+                return 0;
+        } else {
+            if (!_db_read_record(area, area.recno))
+                return -1;
+            if (area.recno != DB_EOF_RECNO && area.deleted)
+                return 0;
+        }
     }
     if (area.filterExpression && !area.indexFilter && g_EngineHooks.evaluateCondition) {
         const int result = g_EngineHooks.evaluateCondition(area, area.filterExpression);
@@ -630,20 +658,25 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
         return f(-1);
     long n = 0;
     while (n < max && area->recno != DB_EOF_RECNO && !area->eof) {
-        if (!_db_read_record(*area, area->recno))
-            return f(-1);
-        if (area->recno == DB_EOF_RECNO) {
-            // The index stood on a record beyond the count (the header's count dropped under
-            // it): a damaged table, not the end of the rows; a caller that took it for the end
-            // would take the rows it did not reach for gone.
-            if (slot >= 0) {
-                _db_raise_error(DBE_INDEX_READ);
+        // A held record goes from its block straight into the caller's rows.
+        const char* record = HeldRecordInPlace(*area, area->recno);
+        if (!record) {
+            if (!_db_read_record(*area, area->recno))
                 return f(-1);
+            if (area->recno == DB_EOF_RECNO) {
+                // The index stood on a record beyond the count (the header's count dropped under
+                // it): a damaged table, not the end of the rows; a caller that took it for the
+                // end would take the rows it did not reach for gone.
+                if (slot >= 0) {
+                    _db_raise_error(DBE_INDEX_READ);
+                    return f(-1);
+                }
+                break;
             }
-            break;
+            record = area->record.get();
         }
         recnos[n] = area->recno;
-        std::memcpy(rows + (size_t)n * rowSize, area->record.get(), (size_t)area->recordLength);
+        std::memcpy(rows + (size_t)n * rowSize, record, (size_t)area->recordLength);
         ++n;
         area->bufferValid = 0;
         const int32_t reached = slot >= 0 ? SkipIndex(*area, slot, 1) : SkipNatural(*area, 1);

@@ -179,7 +179,9 @@ long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigne
  * blocks of the file read at most once until the hold ends, each block when the first of its
  * records is needed (a record held is what the file held at that moment); records appended after
  * the hold began, and those beyond the memory the engine keeps for it, are read from the file.
- * hold FALSE ends the hold. An exclusive or packed table holds nothing. FALSE on error. */
+ * Held records serve db_read_rows alone: a read of the record the area stands on after it reads
+ * the file. hold FALSE ends the hold. An exclusive or packed table holds nothing. FALSE on
+ * error. */
 BOOL DB_CALL db_hold_records(BOOL hold);
 
 BOOL DB_CALL db_get_contents(const char* field, char* buffer, unsigned size);

@@ -467,6 +467,15 @@ TEST_F(Navigation, HeldRecordsServeTheBulkReadAsTheyWereRead)
         << "the block was read before the changes";
     StartAt(3);
     EXPECT_EQ("X3   ", Contents("NAME")) << "a positioned read reads the file";
+    // With deleted records hidden (each skip looks at the next record's deletion flag) the same
+    // rows; the area stands on the record after the last row read, and a field read there gives
+    // that record as the file holds it now, not as held.
+    StartAt(2);
+    g_Job->deleted = 1;
+    EXPECT_EQ((std::vector<std::string>{"R2   ", "R3   "}), BulkWalk(2, &result).names);
+    EXPECT_EQ(6u, db_recno()) << "records 4 and 5 are deleted";
+    EXPECT_EQ("X6   ", Contents("NAME")) << "the record reached, read after the bulk read";
+    g_Job->deleted = 0;
 
     // This area writes record 2: the block is read again, with the other station's changes.
     StartAt(2);
