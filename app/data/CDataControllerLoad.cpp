@@ -6,13 +6,13 @@
 #include <string.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "CDataAppointment.h"
 #include "CDataApplication.h"
 #include "CDataDocument.h"
 #include "CFrameBusyGuard.h"
+#include "CIdSet.h"
 #include "CControllerBusyGuard.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -29,8 +29,10 @@ const char kTodoType[] = "TD";
 // The status of acknowledged entries: a moved row with it is not loaded by the full load.
 // MOVERECID as the row holds it when the row is not moved.
 const char kNotMoved[] = "0";
-// The rows a pass reads in one engine call (under one index lock).
-const long kPassRows = 256;
+// The rows a pass reads in one engine call (under one index lock). Each call off the file lock
+// takes the index's lock and gives it up, two requests to the file system that cost as much as
+// reading some forty rows held in memory; a call of 1,024 rows holds the lock for a few ms.
+const long kPassRows = 1024;
 
 // A numeric field of a stored record: its text without the blanks around it (what the field map
 // holds of a whole number) and its value, read without building the row; nothing when the table
@@ -441,12 +443,11 @@ void CDataController::ReplaceList(const EntrySide& side, const std::vector<DWORD
     // The walk can meet a row twice: one that another station moved to a later key while the walk
     // was off the file lock, or a stretch of the order read again after the index changed under
     // it. Each entry is listed once, where the walk met it first.
-    std::unordered_set<DWORD> listed;
-    listed.reserve(ids.size());
+    CIdSet listed = CIdSet::For(ids.begin(), ids.end());
     CSingleLock lock(side.pList->GetLock(), TRUE);
     side.pList->RemoveAll();
     for (DWORD nId : ids)
-        if (listed.insert(nId).second)
+        if (listed.Insert(nId))
             side.pList->AddTail(nId);
 }
 
@@ -527,8 +528,11 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
         nLastRecNo = kept.nRecNo;
         lastRow = std::move(kept.lastRow);
         kept.Discard();
-    } else
+    } else {
+        // The map's hash table sized for the table's rows, before the first key goes in.
+        side.pMap->PrepareFor((long)pTable->GetRecCount());
         BeginPassWalk(*pTable, part);
+    }
     BOOL bFailed = FALSE;
     PassBuffers buffers(m_passRecnos, m_passRows, m_nPassBuffersInUse);
     std::vector<long>& recnos = buffers.Recnos();
@@ -776,14 +780,14 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
         return;
     // The pass saw every row the filter admits: entries it did not see were deleted or no longer
     // pass the filter.
-    std::sort(seen.begin(), seen.end());
+    CIdSet seenIds = CIdSet::For(seen.begin(), seen.end());
+    for (long nId : seen)
+        seenIds.Insert((DWORD)nId);
     // When every id the pass saw is in the map and the map holds no more ids than those, none is
     // left over.
-    const size_t nSeenIds = (size_t)(std::unique(seen.begin(), seen.end()) - seen.begin());
-    seen.resize(nSeenIds);
-    if (bSeenNotInMap || (size_t)side.pMap->GetCount() != nSeenIds)
+    if (bSeenNotInMap || (size_t)side.pMap->GetCount() != seenIds.GetCount())
         for (const CItemVersionRef& key : side.pMap->GetKeys())
-            if (!std::binary_search(seen.begin(), seen.end(), key->GetRecordId()))
+            if (!seenIds.Contains((DWORD)key->GetRecordId()))
                 UnregisterEntry(side, key->GetRecordId());
     RememberStamp(side, stamp, nGeneration);
 }

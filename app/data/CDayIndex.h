@@ -23,13 +23,14 @@
 
 #include "CDayKeyPool.h"
 #include "CDayList.h"
+#include "CDirectKey.h"
 #include "CLockedMap.h"
 
 // Days and keys to be added together (CDayIndex::AddEach).
 typedef std::vector<std::pair<long, CItemVersionRef>> CDayEntries;
 
-class CDayIndex : public CLockedMap<DWORD, DWORD, CDayList*, CDayList*> {
-    typedef CLockedMap<DWORD, DWORD, CDayList*, CDayList*> CBase;
+class CDayIndex : public CLockedMap<DWORD, CDirectKey, CDayList*, CDayList*> {
+    typedef CLockedMap<DWORD, CDirectKey, CDayList*, CDayList*> CBase;
 
 public:
     explicit CDayIndex(int nBlockSize = 100000, UINT nHashSize = 8191);

@@ -1,8 +1,18 @@
 #include "CItemMap.h"
 
+#include <algorithm>
+
 CItemMap::CItemMap(int nBlockSize, UINT nHashSize) : CBase(nBlockSize) { CBase::InitHashTable(nHashSize, FALSE); }
 
 CItemMap::~CItemMap() { DeleteAllValues(); }
+
+void CItemMap::PrepareFor(long nEntries)
+{
+    CSingleLock lock(GetLock(), TRUE);
+    const UINT nSize = DirectKeyTableSize((UINT)std::max(0L, std::min(nEntries, 50000000L)));
+    if (CBase::GetCount() == 0 && nSize > CBase::GetHashTableSize())
+        CBase::InitHashTable(nSize, FALSE);
+}
 
 void CItemMap::Add(CItemVersion* pKey)
 {

@@ -9,16 +9,21 @@
 
 #include <vector>
 
+#include "CDirectKey.h"
 #include "CItemVersion.h"
 #include "CLockedMap.h"
 
-class CItemMap : public CLockedMap<DWORD, DWORD, CItemVersion*, CItemVersion*> {
-    typedef CLockedMap<DWORD, DWORD, CItemVersion*, CItemVersion*> CBase;
+class CItemMap : public CLockedMap<DWORD, CDirectKey, CItemVersion*, CItemVersion*> {
+    typedef CLockedMap<DWORD, CDirectKey, CItemVersion*, CItemVersion*> CBase;
 
 public:
     // nBlockSize: entries allocated at a time; nHashSize: buckets of the hash table.
     explicit CItemMap(int nBlockSize = 1000, UINT nHashSize = 4099);
     ~CItemMap() override;
+
+    // An empty map about to take about nEntries keys gets a hash table of that size (never
+    // smaller than the one it has); a map that holds keys keeps its table.
+    void PrepareFor(long nEntries);
 
     // Enters the key under its record id, taking over the caller's reference; a key that was
     // there under that id is replaced and its reference dropped.

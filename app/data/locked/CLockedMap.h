@@ -97,7 +97,7 @@ public:
     // For owned pointer values: empties the map in one locked step, then deletes every value.
     void DeleteAllValues()
     {
-        CArray<KEY, ARG_KEY> keys;
+        CArray<KEY, const KEY&> keys;
         CArray<VALUE, ARG_VALUE> values;
         {
             CSingleLock lock(m_pLock, TRUE);
@@ -108,8 +108,9 @@ public:
             delete values[i];
     }
 
-    // Copies of the keys and their values (same index), taken in one locked step.
-    void GetSnapshot(CArray<KEY, ARG_KEY>& keys, CArray<VALUE, ARG_VALUE>& values) const
+    // Copies of the keys and their values (same index), taken in one locked step (into arrays of
+    // KEY and VALUE elements of any argument type).
+    template <class KEYS, class VALUES> void GetSnapshot(KEYS& keys, VALUES& values) const
     {
         CSingleLock lock(m_pLock, TRUE);
         const int nCount = CBase::GetCount();

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "CDayIndex.h"
+#include "CIdSet.h"
 #include "CItemMap.h"
 #include "CItemVersion.h"
 
@@ -45,6 +48,84 @@ TEST(ItemVersionTest, FromTheRowTexts)
 }
 
 // Each holder keeps one reference; the key lives until the last one goes.
+// The numbers of a row's texts are read as the runtime's strtol reads them in base 10: white
+// space, a sign, the digits up to the first other character, the range's end beyond it.
+TEST(ItemVersionTest, NumbersReadAsStrtolReadsThem)
+{
+    const char* texts[] = {"0", "42", "0000000017", "  17", "\t\n 5", "+8", "-8", "-0", "12ab", "ab12", "", "-",
+                           "+", " - 3", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "99999999999999999999999", "-99999999999999999999999", "0x1F", "1 2", "\x80" "7"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(strtol(text, NULL, 10), CItemVersion::ParseNumber(text));
+    }
+    EXPECT_EQ(0, CItemVersion::ParseNumber(NULL));
+}
+
+// A pass's set of the ids it met: each id counts once, whatever the order and the repeats, for
+// ids in runs (a bit each) and for ids far apart (a hash set), and ids outside the range the set
+// was made for.
+TEST(IdSetTest, EachIdOnceInsideAndOutsideItsRange)
+{
+    const std::vector<std::vector<DWORD>> cases = {
+        {5, 3, 5, 4, 3, 1000, 5},
+        {1, 4000000000u, 1, 70000, 4000000000u, 0xFFFFFFFFu},
+        {0, 0xFFFFFFFFu},
+        {},
+    };
+    for (const std::vector<DWORD>& ids : cases) {
+        SCOPED_TRACE(::testing::PrintToString(ids));
+        CIdSet set = CIdSet::For(ids.begin(), ids.end());
+        std::vector<DWORD> firsts;
+        for (DWORD nId : ids)
+            if (set.Insert(nId))
+                firsts.push_back(nId);
+        std::vector<DWORD> expected;
+        for (DWORD nId : ids)
+            if (std::find(expected.begin(), expected.end(), nId) == expected.end())
+                expected.push_back(nId);
+        EXPECT_EQ(expected, firsts);
+        EXPECT_EQ(expected.size(), set.GetCount());
+        for (DWORD nId : ids)
+            EXPECT_TRUE(set.Contains(nId)) << nId;
+        for (DWORD nOther : {2u, 6u, 999u, 1001u, 69999u, 3999999999u})
+            EXPECT_EQ(std::find(ids.begin(), ids.end(), nOther) != ids.end(), set.Contains(nOther)) << nOther;
+        // Ids beyond the range the set was made for.
+        const BOOL bNew = set.Insert(123456789);
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), 123456789u) == ids.end(), bNew);
+        EXPECT_FALSE(set.Insert(123456789));
+        EXPECT_TRUE(set.Contains(123456789));
+    }
+}
+
+// The maps hash record ids and day serials as themselves: runs of numbers, as record ids and days
+// come, each found under its own number among neighbours, after removals, and walked once each.
+TEST(ItemMapTest, RunsOfIdsFoundWalkedAndRemoved)
+{
+    CItemMap map;
+    map.PrepareFor(20000);
+    EXPECT_GE(map.GetHashTableSize(), 20000u);
+    for (long nId = 1; nId <= 20000; ++nId)
+        map.Add(new CItemVersion(nId, (short)(nId % 7)));
+    for (long nId = 2; nId <= 20000; nId += 2)
+        EXPECT_EQ(0, map.RemoveKeyAndDelete((DWORD)nId));
+    for (long nId = 0; nId <= 20001; ++nId) {
+        const BOOL bThere = nId % 2 == 1 && nId <= 20000;
+        ASSERT_EQ(bThere ? 1 : -1, map.MatchFootprint(nId, (short)(nId % 7), 0)) << nId;
+    }
+    std::vector<long> walked;
+    for (const CItemVersionRef& key : map.GetKeys())
+        walked.push_back(key->GetRecordId());
+    std::sort(walked.begin(), walked.end());
+    ASSERT_EQ(10000u, walked.size());
+    for (size_t i = 0; i < walked.size(); ++i)
+        ASSERT_EQ((long)(2 * i + 1), walked[i]);
+    // A map that holds keys keeps its table.
+    const UINT nSize = map.GetHashTableSize();
+    map.PrepareFor(1000000);
+    EXPECT_EQ(nSize, map.GetHashTableSize());
+}
+
 TEST(ItemVersionTest, ReferencesOfMapsDayListsAndHolders)
 {
     CItemVersionRef key = NewKey(5);
