@@ -53,9 +53,13 @@ int CView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CView::OnDestroy()
 {
-    CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame != NULL && pFrame->GetActiveView() == this)
-        pFrame->SetActiveView(NULL); // no frame keeps a view that is going
+    // No frame keeps a view that is going: neither its own frame nor one around it. A view in an
+    // inner frame can be the outer frame's active view too (the outer frame's first update takes
+    // the first pane it finds, and a pane inside its pane comes first), and the outer frame would
+    // go on using it for its document and its commands.
+    for (CFrameWnd* pFrame = GetParentFrame(); pFrame != NULL; pFrame = pFrame->GetParentFrame())
+        if (pFrame->GetActiveView() == this)
+            pFrame->SetActiveView(NULL);
     CWnd::OnDestroy();
 }
 

@@ -1,6 +1,7 @@
 // The view classes: a form view from a dialog template with its data exchange and scrolling, a
 // scroll view's positions, pages and lines, and scaling to fit, and a control view whose control
-// reflects its notifications back to it.
+// reflects its notifications back to it; a view that goes is the active view of no frame, its own
+// or one around it.
 #include <gtest/gtest.h>
 
 #include <afxcmn.h>
@@ -62,6 +63,21 @@ IMPLEMENT_DYNCREATE(CProbeList, CCtrlView)
 BEGIN_MESSAGE_MAP(CProbeList, CCtrlView)
 ON_NOTIFY_REFLECT(LVN_INSERTITEM, OnInsertItem)
 END_MESSAGE_MAP()
+
+// A frame inside the frame, as the program's views sit in one: its pane is a scroll view on the
+// outer frame's document.
+class CInnerFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CInnerFrame)
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
+    {
+        CCreateContext context;
+        context.m_pCurrentDoc = pContext != nullptr ? pContext->m_pCurrentDoc : nullptr;
+        context.m_pNewViewClass = RUNTIME_CLASS(CProbeScroll);
+        return CreateView(&context, AFX_IDW_PANE_FIRST) != nullptr;
+    }
+};
+IMPLEMENT_DYNCREATE(CInnerFrame, CFrameWnd)
 
 // A frame with one view of the class on a document, 300 x 200 client pixels.
 class ViewTest : public testing::Test {
@@ -196,4 +212,29 @@ TEST_F(ViewTest, ControlViewIsTheControlAndGetsItsNotifications)
     EXPECT_EQ(0, (int)pView->SendMessage(LVM_INSERTITEMA, 0, (LPARAM)&item));
     EXPECT_EQ(1, (int)pView->SendMessage(LVM_GETITEMCOUNT));
     EXPECT_EQ((Log{"reflected insert"}), TheLog());
+}
+
+TEST_F(ViewTest, AViewThatGoesStaysActiveInNoFrameAroundIt)
+{
+    // The outer frame's first update takes the inner frame's pane for its active view (a pane
+    // inside its pane comes first); the inner frame makes it its own active view as well.
+    CView* pView = MakeView(RUNTIME_CLASS(CInnerFrame));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_TRUE(pView->IsKindOf(RUNTIME_CLASS(CProbeScroll)));
+    CFrameWnd* pInner = pView->GetParentFrame();
+    ASSERT_NE(nullptr, pInner);
+    ASSERT_NE(m_pFrame, pInner);
+    pInner->SetActiveView(pView);
+    ASSERT_EQ(pView, m_pFrame->GetActiveView());
+
+    pView->DestroyWindow();
+    RunToIdle();
+    // Neither frame may go on using the view (the outer one reads its document for the frame's
+    // accelerators and routes commands through it).
+    ASSERT_EQ(nullptr, pInner->GetActiveView());
+    ASSERT_EQ(nullptr, m_pFrame->GetActiveView());
+    EXPECT_EQ(nullptr, m_pFrame->GetActiveDocument());
+    // A key still passes the frames' accelerators.
+    MSG msg = {m_pFrame->m_hWnd, WM_KEYDOWN, VK_DELETE, 0};
+    EXPECT_FALSE(m_pFrame->PreTranslateMessage(&msg));
 }
