@@ -152,7 +152,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pFrame->m_hWnd != NULL)
+        if (m_pFrame != NULL && m_pFrame->m_hWnd != NULL)
             m_pFrame->DestroyWindow();
         tktest::RunToIdle();
         tkAfxData.bFlatLook = m_bFlat;
@@ -243,7 +243,9 @@ TEST_F(DockedLayoutTest, ABarBeyondTheWidthWrapsButNeverTheFirstOfARow)
     EXPECT_EQ(&second, pTop->m_arrBars[nTool + 2]);
     EXPECT_EQ(InDockBar(&m_pFrame->m_toolBar, pTop).bottom, InDockBar(&second, pTop).top);
     EXPECT_EQ(0, InDockBar(&second, pTop).left);
+    // The frame goes before the toolbar on the stack; it deletes itself with its window.
     m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
 }
 
 TEST_F(DockedLayoutTest, TheLastToolbarHidesButtonsForRoomAndShowsThemAgain)
