@@ -261,6 +261,11 @@ def main():
         oxtest.check("filter bar still at the bottom", True, top > client // 2)
         oxtest.check("filter bar at the bottom", "shot 1", probe("shot", shot("filter-bar-bottom.png"), 1024, 768))
         oxtest.check("ShowViewBar 0: one column", True, probe("viewbar").startswith("visible=0"))
+        # Without the view bar the main frame's first update takes the day view for its active
+        # view too; each view that replaces it must leave the frame nothing of the one gone.
+        for command, state in VIEWS + VIEWS[:1]:
+            oxtest.check("view bar hidden, view %d" % command, state, probe("viewcmd", command))
+        oxtest.check("view bar hidden: OX runs after the views' switches", None, p.poll())
         probe("command", 32773)
         oxtest.check("view bar shown by its command", True, probe("viewbar").startswith("visible=1"))
         end_ox(p, "second start")
