@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # cross toolchain and build
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev cmake ninja-build ccache googletest
+  # the linker of the test programs (cmake/OxBuildSpeed.cmake)
+  lld
   # Windows run time and the virtual display
   wine wine64 xvfb xauth fonts-wine x11-apps xdotool imagemagick
   # independent readers and reference calculations used by the tests
