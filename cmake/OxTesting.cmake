@@ -4,12 +4,14 @@
 #             [RESOURCE_LOCK <r...>] [ENV <VAR=value...>] [SERIAL] [CHANNEL] [ALLOCATOR_KINDS]
 #             [ONE_ALLOCATOR])
 #   A GoogleTest program that CTest runs under wine64 (through CMAKE_CROSSCOMPILING_EMULATOR),
-#   with OX_TEST_ENVIRONMENT followed by ENV (later entries win). SERIAL: the test runs alone
-#   (a program started with another locale rewrites the prefix's shared locale settings, which
-#   the programs running beside it would read). CHANNEL: the test reads the debug-output channel
-#   (it owns the mailslot \\.\mailslot\traxel) and runs alone: under Wine a program that opens
-#   the mailslot while another test owns it keeps the name taken for as long as it runs, even
-#   after the owner closed it, which would block the next capture. ONE_ALLOCATOR: a program of the
+#   with OX_TEST_ENVIRONMENT followed by ENV (later entries win). SERIAL: the test runs alone in
+#   its prefix (a program started with another locale rewrites the prefix's shared locale
+#   settings, which the programs running beside it would read). CHANNEL: the test reads the
+#   debug-output channel (it owns the mailslot \\.\mailslot\traxel) and runs alone in its prefix:
+#   under Wine a program that opens the mailslot while another test owns it keeps the name taken
+#   for as long as it runs, even after the owner closed it, which would block the next capture.
+#   Both run on a desktop of their own beside the other tests (see _ox_desktop_of_its_own below),
+#   as do the tests with RESOURCE_LOCK afx_frames_on_screen or ole_server. ONE_ALLOCATOR: a program of the
 #   data layer whose tests compare the program's own ways with each other runs under the ordinary
 #   allocator only (see below).
 #
@@ -21,6 +23,13 @@
 #   OX_TEST_ENVIRONMENT, which the Windows programs it starts inherit. Python drivers import the
 #   shared helpers of tests/oxtest.py (checks, running the programs under Wine, Windows paths).
 #   Their output is unbuffered: a driver stopped at its time limit still shows how far it came.
+#
+# ox_split_test(<name> PART <suffix> <gtest filter> <timeout> [PART ...] REST <timeout>)
+#   Runs the GoogleTest program of the test <name> (ox_add_test, with its runs under the allocator
+#   kinds) as several tests, so that a long program is several tests with limits that find a hang
+#   fast: <name>_<suffix> runs the cases of the filter (e.g. "ReloadTest.*:StationsTest.*") within
+#   its time limit, and <name> itself every case no part names (a case added later runs there).
+#   Every part has the test's other properties.
 #
 # Allocator kinds: every test of the engine (engine/tests) and of the data layer (app/data/tests)
 # that uses the database library runs once more under each kind in OX_ALLOCATOR_KINDS, the value of HKEY_CURRENT_USER\Software\
@@ -119,11 +128,43 @@ function(_ox_directory_tests_done)
       math(EXPR seconds "(${seconds} * ${factor} + 99) / 100")
       set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
     endif()
-    get_test_property(${test} RESOURCE_LOCK locks)
-    if(locks AND "afx_frames_on_screen" IN_LIST locks)
-      set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
+    _ox_desktop_of_its_own(${test})
+  endforeach()
+endfunction()
+
+# A test that needs its prefix or its display to itself runs on a desktop of the session of its
+# own (tools/wine-session.sh: a display with its own prefixes and wineservers; tests/wine_start.py
+# moves its programs there) instead of taking a lock that all such tests share or running alone:
+#   RESOURCE_LOCK afx_frames_on_screen  windows on the screen, the real mouse, keyboard, foreground
+#                                       (the label "desktop" as well: ctest -L desktop)
+#   RESOURCE_LOCK ole_server            classes registered or served in the prefix
+#   SERIAL, CHANNEL (RUN_SERIAL)        the prefix's locale settings, the debug channel's mailslot
+# Such a test gets the resource group "desktop:1" in place of those locks and of RUN_SERIAL; ctest
+# gives it one of OX_DESKTOPS desktops (build/desktops.json, which tools/test.sh passes). Other locks
+# (velmar_crash, ...) stay: what they guard is outside the prefix.
+function(_ox_desktop_of_its_own test)
+  get_test_property(${test} RESOURCE_LOCK locks)
+  get_test_property(${test} RUN_SERIAL serial)
+  if(NOT locks)
+    set(locks "")
+  endif()
+  set(own FALSE)
+  if(serial)
+    set(own TRUE)
+  endif()
+  foreach(lock afx_frames_on_screen ole_server)
+    if(lock IN_LIST locks)
+      set(own TRUE)
     endif()
   endforeach()
+  if(NOT own)
+    return()
+  endif()
+  if("afx_frames_on_screen" IN_LIST locks)
+    set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
+  endif()
+  list(REMOVE_ITEM locks afx_frames_on_screen ole_server)
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}" RUN_SERIAL FALSE RESOURCE_GROUPS "desktop:1")
 endfunction()
 
 function(ox_add_test name)
@@ -161,6 +202,61 @@ function(ox_add_test name)
     endforeach()
   endif()
   _ox_directory_tests()
+endfunction()
+
+function(ox_split_test name)
+  set(parts "")
+  set(filters "")
+  set(rest_timeout "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args word)
+    if(word STREQUAL "PART")
+      list(POP_FRONT args suffix filter timeout)
+      list(APPEND parts "${suffix}")
+      set(filter_${suffix} "${filter}")
+      set(timeout_${suffix} "${timeout}")
+      list(APPEND filters "${filter}")
+    elseif(word STREQUAL "REST")
+      list(POP_FRONT args rest_timeout)
+    else()
+      message(FATAL_ERROR "ox_split_test(${name}): unknown word ${word}")
+    endif()
+  endwhile()
+  list(JOIN filters ":" named)
+  set(runs ${name})
+  foreach(kind IN LISTS OX_ALLOCATOR_KINDS)
+    if(TEST ${name}_allocator${kind})
+      list(APPEND runs ${name}_allocator${kind})
+    endif()
+  endforeach()
+  foreach(run IN LISTS runs)
+    string(REGEX MATCH "_allocator([0-9]+)$" kind_suffix "${run}")
+    set(kind "${CMAKE_MATCH_1}")
+    foreach(property ENVIRONMENT RESOURCE_LOCK RUN_SERIAL LABELS)
+      get_test_property(${run} ${property} ${property})
+    endforeach()
+    foreach(suffix IN LISTS parts)
+      set(part ${name}_${suffix}${kind_suffix})
+      if(kind)
+        _ox_allocator_emulator(${kind} emulator)
+        add_test(NAME ${part} COMMAND ${emulator} $<TARGET_FILE:${name}>)
+      else()
+        add_test(NAME ${part} COMMAND ${name})
+      endif()
+      set_tests_properties(${part} PROPERTIES TIMEOUT ${timeout_${suffix}}
+        ENVIRONMENT "${ENVIRONMENT};GTEST_FILTER=${filter_${suffix}}")
+      foreach(property RESOURCE_LOCK RUN_SERIAL LABELS)
+        if(${property})
+          set_tests_properties(${part} PROPERTIES ${property} "${${property}}")
+        endif()
+      endforeach()
+    endforeach()
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${ENVIRONMENT};GTEST_FILTER=-${named}")
+    if(rest_timeout)
+      set_tests_properties(${run} PROPERTIES TIMEOUT ${rest_timeout})
+    endif()
+  endforeach()
 endfunction()
 
 function(ox_add_script_test name)

@@ -143,7 +143,24 @@ def command(program, *args):
 # process's shared page must go): the process ends with 1 before any library of it is loaded, so
 # nothing of the program ran. Such a start is tried again (the emulator, wine_start.py, does the
 # same for every program; run() and reg() see the loader's lines and so tell it apart for sure).
-from wine_start import START_TRIES, never_started  # noqa: E402,F401
+from wine_start import START_TRIES, NoDesktop, never_started, session_environment  # noqa: E402,F401
+
+
+def _desktop():
+    """A test that ctest gave a desktop of the session runs its programs there (wine_start.py
+    moves them to the desktop's prefix): the driver's own tools (xdotool, import) go to that
+    desktop's display as well."""
+    words = [w for w in os.environ.get("OX_WINE", "").split(";") if w]
+    prefix = next((w.split("=", 1)[1] for w in words if w.startswith("WINEPREFIX=")), os.environ.get("WINEPREFIX"))
+    if not prefix:
+        return
+    try:
+        os.environ.update(session_environment(dict(os.environ, WINEPREFIX=prefix)))
+    except NoDesktop as e:
+        sys.exit("oxtest: %s" % e)
+
+
+_desktop()
 
 
 def run(program, *args, stdin=None, timeout=300, check=True):
@@ -164,12 +181,16 @@ def run(program, *args, stdin=None, timeout=300, check=True):
                          % (program, args[0] if args else "", done.stderr.decode("latin-1").strip()[-200:]))
     out = done.stdout.decode("latin-1")
     if done.returncode == -signal.SIGKILL:
-        # Wine's server kills a program that has not left a moment after its last thread ended (a
-        # busy machine did not run it in between): its output is whole, its exit code is lost. No
-        # one else sends this signal here (a program that overruns the timeout raises above).
-        sys.stderr.write("[%s %s: killed by Wine's server after its end; exit code unknown]\n"
-                         % (program, args[0] if args else ""))
-        done.returncode = 0
+        # Killed, and not by this test (a program that overruns the timeout raises above): whether
+        # its work was whole cannot be told, its exit code is lost. A failure, with check=False as
+        # well (the caller sees no exit code).
+        killed = "%s %s was killed (SIGKILL, not by the test): its exit code is lost" % (
+            program, args[0] if args else "")
+        if check:
+            raise RuntimeError("%s; output: %s [stderr: %s]" % (killed, out[-400:],
+                                                               done.stderr.decode("latin-1")[-1200:]))
+        fail(killed)
+        return out
     if done.returncode != 0 and not check and not out.strip():
         sys.stderr.write("[%s %s ended with exit code %d and no output; Wine: %s]\n"
                          % (program, args[0] if args else "", done.returncode,

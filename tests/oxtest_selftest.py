@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The test drivers' own helpers where they meet a busy machine: a program that Wine's server
-killed after its end still gives its output, while a program that failed raises; a cleanup that
+"""The test drivers' own helpers where they meet a busy machine: a program that failed raises, and
+so does one killed by a signal the test did not send (its exit code is lost); a cleanup that
 runs while the driver stops does not wait long for a client that hangs, and one that runs after
 the steps waits for the client to end. The Windows programs are stood in for by shell commands
 (OX_WINE is the command that runs them)."""
@@ -29,12 +29,17 @@ def main():
     saved = os.environ.get("OX_WINE", "")
     try:
         # (what the program did, the outcome of run())
-        cases = [
-            ("printed and ended", "echo whole && exit 0", ("ok", "whole\n")),
-            ("printed, then killed by the server", "echo whole && kill -KILL $$", ("ok", "whole\n")),
-        ]
-        for what, script, expected in cases:
-            oxtest.check(what, expected, run_as(script))
+        oxtest.check("printed and ended", ("ok", "whole\n"), run_as("echo whole && exit 0"))
+        outcome, text = run_as("echo whole && kill -KILL $$")
+        oxtest.check("printed, then killed: raises", "raised", outcome)
+        oxtest.check("and says it was killed", True, "SIGKILL" in text and "whole" in text)
+        # With check=False the kill is a failure of the driver all the same.
+        os.environ["OX_WINE"] = SHELL % "echo whole && kill -KILL $$"
+        before = len(oxtest.failures)
+        oxtest.check("unchecked: the output", "whole\n", oxtest.run("probe", timeout=30, check=False))
+        oxtest.check("unchecked: the kill is a failure", 1, len(oxtest.failures) - before)
+        oxtest.check("which names the kill", True, "SIGKILL" in "".join(oxtest.failures[before:]))
+        del oxtest.failures[before:]
         outcome, text = run_as("echo half && echo why >&2 && exit 3")
         oxtest.check("a failing program raises", "raised", outcome)
         oxtest.check("its exit code, output and error channel are named", True,

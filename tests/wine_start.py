@@ -14,6 +14,10 @@ passed on as it is: the exit code, or the signal that ended the program.
 
 The program dies with the wrapper (a test's time limit kills the wrapper), and TERM, INT and HUP
 are passed on to it.
+
+A test that ctest gave a desktop of the session (resource "desktop", tools/wine-session.sh) runs
+its programs in the prefix of the same kind on that desktop, build/desktops/<n>/<prefix's name>,
+and every program runs on the display its prefix's desktop runs on (<prefix>/.ox-display).
 """
 import ctypes
 import os
@@ -38,6 +42,49 @@ def die_with_parent():
         ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
     except (OSError, AttributeError):
         pass
+
+
+def desktop_of(env):
+    """The number of the desktop ctest gave the test ("id:2,slots:1" in the variable of its
+    resource group "desktop"), or None."""
+    for group in range(int(env.get("CTEST_RESOURCE_GROUP_COUNT", "0") or 0)):
+        if env.get("CTEST_RESOURCE_GROUP_%d" % group) == "desktop":
+            fields = dict(field.split(":", 1) for field in
+                          env.get("CTEST_RESOURCE_GROUP_%d_DESKTOP" % group, "").split(",") if ":" in field)
+            return fields.get("id")
+    return None
+
+
+class NoDesktop(Exception):
+    """The desktop ctest gave the test was not started (ctest run outside tools/test.sh?)."""
+
+
+def session_environment(env):
+    """WINEPREFIX and DISPLAY for the test's programs (a dict of the two, those known): on the
+    test's desktop the prefix of the same kind there; the display the prefix's desktop runs on."""
+    prefix = env.get("WINEPREFIX")
+    if not prefix:
+        return {}
+    changed = {}
+    desktop = desktop_of(env)
+    if desktop is not None:
+        name = os.path.basename(prefix.rstrip("/"))
+        build = os.path.dirname(prefix.rstrip("/"))
+        if os.path.basename(os.path.dirname(build)) == "desktops":
+            build = os.path.dirname(os.path.dirname(build))  # already on a desktop
+        prefix = os.path.join(build, "desktops", desktop, name)
+        if not os.path.isfile(os.path.join(prefix, ".ox-display")):
+            raise NoDesktop("desktop %s of the session has no prefix %s (tools/test.sh starts the desktops; "
+                            "ctest alone: --resource-spec-file build/desktops.json in a session)" % (desktop, prefix))
+        changed["WINEPREFIX"] = prefix
+    try:
+        with open(os.path.join(prefix, ".ox-display")) as f:
+            display = f.read().strip()
+        if display:
+            changed["DISPLAY"] = display
+    except OSError:
+        pass
+    return changed
 
 
 def with_memory_errors(winedebug):
@@ -93,6 +140,11 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     env = dict(os.environ)
+    try:
+        env.update(session_environment(env))
+    except NoDesktop as e:
+        sys.stderr.write("wine_start: %s\n" % e)
+        return 1
     if "WINEDEBUG" in env:
         env["WINEDEBUG"] = with_memory_errors(env["WINEDEBUG"])
     for attempt in range(1, START_TRIES + 1):

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The emulator's wrapper (wine_start.py) with stand-in programs (shell commands, no Wine): a start
 that Wine could not set up is made again, every other end passes through unchanged, and the
-program neither outlives the wrapper nor keeps it waiting after its end."""
+program neither outlives the wrapper nor keeps it waiting after its end. A test that ctest gave a
+desktop of the session runs its programs in the prefix of the same kind on that desktop and on its
+display, and a driver's own tools (oxtest) use that display too."""
 import os
 import subprocess
 import sys
@@ -66,6 +68,39 @@ def main():
         status, output, _ = wrapped("sleep 30 >/dev/null & echo done", timeout=120)
         oxtest.check("a program whose child holds the error channel: its end", (0, "done\n"), (status, output))
         oxtest.check("and the wrapper did not wait for the child", True, time.time() - started < 20)
+
+        # Desktops: (what, the emulator's prefix, the desktop ctest gave, expected exit status and
+        # output "<WINEPREFIX> <DISPLAY>")
+        build = os.path.join(temp, "build")
+        for prefix, display in (("wineprefix", ":55"), ("desktops/2/wineprefix", ":77"),
+                                ("desktops/2/wineprefix-allocator1", ":77")):
+            os.makedirs(os.path.join(build, prefix))
+            with open(os.path.join(build, prefix, ".ox-display"), "w") as f:
+                f.write(display + "\n")
+        desktop_cases = [
+            ("no desktop: the prefix's own display", "wineprefix", None, (0, "%s/wineprefix :55\n" % build)),
+            ("desktop 2", "wineprefix", "2", (0, "%s/desktops/2/wineprefix :77\n" % build)),
+            ("desktop 2, allocator kind 1", "wineprefix-allocator1", "2",
+             (0, "%s/desktops/2/wineprefix-allocator1 :77\n" % build)),
+            ("a desktop the session did not start", "wineprefix", "3", (1, "")),
+        ]
+        for what, prefix, desktop, expected in desktop_cases:
+            env = {"WINEPREFIX": os.path.join(build, prefix), "DISPLAY": ":99", "CTEST_RESOURCE_GROUP_COUNT": "0"}
+            if desktop:
+                env.update({"CTEST_RESOURCE_GROUP_COUNT": "1", "CTEST_RESOURCE_GROUP_0": "desktop",
+                            "CTEST_RESOURCE_GROUP_0_DESKTOP": "id:%s,slots:1" % desktop})
+            status, output, err = wrapped('echo "$WINEPREFIX $DISPLAY"', env=env)
+            oxtest.check(what, expected, (status, output))
+            if status != 0:
+                oxtest.check(what + ": says so", True, "desktop 3" in err)
+            # a driver (oxtest) on the same desktop: its own tools go to the desktop's display
+            driver_env = dict(os.environ, **env)
+            driver_env["OX_WINE"] = "/usr/bin/env;WINEPREFIX=%s;/bin/true" % os.path.join(build, prefix)
+            driver = subprocess.run([sys.executable, "-c", "import os, oxtest; print(os.environ['DISPLAY'])"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=driver_env,
+                                    timeout=oxtest.scaled(60))
+            oxtest.check(what + ": the driver's display", (expected[0], expected[1].split(" ")[-1] if status == 0 else ""),
+                         (driver.returncode, driver.stdout.decode()))
 
         # A wrapper killed (a test's time limit) takes the program with it.
         pid_file = os.path.join(temp, "pid")

@@ -46,6 +46,7 @@ source "$root/tools/cups-session.sh"
 trap 'stop_load; wine_session_stop; cups_session_stop' EXIT
 cups_session_start "$build"
 wine_session_start "$build"
+wine_desktops_start "$build"
 for _ in $(seq 1 "$loaders"); do
   bash -c 'while :; do :; done' &
   load_pids+=($!)
@@ -55,7 +56,7 @@ echo "stress: $runs runs, $loaders busy loops, ctest -j ${OX_JOBS:-$(nproc)} $*"
 for run in $(seq 1 "$runs"); do
   started=$(date +%s)
   ctest --test-dir "$build" --no-tests=error -j "${OX_JOBS:-$(nproc)}" --output-on-failure \
-    --output-junit "$out/run-$run.xml" "$@" >"$out/run-$run.log" 2>&1 || true
+    --resource-spec-file "$build/desktops.json" --output-junit "$out/run-$run.xml" "$@" >"$out/run-$run.log" 2>&1 || true
   echo "run $run: $(grep -E 'tests passed|tests failed' "$out/run-$run.log" | tail -1) ($(( $(date +%s) - started )) s)"
 done
 stop_load

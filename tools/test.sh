@@ -17,8 +17,12 @@ source "$root/tools/cups-session.sh"
 trap 'wine_session_stop; cups_session_stop' EXIT
 cups_session_start "$build"
 wine_session_start "$build"
+wine_desktops_start "$build"
 rc=0
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${OX_JOBS:-$(nproc)}" "$@" || rc=$?
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${OX_JOBS:-$(nproc)}" \
+  --resource-spec-file "$build/desktops.json" "$@" || rc=$?
+# Where the time went: the ten slowest tests of this run.
+python3 "$root/tools/slowest-tests.py" "$build" 10 || true
 # On a failure, the failed checks once more at the end, where a shortened log still shows them.
 if [ "$rc" -ne 0 ]; then
   python3 "$root/tools/failure-summary.py" "$build" || true

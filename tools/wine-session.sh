@@ -1,7 +1,8 @@
 # Sourced by the test and run scripts: one Wine session for a build tree.
 #   wine_session_start <build-dir>   virtual display, private prefix, persistent wineserver, the
 #                                    desktop process started from a keeper program
-#   wine_session_stop                ends the wineservers and the display
+#   wine_desktops_start <build-dir>  the desktops of the tests that need one of their own (below)
+#   wine_session_stop                ends the wineservers and the displays
 # The order matters: the display first, the prefix is created (if missing) before the
 # persistent server starts (a prefix made under a persistent server can hang COM start-up).
 #
@@ -10,6 +11,16 @@
 # the kind and a persistent wineserver (see cmake/OxTesting.cmake). It is a copy of the main prefix
 # made after the main prefix was configured: the Windows system folder is shared through hard links
 # (nothing writes into those files), everything else is copied.
+#
+# Desktops: a test that puts windows on the screen, drives the real keyboard and mouse, owns the
+# debug channel, registers or serves COM classes or must otherwise run alone in its prefix is given
+# one desktop of the session by ctest (resource "desktop", cmake/OxTesting.cmake) and runs on it
+# alone, beside the other tests. Desktop <n> is a virtual display of its own with copies of the
+# main prefix and of each allocator prefix, build/desktops/<n>/wineprefix[-allocator<kind>], each
+# with a persistent wineserver and a desktop process; tests/wine_start.py runs a test's programs
+# in the prefix of the same kind on its desktop. OX_DESKTOPS sets their number (default: half
+# of ctest's parallel level, 2 to 4); build/desktops.json is the resource file for ctest
+# (--resource-spec-file). Every prefix names its display in <prefix>/.ox-display.
 
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -67,9 +78,11 @@ REG
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -p
   LC_ALL=de_DE.UTF-8 "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+  echo "$DISPLAY" >"$WINEPREFIX/.ox-display"
   wine_desktop_keep "$build"
 
   OX_ALLOCATOR_PREFIXES=()
+  OX_DESKTOP_XVFB_PIDS=()
   [ -n "${OX_NO_ALLOCATOR_PREFIXES:-}" ] && return 0
   local kind
   for kind in $(tr ';' ' ' <"$build/allocator-kinds.txt" 2>/dev/null); do
@@ -77,9 +90,9 @@ REG
   done
 }
 
-wine_allocator_prefix_start() {
-  local build="$1" kind="$2"
-  local prefix="$build/wineprefix-allocator$kind"
+# Copies the main prefix ($WINEPREFIX) to another one when that is missing or older.
+wine_prefix_copy() {
+  local prefix="$1"
   if [ ! -f "$prefix/.ox-configured" ] || [ "$WINEPREFIX/.ox-configured" -nt "$prefix/.ox-configured" ]; then
     WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
     rm -rf "$prefix"
@@ -94,13 +107,87 @@ wine_allocator_prefix_start() {
     done
     cp -a "$WINEPREFIX"/.update-timestamp "$prefix/" 2>/dev/null || true
   fi
+}
+
+# A copy of the main prefix with the allocator kind's registry value (kind empty: none), its
+# persistent wineserver and desktop process on $DISPLAY.
+wine_allocator_prefix_start() {
+  local build="$1" kind="$2" prefix="${3:-$1/wineprefix-allocator$2}"
+  wine_prefix_copy "$prefix"
   WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
   WINEPREFIX="$prefix" "$WINESERVER" -p
-  WINEPREFIX="$prefix" LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar' /v Allocator /t REG_DWORD \
-    /d "$kind" /f >/dev/null 2>&1
+  if [ -n "$kind" ]; then
+    WINEPREFIX="$prefix" LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar' /v Allocator /t REG_DWORD \
+      /d "$kind" /f >/dev/null 2>&1
+  else
+    WINEPREFIX="$prefix" LC_ALL=de_DE.UTF-8 "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+  fi
   touch "$prefix/.ox-configured"
+  echo "$DISPLAY" >"$prefix/.ox-display"
   OX_ALLOCATOR_PREFIXES+=("$prefix")
   WINEPREFIX="$prefix" wine_desktop_keep "$build"
+}
+
+# The number of desktops: OX_DESKTOPS, else half of ctest's parallel level (OX_JOBS or the CPUs),
+# at least 2 and at most 4.
+wine_desktop_count() {
+  if [ -n "${OX_DESKTOPS:-}" ]; then
+    echo "$OX_DESKTOPS"
+    return
+  fi
+  local jobs="${OX_JOBS:-$(nproc)}" n
+  n=$((jobs / 2))
+  [ "$n" -lt 2 ] && n=2
+  [ "$n" -gt 4 ] && n=4
+  echo "$n"
+}
+
+# Starts a virtual display; prints its name (":<n>") and leaves its process id in the file $2.
+wine_display_start() {
+  local dfile; dfile="$(mktemp)"
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$dfile" 2>/dev/null &
+  echo $! >"$1"
+  local i
+  for i in $(seq 1 100); do [ -s "$dfile" ] && break; sleep 0.1; done
+  echo ":$(head -n1 "$dfile")"
+  rm -f "$dfile"
+}
+
+# The desktops (after wine_session_start): each one's display and prefixes, all started side by
+# side; writes build/desktops.json for ctest.
+wine_desktops_start() {
+  local build count n
+  build="$(cd "$1" && pwd)"
+  count="$(wine_desktop_count)"
+  mkdir -p "$build/desktops"
+  local kinds; kinds="$(tr ';' ' ' <"$build/allocator-kinds.txt" 2>/dev/null)"
+  local pids=()
+  for n in $(seq 1 "$count"); do
+    mkdir -p "$build/desktops/$n"
+    local display; display="$(wine_display_start "$build/desktops/$n/xvfb.pid")"
+    OX_DESKTOP_XVFB_PIDS+=("$(cat "$build/desktops/$n/xvfb.pid")")
+    OX_ALLOCATOR_PREFIXES+=("$build/desktops/$n/wineprefix")
+    local kind
+    for kind in $kinds; do OX_ALLOCATOR_PREFIXES+=("$build/desktops/$n/wineprefix-allocator$kind"); done
+    (
+      export DISPLAY="$display"
+      wine_allocator_prefix_start "$build" "" "$build/desktops/$n/wineprefix"
+      for kind in $kinds; do
+        wine_allocator_prefix_start "$build" "$kind" "$build/desktops/$n/wineprefix-allocator$kind"
+      done
+    ) &
+    pids+=($!)
+  done
+  local pid
+  for pid in "${pids[@]}"; do wait "$pid" || true; done
+  {
+    echo '{"version": {"major": 1, "minor": 0}, "local": [{"desktop": ['
+    for n in $(seq 1 "$count"); do
+      printf '  {"id": "%s", "slots": 1}%s\n' "$n" "$([ "$n" -lt "$count" ] && echo ,)"
+    done
+    echo ']}]}'
+  } >"$build/desktops.json"
+  echo "wine-session: $count desktops for the tests that need one of their own" >&2
 }
 
 # Starts the desktop process of the prefix from a program whose standard handles are /dev/null and
@@ -142,5 +229,8 @@ wine_session_stop() {
   for prefix in "${OX_ALLOCATOR_PREFIXES[@]}"; do
     WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
   done
+  local pid
+  for pid in "${OX_DESKTOP_XVFB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  OX_DESKTOP_XVFB_PIDS=()
   if [ -n "${OX_XVFB_PID:-}" ]; then kill "$OX_XVFB_PID" 2>/dev/null || true; unset OX_XVFB_PID; fi
 }

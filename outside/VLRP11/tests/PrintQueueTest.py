@@ -1,7 +1,8 @@
 """The report engine printing to real print queues: the private print server of the test run
 (tools/cups-session.sh) with the queues OX-PDF (default) and OX-PDF-2, which write every job as a
 PDF into OX_CUPS_OUT/<queue>/. report_probe runs the print runs as the program does; the jobs are
-read by pdfinfo, pdftotext and qpdf. Skips (exit 77) when the print server is not running."""
+read by pdfinfo, pdftotext and qpdf. Skips (exit 77) when the print server is not running, and
+fails instead under CI=true (where tools/deps.sh installs the print system)."""
 
 import glob
 import os
@@ -316,6 +317,11 @@ def options_shot(work, shots):
 
 def main():
     if not os.environ.get("CUPS_SERVER") or not os.environ.get("OX_CUPS_OUT") or tool("lpstat", "-r")[0] != 0:
+        if os.environ.get("CI", "").lower() in ("true", "1", "yes"):
+            # CI installs the print system (tools/deps.sh): its absence there is a fault of the run.
+            print("FAILED: no private print server under CI=true (tools/cups-session.sh did not start cupsd: "
+                  "cupsd, the cups-pdf printer description or ghostscript missing?)")
+            return 1
         print("SKIPPED: no private print server (tools/cups-session.sh did not start cupsd)")
         return SKIP
     shots = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "report")
