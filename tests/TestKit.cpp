@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace oxtest {
 
@@ -225,6 +226,89 @@ void SendClicks(POINT pt, int nClicks)
         if (dwTime != 0)
             dwTime += 5;
     }
+}
+
+} // namespace oxtest
+
+namespace oxtest {
+
+// ---- steps made again for the harness's sake ----------------------------------------------------
+
+std::string InputInTheWay(const std::vector<int>& heldByTest)
+{
+    const HWND hFore = GetForegroundWindow();
+    DWORD pid = 0;
+    if (hFore != nullptr)
+        GetWindowThreadProcessId(hFore, &pid);
+    if (hFore != nullptr && pid != GetCurrentProcessId())
+        return "a window of another program holds the foreground: " + ForegroundText();
+    static const struct {
+        int vk;
+        const char* name;
+    } keys[] = {{VK_SHIFT, "Shift"}, {VK_CONTROL, "Ctrl"}, {VK_MENU, "Alt"}, {VK_LBUTTON, "the left button"},
+                {VK_RBUTTON, "the right button"}};
+    for (const auto& key : keys) {
+        bool bHeldByTest = false;
+        for (int vk : heldByTest)
+            bHeldByTest = bHeldByTest || vk == key.vk;
+        if (!bHeldByTest && (GetAsyncKeyState(key.vk) & 0x8000) != 0)
+            return std::string(key.name) + " is still down, and the test does not hold it";
+    }
+    return std::string();
+}
+
+void SayRetry(const std::string& step, const std::string& why)
+{
+    std::printf("harness retry: %s: %s\n", step.c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
+namespace {
+
+struct KeyWatchState {
+    std::mutex lock;
+    HHOOK hHook = nullptr;
+    UINT lastPress[256] = {};
+};
+KeyWatchState g_keyWatch;
+
+LRESULT CALLBACK KeyWatchHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* pMsg = (const MSG*)lParam;
+        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) {
+            std::lock_guard<std::mutex> guard(g_keyWatch.lock);
+            g_keyWatch.lastPress[pMsg->wParam & 0xFF] = pMsg->message;
+        }
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+} // namespace
+
+KeyWatch::KeyWatch(DWORD dwThreadId)
+{
+    Clear();
+    g_keyWatch.hHook = SetWindowsHookExA(WH_GETMESSAGE, &KeyWatchHook, nullptr, dwThreadId);
+}
+
+KeyWatch::~KeyWatch()
+{
+    if (g_keyWatch.hHook != nullptr)
+        UnhookWindowsHookEx(g_keyWatch.hHook);
+    g_keyWatch.hHook = nullptr;
+}
+
+void KeyWatch::Clear()
+{
+    std::lock_guard<std::mutex> guard(g_keyWatch.lock);
+    memset(g_keyWatch.lastPress, 0, sizeof g_keyWatch.lastPress);
+}
+
+UINT KeyWatch::LastPress(WORD vk) const
+{
+    std::lock_guard<std::mutex> guard(g_keyWatch.lock);
+    return g_keyWatch.lastPress[vk & 0xFF];
 }
 
 } // namespace oxtest

@@ -67,6 +67,33 @@ std::string ForegroundText();
 // the window that has the foreground instead.
 bool BringToForeground(HWND hWnd, std::string* why = nullptr, DWORD timeoutMs = 5000);
 
+// ---- Steps made again for the harness's sake -----------------------------------------------------
+// A step of real input that had no effect is made again only for a cause in the input's way that
+// the test has seen, and says so; never on the symptom alone, which could be a fault of the
+// program that shows once. InputInTheWay() answers such a cause, or "" when it sees none: a window
+// of another program holds the foreground, or a modifier key or mouse button is down that the test
+// does not hold (GetAsyncKeyState; heldByTest names the virtual keys the test holds itself).
+std::string InputInTheWay(const std::vector<int>& heldByTest = {});
+// Prints "harness retry: <step>: <why>" to the test's output (ctest's log; tools/test.sh lists the
+// run's retries at its end).
+void SayRetry(const std::string& step, const std::string& why);
+
+// Records the key presses that a thread of this program takes from its queue (WM_KEYDOWN,
+// WM_SYSKEYDOWN) while the watch lives: how a key pressed as real input reached the program's
+// window when it had no effect. One watch at a time.
+class KeyWatch {
+public:
+    explicit KeyWatch(DWORD dwThreadId);
+    ~KeyWatch();
+    KeyWatch(const KeyWatch&) = delete;
+    KeyWatch& operator=(const KeyWatch&) = delete;
+
+    void Clear();
+    // The message of the last press of the key vk the thread took: WM_SYSKEYDOWN (with Alt, or in
+    // a menu), WM_KEYDOWN (without Alt), 0 when none came.
+    UINT LastPress(WORD vk) const;
+};
+
 // ---- Real input ------------------------------------------------------------------------------
 // nClicks presses of the left button at the screen point pt, as real input. Each event carries the
 // point: a window that handles the display's late motion events of an earlier mouse move (another

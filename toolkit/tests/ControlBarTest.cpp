@@ -228,7 +228,7 @@ protected:
     // Right-clicks the bar; answers the items of the popup that opened (none: empty) after act
     // ran inside the menu loop (default: the menu is closed). A window of another program that
     // takes the activation ends the loop before it idles (seen in a new Wine prefix on a busy
-    // machine): then the frame takes the activation back and the bar is clicked again.
+    // machine): only with such a cause seen is the bar clicked again (tktest::OpenMenuAgain).
     std::vector<Item> RightClick(CWnd& bar, std::function<void(HWND)> act = nullptr)
     {
         std::vector<Item> items;
@@ -236,12 +236,16 @@ protected:
             ::SetForegroundWindow(m_pFrame->m_hWnd);
             tktest::RunToIdle();
             const int nLoopsBefore = m_pFrame->m_nMenuLoops;
-            bool bRead = false, bIdled = false;
-            m_pFrame->m_onIdle = [&]() {
-                bIdled = true;
-                HWND hPopup = tktest::FindPopupWindow();
-                if (hPopup == NULL) { // not shown yet: closed, and clicked again
-                    ::EndMenu();
+            bool bRead = false;
+            const ULONGLONG deadline = tktest::PopupDeadline();
+            std::function<void()> onIdle = [&]() {
+                bool bAgain = false;
+                HWND hPopup = tktest::PopupOfLoop(m_pFrame->m_hWnd, deadline, bAgain);
+                if (hPopup == NULL) { // not shown yet: the next idle looks again, until the deadline
+                    if (bAgain)
+                        m_pFrame->m_onIdle = onIdle;
+                    else
+                        ::EndMenu();
                     return;
                 }
                 bRead = true;
@@ -251,15 +255,15 @@ protected:
                 else
                     ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
             };
+            m_pFrame->m_onIdle = onIdle;
             bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
             m_pFrame->m_onIdle = nullptr;
-            tktest::RunToIdle();
             // no menu at all, or one whose loop read it: done
-            if (bRead || m_pFrame->m_nMenuLoops == nLoopsBefore)
+            if (bRead || m_pFrame->m_nMenuLoops == nLoopsBefore || !tktest::OpenMenuAgain("the bars menu"))
                 break;
-            std::fprintf(stderr, "the bars menu closed before it was read (%s); clicked again\n",
-                         bIdled ? "not shown when idle" : "its loop ended before idling");
+            tktest::RunToIdle();
         }
+        tktest::RunToIdle();
         return items;
     }
 

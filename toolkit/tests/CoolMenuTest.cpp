@@ -155,9 +155,9 @@ protected:
     }
 
     // Tracks a popup of the frame; onIdle runs inside the loop and must end it.
-    // Tracks hMenu and runs onIdle once inside its loop. Windows of other test programs on the
-    // shared display can take the activation and so end the loop before it idles: then the frame
-    // takes the activation back and the menu is tracked again.
+    // Tracks hMenu and runs onIdle once inside its loop. A window of another program that takes
+    // the activation ends the loop before it idles: only with such a cause seen is the menu
+    // tracked again (tktest::OpenMenuAgain).
     UINT Track(HMENU hMenu, std::function<void()> onIdle)
     {
         UINT nCmd = 0;
@@ -170,6 +170,8 @@ protected:
             if (!m_pFrame->m_onIdle)
                 break; // the loop idled and ran onIdle
             m_pFrame->m_onIdle = nullptr;
+            if (!tktest::OpenMenuAgain("the popup"))
+                break;
         }
         return nCmd;
     }
@@ -293,11 +295,15 @@ TEST_F(CoolMenuTest, ShortenedPopupOpensInFullThroughTheExpandItem)
         };
     };
     UINT nResult = 0;
-    // (tracked again while another program's window ended the loop before it idled: see Track)
+    // (tracked again only for a cause seen that ended the loop before it idled: see Track)
     for (int attempt = 0; attempt < 5 && nOpened == 0; attempt++) {
         ::SetForegroundWindow(m_pFrame->m_hWnd);
         ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+        if (nOpened == 0 && !tktest::OpenMenuAgain("the view popup")) {
+            m_pFrame->m_onIdle = nullptr;
+            break;
+        }
     }
     EXPECT_EQ(0u, nResult);
     EXPECT_EQ(2, nOpened);
@@ -327,7 +333,8 @@ TEST_F(CoolMenuTest, PopupMenuPostsTheChosenCommand)
     EXPECT_EQ(1, tkMenuState.bPopupActive);
     UINT nResult = 0;
     // Another program's window that takes the activation ends the loop before the keys are read
-    // (nothing chosen, nothing posted): the menu is tracked again, as in Track.
+    // (nothing chosen, nothing posted): only with such a cause seen is the menu tracked again, as
+    // in Track; keys read in the loop that chose nothing are the menu's fault.
     for (int attempt = 0; attempt < 5 && nResult == 0; attempt++) {
         m_pFrame->m_onIdle = [&]() {
             HWND hPopup = tktest::FindPopupWindow();
@@ -337,6 +344,11 @@ TEST_F(CoolMenuTest, PopupMenuPostsTheChosenCommand)
         ::SetForegroundWindow(m_pFrame->m_hWnd);
         ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
         nResult = menu.GetSubMenu(3)->TrackPopupMenu(TPM_LEFTALIGN, 60, 60, m_pFrame, NULL, TRUE);
+        if (nResult != 0 || !m_pFrame->m_onIdle)
+            break; // chosen, or the loop idled and read the keys
+        m_pFrame->m_onIdle = nullptr;
+        if (!tktest::OpenMenuAgain("the view popup"))
+            break;
     }
     EXPECT_EQ((UINT)ID_VIEW_DAY, nResult);
     MSG msg;

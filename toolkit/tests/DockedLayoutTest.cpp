@@ -363,7 +363,7 @@ namespace {
 
 // The command ids and check marks of the popup menu a right click on the dock bar opens (empty
 // when none opens). Another program's window that takes the activation ends the menu's loop
-// before it idles: then the frame takes the activation back and the bar is clicked again.
+// before it idles: only with such a cause seen is the bar clicked again (tktest::OpenMenuAgain).
 std::vector<std::pair<UINT, bool>> BarsMenuOf(CLayoutFrame* pFrame)
 {
     std::vector<std::pair<UINT, bool>> items;
@@ -372,10 +372,15 @@ std::vector<std::pair<UINT, bool>> BarsMenuOf(CLayoutFrame* pFrame)
         tktest::RunToIdle();
         const int nLoopsBefore = pFrame->m_nMenuLoops;
         bool bRead = false;
-        pFrame->m_onIdle = [&]() {
-            HWND hPopup = tktest::FindPopupWindow();
-            if (hPopup == NULL) { // not shown yet: closed, and clicked again
-                ::EndMenu();
+        const ULONGLONG deadline = tktest::PopupDeadline();
+        std::function<void()> onIdle = [&]() {
+            bool bAgain = false;
+            HWND hPopup = tktest::PopupOfLoop(pFrame->m_hWnd, deadline, bAgain);
+            if (hPopup == NULL) { // not shown yet: the next idle looks again, until the deadline
+                if (bAgain)
+                    pFrame->m_onIdle = onIdle;
+                else
+                    ::EndMenu();
                 return;
             }
             bRead = true;
@@ -387,13 +392,15 @@ std::vector<std::pair<UINT, bool>> BarsMenuOf(CLayoutFrame* pFrame)
             }
             ::PostMessageA(hPopup, WM_KEYDOWN, VK_ESCAPE, 0);
         };
+        pFrame->m_onIdle = onIdle;
         CTkDockBar* pTop = pFrame->Top();
         CRect rect;
         pTop->GetClientRect(&rect);
         pTop->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(rect.right - 20, rect.bottom - 3));
-        tktest::RunToIdle();
         pFrame->m_onIdle = nullptr;
-        if (bRead || pFrame->m_nMenuLoops == nLoopsBefore)
+        const bool bDone = bRead || pFrame->m_nMenuLoops == nLoopsBefore || !tktest::OpenMenuAgain("the bars menu");
+        tktest::RunToIdle();
+        if (bDone)
             break;
     }
     return items;

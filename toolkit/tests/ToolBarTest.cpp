@@ -543,14 +543,19 @@ TEST_F(ToolBarTest, DropDownWithMenuRecord)
     bool bPressedWhileOpen = false, bRead = false;
     m_pFrame->m_bAutoMenuEnable = FALSE; // "&Beenden" has no handler in this frame
     // Another program's window that takes the activation ends the menu's loop before it idles:
-    // then the frame takes the activation back and the button drops its menu again.
+    // only with such a cause seen does the button drop its menu again (tktest::OpenMenuAgain).
     for (int attempt = 0; attempt < 5 && !bRead; attempt++) {
         ::SetForegroundWindow(m_pFrame->m_hWnd);
         tktest::RunToIdle();
-        m_pFrame->m_onIdle = [&]() {
-            HWND hPopup = tktest::FindPopupWindow();
-            if (hPopup == NULL) { // not shown yet: closed, and dropped again
-                ::EndMenu();
+        const ULONGLONG deadline = tktest::PopupDeadline();
+        std::function<void()> onIdle = [&]() {
+            bool bAgain = false;
+            HWND hPopup = tktest::PopupOfLoop(m_pFrame->m_hWnd, deadline, bAgain);
+            if (hPopup == NULL) { // not shown yet: the next idle looks again, until the deadline
+                if (bAgain)
+                    m_pFrame->m_onIdle = onIdle;
+                else
+                    ::EndMenu();
                 return;
             }
             bRead = true;
@@ -560,13 +565,17 @@ TEST_F(ToolBarTest, DropDownWithMenuRecord)
             ::PostMessageA(hPopup, WM_KEYDOWN, VK_UP, 0);
             ::PostMessageA(hPopup, WM_KEYDOWN, VK_RETURN, 0);
         };
+        m_pFrame->m_onIdle = onIdle;
         NMTOOLBARA nm;
         memset(&nm, 0, sizeof(nm));
         nm.hdr.code = TBN_DROPDOWN;
         nm.iItem = ID_NEW_APPOINTMENT;
         Notify(&nm.hdr);
         m_pFrame->m_onIdle = nullptr;
+        const bool bAgain = !bRead && tktest::OpenMenuAgain("the drop-down menu");
         tktest::RunToIdle();
+        if (!bAgain)
+            break;
     }
     EXPECT_TRUE(bPressedWhileOpen);
     EXPECT_EQ(rectButton.left, rectPopup.left);

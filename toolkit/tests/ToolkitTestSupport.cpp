@@ -3,6 +3,8 @@
 #include "CTkToolBar.h"
 #include "TestKit.h"
 
+#include <cstdio>
+
 namespace tktest {
 
 CTestApp::CTestApp() { AfxWinInit(::GetModuleHandleA(NULL), NULL, (LPTSTR) "", SW_SHOWNORMAL); }
@@ -21,6 +23,34 @@ void CTestApp::UseTestRegistryKey()
 }
 
 void RunToIdle() { oxtest::PumpMessages(); }
+
+HWND PopupOfLoop(HWND hOwner, ULONGLONG deadline, bool& bAgain)
+{
+    bAgain = false;
+    if (HWND hPopup = FindPopupWindow())
+        return hPopup;
+    if (GetTickCount64() < deadline) {
+        bAgain = true;
+        ::Sleep(10);
+        ::PostMessageA(hOwner, WM_NULL, 0, 0);
+    }
+    return NULL;
+}
+
+ULONGLONG PopupDeadline() { return GetTickCount64() + oxtest::Scaled(10000); }
+
+bool OpenMenuAgain(const std::string& what)
+{
+    const std::string why = oxtest::InputInTheWay();
+    if (why.empty()) {
+        std::printf("%s: the menu's loop ended before the test's step ran in it, with nothing in the input's way\n",
+                    what.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    oxtest::SayRetry(what, why);
+    return true;
+}
 
 HWND FindPopupWindow()
 {

@@ -30,6 +30,20 @@ void RunToIdle();
 // The visible popup menu window of the desktop ("#32768"), or NULL.
 HWND FindPopupWindow();
 
+// Inside a popup menu's loop (a WM_ENTERIDLE of its owner hOwner): the visible popup; while none
+// is shown yet and the deadline (GetTickCount64) has not passed, NULL with bAgain set: the caller
+// arms its idle step once more, and a message posted to hOwner brings the loop's next idle. After
+// the deadline NULL with bAgain clear (the caller ends the loop, and the test fails).
+HWND PopupOfLoop(HWND hOwner, ULONGLONG deadline, bool& bAgain);
+// The deadline for PopupOfLoop: a scaled 10 seconds from now.
+ULONGLONG PopupDeadline();
+
+// After a popup menu's loop ended before the test's step ran inside it: true, said in the test's
+// output, when a cause in the input's way is seen (oxtest::InputInTheWay: another program's window
+// took the activation, ...) and the menu is opened again; false when none is seen: a loop that
+// ended by itself is the toolkit's fault, and the test goes on to fail.
+bool OpenMenuAgain(const std::string& what);
+
 // Real mouse input: a move to the screen point, with dwButton (MOUSEEVENTF_LEFTDOWN, ...) there
 // when it is not 0.
 void SendMouse(CPoint pt, DWORD dwButton);

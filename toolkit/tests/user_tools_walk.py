@@ -108,21 +108,30 @@ def activate_demo():
     oxtest.wait_until(lambda: xdotool("getwindowfocus"), done=lambda focus: focus == [win], timeout=10)
 
 
+def visible_ids():
+    """The X windows shown now (any name)."""
+    return set(xdotool("search", "--onlyvisible", "--name", ""))
+
+
 def menu_command(keys, done, what, seconds=30, menu="alt+w"):
     """"&Werkzeuge" (or the menu of the key given) opened by Alt+W and an item chosen by keys, until
-    done() holds. The menu opens a moment after the key; a try whose keys came before it ends with
-    the menus closed, and the next try leaves the menu more time."""
+    done() holds. The item's keys wait until the menu's popup window is shown (they would go to
+    the frame before it). A menu that did not open is tried again only when the display's focus
+    is seen elsewhere than on the frame (the keys went to another window), and the test says so."""
     for attempt in range(3):
         activate_demo()
+        before = visible_ids()
         xdotool("key", menu)
-        time.sleep(oxtest.scaled(0.5) * (attempt + 1))
+        popup = oxtest.wait_until(lambda: visible_ids() - before, timeout=10)
+        if not popup:
+            focus = xdotool("getwindowfocus")
+            if focus == [demo_window()]:
+                oxtest.fail("%s: %s opened no menu, with the keyboard focus on the frame" % (what, menu))
+                return False
+            print("harness retry: %s: the display's keyboard focus was on %s, not the frame" % (menu, focus), flush=True)
+            continue
         xdotool("key", *keys)
-        if oxtest.wait_until(done, timeout=seconds if attempt == 2 else seconds / 3):
-            return True
-        # a menu or the sheet left open by a try that went astray
-        xdotool("key", "Escape", "Escape")
-        if window("Anpassen") is not None and "Anpassen" not in what:
-            close_sheet()
+        return bool(oxtest.wait_until(done, timeout=seconds))
     return False
 
 

@@ -264,22 +264,33 @@ protected:
             << "the editor stayed open";
     }
 
-    // An Alt combination pressed while the dialog is in front until its effect comes. The
+    // An Alt combination pressed with the dialog in front; true once its effect came. The
     // display's focus events of the dialog's activation may reach it after the first keys (under
     // load, seconds later); with them the display tells which modifier keys it holds, and Alt,
-    // pressed here past the display, is taken back before the letter comes, which then goes to the
-    // list as a plain key, and the dialog may lose the activation with the Alt key's release. Such
-    // a press changed nothing (bUnchanged says so), so it is made again, with the dialog brought to
-    // the front again; a press that changed something but not as wanted is not repeated.
+    // pressed here past the display, is taken back before the letter comes, which then reaches the
+    // dialog as a plain key (WM_KEYDOWN: KeyWatch sees it). Only then, or with another cause in
+    // the input's way (oxtest::InputInTheWay), and while the press changed nothing (bUnchanged),
+    // is it pressed again, and the test says so; a letter that came with its Alt and did nothing
+    // is the dialog's fault.
     static bool PressAlt(HWND hDialog, WORD vk, const std::function<bool()>& bDone,
                          const std::function<bool()>& bUnchanged)
     {
+        oxtest::KeyWatch watch(::GetWindowThreadProcessId(hDialog, NULL));
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt > 0 && !(bUnchanged() && Focus(hDialog)))
-                break;
+            if (::GetForegroundWindow() != hDialog && !Focus(hDialog))
+                return false;
+            watch.Clear();
             Press(vk, VK_MENU);
-            if (WaitUntil(bDone, attempt < 2 ? 5000 : 20000))
+            if (WaitUntil(bDone, 5000))
                 return true;
+            std::string why;
+            if (watch.LastPress(vk) == WM_KEYDOWN)
+                why = "the letter came without its Alt (taken back by the display's late focus events)";
+            else
+                why = oxtest::InputInTheWay();
+            if (why.empty() || !bUnchanged())
+                return WaitUntil(bDone, 15000);
+            oxtest::SayRetry(std::string("Alt+") + (char)vk, why);
         }
         return false;
     }
@@ -299,8 +310,8 @@ protected:
     }
 
     // The text typed into the new row's editor. A Shift taken back by the display's late focus
-    // events (see PressAlt) gives other letters: the editor is then emptied by keys and the text
-    // typed again.
+    // events (see PressAlt) gives small letters for capitals: only then is the editor emptied by
+    // keys and the text typed again, and the test says so; any other difference fails.
     static void TypeInto(HWND hList, const std::string& text)
     {
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -313,10 +324,27 @@ protected:
             TypeText(text);
             // every key has come once the editor holds as many characters as were typed
             WaitUntil([&] { return TextOf(Editor(hList)).size() == text.size(); });
-            if (TextOf(Editor(hList)) == text)
+            const std::string typed = TextOf(Editor(hList));
+            if (typed == text)
                 return;
+            if (!ShiftLost(text, typed))
+                break;
+            oxtest::SayRetry("typing \"" + text + "\"", "the editor holds \"" + typed +
+                             "\": capitals came as small letters, a Shift taken back by the display's late focus events");
         }
         FAIL() << "typed: " << text << ", the editor holds: " << TextOf(Editor(hList));
+    }
+
+    // Whether typed differs from text only by capitals that came as small letters.
+    static bool ShiftLost(const std::string& text, const std::string& typed)
+    {
+        if (typed.size() != text.size() || typed == text)
+            return false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (typed[i] != text[i] && !(IsCharUpperA(text[i]) && typed[i] == (char)(DWORD_PTR)CharLowerA((LPSTR)(DWORD_PTR)(BYTE)text[i])))
+                return false;
+        }
+        return true;
     }
 
     static void ShotOf(HWND hDialog, const std::string& name)

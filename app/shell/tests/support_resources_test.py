@@ -97,17 +97,28 @@ def open_dialog(command, title):
     return active
 
 
+def x_focus():
+    """The window that holds the display's keyboard focus, by name (xdotool)."""
+    done = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=oxtest.scaled(10))
+    return done.stdout.decode("latin-1").strip() or "?"
+
+
 def add_by_keys(text):
     """Alt+N, the text typed into the new row, Return. Each key waits until the list (or its
-    editor) has the keyboard focus; an Alt+N that reached no window of the program (the focus
-    still in the list, no editor after a while) is pressed again: it added no row."""
+    editor) has the keyboard focus. An Alt+N that opened no editor is pressed again only when its
+    cause is seen, and the test says so: the list lost the foreground (the keys went to another
+    window); one that reached the dialog in front and did nothing is the program's fault."""
     wait_for("the list's focus", lambda: probe("focus", RESOURCES_TITLE, 1071) == "focus 1")
     for attempt in range(3):
+        if probe("foreground", RESOURCES_TITLE) != "foreground 1":
+            wait_for(RESOURCES_TITLE + " to be active", lambda: probe("foreground", RESOURCES_TITLE) == "foreground 1")
         xdotool("key", "alt+n")
         if wait_for_quietly(lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1", 20):
             break
-        if probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
+        if probe("foreground", RESOURCES_TITLE) == "foreground 1" or probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
             break
+        print("harness retry: Alt+N: the dialog lost the foreground (the display's focus: %s)" % x_focus(), flush=True)
     wait_for("the new row's editor", lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1")
     if text:
         xdotool("type", "--delay", "30", text)

@@ -34,16 +34,23 @@ def main():
         shot = os.path.join(shots, "msgbox.png")
         subprocess.run(["import", "-window", window, shot], timeout=oxtest.scaled(30), check=True)
         oxtest.check("screenshot written", True, os.path.getsize(shot) > 0)
-        # Windows of tests running beside this one may take the keyboard focus between focusing the
-        # box and the key: focus and press again until the program ends.
-        for attempt in range(10):
+        # Return with the keyboard focus on the box. A Return that did not end the program is
+        # pressed again only when the display's focus is seen elsewhere (it went to another
+        # window), and the test says so; one that reached the box is the box's fault.
+        for attempt in range(5):
             subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=oxtest.scaled(10))
             subprocess.run(["xdotool", "key", "Return"], timeout=oxtest.scaled(10), check=True)
             try:
-                program.wait(timeout=oxtest.scaled(3))
+                program.wait(timeout=oxtest.scaled(10))
                 break
             except subprocess.TimeoutExpired:
                 pass
+            focus = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE,
+                                   timeout=oxtest.scaled(10)).stdout.decode().strip()
+            if focus == window:
+                break
+            print("harness retry: Return: the display's keyboard focus was on window %s, not the box %s"
+                  % (focus, window), flush=True)
         oxtest.check("exit code", 0, program.wait(timeout=oxtest.scaled(10)))
     except subprocess.TimeoutExpired as error:
         oxtest.fail("timed out: %s" % error)
