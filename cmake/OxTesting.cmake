@@ -40,10 +40,13 @@
 # carry the labels "allocator" and "allocator<kind>". The test programs that link the engine's
 # objects themselves get the library's allocator as well (ox_link_library_allocator).
 #
-# Time limits under load: OX_TEST_SLOWDOWN (environment, default 1) multiplies every deadline of
-# the tests (tests/TestKit.h Scaled/WaitUntil, tests/oxtest.py scaled/wait_until) while they run,
-# and every test's TIMEOUT here (the cache variable of the same name; tools/build.sh configures it
-# again when the environment's value differs).
+# Time limits: a test's TIMEOUT (default 120 s) is about three times the longest it was seen to
+# take on a busy machine, never over 900 s (configuring fails; ox_split_test splits a long
+# program). ctest starts the tests with the longest limits first (COST). Under load:
+# OX_TEST_SLOWDOWN (environment, default 1) multiplies every deadline of the tests
+# (tests/TestKit.h Scaled/WaitUntil, tests/oxtest.py scaled/wait_until) while they run, and every
+# test's TIMEOUT here (the cache variable of the same name; tools/build.sh configures it again when
+# the environment's value differs; tools/test.sh sets 2 on a machine with one or two CPUs).
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -120,11 +123,23 @@ function(_ox_directory_tests_done)
   endif()
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT seconds)
+    if(NOT seconds)
+      # (a test added with add_test alone: the default of ox_add_test)
+      set(seconds 120)
+      set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+    endif()
+    # A hang is found within 15 minutes: a longer test is split (ox_split_test).
+    if(seconds GREATER 900)
+      message(FATAL_ERROR "test ${test}: TIMEOUT ${seconds} s is over 900 s; split it into several tests (ox_split_test)")
+    endif()
+    # A clean clone has no times of earlier runs: ctest starts the tests with the longest limits
+    # (those that take longest) first, so that none of them is left to run alone at the end.
+    get_test_property(${test} COST cost)
+    if(NOT cost)
+      set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
     if(factor GREATER 100)
-      get_test_property(${test} TIMEOUT seconds)
-      if(NOT seconds)
-        set(seconds 1500)
-      endif()
       math(EXPR seconds "(${seconds} * ${factor} + 99) / 100")
       set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
     endif()
@@ -173,7 +188,7 @@ function(ox_add_test name)
   target_link_libraries(${name} PRIVATE ox_testkit ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 120)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
@@ -269,7 +284,7 @@ function(ox_add_script_test name)
   endif()
   add_test(NAME ${name} COMMAND ${cmd})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 120)
   endif()
   string(REPLACE ";" "\\;" wine "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
