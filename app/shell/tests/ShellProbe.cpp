@@ -91,6 +91,8 @@
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
 //   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
+//   ox_shell_probe keys                 "keys <names>": the modifier keys down (GetAsyncKeyState:
+//                                       the prefix's keyboard state), "keys none" when none is
 //   ox_shell_probe filterpoint <id>     "<x> <y>": the screen middle of a filter-bar control
 //   ox_shell_probe filtertext <id>      "text=<text>": what a filter-bar list shows
 //   ox_shell_probe control <title> <id> "check=<n> enabled=<0|1> sel=<n> count=<n>" of a control of
@@ -1541,6 +1543,15 @@ int Command(int argc, char** argv)
         HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
         HWND hEditor = hItem != NULL ? ::GetWindow(hItem, GW_CHILD) : NULL;
         printf("editing %d\n", hEditor != NULL && ::IsWindowVisible(hEditor) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "keys") == 0) {
+        std::string held;
+        for (const auto& key : {std::make_pair(VK_SHIFT, "Shift"), std::make_pair(VK_CONTROL, "Ctrl"),
+                                std::make_pair(VK_MENU, "Alt")}) {
+            if (::GetAsyncKeyState(key.first) & 0x8000)
+                held += std::string(held.empty() ? "" : "+") + key.second;
+        }
+        printf("keys %s\n", held.empty() ? "none" : held.c_str());
         return 0;
     } else if (strcmp(what, "focus") == 0 && argc > 3) {
         // whether the keyboard focus of the window's thread is on the control or a child of it

@@ -98,28 +98,54 @@ def open_dialog(command, title):
 
 
 def x_focus():
-    """The window that holds the display's keyboard focus, by name (xdotool)."""
-    done = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, timeout=oxtest.scaled(10))
-    return done.stdout.decode("latin-1").strip() or "?"
+    """The X window that holds the display's keyboard focus: (id, name)."""
+    done = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=oxtest.scaled(10))
+    win = done.stdout.decode().strip()
+    name = subprocess.run(["xdotool", "getwindowname", win], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=oxtest.scaled(10)).stdout.decode("latin-1").strip() if win else ""
+    return win, name
 
 
 def add_by_keys(text):
     """Alt+N, the text typed into the new row, Return. Each key waits until the list (or its
-    editor) has the keyboard focus. An Alt+N that opened no editor is pressed again only when its
-    cause is seen, and the test says so: the list lost the foreground (the keys went to another
-    window); one that reached the dialog in front and did nothing is the program's fault."""
+    editor) has the keyboard focus, and Alt until the program's keyboard state holds it (the
+    prefix's GetAsyncKeyState, seen by the probe) before N comes. An Alt+N that opened no editor is
+    pressed again only when its cause is seen, and the test says so: Alt never reached the
+    program, the dialog lost the foreground, or the display's keyboard focus (where xdotool's
+    keys go) is on another window; one that reached the dialog in front with its Alt and did
+    nothing is the program's fault."""
     wait_for("the list's focus", lambda: probe("focus", RESOURCES_TITLE, 1071) == "focus 1")
+    editing = False
     for attempt in range(3):
         if probe("foreground", RESOURCES_TITLE) != "foreground 1":
             wait_for(RESOURCES_TITLE + " to be active", lambda: probe("foreground", RESOURCES_TITLE) == "foreground 1")
-        xdotool("key", "alt+n")
-        if wait_for_quietly(lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1", 20):
+        xdotool("keydown", "alt")
+        alt = wait_for_quietly(lambda: probe("keys") == "keys Alt", 20)
+        if alt:
+            xdotool("key", "n")
+        xdotool("keyup", "alt")
+        if alt:
+            editing = wait_for_quietly(lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1", 20)
+        if editing:
             break
-        if probe("foreground", RESOURCES_TITLE) == "foreground 1" or probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
+        foreground = probe("foreground", RESOURCES_TITLE) == "foreground 1"
+        win, name = x_focus()
+        if not alt:
+            why = "Alt pressed on the display did not reach the program's keyboard state"
+        elif not foreground:
+            why = "the dialog lost the foreground"
+        elif name != RESOURCES_TITLE:
+            why = "the display's keyboard focus is on another window"
+        else:
+            print("Alt+N: no editor, with Alt down in the program, the dialog in front and the display's focus on "
+                  "it (%s); the list: %s" % (win, probe("control", RESOURCES_TITLE, 1071)))
             break
-        print("harness retry: Alt+N: the dialog lost the foreground (the display's focus: %s)" % x_focus(), flush=True)
-    wait_for("the new row's editor", lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1")
+        if probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
+            print("Alt+N: no editor, and the list lost the focus (the display's focus: %s \"%s\")" % (win, name))
+            break
+        print("harness retry: Alt+N: %s (the display's focus: %s \"%s\")" % (why, win, name), flush=True)
+    oxtest.require("Alt+N opened the new row's editor", True, bool(editing))
     if text:
         xdotool("type", "--delay", "30", text)
     xdotool("key", "Return")
@@ -161,6 +187,10 @@ def main():
     reg("add", SETTINGS, "/v", "CurrentUser", "/t", "REG_SZ", "/d", "MEIER", "/f")
     reg("add", SETTINGS, "/v", "CurrentRghts", "/t", "REG_SZ", "/d", "FFFFTTFF", "/f")
     reg("add", SETTINGS, "/v", "NOUPDTH", "/t", "REG_DWORD", "/d", "1", "/f")
+    # No reorganisation at the start (a setting another test of the prefix may have left unset):
+    # its progress box would take the activation from the dialog in the middle of the keys.
+    reg("add", SETTINGS, "/v", "PackOnStart", "/t", "REG_DWORD", "/d", "0", "/f")
+    p = None
     try:
         p = start()
         # " < Alle Benutzer >" and the one resource (no linked application lists users here)
@@ -229,7 +259,11 @@ def main():
         oxtest.check("after restart", before + 1, user_list("ox-user-list-restart"))
         end(p)
     finally:
-        for name in ("MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH"):
+        if p is not None and p.poll() is None:
+            # a stop on the way: OX does not outlive the test
+            p.kill()
+            p.wait()
+        for name in ("MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "PackOnStart"):
             reg("delete", SETTINGS, "/v", name, "/f")
     return oxtest.report()
 
