@@ -128,7 +128,9 @@ def menu_command(keys, done, what, seconds=30, menu="alt+w"):
             if focus == [demo_window()]:
                 oxtest.fail("%s: %s opened no menu, with the keyboard focus on the frame" % (what, menu))
                 return False
-            print("harness retry: %s: the display's keyboard focus was on %s, not the frame" % (menu, focus), flush=True)
+            names = [" ".join(xdotool("getwindowname", w)) or "?" for w in focus]
+            print("harness retry: %s: the display's keyboard focus was on %s (%s), not the frame"
+                  % (menu, focus, ", ".join(names)), flush=True)
             continue
         xdotool("key", *keys)
         return bool(oxtest.wait_until(done, timeout=seconds))
