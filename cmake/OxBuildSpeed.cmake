@@ -8,7 +8,8 @@
 #   ox_pch_test: + GoogleTest; ox_pch_afx_test: all of them), and every C++ target reuses the one
 #   that matches what it links (REUSE_FROM). A source still includes what it uses: the header is
 #   only read earlier and faster. A target with compile options of its own (another -O level) or
-#   OX_NO_PCH set compiles without one.
+#   OX_NO_PCH set compiles without one. ccache caches such compiles with the sloppiness
+#   tools/build.sh sets.
 # - Debug information where it is read: the program, its DLLs and stand-ins keep it (the release
 #   form's .sym files are made from it, the crash report reads it), and so do the test programs of
 #   the symbol reader and the support library (their tests read their own and their fixtures'
@@ -174,8 +175,7 @@ function(ox_build_speed)
     elseif("gtest" IN_LIST closure OR "gmock" IN_LIST closure)
       set(carrier ox_pch_test)
     endif()
+    # (CMake adds -Winvalid-pch: a header the compiler cannot use is said in the build's log)
     target_precompile_headers(${target} REUSE_FROM ${carrier})
-    # A header the compiler cannot use (options that differ from the carrier's) is said in the log.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
   endforeach()
 endfunction()

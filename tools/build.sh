@@ -9,6 +9,9 @@ type="${OX_BUILD_TYPE:-RelWithDebInfo}"
 launcher=()
 # Paths relative to the tree, so that clones and worktrees in other folders share one cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The sources are compiled with precompiled headers (cmake/OxBuildSpeed.cmake): ccache caches
+# such compiles only with these (the header's .gch is made in the same build, just before).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # OX_TEST_SLOWDOWN multiplies the tests' time limits (cmake/OxTesting.cmake): a value other than
