@@ -52,6 +52,7 @@ public:
     CUserColorCombo m_cmbUser;             // 1097
     BOOL m_bPackOnStart;
     BOOL m_bMarkFilterUser;
+    CComboBox m_cmbHolidays;               // 1112: the holidays' regions, item data CHolidays::Region
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -156,8 +156,21 @@
 /* The same box for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the item (as a short; -n a day column), lParam the edge; the answer
  * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4
- * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not. */
+ * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not;
+ * edge 5 of a day column the length of its day's holiday name (0 for none). */
 #define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
+
+/* Holidays, kept apart from the items (ClearItems leaves them):
+ *   HolidayColor   with a colour, the headers of Sundays and holidays show their text in it; a
+ *                  holiday's header is tinted with it and names the holiday on a second line, and
+ *                  the holiday's working hours are not shaded. -1 (the default): every day's header
+ *                  as the others, the names in the header's text colour.
+ *   DayHoliday     the name of the day's holiday; "" for none. A day serial outside 0 ..
+ *                  31.12.9999 answers DISP_E_BADINDEX.
+ *   ClearHolidays  every day's holiday name goes. */
+#define QZ_MDAY_HOLIDAYCOLOR 230    /* prop long colour; -1 = none */
+#define QZ_MDAY_DAYHOLIDAY 231      /* indexed prop (long day serial) BSTR */
+#define QZ_MDAY_CLEARHOLIDAYS 232   /* method () */
 
 /* grid units of TimeUnits: 1 = 10, 2 = 15, 3 = 30, 4 = 60 minutes, every other code 15 */
 #define QZ_MDAY_UNITS_10 1
@@ -206,10 +219,17 @@
 #define QZ_MONTH_DAYSELECTED 132   /* indexed prop (short day) BOOL; FALSE deselects */
 #define QZ_MONTH_DAYBACKCOLOR 133  /* indexed prop (short day) long colour; -1 = none */
 #define QZ_MONTH_DAYTEXTCOLOR 141  /* indexed prop (short day) long colour; -1 = none */
+/* Holidays: with a HolidayColor the numbers of Sundays and of the shown month's holidays are
+ * drawn in it (over a day's own text colour; a selected day keeps the selection's colours).
+ * A holiday belongs to the shown month like the marks: ClearDayMarks and another month remove
+ * it. -1 (the default): Sundays and holidays as the other days. */
+#define QZ_MONTH_HOLIDAYCOLOR 230  /* prop long colour; -1 = none */
+#define QZ_MONTH_DAYHOLIDAY 231    /* indexed prop (short day) BOOL: the day is a holiday */
 
 /* For a test driver in another process: the registered window message below, sent to the
  * calendar's window, wParam a day of the shown month, lParam the edge (0 left 1 top 2 right 3
- * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown. */
+ * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown.
+ * Edge 4 answers 1 for a holiday, 0 for another day (-1 for a day not shown). */
 #define QZ_MONTH_TEST_DAYRECT_MESSAGE "QzMonthTestDayRect"
 
 #define QZ_MONTH_MAXMARKS 5 /* marks shown per day; AddDayMark beyond answers DISP_E_OVERFLOW */
@@ -275,11 +295,16 @@
 #define QZ_CALEND_DAYLINETEXT1 128 /* indexed put (long day serial, BSTR) */
 #define QZ_CALEND_DAYLINETEXT2 129
 #define QZ_CALEND_DAYLINETEXT3 130
+/* Holidays: the day's holiday name stands in its number row after the number, cut with "..."
+ * before the picture; with a HolidayColor the name and the numbers of Sundays and holidays are
+ * drawn in it (-1, the default: as the other days). ClearDays removes the names. */
+#define QZ_CALEND_HOLIDAYCOLOR 230 /* prop long colour; -1 = none */
+#define QZ_CALEND_DAYHOLIDAY 231   /* indexed prop (long day serial) BSTR: the holiday's name, "" none */
 #define QZ_CALEND_TEST_DAYRECT 1010 /* indexed get (long day serial, short edge 0 left 1 top 2 right 3 bottom)
                                        -> short client pixels of the day's cell; -1 when it is not shown */
 /* The same cell for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the day serial, lParam the edge; the answer is the client pixel, -1
- * when the day is not shown. */
+ * when the day is not shown. Edge 4 answers the length of the day's holiday name (0 for none). */
 #define QZ_CALEND_TEST_DAYRECT_MESSAGE "QzCalendarTestDayRect"
 
 /* events */
