@@ -187,7 +187,7 @@ HRESULT CQzCalendar::GetValue(const Member& member, const VARIANT* args, VARIANT
     case QZ_CALEND_HOLIDAYCOLOR: pResult->lVal = m_nHolidayColor; break;
     case QZ_CALEND_DAYHOLIDAY: pResult->bstrVal = BstrOf(pCell->holiday); break;
     case QZ_CALEND_TEST_DAYRECT:
-        if (args[1].iVal < 0 || args[1].iVal > 4) {
+        if (args[1].iVal < 0 || args[1].iVal > 3) {
             pResult->vt = VT_EMPTY;
             return DISP_E_BADINDEX;
         }
@@ -327,13 +327,8 @@ bool CQzCalendar::DayRect(long nSerial, RECT* pRect) const
 int CQzCalendar::TestEdge(long nSerial, int nEdge) const
 {
     RECT rect;
-    if (!DayRect(nSerial, &rect) || nEdge < 0 || nEdge > 4)
+    if (!DayRect(nSerial, &rect) || nEdge < 0 || nEdge > 3)
         return -1;
-    // edge 4: the length of the day's holiday name
-    if (nEdge == 4) {
-        auto it = m_cells.find(nSerial);
-        return it != m_cells.end() ? (int)it->second.holiday.size() : 0;
-    }
     const long nEdges[4] = {rect.left, rect.top, rect.right, rect.bottom};
     return (int)nEdges[nEdge];
 }
@@ -574,6 +569,12 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_CALEND_TEST_DAYRECT_MESSAGE);
     if (message == s_nTestDayRect && message != 0)
         return TestEdge((long)wParam, (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0) {
+        RECT rect;
+        auto it = m_cells.find((long)wParam);
+        return !DayRect((long)wParam, &rect) ? -1 : it != m_cells.end() ? (int)it->second.holiday.size() : 0;
+    }
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

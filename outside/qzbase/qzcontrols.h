@@ -78,6 +78,12 @@
 #define QZ_TEST_SINKS 1003
 #define QZ_TEST_TODAY 1004
 
+/* A day's holiday for a test driver in another process: the registered window message below, sent
+ * to the window of qzmday2, qzCalend or qzmonth, wParam the day (qzmday2 and qzCalend: a day
+ * serial; qzmonth: a day of the shown month). The answer: the length of the day's holiday name
+ * (qzmonth: 1 for a holiday), 0 for another day, -1 for a day the control does not show. */
+#define QZ_TEST_DAYHOLIDAY_MESSAGE "QzTestDayHoliday"
+
 /* ---- qzdedit: date or time field (wrapper CCtDEdit) ----------------------------------------- */
 #define QZ_DEDIT_TIME 29     /* prop short: minutes 0..1439; a put outside is clamped */
 #define QZ_DEDIT_MAXDATE 31  /* prop long: latest date (default 31.12.2199 = 109572) */
@@ -156,17 +162,16 @@
 /* The same box for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the item (as a short; -n a day column), lParam the edge; the answer
  * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4
- * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not;
- * edge 5 of a day column the length of its day's holiday name (0 for none). */
+ * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not. */
 #define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
 
 /* Holidays, kept apart from the items (ClearItems leaves them):
- *   HolidayColor   with a colour, the headers of Sundays and holidays show their text in it; a
- *                  holiday's header is tinted with it and names the holiday on a second line, and
- *                  the holiday's working hours are not shaded. -1 (the default): every day's header
- *                  as the others, the names in the header's text colour.
- *   DayHoliday     the name of the day's holiday; "" for none. A day serial outside 0 ..
- *                  31.12.9999 answers DISP_E_BADINDEX.
+ *   DayHoliday     the name of the day's holiday; "" for none. The header names it on a second
+ *                  line, and its working hours are not shaded (a free day like the weekend). A day
+ *                  serial outside 0 .. 31.12.9999 answers DISP_E_BADINDEX.
+ *   HolidayColor   with a colour, the headers of Sundays and holidays show their text in it and a
+ *                  holiday's header is tinted with it. -1 (the default): every header as the
+ *                  others, the names in the headers' text colour.
  *   ClearHolidays  every day's holiday name goes. */
 #define QZ_MDAY_HOLIDAYCOLOR 230    /* prop long colour; -1 = none */
 #define QZ_MDAY_DAYHOLIDAY 231      /* indexed prop (long day serial) BSTR */
@@ -228,8 +233,7 @@
 
 /* For a test driver in another process: the registered window message below, sent to the
  * calendar's window, wParam a day of the shown month, lParam the edge (0 left 1 top 2 right 3
- * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown.
- * Edge 4 answers 1 for a holiday, 0 for another day (-1 for a day not shown). */
+ * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown. */
 #define QZ_MONTH_TEST_DAYRECT_MESSAGE "QzMonthTestDayRect"
 
 #define QZ_MONTH_MAXMARKS 5 /* marks shown per day; AddDayMark beyond answers DISP_E_OVERFLOW */
@@ -304,7 +308,7 @@
                                        -> short client pixels of the day's cell; -1 when it is not shown */
 /* The same cell for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the day serial, lParam the edge; the answer is the client pixel, -1
- * when the day is not shown. Edge 4 answers the length of the day's holiday name (0 for none). */
+ * when the day is not shown. */
 #define QZ_CALEND_TEST_DAYRECT_MESSAGE "QzCalendarTestDayRect"
 
 /* events */

@@ -1238,11 +1238,6 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
         Layout layout;
         GetLayout(&layout);
         rect = ColumnRect(layout, -nItem, layout.times);
-        // edge 5: the length of the column's holiday name
-        if (nEdge == 5) {
-            const std::string* pName = HolidayOf(m_nStartDate - nItem - 1);
-            return pName != NULL ? (int)pName->size() : 0;
-        }
     } else {
         return -2;
     }
@@ -1255,6 +1250,9 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
     if (message == s_nTestItemRect && message != 0)
         return TestEdge((short)LOWORD(wParam), (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0)
+        return TestHoliday((long)wParam);
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

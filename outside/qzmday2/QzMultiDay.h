@@ -105,6 +105,7 @@ private:
     HRESULT PutHolidayValue(const qz::Member& member, const VARIANT* args, const VARIANT& value);
     HRESULT CallHolidayMethod(const qz::Member& member);
     const std::string* HolidayOf(long nSerial) const; // NULL on another day
+    int TestHoliday(long nSerial) const; // the name's length; -1 for a day not shown
     bool IsFreeDay(long nSerial) const { return qz::WeekdayOf(nSerial) >= 5 || HolidayOf(nSerial) != NULL; }
     // A day's header: tinted for a holiday (today's fill stays), the text in the holiday colour for
     // Sundays and holidays, a holiday's name as a second line.

@@ -27,6 +27,14 @@ const std::string* CQzMultiDay::HolidayOf(long nSerial) const
     return it != m_holidays.end() ? &it->second : NULL;
 }
 
+int CQzMultiDay::TestHoliday(long nSerial) const
+{
+    if (nSerial < m_nStartDate || nSerial >= m_nStartDate + m_nDayCount)
+        return -1;
+    const std::string* pName = HolidayOf(nSerial);
+    return pName != NULL ? (int)pName->size() : 0;
+}
+
 HRESULT CQzMultiDay::GetHolidayValue(const Member& member, const VARIANT* args, VARIANT* pResult) const
 {
     switch (member.id) {

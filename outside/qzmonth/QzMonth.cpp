@@ -598,11 +598,8 @@ void CQzMonth::Paint(HDC hdc)
 
 int CQzMonth::TestEdge(int nDay, int nEdge) const
 {
-    if (nDay < 1 || nDay > DaysInMonth(m_nYear, m_nMonth) || nEdge < 0 || nEdge > 4)
+    if (nDay < 1 || nDay > DaysInMonth(m_nYear, m_nMonth) || nEdge < 0 || nEdge > 3)
         return -1;
-    // edge 4: whether the day is a holiday
-    if (nEdge == 4)
-        return m_holidays[nDay] ? 1 : 0;
     const long nIndex = SerialOf(m_nYear, m_nMonth, nDay) - FirstShownSerial();
     const RECT rect = CellRect(2 + (int)(nIndex / 7), (int)(nIndex % 7) + (m_bWeekNumbers ? 1 : 0));
     const long nEdges[4] = {rect.left, rect.top, rect.right, rect.bottom};
@@ -614,6 +611,9 @@ LRESULT CQzMonth::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_MONTH_TEST_DAYRECT_MESSAGE);
     if (message == s_nTestDayRect && message != 0)
         return TestEdge((int)wParam, (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0)
+        return (int)wParam >= 1 && (int)wParam <= DaysInMonth(m_nYear, m_nMonth) ? (m_holidays[wParam] ? 1 : 0) : -1;
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
