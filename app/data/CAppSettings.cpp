@@ -4,6 +4,7 @@
 
 #include "CDataApplication.h"
 #include "CDataUserSource.h"
+#include "CHolidays.h"
 #include "CMfxString.h"
 #include "CRegistryKey.h"
 
@@ -101,6 +102,10 @@ CAppSettings::CAppSettings(CDataApplication* pApp) : m_userColors(5), m_pApp(pAp
 
     m_bPackOnStart = GetInt("PackOnStart", 1);
     m_bMarkFilterUser = GetInt("MarkFilterUser", 0);
+    // A damaged value (a text of no region, a number) gives the first start's nationwide holidays.
+    m_nHolidayRegion = CHolidays::FindRegion(GetString("HolidayRegion", CHolidays::GetRegionCode(CHolidays::kNationwide)));
+    if (m_nHolidayRegion < 0)
+        m_nHolidayRegion = CHolidays::kNationwide;
 }
 
 CAppSettings::~CAppSettings()
@@ -152,6 +157,8 @@ void CAppSettings::Save()
     PutInt("MultiReminderDlg", m_bMultiReminderDlg);
     PutInt("PackOnStart", m_bPackOnStart);
     PutInt("MarkFilterUser", m_bMarkFilterUser);
+    const LPCTSTR lpszRegion = CHolidays::GetRegionCode(m_nHolidayRegion);
+    PutString("HolidayRegion", lpszRegion != NULL ? lpszRegion : CHolidays::GetRegionCode(CHolidays::kNationwide));
     SaveUserColors();
 }
 

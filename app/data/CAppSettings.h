@@ -46,6 +46,8 @@
 //   m_bPackOnStart         "PackOnStart"           1
 //   m_userColors           subkey "UserColors"     0xFF0000 for a user without a stored colour
 //   m_bMarkFilterUser      "MarkFilterUser"        0
+//   m_nHolidayRegion       "HolidayRegion"         "DE" (a region's code, CHolidays; "" none; a
+//                                                  value of no region's code counts as "DE")
 //
 // Flags keep the number read (they are written back as read).
 #pragma once
@@ -120,6 +122,8 @@ public:
     BOOL m_bPackOnStart;
     CMap<CString, LPCTSTR, COLORREF, COLORREF> m_userColors;
     BOOL m_bMarkFilterUser;
+    // The holidays the views show (CHolidays::Region).
+    int m_nHolidayRegion;
     CDataApplication* m_pApp;
 
 private:

@@ -300,3 +300,25 @@ void CMultiDay::SetItemAllDay(short nItem, BOOL bValue)
     static const BYTE params[] = VTS_I2 VTS_BOOL;
     InvokeHelper(QZ_MDAY_ITEMALLDAY, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nItem, bValue);
 }
+
+void CMultiDay::SetHolidayColor(long nColor)
+{
+    static const BYTE params[] = VTS_I4;
+    InvokeHelper(QZ_MDAY_HOLIDAYCOLOR, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nColor);
+}
+
+CString CMultiDay::GetDayHoliday(long nDay)
+{
+    static const BYTE params[] = VTS_I4;
+    CString result;
+    InvokeHelper(QZ_MDAY_DAYHOLIDAY, DISPATCH_PROPERTYGET, VT_BSTR, &result, params, nDay);
+    return result;
+}
+
+void CMultiDay::SetDayHoliday(long nDay, LPCTSTR lpszName)
+{
+    static const BYTE params[] = VTS_I4 VTS_BSTR;
+    InvokeHelper(QZ_MDAY_DAYHOLIDAY, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nDay, lpszName);
+}
+
+void CMultiDay::ClearHolidays() { InvokeHelper(QZ_MDAY_CLEARHOLIDAYS, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }

@@ -59,4 +59,9 @@ public:
     void SetItemSeries(short nItem, short nValue);
     BOOL IsItemAllDay(short nItem);
     void SetItemAllDay(short nItem, BOOL bValue);
+    // Holidays: Sundays' and holidays' headers in the colour, a holiday's name under its day.
+    void SetHolidayColor(long nColor); // -1 = none
+    CString GetDayHoliday(long nDay);
+    void SetDayHoliday(long nDay, LPCTSTR lpszName); // "" = none
+    void ClearHolidays();
 };

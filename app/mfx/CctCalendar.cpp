@@ -184,3 +184,23 @@ void CctCalendar::SetDayLineText3(long nDay, LPCTSTR lpszText)
     static const BYTE params[] = VTS_I4 VTS_BSTR;
     InvokeHelper(QZ_CALEND_DAYLINETEXT3, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nDay, lpszText);
 }
+
+void CctCalendar::SetHolidayColor(long nColor)
+{
+    static const BYTE params[] = VTS_I4;
+    InvokeHelper(QZ_CALEND_HOLIDAYCOLOR, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nColor);
+}
+
+CString CctCalendar::GetDayHoliday(long nDay)
+{
+    static const BYTE params[] = VTS_I4;
+    CString result;
+    InvokeHelper(QZ_CALEND_DAYHOLIDAY, DISPATCH_PROPERTYGET, VT_BSTR, &result, params, nDay);
+    return result;
+}
+
+void CctCalendar::SetDayHoliday(long nDay, LPCTSTR lpszName)
+{
+    static const BYTE params[] = VTS_I4 VTS_BSTR;
+    InvokeHelper(QZ_CALEND_DAYHOLIDAY, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nDay, lpszName);
+}

@@ -41,4 +41,8 @@ public:
     void SetDayLineText1(long nDay, LPCTSTR lpszText);
     void SetDayLineText2(long nDay, LPCTSTR lpszText);
     void SetDayLineText3(long nDay, LPCTSTR lpszText);
+    // Holidays: the name in the day's number row; Sundays' and holidays' numbers in the colour.
+    void SetHolidayColor(long nColor); // -1 = none
+    CString GetDayHoliday(long nDay);
+    void SetDayHoliday(long nDay, LPCTSTR lpszName); // "" = none
 };

@@ -214,3 +214,23 @@ void CctMonth::SetDayTextColor(short nDay, long nColor)
     static const BYTE params[] = VTS_I2 VTS_I4;
     InvokeHelper(QZ_MONTH_DAYTEXTCOLOR, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nDay, nColor);
 }
+
+void CctMonth::SetHolidayColor(long nColor)
+{
+    static const BYTE params[] = VTS_I4;
+    InvokeHelper(QZ_MONTH_HOLIDAYCOLOR, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nColor);
+}
+
+BOOL CctMonth::GetDayHoliday(short nDay)
+{
+    static const BYTE params[] = VTS_I2;
+    BOOL result = FALSE;
+    InvokeHelper(QZ_MONTH_DAYHOLIDAY, DISPATCH_PROPERTYGET, VT_BOOL, &result, params, nDay);
+    return result;
+}
+
+void CctMonth::SetDayHoliday(short nDay, BOOL bHoliday)
+{
+    static const BYTE params[] = VTS_I2 VTS_BOOL;
+    InvokeHelper(QZ_MONTH_DAYHOLIDAY, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, params, nDay, bHoliday);
+}

@@ -45,4 +45,8 @@ public:
     void SetDaySelected(short nDay, BOOL bSelected);
     void SetDayBackColor(short nDay, long nColor);
     void SetDayTextColor(short nDay, long nColor);
+    // Holidays: Sundays' and holidays' numbers in the colour.
+    void SetHolidayColor(long nColor); // -1 = none
+    BOOL GetDayHoliday(short nDay);
+    void SetDayHoliday(short nDay, BOOL bHoliday);
 };

@@ -77,6 +77,11 @@ public:
     void UpdateViews();
     void UpdateViewsDeterministic();
     void EnableUpdateThread(long nEnable);
+    // The holidays' region as its code ("" none, "DE", "BY", ...); a text of no region's code
+    // raises an error. HolidayName: the holiday's German name on the date, "" on another day.
+    BSTR GetHolidayRegion();
+    void SetHolidayRegion(LPCTSTR lpszCode);
+    BSTR HolidayName(DATE date);
 
 protected:
     LPUNKNOWN GetInterfaceHook(const void* piid) override;

@@ -23,6 +23,7 @@
 #include "CTerminRecordBuffer.h"
 #include "DataStrings.h"
 #include "DialogsResource.h"
+#include "ViewHolidays.h"
 #include "ViewsResource.h"
 #include "qzcontrols.h"
 
@@ -190,6 +191,7 @@ void CViewDays::SetUpGrid()
     m_grid.SetOption128(5);
     m_grid.SetBackColor((long)s.crBack);
     m_grid.SetWorkTimeColor((long)s.crWorkTime);
+    m_grid.SetHolidayColor((long)kViewHolidayColor);
 
     HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_DAYS_ITEM_IMAGE), IMAGE_ICON, 16, 16, 0);
     if (hIcon != NULL) {
@@ -341,6 +343,13 @@ void CViewDays::Reload()
     CString strCaption;
     strCaption.Format("KW %d", CDateValue(nFirstDay, (int)0).GetWeekNumber(0));
     m_grid.SetWeekCaption(strCaption);
+
+    // The shown days' holidays, in the region the settings hold now.
+    m_grid.ClearHolidays();
+    std::vector<CHolidays::Day> holidays;
+    GetViewHolidays(nFirstDay, nFirstDay + nDays - 1, holidays);
+    for (const CHolidays::Day& holiday : holidays)
+        m_grid.SetDayHoliday(holiday.nSerial, holiday.strName);
 
     if (bWeek) {
         progress.SetPos(100);

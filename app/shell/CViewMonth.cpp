@@ -18,6 +18,7 @@
 #include "DialogsResource.h"
 #include "MfxText.h"
 #include "ShellResource.h"
+#include "ViewHolidays.h"
 #include "ViewsResource.h"
 #include "qzcontrols.h"
 
@@ -196,6 +197,7 @@ void CViewMonth::SetUpCalendar()
     m_calendar.SetOption54(14);
     m_calendar.SetOption51(1);
     m_calendar.SetOption52(1);
+    m_calendar.SetHolidayColor((long)kViewHolidayColor);
 }
 
 void CViewMonth::AddPictures()
@@ -252,6 +254,11 @@ void CViewMonth::Reload()
     }
     const long nFirst = m_calendar.GetFirstDay();
     const long nLast = m_calendar.GetLastDay();
+    // the shown days' holidays (ClearDays took the former ones)
+    std::vector<CHolidays::Day> holidays;
+    GetViewHolidays(nFirst, nLast, holidays);
+    for (const CHolidays::Day& holiday : holidays)
+        m_calendar.SetDayHoliday(holiday.nSerial, holiday.strName);
 
     CStatusProgress progress(TRUE);
     progress.Begin(ResourceString(IDS_VIEW_UPDATING));

@@ -11,6 +11,7 @@
 #include "MfxStartMarks.h"
 #include "CViewDayTip.h"
 #include "DialogsResource.h"
+#include "ViewHolidays.h"
 #include "ViewsResource.h"
 #include "qzcontrols.h"
 
@@ -144,6 +145,7 @@ void CViewMonthCalendar::SetUpCalendars()
     for (CctMonth* pCalendar : {&m_left, &m_right}) {
         pCalendar->SetCaptionColor((long)::GetSysColor(COLOR_ACTIVECAPTION));
         pCalendar->SetBackColor((long)::GetSysColor(COLOR_WINDOW));
+        pCalendar->SetHolidayColor((long)kViewHolidayColor);
     }
     CctMonth* calendars[2] = {&m_left, &m_right};
     for (CctMonth* p : calendars)
@@ -316,6 +318,11 @@ void CViewMonthCalendar::MarkMonth(CctMonth& calendar, CDataController* pControl
             calendar.SetDayTextColor((short)nDay, (long)::GetSysColor(COLOR_WINDOWTEXT));
         }
     }
+    // the month's holidays, as the calendar shows its Sundays (ClearDayMarks took the former ones)
+    std::vector<CHolidays::Day> holidays;
+    GetViewHolidays(nFirst, nFirst + nDays - 1, holidays);
+    for (const CHolidays::Day& holiday : holidays)
+        calendar.SetDayHoliday((short)(holiday.nSerial - nFirst + 1), TRUE);
 }
 
 // ---- window messages -----------------------------------------------------------------------------

@@ -57,6 +57,9 @@ const Member kMembers[] = {
     {QZ_MDAY_ITEMOPTION196, L"ItemOption196", kGet | kPut, VT_BOOL, 1, {VT_I2}},
     {QZ_MDAY_ITEMSERIES, L"ItemSeries", kGet | kPut, VT_I2, 1, {VT_I2}},
     {QZ_MDAY_ITEMALLDAY, L"ItemAllDay", kGet | kPut, VT_BOOL, 1, {VT_I2}},
+    {QZ_MDAY_HOLIDAYCOLOR, L"HolidayColor", kGet | kPut, VT_I4, 0, {}},
+    {QZ_MDAY_DAYHOLIDAY, L"DayHoliday", kGet | kPut, VT_BSTR, 1, {VT_I4}},
+    {QZ_MDAY_CLEARHOLIDAYS, L"ClearHolidays", kMethod, VT_EMPTY, 0, {}},
     {QZ_MDAY_TEST_ITEMRECT, L"TestItemRect", kGet, VT_I2, 2, {VT_I2, VT_I2}},
 };
 
@@ -125,6 +128,8 @@ const EventInfo* CQzMultiDay::Events(int* pnCount) const
 void CQzMultiDay::InitState()
 {
     m_items.clear();
+    m_holidays.clear();
+    m_nHolidayColor = -1;
     m_dayNames = Split(kDefaultDayNames, ';');
     m_monthNames = Split(kDefaultMonthNames, ',');
     m_strHeaderFormat = kDefaultHeaderFormat;
@@ -441,6 +446,8 @@ std::string CQzMultiDay::HeaderText(long nSerial) const
 
 HRESULT CQzMultiDay::GetValue(const Member& member, const VARIANT* args, VARIANT* pResult)
 {
+    if (IsHolidayMember(member.id))
+        return GetHolidayValue(member, args, pResult);
     const Item* pItem = NULL;
     if (member.nArgs >= 1 && !(member.id == QZ_MDAY_TEST_ITEMRECT && args[0].iVal <= 0)) {
         pItem = ItemAt(args[0].iVal);
@@ -511,6 +518,8 @@ HRESULT CQzMultiDay::GetValue(const Member& member, const VARIANT* args, VARIANT
 
 HRESULT CQzMultiDay::PutValue(const Member& member, const VARIANT* args, const VARIANT& value)
 {
+    if (IsHolidayMember(member.id))
+        return PutHolidayValue(member, args, value);
     Item* pItem = NULL;
     if (member.nArgs >= 1) {
         pItem = ItemAt(args[0].iVal);
@@ -598,6 +607,8 @@ HRESULT CQzMultiDay::PutValue(const Member& member, const VARIANT* args, const V
 
 HRESULT CQzMultiDay::CallMethod(const Member& member, const VARIANT* args, VARIANT* pResult)
 {
+    if (IsHolidayMember(member.id))
+        return CallHolidayMethod(member);
     switch (member.id) {
     case QZ_MDAY_CLEARITEMS:
         m_items.clear();
@@ -1064,14 +1075,9 @@ void CQzMultiDay::Paint(HDC hdc)
     for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
         RECT cell = ColumnRect(layout, nColumn, layout.header);
         long nSerial = m_nStartDate + nColumn - 1;
-        RECT inner = {cell.left, cell.top, cell.right, cell.bottom};
         if (nSerial == nToday)
-            Fill(hdc, inner, kTodayHeader);
-        DrawEdge(hdc, &inner, EDGE_RAISED, BF_RECT | BF_SOFT);
-        SetTextColor(hdc, text);
-        SelectObject(hdc, nSerial == nToday ? hBold : hFont);
-        std::string str = HeaderText(nSerial);
-        DrawTextA(hdc, str.c_str(), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            Fill(hdc, cell, kTodayHeader);
+        PaintHeader(hdc, nSerial, cell, text, nSerial == nToday ? hBold : hFont, hFont);
     }
     RECT corner = {0, 0, layout.xRuler, layout.header.bottom};
     DrawEdge(hdc, &corner, EDGE_RAISED, BF_RECT | BF_SOFT);
@@ -1105,7 +1111,7 @@ void CQzMultiDay::Paint(HDC hdc)
     HPEN hUnit = CreatePen(PS_SOLID, 1, unitLine);
     for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
         RECT column = ColumnRect(layout, nColumn, layout.times);
-        bool bWorkday = WeekdayOf(m_nStartDate + nColumn - 1) < 5;
+        bool bWorkday = !IsFreeDay(m_nStartDate + nColumn - 1);
         for (int nRow = nFirstRow; nRow < layout.nRows; nRow++) {
             int nMinute = m_nDayStart + nRow * nUnit;
             int y = RowY(layout, nMinute);
@@ -1244,6 +1250,9 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
     if (message == s_nTestItemRect && message != 0)
         return TestEdge((short)LOWORD(wParam), (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0)
+        return TestHoliday((long)wParam);
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

@@ -50,6 +50,12 @@
 //                                       which: month (the month view's grid, day a date serial),
 //                                       left or right (the navigator's calendars, a day of the
 //                                       month each shows)
+//   ox_shell_probe holiday <which> <day> "holiday <n>": the day's holiday as the control shows it
+//                                       (which as for calday or grid with a date serial; n the
+//                                       length of its name, the navigator's 1; 0 none, -1 the
+//                                       day not shown), or "none" without the control
+//   ox_shell_probe showday <y> <m> <d>  "shown": ViewDate set through the running object, the
+//                                       views reloaded (UpdateViewsDeterministic)
 //   ox_shell_probe griditems            "<item> <left> <top> <right> <bottom>" per visible item of
 //                                       the day grid (screen boxes), one line each, then "end"
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
@@ -1274,6 +1280,50 @@ int Command(int argc, char** argv)
             printf("%ld %ld\n", pt.x, pt.y);
         else
             printf("none\n");
+        return 0;
+    } else if (strcmp(what, "holiday") == 0 && argc > 3) {
+        // a day's holiday as the view's control answers it: "grid" and "month" a day serial (the
+        // length of the name), "left" and "right" a day of the navigator's month (1 for a holiday)
+        Settle(hWnd);
+        const char* pszClass = strcmp(argv[2], "grid") == 0    ? "QzMultiDayWindow"
+                               : strcmp(argv[2], "month") == 0 ? "QzCalendarWindow"
+                                                               : "QzMonthWindow";
+        std::vector<HWND> controls = FindVisibleOfClass(hWnd, pszClass);
+        HWND hControl = controls.empty() ? NULL : strcmp(argv[2], "right") == 0 ? controls.back() : controls.front();
+        if (hControl == NULL || (strcmp(argv[2], "right") == 0 && controls.size() < 2))
+            printf("none\n");
+        else
+            printf("holiday %d\n", (int)::SendMessageA(hControl, ::RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE),
+                                                        (WPARAM)atol(argv[3]), 0));
+        return 0;
+    } else if (strcmp(what, "showday") == 0 && argc > 4) {
+        // the running program's views on a day: ViewDate set as an automation client, then
+        // UpdateViewsDeterministic (the views reloaded before it returns)
+        ::CoInitialize(NULL);
+        IDispatch* pDispatch = RunningRoot();
+        HRESULT hr = E_FAIL;
+        if (pDispatch != NULL) {
+            SYSTEMTIME st = {(WORD)atoi(argv[2]), (WORD)atoi(argv[3]), 0, (WORD)atoi(argv[4])};
+            VARIANT date;
+            ::VariantInit(&date);
+            date.vt = VT_DATE;
+            ::SystemTimeToVariantTime(&st, &date.date);
+            LPOLESTR names[2] = {(LPOLESTR)L"ViewDate", (LPOLESTR)L"UpdateViewsDeterministic"};
+            DISPID dispids[2] = {0, 0};
+            DISPID put = DISPID_PROPERTYPUT;
+            DISPPARAMS setDate = {&date, &put, 1, 1}, none = {NULL, NULL, 0, 0};
+            hr = pDispatch->GetIDsOfNames(IID_NULL, &names[0], 1, LOCALE_USER_DEFAULT, &dispids[0]);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->GetIDsOfNames(IID_NULL, &names[1], 1, LOCALE_USER_DEFAULT, &dispids[1]);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->Invoke(dispids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &setDate, NULL,
+                                       NULL, NULL);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->Invoke(dispids[1], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, NULL, NULL, NULL);
+            pDispatch->Release();
+        }
+        ::CoUninitialize();
+        printf(SUCCEEDED(hr) ? "shown\n" : "failed 0x%08lx\n", (unsigned long)hr);
         return 0;
     } else if (strcmp(what, "gridcolumn") == 0 && argc > 2) {
         Settle(hWnd);
