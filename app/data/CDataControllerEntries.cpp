@@ -326,10 +326,19 @@ CTerminTable* CDataController::TakeDialogTable()
 
 void CDataController::ReturnDialogTable(CTerminTable* pTable)
 {
-    if (pTable->IsOpen())
+    // One of the directory the controller has switched from (while its dialog was open) is kept
+    // no more.
+    const CString strTable = m_strDataPath + CTerminTable::kFileName;
+    if (pTable->IsOpen() && pTable->GetPath().CompareNoCase(strTable) == 0) {
         m_idleDialogTables.push_back(pTable);
-    else
-        delete pTable;
+        return;
+    }
+    try {
+        pTable->Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    delete pTable;
 }
 
 void CDataController::CloseDialogTables()

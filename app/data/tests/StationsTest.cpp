@@ -287,6 +287,37 @@ TEST_F(StationsTest, OpenDialogKeepsItsRowLocked)
     EXPECT_EQ("ok", peer->Run(Cmd("hold %ld%s", nId))) << "the row is free once the dialog has ended";
 }
 
+// The data directory switches while an entry's dialog is open: the dialog's OK writes the row of
+// the directory it was opened in, and the next dialog holds and writes its row in the new one (the
+// instance the first dialog held its row on belongs to the old directory and is not used again).
+TEST_F(StationsTest, ADialogAfterADirectorySwitchHoldsItsRowInTheNewDirectory)
+{
+    Write({Entry{"Arzt"}});
+    const std::string firstPath = m_strPath;
+    oxtest::TempDir second("ox_second");
+    m_strPath = second.Path() + "\\";
+    Write({Entry{"Zahnarzt"}});
+    m_strPath = firstPath;
+    CDataController& c = Start();
+    m_app.m_dialogs.Expect(Edit([&](CDataAppointment& r) {
+        c.SetDataPath(second.Path().c_str());
+        r.m_strSubject = "Arzt, verlegt";
+    }));
+    EXPECT_EQ(1, c.EditAppointment(IdText(Id("Arzt")).c_str()));
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(Id("Arzt"), stored));
+    EXPECT_STREQ("Arzt, verlegt", stored.m_strSubject);
+
+    m_app.m_dialogs.Expect(Edit([](CDataAppointment& r) { r.m_strSubject = "Zahnarzt, verlegt"; }));
+    m_log.Clear();
+    EXPECT_EQ(1, c.EditAppointment(IdText(Id("Zahnarzt")).c_str()));
+    EXPECT_TRUE(BoxTexts().empty());
+    m_strPath = second.Path() + "\\";
+    ASSERT_TRUE(StoredRow(Id("Zahnarzt"), stored));
+    EXPECT_STREQ("Zahnarzt, verlegt", stored.m_strSubject);
+    m_controller.reset();
+}
+
 // Should the dialog's lock be lost all the same (here: every lock of the program released while
 // the dialog is open), what the other station did meanwhile is not overwritten by the OK: a
 // change of another field is kept beside the dialog's, and the footprint counts both writes; a
