@@ -9,7 +9,7 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
 //                                                reminder on: "ok <record id>" or "fail"
-//   private <subject> <day serial> <minute>      the same for a private appointment
+//   private <subject> <day serial> <minute>      "new" for a private appointment
 //   remind <id>                                  reads the appointment as its reminder window
 //                                                does when the reminder falls due, and keeps the
 //                                                record: "ok" or "fail"
