@@ -155,6 +155,7 @@ CDataController::~CDataController()
     m_pCollectiveReminder = NULL;
 
     try {
+        CloseDialogTables();
         delete m_pTodoTable;
         m_pTodoTable = NULL;
         delete m_pAppointmentTable;

@@ -200,23 +200,51 @@ public:
     BOOL NewAppointmentOnDocumentDate();
     // A new to-do through the to-do dialog, starting and due on the document's selected day.
     BOOL NewTask();
-    // The entry of the record id through its dialog; its row stays locked while the dialog is
-    // open. When the row cannot be written after OK, message 40191 and the dialog opens again
-    // with the user's edits (until they are written or the dialog is cancelled). 1 after a
-    // cancelled dialog, the delete's result after the dialog's delete button, otherwise whether
-    // the row was written; 0 (after its message) for an id no longer in the
-    // table, a row another station holds, or another user's private entry.
+    // The entry of the record id through its dialog; its row stays locked from before the dialog
+    // opens until it has ended, whatever the program does meanwhile (a reminder answered, a
+    // timer's signal, another entry's dialog: see TakeDialogTable). The OK reads the row again
+    // and puts over it only the members the dialog changed (WriteChangedEntry), so that a change
+    // of another station (were the lock lost) stays: when that station changed one of the same
+    // members to another value, nothing is written (message 40190) and the entry is registered
+    // as its row stands. When the row cannot be written after OK, message 40191 and the dialog
+    // opens again with the user's edits (until they are written or the dialog is cancelled). 1
+    // after a cancelled dialog, the delete's result after the dialog's delete button, otherwise
+    // whether the row was written; 0 (after its message) for an id no longer in the table (40074:
+    // the entry leaves the maps, the day index, the timer and the views at once, also when it is
+    // found deleted at the OK), a row another station holds, or another user's private entry.
     int EditAppointment(LPCTSTR lpszRecordId);
     int EditTask(LPCTSTR lpszRecordId);
     // Saves the record: a new entry when the id is empty (the id of the row written goes back
-    // through it), else the row of the id, locked for the time of the save. Through its dialog
-    // unless bNoDialog; bNotifyViews: the views get their hint. Whether the row was written.
+    // through it), else the row of the id, locked for the time of the save (through its dialog:
+    // held as EditAppointment holds it, and read again at the OK). Through its dialog unless
+    // bNoDialog; bNotifyViews: the views get their hint. Whether the row was written.
     // With or without its dialog, a record read from the row (its m_pAsRead) puts over the row
     // only the members changed since it was read, so changes another station made meanwhile stay; when
     // that station changed one of the same members to another value, nothing is written (message
-    // 40190).
+    // 40190). An entry another station deleted is not written (message 40074) and leaves the
+    // maps, the day index, the timer and the views at once.
     BOOL SaveAppointment(CDataAppointment& record, CString& strRecordId, BOOL bNoDialog, BOOL bNotifyViews);
     BOOL SaveTask(CDataAppointment& record, CString& strRecordId, BOOL bNoDialog, BOOL bNotifyViews);
+    // The write of a changed entry over its row (an edit's OK, a save): with bReread the row is
+    // locked again (kept when the buffer still holds it: nothing is locked twice) and read as it
+    // stands now, one locked read, and must still be the entry's live row; otherwise the buffer
+    // holds it locked and read already. The members the record changed since it was read as
+    // pBase go over the row (the rest stays as another station left it) and the record becomes
+    // the row so merged; with bStamp the changing user and date become the current user and now,
+    // with bDefaultUser an empty USER becomes the current user. The row is written: its footprint
+    // moves on from the stored one, past every write before. The lock stays with the buffer.
+    // (User-interface thread; bench_controller times it.)
+    enum ChangeWrite {
+        kChangeWritten,
+        kChangeGone,     // the row was deleted (or holds another id): nothing locked or written
+        kChangeHeld,     // another station holds the row
+        kChangeCollides, // another station changed a member the record changed, to another value,
+                         // or the record was not read from this row (pBase NULL or of another id)
+        kChangeFailed,   // read or written in vain
+    };
+    ChangeWrite WriteChangedEntry(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId,
+                                  const CDataAppointment* pBase, CDataAppointment& record, BOOL bReread, BOOL bStamp,
+                                  BOOL bDefaultUser);
     // Deletes the entry of the id, after asking when bAsk. 0 for an id no longer in the table,
     // another user's private entry, or a refusal for rights (bit 4 for other users' entries); 1
     // when not confirmed; otherwise whether the row was deleted.
@@ -348,6 +376,13 @@ public:
     // id: a to-do's is in the to-do map); bTodo tells which. FALSE when neither map holds the id or
     // its row cannot be read.
     BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
+    // A reminder fell due (the timer's due signal for the id): the record its window shows, read
+    // from the instance of the id's map (the to-do instance for ids of the to-do map), and the id
+    // the window is kept under (nShownId). A postponement copy's reminder shows the entry it was
+    // made for (nFiredId: the copy's id, else 0); a copy whose entry is gone is deleted with its
+    // key and timer, and nothing shows. FALSE when nothing shows (that, or a row that cannot be
+    // read).
+    BOOL ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId);
     // Postpones the reminder: the postponement copy, a row with MOVERECID = the id, STATUS "C", no
     // lead time and no series, due at now + span, is written (over the row of nCopyId when that
     // is there and can be locked; FALSE when it is there but held by another station or cannot
@@ -356,8 +391,12 @@ public:
     // entry saved with STATUS "D" and its timer deleted (not for a series or a copy); the update thread then loads the
     // copy. TRUE only when both rows were written. On failure message 40062, and the entry keeps
     // its status and timer (a new copy written before the entry's save failed is deleted again).
+    // A series whose reminder was read with STATUS "D" (an earlier occurrence postponed) and
+    // whose row changed since is refused as well, as it may have been postponed again meanwhile;
+    // pShown (the reminder window's record) then gets the entry as it stands now, so that the
+    // next try postpones it.
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
-                          long nCopyId);
+                          long nCopyId, CDataAppointment* pShown = NULL);
     // Moves the entry by the span (an appointment keeps its duration, ending at 23:59 at the
     // latest; a to-do's due time moves) with STATUS "C", saved without a dialog: only the dates
     // and the status go over the row (see SaveAppointment), and the entry's timer changes only
@@ -641,11 +680,9 @@ private:
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
     int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
-    // A save over the locked, just read row: the record becomes the row with the members the
-    // caller changed since the record was read put over it. FALSE when another station changed
-    // one of those members meanwhile to another value, or when the record was not read from this
-    // row (nothing may be written).
-    BOOL TakeCallersChanges(CTerminRecordBuffer& row, CDataAppointment& record);
+    // The entry registered again from its row as the buffer read it (its old key, days and timer
+    // go first), and the views told that it changed.
+    void RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId);
     // The entry dialog of the side; IDCANCEL without dialogs.
     int RunEntryDialog(const EntrySide& side, CDataAppointment& record, BOOL bNew, CStringList& users);
     // Whether the user information a new or edited entry needs is there (message 41201 if not).
@@ -700,22 +737,48 @@ private:
     // another id by the time it was locked.
     static const int kRowGone = -3;
     int LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId);
-    // An entry found gone when it was to be changed: its key, day index entries and timer go and
-    // the views get the deleted hint.
+    // An entry found gone when it was to be changed: its key, day index entries and timer go and,
+    // when a map or list held it, the views get the deleted hint.
     void DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId);
+
+    // The instances of the schedule table that hold the rows of open entry dialogs. A dialog's row
+    // stays locked from the read before the dialog opens until the dialog has ended, whatever the
+    // program locks and unlocks meanwhile: the engine keeps one record lock per work area, and a
+    // reminder answered, a timer's signal or a save while the dialog is open lock and release rows
+    // of the controller's instances. Each open dialog holds its row on an instance of its own
+    // (opened at the first dialog and kept for the next ones; a dialog opened while another one
+    // is open takes another); the lock is the same byte of the table file every station locks.
+    // TakeDialogTable: NULL when no instance can be opened (the dialog's row is then held on the
+    // instance of its side). User-interface thread only.
+    class DialogTable;
+    CTerminTable* TakeDialogTable();
+    void ReturnDialogTable(CTerminTable* pTable);
+    // Closes and deletes the idle instances (with the controller's instances, before the table is
+    // maintained, switched or closed).
+    void CloseDialogTables();
 
     // Postponement copies this controller has registered (copy id to the entry's id); an entry's
     // copies are looked up here when it is deleted. Entries stay when a copy leaves the maps: the
     // row is read again before anything is done to it.
     void NoteCopy(const CDataAppointment& record, LPCTSTR lpszRecordId);
+    void ForgetCopy(long nCopyId);
     std::vector<long> CopiesOf(long nRecordId);
+    // Every copy noted, with its entry's id.
+    std::vector<std::pair<long, long>> CopyTargets();
     // Deletes the live postponement copies of a deleted entry that this controller knows (their
-    // keys and timers go too); a copy it does not know yet shows nothing when it falls due, its
-    // entry being gone.
+    // keys and timers go too). A copy it does not know (another station made it) goes when a
+    // station meets it: a complete pass (DropOrphanCopies) or its due reminder (ReadDueReminder).
     void DeleteCopiesOf(const EntrySide& side, long nRecordId);
+    // Deletes the copy's row under its record lock when it is still a live copy of the entry;
+    // its key and timer go. FALSE when it was not deleted (gone already, held by another
+    // station, or no longer that entry's copy).
+    BOOL DeleteCopyRow(const EntrySide& side, long nCopyId, long nRecordId);
+    // After a complete pass: the copies of the side's map whose entry the map does not hold and
+    // the table does not hold either are deleted (DeleteCopyRow).
+    void DropOrphanCopies(const EntrySide& side);
     // PostponeReminder without its message (the bulk postponement reports once).
     BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
-                  long nCopyId);
+                  long nCopyId, CDataAppointment* pShown);
     // Reminder results: the row of the id locked and read into a buffer of the table of its map
     // (the appointment map first); 1, 0 when neither map holds the id or its row is gone, -1 when
     // the row is held by another station.
@@ -755,7 +818,11 @@ private:
     int ReadEntryToDelegate(LPCTSTR lpszRecordId, CDataAppointment& record, std::unique_ptr<CTerminRecordBuffer>& row,
                             BOOL& bTodo);
     // Writes the row's buffer as a new row for the user (every field of the row kept), then
-    // (bMove) deletes the original; FALSE when the copy could not be written.
+    // (bMove) deletes the original. A move either ends with the original gone and its copy there,
+    // or leaves the original as it is: refused before anything is written (the original held by
+    // another station or gone, another user's private entry, another user's entry without rights
+    // bit 4), or undone with message 40192 (the copy deleted again) when the original changed
+    // meanwhile or could not be deleted. FALSE when nothing was delegated.
     BOOL WriteDelegatedCopy(const CTerminRecordBuffer& source, const CDataAppointment& record, BOOL bTodo,
                             LPCTSTR lpszRecordId, LPCTSTR lpszUser, BOOL bMove);
 
@@ -774,6 +841,8 @@ private:
     CDbSession* m_pSession;
     CTerminTable* m_pAppointmentTable;
     CTerminTable* m_pTodoTable;
+    // The idle instances of the dialogs (TakeDialogTable).
+    std::vector<CTerminTable*> m_idleDialogTables;
     // Destroyed last: the day lists hold the last references of the keys.
     CDayIndex m_dayIndex;
     CItemMap m_appointmentMap;

@@ -72,18 +72,32 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
     // A move locks the original and reads it again before its copy is made: a change another
     // station made since the entry was read (while the dialog was open) goes with the copy
     // instead of being deleted with the original. The lock holds until the original is deleted,
-    // so no change can come between the copy and the delete.
+    // so no change can come between the copy and the delete. It is taken on the instance of the
+    // entry's side, which the delete goes through (an entry not loaded was read through the
+    // appointment instance whatever it is; a lock of another instance would refuse the delete).
     std::unique_ptr<CTerminRecordBuffer> original;
     long nOriginalRecNo = 0;
     if (bMove) {
         EnterBusy();
         CControllerBusyGuard busy(*this);
-        original.reset(new CTerminRecordBuffer(source.GetTable()));
+        original.reset(new CTerminRecordBuffer(side.pTable));
         original->AttachFields();
         nOriginalRecNo = side.pTable->FindRecordById(lpszRecordId);
         const int nLocked = nOriginalRecNo > 0 ? LockLiveRow(*original, nOriginalRecNo, lpszRecordId) : kRowGone;
         if (nLocked != 0) {
             Warn(nLocked == kRowGone ? IDS_ENTRY_GONE : IDS_DB_RECORD_IN_USE);
+            return FALSE;
+        }
+        // What the delete would refuse is refused before anything is written: another user's
+        // private entry, another user's entry without the right to act on it.
+        CDataAppointment current;
+        original->GetAppointment(current, FALSE);
+        if (IsForeignPrivate(current)) {
+            Warn(IDS_PRIVATE_ENTRY);
+            return FALSE;
+        }
+        if (current.m_strUser != m_strCurrentUser && (m_nRights & kRightManageOthers) == 0) {
+            Warn(IDS_DELEGATE_OWN_ONLY);
             return FALSE;
         }
     }
@@ -118,25 +132,33 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
         return TRUE;
     if (m_moveCopiedHook)
         m_moveCopiedHook();
+    // The move is undone: the copy goes again and the original stays.
+    auto undo = [&] {
+        {
+            EnterBusy();
+            CControllerBusyGuard busy(*this);
+            CDbAreaHold hold(side.pTable);
+            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
+                side.pTable->DeleteRecord(TRUE);
+        }
+        Warn(IDS_MOVE_UNDONE);
+        return FALSE;
+    };
     // The original as it stands now, under the lock held since it was read: when it is no longer
-    // the row the copy was made from, the copy goes again and the original stays.
+    // the row the copy was made from, the move is undone.
     BOOL bUnchanged;
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
         bUnchanged = original->ReadRecord(nOriginalRecNo) == 0 && !original->IsRowDeleted() &&
                      original->FieldValue("FOOTPRINT") == strFootprint;
-        if (!bUnchanged) {
-            CDbAreaHold hold(side.pTable);
-            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
-                side.pTable->DeleteRecord(TRUE);
-        }
     }
-    if (!bUnchanged) {
-        Warn(IDS_MOVE_UNDONE);
-        return FALSE;
-    }
-    DeleteEntry(side, lpszRecordId, FALSE);
+    if (!bUnchanged)
+        return undo();
+    // The original goes; when it cannot (the delete refused it or failed), neither does the
+    // entry move: never both rows after a move that reports success.
+    if (DeleteEntry(side, lpszRecordId, FALSE) != 1)
+        return undo();
     return TRUE;
 }
 

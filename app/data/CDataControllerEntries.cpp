@@ -11,6 +11,7 @@
 #include "CDataDocument.h"
 #include "CDataMainFrame.h"
 #include "CDbAreaHold.h"
+#include "CExistingTerminTable.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
@@ -22,6 +23,8 @@
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
+
+#include <memory>
 
 namespace {
 
@@ -172,13 +175,17 @@ int CDataController::LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR 
 void CDataController::DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId)
 {
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    BOOL bShown;
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
+        bShown = side.pMap->Find(nId) ? TRUE : FALSE;
         UnregisterEntry(side, nId);
-        side.pList->RemoveValue((DWORD)nId);
+        bShown |= side.pList->RemoveValue((DWORD)nId);
     }
-    TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
+    // The views show only what the maps and lists hold.
+    if (bShown)
+        TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
 }
 
 // ---- new entries -----------------------------------------------------------------------------------
@@ -267,6 +274,137 @@ BOOL CDataController::NewEntry(EntrySide side, CDataAppointment& record)
     return TRUE;
 }
 
+// ---- the table instances of open dialogs ---------------------------------------------------------
+
+// An instance of the open dialog's own (TakeDialogTable), given back when the dialog has ended; the
+// instance of the side when none can be had.
+class CDataController::DialogTable {
+public:
+    DialogTable(CDataController& controller, CTerminTable* pSideTable)
+        : m_controller(controller), m_pTable(controller.TakeDialogTable()), m_pSideTable(pSideTable)
+    {
+    }
+    ~DialogTable()
+    {
+        if (m_pTable != NULL)
+            m_controller.ReturnDialogTable(m_pTable);
+    }
+    DialogTable(const DialogTable&) = delete;
+    DialogTable& operator=(const DialogTable&) = delete;
+    CTerminTable* Get() const { return m_pTable != NULL ? m_pTable : m_pSideTable; }
+
+private:
+    CDataController& m_controller;
+    CTerminTable* m_pTable;
+    CTerminTable* m_pSideTable;
+};
+
+CTerminTable* CDataController::TakeDialogTable()
+{
+    CTerminTable* pTable = NULL;
+    if (!m_idleDialogTables.empty()) {
+        pTable = m_idleDialogTables.back();
+        m_idleDialogTables.pop_back();
+    } else {
+        if (m_pSession == NULL || !IsOpen())
+            return NULL;
+        // The look-ups by record id go through the instance of the side: this one only locks, reads
+        // and writes the dialog's row.
+        std::unique_ptr<CTerminTable> pNew(new CExistingTerminTable(m_pSession, FALSE));
+        try {
+            if (pNew->OpenMain(m_strDataPath, 0, 0, 1) == DB_OPEN_FAILED)
+                return NULL;
+        } catch (CException* e) {
+            e->Delete();
+            return NULL;
+        }
+        pTable = pNew.release();
+    }
+    pTable->SetUserName(m_strCurrentUser);
+    return pTable;
+}
+
+void CDataController::ReturnDialogTable(CTerminTable* pTable)
+{
+    // One of the directory the controller has switched from (while its dialog was open) is kept
+    // no more.
+    const CString strTable = m_strDataPath + CTerminTable::kFileName;
+    if (pTable->IsOpen() && pTable->GetPath().CompareNoCase(strTable) == 0) {
+        m_idleDialogTables.push_back(pTable);
+        return;
+    }
+    try {
+        pTable->Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    delete pTable;
+}
+
+void CDataController::CloseDialogTables()
+{
+    for (CTerminTable* pTable : m_idleDialogTables) {
+        try {
+            pTable->Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
+        delete pTable;
+    }
+    m_idleDialogTables.clear();
+}
+
+// ---- writing a changed entry -----------------------------------------------------------------------
+
+CDataController::ChangeWrite CDataController::WriteChangedEntry(CTerminRecordBuffer& row, long nRecNo,
+                                                                LPCTSTR lpszRecordId, const CDataAppointment* pBase,
+                                                                CDataAppointment& record, BOOL bReread,
+                                                                BOOL bStamp, BOOL bDefaultUser)
+{
+    if (bReread) {
+        // The row as it stands now, under the lock: whatever another station wrote before is in
+        // what goes back, and nobody writes between this read and the write.
+        const int nRead = LockLiveRow(row, nRecNo, lpszRecordId);
+        if (nRead == kRowGone)
+            return kChangeGone;
+        if (nRead == -1)
+            return kChangeHeld;
+        if (nRead != 0)
+            return kChangeFailed;
+    }
+    CDataAppointment current;
+    row.GetAppointment(current);
+    // A record that was not read from this row (built by the caller, or passed through its image)
+    // does not say what it was made from: put whole over the row it would revert whatever another
+    // station changed meanwhile, so it is refused.
+    if (pBase == NULL || pBase->m_strRecordId != current.m_strRecordId || !current.TakeChanges(*pBase, record))
+        return kChangeCollides;
+    record = current;
+    if (bStamp) {
+        record.m_strChangedBy = m_strCurrentUser;
+        record.m_dtChanged = COleDateTime::GetCurrentTime();
+    }
+    row.PutAppointment(record);
+    if (bDefaultUser && row.FieldValue("USER").IsEmpty())
+        row.SetFieldValue("USER", m_strCurrentUser);
+    if (row.LockRecord() != 0)
+        return kChangeHeld;
+    return row.WriteRecord() == 0 ? kChangeWritten : kChangeFailed;
+}
+
+void CDataController::RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId)
+{
+    {
+        EnterBusy();
+        CControllerBusyGuard busy(*this);
+        UnregisterEntry(side, CItemVersion::ParseNumber(lpszRecordId));
+        CDataAppointment stored;
+        row.GetAppointment(stored, FALSE);
+        RegisterEntry(side, stored, row.FieldValue("RECORDID"), row.FieldValue("FOOTPRINT"));
+    }
+    TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
+}
+
 // ---- editing ---------------------------------------------------------------------------------------
 
 int CDataController::EditAppointment(LPCTSTR lpszRecordId) { return EditEntry(AppointmentSide(), lpszRecordId); }
@@ -276,7 +414,10 @@ int CDataController::EditTask(LPCTSTR lpszRecordId) { return EditEntry(TodoSide(
 int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
 {
     CFrameBusyGuard frameBusy(MainFrame());
-    CTerminRecordBuffer row(side.pTable);
+    // The row is held on an instance of the dialog's own until the dialog has ended (before the
+    // buffer, which is destroyed first).
+    DialogTable held(*this, side.pTable);
+    CTerminRecordBuffer row(held.Get());
     row.AttachFields();
     CDataAppointment record;
     long nRecNo;
@@ -295,9 +436,10 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
             row.GetAppointment(record);
     }
     if (nRead == kRowGone) {
+        // Gone from the table (a view that showed it had not seen the delete yet): it goes from the
+        // views at once.
         Warn(IDS_ENTRY_GONE);
-        if (nRecNo > 0)
-            DropGoneEntry(side, lpszRecordId);
+        DropGoneEntry(side, lpszRecordId);
         return 0;
     }
     if (nRead != 0) {
@@ -311,23 +453,27 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         return 0;
     }
 
-    // The row stays locked while the dialog is open; the update thread may load meanwhile.
+    // The row stays locked while the dialog is open; the update thread may load meanwhile, and
+    // reminders may be answered.
+    const CDataAppointment asRead(record);
     CStringList users;
     int nResult = RunEntryDialog(side, record, FALSE, users);
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
-    BOOL bWritten = FALSE;
+    ChangeWrite written = kChangeFailed;
     while (nResult == IDOK) {
         {
             CMfxWaitCursor wait;
             EnterBusy();
             CControllerBusyGuard busy(*this);
-            row.PutAppointment(record);
-            bWritten = (!m_entryWriteHook || m_entryWriteHook(record)) && row.LockRecord() == 0 &&
-                       row.WriteRecord() == 0;
-            if (bWritten)
+            // The row is read again before it is written: should its lock have been lost while
+            // the dialog was open, what another station wrote meanwhile stays.
+            written = m_entryWriteHook && !m_entryWriteHook(record)
+                          ? kChangeFailed
+                          : WriteChangedEntry(row, nRecNo, lpszRecordId, &asRead, record, TRUE, FALSE, FALSE);
+            if (written == kChangeWritten)
                 NotifyCompanionWindows(FALSE, nId, side.bTodo);
         }
-        if (bWritten)
+        if (written == kChangeWritten || written == kChangeGone || written == kChangeCollides)
             break;
         // The user's edits are not lost: the dialog opens again with them, to try once more or
         // to give up.
@@ -339,8 +485,18 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         return side.bTodo ? DeleteTask(lpszRecordId, FALSE) : DeleteAppointment(lpszRecordId, FALSE);
     if (nResult != IDOK)
         return 1;
-    if (!bWritten)
+    if (written == kChangeGone) {
+        // Another station deleted the entry meanwhile: nothing is written into its deleted row.
+        Warn(IDS_ENTRY_GONE);
+        DropGoneEntry(side, lpszRecordId);
         return 0;
+    }
+    if (written == kChangeCollides) {
+        // Another station changed what the user changed: its change stays, and the views show it.
+        Warn(IDS_ENTRY_CHANGED_MEANWHILE);
+        RegisterRowAgain(side, row, lpszRecordId);
+        return 0;
+    }
 
     {
         CMfxWaitCursor wait;
@@ -359,21 +515,6 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
 }
 
 // ---- saving ----------------------------------------------------------------------------------------
-
-BOOL CDataController::TakeCallersChanges(CTerminRecordBuffer& row, CDataAppointment& record)
-{
-    CDataAppointment current;
-    row.GetAppointment(current);
-    // A record that was not read from this row (built by the caller, or passed through its image)
-    // does not say what it was made from: put whole over the row it would revert whatever another
-    // station changed meanwhile, so it is refused.
-    if (!record.m_pAsRead || record.m_pAsRead->m_strRecordId != current.m_strRecordId)
-        return FALSE;
-    if (!current.TakeChanges(*record.m_pAsRead, record))
-        return FALSE;
-    record = current;
-    return TRUE;
-}
 
 BOOL CDataController::SaveAppointment(CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                                       BOOL bNotifyViews)
@@ -395,16 +536,23 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     EnterBusy();
     CControllerBusyGuard busy(*this);
     const BOOL bNew = strRecordId.IsEmpty();
-    CTerminRecordBuffer row(side.pTable);
+    // An existing entry's row shown in its dialog is held on an instance of the dialog's own (see
+    // EditEntry); a save without a dialog runs no message between its lock and its write.
+    std::unique_ptr<DialogTable> held;
+    if (!bNew && !bNoDialog)
+        held.reset(new DialogTable(*this, side.pTable));
+    CTerminRecordBuffer row(held ? held->Get() : side.pTable);
     row.AttachFields();
+    long nRecNo = 0;
     if (!bNew) {
-        const long nRecNo = side.pTable->FindRecordById(strRecordId);
+        nRecNo = side.pTable->FindRecordById(strRecordId);
         row.SetReadHook(m_rowReadHook);
-        const int nRead = nRecNo > 0 ? LockLiveRow(row, nRecNo, strRecordId) : -1;
+        const int nRead = nRecNo > 0 ? LockLiveRow(row, nRecNo, strRecordId) : kRowGone;
         row.SetReadHook(nullptr);
         if (nRead == kRowGone) {
-            // Another station deleted the entry between the look-up and the lock: nothing is
-            // written into its deleted row, and the views let the entry go.
+            // Another station deleted the entry (before this save found it, or between the look-up
+            // and the lock): nothing is written into its deleted row, and the views let the entry
+            // go.
             Warn(IDS_ENTRY_GONE);
             busy.Release();
             DropGoneEntry(side, strRecordId);
@@ -430,9 +578,12 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     else if (bNew)
         users.AddTail(copy.m_strUser.IsEmpty() ? m_strCurrentUser : copy.m_strUser);
     BOOL bWritten = FALSE;
-    BOOL bChangedMeanwhile = FALSE;
+    ChangeWrite written = kChangeFailed;
     if (nResult == IDOK) {
-        PumpWaitingMessages();
+        // The repaints a dialog leaves; a save without one dispatches nothing (a reminder's answer
+        // or the editor it posts would run in the middle of this save).
+        if (!bNoDialog)
+            PumpWaitingMessages();
         CEntryProgress progress;
         if (bNew) {
             // One row per user; only the last one is read back and registered here (the update
@@ -452,19 +603,11 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             progress.Step(kSaveAppointmentStep);
             // The caller's copy may be older than the row (a reminder window's, an automation
             // object's, also when its dialog was shown): only what was changed since it was read
-            // goes over the row, so another station's change made meanwhile stays.
-            const BOOL bMerged = TakeCallersChanges(row, copy);
-            if (bNoDialog) {
-                copy.m_strChangedBy = m_strCurrentUser;
-                copy.m_dtChanged = COleDateTime::GetCurrentTime();
-            }
-            if (bMerged) {
-                row.PutAppointment(copy);
-                if (row.FieldValue("USER").IsEmpty())
-                    row.SetFieldValue("USER", m_strCurrentUser);
-                bWritten = row.LockRecord() == 0 && row.WriteRecord() == 0;
-            } else
-                bChangedMeanwhile = TRUE;
+            // goes over the row, so another station's change made meanwhile stays. After a dialog
+            // the row is read again under its lock.
+            written = WriteChangedEntry(row, nRecNo, strRecordId, copy.m_pAsRead.get(), copy, !bNoDialog, bNoDialog,
+                                        TRUE);
+            bWritten = written == kChangeWritten;
         }
     }
     if (!bNew)
@@ -474,13 +617,20 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
         const CString strId = !copy.m_strRecordId.IsEmpty() ? copy.m_strRecordId : strRecordId;
         return side.bTodo ? DeleteTask(strId, FALSE) : DeleteAppointment(strId, FALSE);
     }
-    if (bChangedMeanwhile)
+    if (written == kChangeGone) {
+        Warn(IDS_ENTRY_GONE);
+        busy.Release();
+        DropGoneEntry(side, strRecordId);
+        return FALSE;
+    }
+    if (written == kChangeHeld)
+        Warn(IDS_DB_RECORD_IN_USE);
+    if (written == kChangeCollides)
         Warn(IDS_ENTRY_CHANGED_MEANWHILE);
     if (!bWritten)
         return FALSE;
 
-    const long nRecNo = row.GetRecNo();
-    if (row.ReadRecord(nRecNo) == 0) {
+    if (row.ReadRecord(row.GetRecNo()) == 0) {
         CDataAppointment stored;
         row.GetAppointment(stored);
         const CString strId = row.FieldValue("RECORDID");
@@ -510,26 +660,50 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
 
 // ---- deleting --------------------------------------------------------------------------------------
 
+BOOL CDataController::DeleteCopyRow(const EntrySide& side, long nCopyId, long nRecordId)
+{
+    CString strCopyId;
+    strCopyId.Format("%010ld", nCopyId);
+    const long nRecNo = side.pTable->FindRecordById(strCopyId);
+    CTerminRecordBuffer copyRow(side.pTable);
+    copyRow.AttachFields();
+    // Locked and read again: still a live copy of this entry. One another station holds stays
+    // (that station, or the next pass, deletes it).
+    if (nRecNo <= 0 || LockLiveRow(copyRow, nRecNo, strCopyId) != 0)
+        return FALSE;
+    if (CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) != nRecordId) {
+        copyRow.UnlockRecord();
+        return FALSE;
+    }
+    BOOL bDeleted;
+    {
+        CDbAreaHold hold(side.pTable);
+        bDeleted = side.pTable->GoTo(nRecNo) == nRecNo && side.pTable->DeleteRecord(TRUE);
+    }
+    if (bDeleted) {
+        UnregisterEntry(side, nCopyId);
+        ForgetCopy(nCopyId);
+    }
+    return bDeleted;
+}
+
 void CDataController::DeleteCopiesOf(const EntrySide& side, long nRecordId)
 {
-    for (long nCopyId : CopiesOf(nRecordId)) {
-        CString strCopyId;
-        strCopyId.Format("%010ld", nCopyId);
-        const long nRecNo = side.pTable->FindRecordById(strCopyId);
-        CTerminRecordBuffer copyRow(side.pTable);
-        copyRow.AttachFields();
-        // Locked and read again: still a live copy of this entry. One another station holds
-        // stays; when it falls due, its entry is gone and it shows nothing.
-        if (nRecNo <= 0 || LockLiveRow(copyRow, nRecNo, strCopyId) != 0 ||
-            CItemVersion::ParseNumber(copyRow.FieldValue("MOVERECID")) != nRecordId)
+    for (long nCopyId : CopiesOf(nRecordId))
+        DeleteCopyRow(side, nCopyId, nRecordId);
+}
+
+void CDataController::DropOrphanCopies(const EntrySide& side)
+{
+    for (const auto& copy : CopyTargets()) {
+        // A copy of this side whose entry this side's map holds is alive: the pass has just seen
+        // the entry's row. An entry outside the filter is looked up in the table.
+        if (!side.pMap->Find(copy.first) || side.pMap->Find(copy.second))
             continue;
-        BOOL bDeleted;
-        {
-            CDbAreaHold hold(side.pTable);
-            bDeleted = side.pTable->GoTo(nRecNo) == nRecNo && side.pTable->DeleteRecord(TRUE);
-        }
-        if (bDeleted)
-            UnregisterEntry(side, nCopyId);
+        CString strEntryId;
+        strEntryId.Format("%010ld", copy.second);
+        if (side.pTable->FindRecordById(strEntryId) <= 0)
+            DeleteCopyRow(side, copy.first, copy.second);
     }
 }
 

@@ -133,6 +133,18 @@ void CDataController::NoteCopy(const CDataAppointment& record, LPCTSTR lpszRecor
     m_copyTargets[CItemVersion::ParseNumber(lpszRecordId)] = CItemVersion::ParseNumber(record.m_strMovedRecordId);
 }
 
+void CDataController::ForgetCopy(long nCopyId)
+{
+    CSingleLock lock(&m_copyLock, TRUE);
+    m_copyTargets.erase(nCopyId);
+}
+
+std::vector<std::pair<long, long>> CDataController::CopyTargets()
+{
+    CSingleLock lock(&m_copyLock, TRUE);
+    return std::vector<std::pair<long, long>>(m_copyTargets.begin(), m_copyTargets.end());
+}
+
 std::vector<long> CDataController::CopiesOf(long nRecordId)
 {
     std::vector<long> copies;

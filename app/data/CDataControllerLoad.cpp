@@ -622,6 +622,8 @@ void CDataController::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
         }
         return;
     }
+    // The copies whose entries another station deleted (without knowing them) go now.
+    DropOrphanCopies(side);
     if (!bPassedOver)
         RememberStamp(side, stamp, nGeneration);
     else
@@ -789,6 +791,8 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
         for (const CItemVersionRef& key : side.pMap->GetKeys())
             if (!seenIds.Contains((DWORD)key->GetRecordId()))
                 UnregisterEntry(side, key->GetRecordId());
+    // The copies whose entries another station deleted (without knowing them) go now.
+    DropOrphanCopies(side);
     RememberStamp(side, stamp, nGeneration);
 }
 
@@ -861,6 +865,7 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
         CFrameBusyGuard frameBusy(MainFrame());
         EnterBusy();
         CControllerBusyGuard busy(*this);
+        CloseDialogTables();
         if (m_pAppointmentTable != NULL)
             m_pAppointmentTable->Close();
         if (m_pTodoTable != NULL)

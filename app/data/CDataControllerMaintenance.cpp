@@ -80,6 +80,7 @@ struct CDataController::MaintenanceFrame {
 
 void CDataController::CloseTables()
 {
+    CloseDialogTables();
     if (m_pAppointmentTable != NULL)
         m_pAppointmentTable->Close();
     if (m_pTodoTable != NULL)

@@ -90,6 +90,38 @@ int CDataController::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordB
     return 0;
 }
 
+BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
+{
+    nShownId = nDueId;
+    nFiredId = 0;
+    // A to-do (and the postponement copy of one) is read from the to-do instance, everything else
+    // from the appointment instance.
+    const EntrySide side = m_todoMap.Find(nDueId) ? TodoSide() : AppointmentSide();
+    EnterBusy();
+    CControllerBusyGuard busy(*this);
+    auto read = [&](long nId, CDataAppointment& into) {
+        CTerminRecordBuffer row(side.pTable);
+        return side.bTodo ? ReadTask(StoredIdText(nId), into, row) : ReadAppointment(StoredIdText(nId), into, row);
+    };
+    if (!read(nDueId, record))
+        return FALSE;
+    if (record.m_strMovedRecordId.IsEmpty())
+        return TRUE;
+    // The postponement copy fell due: the reminder shows the entry it was made for. A copy whose
+    // entry is gone (deleted by a station that did not know the copy) goes too, and nothing shows.
+    const long nTarget = CItemVersion::ParseNumber(record.m_strMovedRecordId);
+    if (side.pTable->FindRecordById(StoredIdText(nTarget)) <= 0) {
+        DeleteCopyRow(side, nDueId, nTarget);
+        return FALSE;
+    }
+    nFiredId = nDueId;
+    nShownId = nTarget;
+    CDataAppointment target;
+    if (read(nTarget, target))
+        record = target;
+    return TRUE;
+}
+
 BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
 {
     const CString strId = StoredIdText(nRecordId);
@@ -142,16 +174,16 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
 // ---- postponing ------------------------------------------------------------------------------------
 
 BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
-                                       const COleDateTimeSpan& span, long nCopyId)
+                                       const COleDateTimeSpan& span, long nCopyId, CDataAppointment* pShown)
 {
-    const BOOL bPostponed = Postpone(lpszRecordId, reminder, span, nCopyId);
+    const BOOL bPostponed = Postpone(lpszRecordId, reminder, span, nCopyId, pShown);
     if (!bPostponed)
         MfxMessageBoxId(IDS_POSTPONE_FAILED, -1, MB_ICONEXCLAMATION);
     return bPostponed;
 }
 
 BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
-                               long nCopyId)
+                               long nCopyId, CDataAppointment* pShown)
 {
     CFrameBusyGuard frameBusy(MainFrame());
     EnterBusy();
@@ -176,8 +208,16 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
         record.m_strStatus == kStatusPostponed &&
         (!record.m_bSeries ||
          (!reminder.m_strReadFootprint.IsEmpty() && reminder.m_strReadFootprint != record.m_strReadFootprint));
-    if (nCopyId == 0 && record.m_strMovedRecordId.IsEmpty() && bPostponedMeanwhile)
+    if (nCopyId == 0 && record.m_strMovedRecordId.IsEmpty() && bPostponedMeanwhile) {
+        // A series whose reminder was read with STATUS "D" already (postponed at an earlier
+        // occurrence) says nothing more by its status: any change of its row since then looks
+        // the same. The window takes the row as it stands now, so that the user, told that
+        // nothing was postponed, postpones it at the next try; another station's copy is then
+        // one the user has been warned of.
+        if (pShown != NULL && record.m_bSeries && reminder.m_strStatus == kStatusPostponed)
+            *pShown = record;
         return FALSE;
+    }
 
     // The copy carries the reminder: due at now + span, without lead time, never a series. It is
     // written first: until it is there, the entry keeps its status and its timer, so a copy that
@@ -335,11 +375,20 @@ int CDataController::PostponeReminders()
                 }
             }
             if (bOpen) {
-                if (Postpone(IdText(nId), record, span, 0)) {
+                CDataAppointment shown;
+                if (Postpone(IdText(nId), record, span, 0, &shown)) {
                     SetNextOccurrence(nId, next);
                     m_reminderWindows.RemoveKeyAndDelete(ids[i]);
-                } else
+                } else {
                     ++nFailed;
+                    // The window shows the entry as it stands now (see PostponeReminder).
+                    if (!shown.m_strRecordId.IsEmpty()) {
+                        CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
+                        CDataReminderWindow* pWindow = NULL;
+                        if (m_reminderWindows.Lookup(ids[i], pWindow) && pWindow == windows[i])
+                            pWindow->SetRecord(shown);
+                    }
+                }
             }
             dProgress += dStep;
             progress.SetText(strText, std::min(100, (int)dProgress));

@@ -11,6 +11,7 @@
 #include "CDataMultiReminderWindow.h"
 #include "CDataReminderWindow.h"
 #include "CDateValue.h"
+#include "CExistingTerminTable.h"
 #include "CMfxString.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -52,13 +53,6 @@ CString ResourceKey(int n)
 
 // The minute of the day as the conflict lines show it.
 const char* const kTableFileName = CTerminTable::kFileName;
-
-// An instance of the schedule table that opens the table as it is and never makes it anew.
-class CExistingTerminTable : public CTerminTable {
-public:
-    explicit CExistingTerminTable(CDbSession* pSession) : CTerminTable(pSession, TRUE) {}
-    BOOL AllowCreate() override { return FALSE; }
-};
 
 CString TimeText(short nMinute, const CString& strFormat)
 {
@@ -195,7 +189,7 @@ int CDataController::ListTimeConflicts(long nDay, int nFrom, int nTo, BOOL bSkip
         MfxMessageBoxStr(kTableFileName, CMfxString(IDS_DB_OPEN_ERROR), MB_ICONHAND);
         return -1;
     }
-    std::unique_ptr<CTerminTable> pTable(new CExistingTerminTable(m_pSession));
+    std::unique_ptr<CTerminTable> pTable(new CExistingTerminTable(m_pSession, TRUE));
     if (pTable->OpenMain(m_strDataPath, 0, 0) == DB_OPEN_FAILED)
         return -1;
     const CString strTimeFormat = CMfxString(IDS_TIME_FORMAT);

@@ -14,6 +14,8 @@ public:
 
     // A copy of the entry's record.
     virtual CDataAppointment GetRecord() const = 0;
+    // The entry's record as it stands now (the window's next result works on it).
+    virtual void SetRecord(const CDataAppointment& record) = 0;
     // The postponement span chosen in the window (a zero span when none is chosen).
     virtual COleDateTimeSpan GetSpan() = 0;
     // The next occurrence of a series as the timer library reported it (null until known).

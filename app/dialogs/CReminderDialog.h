@@ -37,6 +37,7 @@ public:
 
     // CDataReminderWindow
     CDataAppointment GetRecord() const override { return m_record; }
+    void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override;
     COleDateTime GetNextOccurrence() const override { return m_dtNextOccurrence; }
     void SetParentWindow(HWND hParent) override { m_pParent = CWnd::FromHandle(hParent); }

@@ -11,7 +11,6 @@
 #include "CMultiReminderDialog.h"
 #include "COrvexApp.h"
 #include "CReminderDialog.h"
-#include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
@@ -101,14 +100,6 @@ BOOL RowExists(CDataController* pController, long nId)
     return pTable != NULL && pTable->FindRecordById(StoredId(nId)) > 0;
 }
 
-// The row of the id from the table of its side (the to-do table for to-dos).
-BOOL ReadEntryOf(CDataController* pController, CTerminTable* pTable, BOOL bTodo, long nId, CDataAppointment& record)
-{
-    CTerminRecordBuffer row(pTable);
-    return bTodo ? pController->ReadTask(StoredId(nId), record, row)
-                 : pController->ReadAppointment(StoredId(nId), record, row);
-}
-
 // The frame's own follow-up of REMINDER_EDIT, posted to itself with the record id as lParam (a
 // window sends its codes with a pointer to the id instead).
 const WPARAM kEditQueued = 0x100;
@@ -163,29 +154,15 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     CDataController* pController = theApp.GetDataController();
     if (pController == NULL)
         return 0;
-    long nId = (long)lParam;
-    // A to-do (and the postponement copy of one) is read from the to-do table, everything else
-    // from the appointment table.
-    const BOOL bTodo = pController->GetTaskMap().Find(nId) ? TRUE : FALSE;
-    CTerminTable* pTable = bTodo ? pController->GetTaskTable() : pController->GetAppointmentTable();
-    if (pTable == NULL)
+    if (!pController->IsOpen())
         return 0;
     CReminderBusy busy(&m_nBusy, pController);
-    long nFiredId = 0;
+    // A postponement copy's reminder shows the entry it was made for (a copy whose entry is gone
+    // goes, and nothing shows).
+    long nId = 0, nFiredId = 0;
     CDataAppointment record;
-    if (!ReadEntryOf(pController, pTable, bTodo, nId, record))
+    if (!pController->ReadDueReminder((long)lParam, record, nId, nFiredId))
         return 0;
-    if (!record.m_strMovedRecordId.IsEmpty()) {
-        // The postponement copy fired: the reminder shows the entry it was made for.
-        const long nTarget = atol(record.m_strMovedRecordId);
-        if (pTable->FindRecordById(StoredId(nTarget)) <= 0)
-            return 0;
-        nFiredId = nId;
-        nId = nTarget;
-        CDataAppointment target;
-        if (ReadEntryOf(pController, pTable, bTodo, nTarget, target))
-            record = target;
-    }
 
     if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
         ActionJob* pJob =
@@ -275,7 +252,10 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         break;
     case REMINDER_POSTPONE: {
         const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
-        if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId)) {
+        // A refused postponement may leave the window the entry as it stands now (the next try
+        // postpones that).
+        if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
+                                          &pDialog->m_record)) {
             pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
             RemoveWindowOf(pController, nId);
         } else if (!RowExists(pController, (long)nId)) {
