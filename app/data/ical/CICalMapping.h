@@ -63,9 +63,14 @@ public:
         CDataAppointment record; // what the entry is to hold (no record id, user, stamps)
         CICalExchangeInfo info;  // UID, part, SEQUENCE, LAST-MODIFIED
     };
+    struct ResolvedZone {
+        CICalTimeZone zone;
+        int nKind = 0; // 0 the machine's rules (no conversion), 1 other rules, 2 unknown (taken as local)
+    };
     struct ImportContext {
         CICalTimeZone machine;
         std::map<std::string, CICalTimeZone> zones; // the file's VTIMEZONEs by TZID
+        std::map<std::string, ResolvedZone> resolved; // every TZID met, as it was resolved
         long nToday = 0;                            // day serial of the import
         CString strUser;
         // A recurrence OX cannot hold becomes single appointments up to this many, up to this

@@ -283,8 +283,7 @@ bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry
             WriteWhen(writer, "DTSTART", pattern.m_nPatternStart, 0, bDate, context);
         WriteWhen(writer, "DUE", nDue, pattern.m_nStartTime, bDate, context);
         writer.Line("STATUS", TodoStatus(entry.m_strTodoState));
-        if (!entry.m_strTodoState.IsEmpty())
-            writer.Text("X-OX-STATE", entry.m_strTodoState);
+        writer.Text("X-OX-STATE", entry.m_strTodoState);
         writer.Line("PERCENT-COMPLETE", Digits(std::min<long>(std::max<long>(entry.m_nPercentDone, 0), 100)));
         const int nPriority = atoi(entry.m_strPriority);
         if (nPriority >= 1 && nPriority <= 5)

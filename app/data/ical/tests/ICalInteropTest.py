@@ -221,7 +221,7 @@ def main():
             t = components[uids[subject]]
             check(subject + " kind", "VTODO", t.name)
             check(subject + " status", statuses[state], str(t.get("STATUS")))
-            check(subject + " state", state or None, str(t.get("X-OX-STATE")) if t.get("X-OX-STATE") else None)
+            check(subject + " state", state, str(t.get("X-OX-STATE")) if t.get("X-OX-STATE") is not None else None)
             check(subject + " priority", {"": None, "1": 1, "2": 3, "3": 5, "4": 7, "5": 9}[prio], t.get("PRIORITY"))
             check(subject + " percent", percent, t.get("PERCENT-COMPLETE"))
             check(subject + " due", datetime.datetime(2024, 4, 10, 12, 0, tzinfo=BERLIN), t.decoded("DUE").astimezone(BERLIN))

@@ -17,6 +17,13 @@
 //   export <file>             the user's entries to the file: "exported <n>", "report <line>"...,
 //                             or "failed <text>"
 //   uid <id>                  the entry's UID as the export writes it: "uid <text>"
+//   import <file>             the file into the user's entries: "imported <n> made <m> changed <c>
+//                             unchanged <u> adjusted <a> skipped <s> deleted <d>", "report <line>"...,
+//                             or "failed <text>"
+//   hold <id>                 locks the entry's row as an open dialog does: "held" or "locked"
+//   place <id> <text>         writes the place into the held row (as that dialog's OK) and lets it
+//                             go: "written" or "failed"
+//   release                   lets the held row go: "released"
 //   quit
 #include <afxdisp.h>
 
@@ -34,6 +41,7 @@
 #include "CDataController.h"
 #include "CICalDirectory.h"
 #include "CICalExport.h"
+#include "CICalImport.h"
 #include "CICalMapping.h"
 #include "CICalReport.h"
 #include "CRecordingTimerLibrary.h"
@@ -146,6 +154,48 @@ public:
                 Say("exported " + std::to_string(n));
             for (int i = 0; i < report.GetLines().GetSize(); ++i)
                 Say("report " + Utf8(report.GetLines()[i]));
+        } else if (command == "import") {
+            std::string file;
+            std::getline(in >> std::ws, file);
+            CICalReport report;
+            CString strError;
+            const long n = CICalImport::Run(*m_controller, m_strUser.c_str(), file.c_str(), report, strError);
+            if (n < 0)
+                Say("failed " + Utf8(strError));
+            else
+                Say("imported " + std::to_string(n) + " made " + std::to_string(report.m_nMade) + " changed " +
+                    std::to_string(report.m_nChanged) + " unchanged " + std::to_string(report.m_nUnchanged) +
+                    " adjusted " + std::to_string(report.m_nAdjusted) + " skipped " + std::to_string(report.m_nSkipped) +
+                    " deleted " + std::to_string(report.m_nDeleted));
+            for (int i = 0; i < report.GetLines().GetSize(); ++i)
+                Say("report " + Utf8(report.GetLines()[i]));
+        } else if (command == "hold") {
+            long nId = 0;
+            in >> nId;
+            m_held = std::make_unique<CTerminRecordBuffer>(m_controller->GetAppointmentTable());
+            m_held->AttachFields();
+            const long nRecNo = m_controller->GetAppointmentTable()->FindRecordById(IdText(nId).c_str());
+            if (nRecNo <= 0 || m_held->LockAndRead(nRecNo) != 0) {
+                m_held.reset();
+                Say("locked");
+            } else
+                Say("held");
+        } else if (command == "place") {
+            long nId = 0;
+            std::string text;
+            in >> nId;
+            std::getline(in >> std::ws, text);
+            if (!m_held) {
+                Say("failed");
+                return;
+            }
+            m_held->SetFieldValue("ORT", Ansi(text));
+            const bool bWritten = m_held->WriteRecord() == 0;
+            m_held.reset();
+            Say(bWritten ? "written" : "failed");
+        } else if (command == "release") {
+            m_held.reset();
+            Say("released");
         } else if (command == "many") {
             long nCount = 0;
             std::string first;
@@ -292,6 +342,7 @@ private:
     CControllerTimings m_timings;
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
+    std::unique_ptr<CTerminRecordBuffer> m_held;
 };
 
 } // namespace
