@@ -824,10 +824,12 @@ bool CICalMapping::ReadComponent(const CICalComponent& component, const std::vec
             spanOf(instance, nFirst, nLast, nStartMinute, nEndMinute);
             if (nFirst != nLast || nStartMinute != nStart0 || nEndMinute != nEnd0) {
                 bSame = false;
-                if (strRuleReason.IsEmpty() || nFirst == nLast)
-                    strRuleReason = nFirst != nLast ? CMfxString(IDS_ICAL_REASON_DAYS) : CMfxString(IDS_ICAL_REASON_ZONE);
-                else
-                    strRuleReason = nFirst != nLast ? CMfxString(IDS_ICAL_REASON_DAYS) : CMfxString(IDS_ICAL_REASON_ZONE);
+                // Days OX cannot hold as one series: over several days, or times a zone's changes
+                // move (a rule of days in another zone or in UTC); else the rule itself.
+                if (nFirst != nLast)
+                    strRuleReason = CMfxString(IDS_ICAL_REASON_DAYS);
+                else if (rule.m_freq >= CICalRule::daily && (clock.kind == Clock::zone || clock.kind == Clock::utc))
+                    strRuleReason = CMfxString(IDS_ICAL_REASON_ZONE);
                 break;
             }
             if (nFirst >= FirstDay() && nFirst <= LastDay())
