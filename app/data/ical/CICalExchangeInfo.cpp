@@ -76,6 +76,8 @@ bool CICalExchangeInfo::Parse(const CString& strText)
             m_nSequence = atoi(value.c_str());
         else if (name == "LAST-MODIFIED")
             m_strLastModified = value;
+        else if (name == "DIGESTS")
+            m_strDigests = value;
     }
     return !bFirst && !m_strUid.empty();
 }
@@ -91,6 +93,8 @@ CString CICalExchangeInfo::Format() const
         text += "\r\nSEQUENCE:" + std::to_string(m_nSequence);
     if (!m_strLastModified.empty())
         text += "\r\nLAST-MODIFIED:" + m_strLastModified;
+    if (!m_strDigests.empty())
+        text += "\r\nDIGESTS:" + m_strDigests;
     return CString(text.c_str());
 }
 

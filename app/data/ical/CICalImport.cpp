@@ -1,6 +1,7 @@
 #include "CICalImport.h"
 
 #include <windows.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <map>
@@ -92,20 +93,98 @@ bool SameContent(const CDataAppointment& stored, const CDataAppointment& importe
     return DaysOf(stored) == DaysOf(imported);
 }
 
-// Puts what the component brings into the entry as it was read (its other members stay).
-void TakeImported(CDataAppointment& record, const CDataAppointment& imported)
+// The groups of fields a component brings: subject, place, participants, notes, private,
+// reminder, days and times, to-do fields.
+enum { kSubject, kPlace, kParticipants, kNotes, kPrivate, kReminder, kWhen, kTodo, kGroups };
+
+std::string GroupText(const CDataAppointment& entry, int nGroup)
 {
-    record.m_strSubject = imported.m_strSubject;
-    record.m_strPlace = imported.m_strPlace;
-    record.m_strParticipants = imported.m_strParticipants;
-    record.m_strNotes = imported.m_strNotes;
-    record.m_bPrivate = imported.m_bPrivate;
-    record.m_bRemind = imported.m_bRemind;
-    if (imported.m_bRemind)
-        record.m_nRemindSpan = imported.m_nRemindSpan;
-    record.m_bSeries = imported.m_bSeries;
-    record.m_pattern = imported.m_pattern;
-    if (record.m_bTodo) {
+    char sz[64];
+    switch (nGroup) {
+    case kSubject:
+        return (LPCTSTR)entry.m_strSubject;
+    case kPlace:
+        return (LPCTSTR)entry.m_strPlace;
+    case kParticipants:
+        return (LPCTSTR)entry.m_strParticipants;
+    case kNotes:
+        return (LPCTSTR)PlainText(entry.m_strNotes);
+    case kPrivate:
+        return entry.m_bPrivate ? "1" : "0";
+    case kReminder:
+        snprintf(sz, sizeof sz, "%d %ld", entry.m_bRemind ? 1 : 0, entry.m_bRemind ? (long)entry.m_nRemindSpan : 0L);
+        return sz;
+    case kWhen: {
+        const CDataSerienTermin& p = entry.m_pattern;
+        std::string text;
+        snprintf(sz, sizeof sz, "%d %d %d %d %d|", entry.m_bSeries ? 1 : 0, AllDay(p) ? 1 : 0,
+                 AllDay(p) ? 0 : (int)p.m_nStartTime, AllDay(p) ? 0 : (int)p.m_nEndTime, entry.m_bSeries && p.m_bNoEnd ? 1 : 0);
+        text = sz;
+        for (long nDay : DaysOf(entry))
+            text += std::to_string(nDay) + ",";
+        return text;
+    }
+    default:
+        snprintf(sz, sizeof sz, "%ld|", (long)entry.m_nPercentDone);
+        return std::string((LPCTSTR)entry.m_strPriority) + "|" + sz + (LPCTSTR)entry.m_strTodoState;
+    }
+}
+
+// The digests of the groups (FNV-1a), as the exchange info keeps them.
+std::string Digests(const CDataAppointment& entry)
+{
+    std::string strDigests;
+    for (int nGroup = 0; nGroup < kGroups; ++nGroup) {
+        unsigned int h = 2166136261u;
+        for (unsigned char c : GroupText(entry, nGroup))
+            h = (h ^ c) * 16777619u;
+        char sz[16];
+        snprintf(sz, sizeof sz, "%s%08x", nGroup > 0 ? "," : "", h);
+        strDigests += sz;
+    }
+    return strDigests;
+}
+
+// The groups the other calendar changed since the last import (all of them when the entry keeps
+// no digests of it).
+std::vector<bool> ChangedGroups(const CDataAppointment& stored, const std::string& strDigests)
+{
+    CICalExchangeInfo held;
+    std::vector<bool> changed(kGroups, true);
+    if (!held.Parse(stored.m_strExchange) || !held.AppliesTo(stored.m_strUser) ||
+        held.m_strDigests.size() != strDigests.size())
+        return changed;
+    for (int nGroup = 0; nGroup < kGroups; ++nGroup)
+        changed[nGroup] = held.m_strDigests.compare(nGroup * 9, 8, strDigests, nGroup * 9, 8) != 0;
+    return changed;
+}
+
+bool AnyOf(const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); }
+
+// Puts what the other calendar changed into the entry as it was read (its other members, and
+// the groups OX changed since the last import while the other calendar did not, stay).
+void TakeImported(CDataAppointment& record, const CDataAppointment& imported, const std::vector<bool>& changed)
+{
+    if (changed[kSubject])
+        record.m_strSubject = imported.m_strSubject;
+    if (changed[kPlace])
+        record.m_strPlace = imported.m_strPlace;
+    if (changed[kParticipants])
+        record.m_strParticipants = imported.m_strParticipants;
+    if (changed[kNotes])
+        record.m_strNotes = imported.m_strNotes;
+    if (changed[kPrivate])
+        record.m_bPrivate = imported.m_bPrivate;
+    if (changed[kReminder]) {
+        record.m_bRemind = imported.m_bRemind;
+        if (imported.m_bRemind)
+            record.m_nRemindSpan = imported.m_nRemindSpan;
+    }
+    if (changed[kWhen]) {
+        record.m_bSeries = imported.m_bSeries;
+        record.m_pattern = imported.m_pattern;
+    }
+    if (record.m_bTodo && changed[kTodo]) {
         record.m_strPriority = imported.m_strPriority;
         record.m_nPercentDone = imported.m_nPercentDone;
         record.m_strTodoState = imported.m_strTodoState;
@@ -323,12 +402,19 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     entry.info.m_strPart = "R:" + (pId != NULL ? pId->strValue : std::string());
                     entry.record.m_strExchange = entry.info.Format();
                 }
+            for (auto& entry : entries) {
+                entry.info.m_strDigests = Digests(entry.record);
+                entry.record.m_strExchange = entry.info.Format();
+            }
             std::map<std::string, Existing>& held = existing[entries[0].info.m_strUid];
             // A later version changes what differs and drops the parts it no longer has.
             bool bNewer = false, bDiffers = false;
             for (const auto& entry : entries) {
                 auto found = held.find(entry.info.m_strPart);
                 if (found == held.end())
+                    continue;
+                // What the other calendar did not change since the last import brings nothing.
+                if (!AnyOf(ChangedGroups(found->second.record, entry.info.m_strDigests)))
                     continue;
                 if (!SameContent(found->second.record, entry.record)) {
                     bDiffers = true;
@@ -349,7 +435,8 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 BOOL bSaved = FALSE;
                 warnings.Reset();
                 if (found != held.end()) {
-                    if (SameContent(found->second.record, entry.record)) {
+                    const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
+                    if (!AnyOf(changed) || SameContent(found->second.record, entry.record)) {
                         ++report.m_nUnchanged;
                         continue;
                     }
@@ -360,7 +447,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     const BOOL bRead = entry.record.m_bTodo ? controller.ReadTask(strId, record, buffer)
                                                            : controller.ReadAppointment(strId, record, buffer);
                     if (bRead) {
-                        TakeImported(record, entry.record);
+                        TakeImported(record, entry.record, changed);
                         bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
                                                 : controller.SaveAppointment(record, strId, TRUE, FALSE);
                     }

@@ -233,12 +233,21 @@ def fixtures(folder):
         path = os.path.join(folder, "neuer.ics")
         with open(path, "w", encoding="utf-8", newline="") as f:
             f.write(newer)
+        # Meanwhile OX's user changes the place (as a dialog's OK writes it).
+        zahnarzt = by_subject(rows(data), "Zahnarzt")[0]
+        require("OX's change", ["held", "written"], probe.ask("hold %d" % int(zahnarzt["RECORDID"])) +
+                probe.ask("place %d Praxis am Markt" % int(zahnarzt["RECORDID"])))
         line, counts, report = probe.import_file(path)
         check("a later SEQUENCE: one entry changed", (0, 1), (counts.get("made"), counts.get("changed")))
         table = rows(data)
         check("the changed entry", [("AF", "", D(2025, 3, 12), D(2025, 3, 12), 840, 900)],
               [fields(r) for r in by_subject(table, "Zahnarzt (verlegt)")])
+        check("the place OX's user changed stays (the other calendar did not change it)", ["Praxis am Markt"],
+              [r["ORT"].strip() for r in by_subject(table, "Zahnarzt (verlegt)")])
         check("no copy of the old one", [], by_subject(table, "Zahnarzt"))
+        line, counts, report = probe.import_file(path)
+        check("the later version again: nothing changed, nothing listed for it", (0, 0, []),
+              (counts.get("made"), counts.get("changed"), [l for l in report if l.startswith("Zahnarzt")]))
         line, counts, report = probe.import_file(os.path.join(FIXTURES, "webkalender.ics"))
         check("the older version: nothing changed", (0, 0), (counts.get("made"), counts.get("changed")))
         check("the older version listed", True, any(l.startswith("Zahnarzt: Der Eintrag in OX weicht ab") for l in report))
