@@ -93,6 +93,7 @@ void CDataAppointment::CopyMembers(const CDataAppointment& other)
     m_strMovedRecordId = other.m_strMovedRecordId;
     m_pAsRead = other.m_pAsRead;
     m_strReadFootprint = other.m_strReadFootprint;
+    m_strExchange = other.m_strExchange;
 }
 
 namespace {
@@ -116,7 +117,7 @@ bool CDataAppointment::TakeChanges(const CDataAppointment& base, const CDataAppo
     X(m_strSubject) X(m_strParticipants) X(m_strPlace) X(m_strNotes) X(m_bPrivate) X(m_bRemind) X(m_nRemindSpan)  \
         X(m_bSeries) X(m_pattern) X(m_strAppId) X(m_strDbPath) X(m_nDbRecId) X(m_bTodo) X(m_strPriority)          \
             X(m_nPercentDone) X(m_strTodoState) X(m_action) X(m_strUser) X(m_strCreatedBy) X(m_dtCreated)         \
-                X(m_dtNextOccurrence) X(m_strStatus) X(m_strMovedRecordId)
+                X(m_dtNextOccurrence) X(m_strStatus) X(m_strMovedRecordId) X(m_strExchange)
 #define OX_COLLIDES(member)                                                                                          \
     if (CMemberChange<decltype(member)>::Collides(base.member, mine.member, member))                                \
         return false;

@@ -92,6 +92,9 @@ public:
     // The row's FOOTPRINT (change counter) when the record was read from it; empty for a record
     // that was not. Not part of the image and not compared.
     CString m_strReadFootprint;
+    // APP_DAT2: what the entry keeps of the iCalendar component it was imported from
+    // (CICalExchangeInfo); empty for others. Not part of the image and not compared.
+    CString m_strExchange;
 
 private:
     void CopyMembers(const CDataAppointment& other);

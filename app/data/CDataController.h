@@ -185,6 +185,8 @@ public:
     // directory that does not exist. The entries of the old directory leave with their timers.
     void SetDataPath(LPCTSTR lpszDataPath);
     const CControllerTimings& GetTimings() const { return m_timings; }
+    // Other waits from now on (an import of many entries saves without the pauses after each save).
+    void SetTimings(const CControllerTimings& timings) { m_timings = timings; }
 
     // ---- creating, editing, saving and deleting entries (user-interface thread) ------------------
     // Rows are changed under their record lock, which is taken before the row is read, so that

@@ -16,6 +16,7 @@
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
+#include "CQuietEntryWarnings.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -40,7 +41,11 @@ CDataMainFrame* MainFrame() { return App() != NULL ? App()->GetMainFrame() : NUL
 
 CDataDocument* Document() { return App() != NULL ? App()->GetDocument() : NULL; }
 
-void Warn(UINT nText) { MfxMessageBoxId(nText, -1, MB_ICONEXCLAMATION); }
+void Warn(UINT nText)
+{
+    if (!CQuietEntryWarnings::Take(nText))
+        MfxMessageBoxId(nText, -1, MB_ICONEXCLAMATION);
+}
 
 // The question before a delete names the entry, so the user knows which one goes: the subject,
 // and for an appointment its day and (unless it lasts all day) its times.

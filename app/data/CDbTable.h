@@ -72,6 +72,7 @@ public:
     // Closes the area, frees the marks and clears the state.
     virtual void Close();
     BOOL IsOpen() const { return m_nArea != 0; }
+    CDbSession* GetSession() const { return m_pSession; }
     int GetArea() const { return m_nArea; }
     // The engine's full path of the table; empty when not open.
     CString GetDatabasePath();

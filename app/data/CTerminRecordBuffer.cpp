@@ -88,6 +88,7 @@ void CTerminRecordBuffer::GetAppointment(CDataAppointment& a, BOOL bKeepAsRead)
     if (a.m_strMovedRecordId == "0")
         a.m_strMovedRecordId.Empty();
     a.m_strStatus = FieldValue("STATUS");
+    a.m_strExchange = FieldValue("APP_DAT2");
     // What the record was read as: a later save without a dialog writes back only what changed.
     a.m_strReadFootprint = FieldValue("FOOTPRINT");
     a.m_pAsRead.reset();
@@ -147,4 +148,5 @@ void CTerminRecordBuffer::PutAppointment(CDataAppointment& a)
                                    : CString());
     SetFieldValue("MOVERECID", a.m_strMovedRecordId);
     SetFieldValue("STATUS", a.m_strStatus);
+    SetFieldValue("APP_DAT2", a.m_strExchange);
 }

@@ -18,7 +18,8 @@ public:
     // The row's values into the appointment. Flags are "1"; TYPE "TD" is a to-do; the pattern
     // and the action are read from their images (an empty field leaves them as they were); empty
     // creation and change dates are null dates; a next occurrence that is no valid date becomes
-    // null; MOVERECID "0" is no moved record id. FOOTPRINT, KATEGORIE, APP_DAT2, FLAGS and the
+    // null; MOVERECID "0" is no moved record id; APP_DAT2 is the entry's iCalendar exchange info
+    // (empty when the buffer was read without memos). FOOTPRINT, KATEGORIE, FLAGS and the
     // pattern copies D_FIRST_OC, D_LAST_OC, T_BEGIN and T_END are not read. The record keeps a
     // copy of itself as read (m_pAsRead, what a later save compares with), unless bKeepAsRead is
     // FALSE: then it has none (the reload passes only register what they read).
@@ -27,7 +28,7 @@ public:
     // TODOSTAT), else "AD", "AW", "AM" or "AY" by the pattern type for a series and "AF" for a
     // single appointment; the pattern also as T_BEGIN, T_END, D_FIRST_OC and D_LAST_OC for the
     // index key. Users are written only when set, creation and change dates only when valid.
-    // RECORDID and FOOTPRINT are left to the table's stamping write; KATEGORIE, APP_DAT2 and
-    // FLAGS are never written.
+    // RECORDID and FOOTPRINT are left to the table's stamping write; APP_DAT2 gets the exchange
+    // info; KATEGORIE and FLAGS are never written.
     void PutAppointment(CDataAppointment& appointment);
 };

@@ -107,6 +107,8 @@ protected:
     afx_msg void OnNewTask();
     afx_msg void OnGotoToday();
     afx_msg void OnReorganize();
+    afx_msg void OnFileExport();
+    afx_msg void OnFileImport();
     afx_msg void OnPostponeReminders();
     afx_msg void OnUpdatePostponeReminders(CCmdUI* pCmdUI);
     afx_msg void OnSounds();

@@ -63,6 +63,8 @@
 #define ID_SUPPORT_NEWSGROUPS 32828
 #define ID_SUPPORT_AREA 32829
 #define ID_OPTIONS_RESOURCES 32857
+#define ID_FILE_ICAL_IMPORT 32870
+#define ID_FILE_ICAL_EXPORT 32871
 #define ID_HELP_TOPICS 40042
 #define ID_WEB_HOMEPAGE 40047
 #define ID_VIEW_FILTERBAR 59397     // the filter bar's id, toggled by the framework

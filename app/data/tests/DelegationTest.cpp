@@ -171,8 +171,8 @@ TEST_F(DelegationTest, DelegateOneEntry)
     }
 }
 
-// The delegated copy is the whole row: fields that no record carries (KATEGORIE, the memo APP_DAT2,
-// FLAGS) arrive in the copy, also when the original is deleted by the move; alone and in a list.
+// The delegated copy is the whole row: fields that no record carries (KATEGORIE, FLAGS), the memo
+// APP_DAT2 with whatever it holds arrive in the copy, also when the original is deleted by the move; alone and in a list.
 TEST_F(DelegationTest, AMovedEntryKeepsEveryFieldOfItsRow)
 {
     const std::vector<std::string> kFields = {"KATEGORIE", "APP_DAT2", "FLAGS", "NOTIZEN", "BETREFF"};
