@@ -448,6 +448,8 @@ public:
     // TRUE while any condition besides the filter user is set (what ResetFilters would clear).
     BOOL IsFilterSet() const;
     CString GetPreviousFilterUser() const { return m_strPreviousFilterUser; }
+    // Raised each time filter values are taken (a filter dialog's OK included, its Cancel not).
+    LONG GetFilterChanges() const { return m_nFilterChanges; }
 
     // ---- reminder windows, resources, time conflicts (user-interface thread;
     //      CDataControllerWindows.cpp) -----------------------------------------------------------
@@ -827,6 +829,8 @@ private:
     // meanwhile or could not be deleted. FALSE when nothing was delegated.
     BOOL WriteDelegatedCopy(const CTerminRecordBuffer& source, const CDataAppointment& record, BOOL bTodo,
                             LPCTSTR lpszRecordId, LPCTSTR lpszUser, BOOL bMove);
+    // The delegated copy written at the row number enters the map, as a new entry does.
+    void RegisterDelegatedCopy(const EntrySide& side, long nCopyRecNo);
 
     // ---- members in the order of their roles ----
     // The file stamps of the last complete passes (empty: the next pass reads every row), and
@@ -915,6 +919,7 @@ private:
     // A pass stopped by the busy counter, per side; its epoch.
     KeptPass m_appointmentKept, m_todoKept;
     volatile LONG m_nResumeEpoch = 0;
+    volatile LONG m_nFilterChanges = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;

@@ -102,6 +102,12 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
         }
     }
     const CString strFootprint = original ? original->FieldValue("FOOTPRINT") : CString();
+    // The copy shows at once wherever the filter user covers its user, as a new entry does; the
+    // other filters let it through as they let the loaded original through (its fields are the
+    // original's but the user).
+    const CString strFilterUser = GetFilterUser();
+    const BOOL bShowCopy = side.pMap->Find(CItemVersion::ParseNumber(lpszRecordId)) &&
+                           (strFilterUser.IsEmpty() || strFilterUser == lpszUser);
     BOOL bWritten;
     long nCopyRecNo = 0;
     {
@@ -128,8 +134,11 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
         Warn(IDS_SAVE_ERROR);
         return FALSE;
     }
-    if (!bMove)
+    if (!bMove) {
+        if (bShowCopy)
+            RegisterDelegatedCopy(side, nCopyRecNo);
         return TRUE;
+    }
     if (m_moveCopiedHook)
         m_moveCopiedHook();
     // The move is undone: the copy goes again and the original stays.
@@ -159,7 +168,24 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
     // entry move: never both rows after a move that reports success.
     if (DeleteEntry(side, lpszRecordId, FALSE) != 1)
         return undo();
+    if (bShowCopy)
+        RegisterDelegatedCopy(side, nCopyRecNo);
     return TRUE;
+}
+
+void CDataController::RegisterDelegatedCopy(const EntrySide& side, long nCopyRecNo)
+{
+    EnterBusy();
+    CControllerBusyGuard busy(*this);
+    CTerminRecordBuffer copy(side.pTable);
+    copy.AttachFields();
+    if (copy.ReadRecord(nCopyRecNo) != 0 || copy.IsRowDeleted())
+        return;
+    CDataAppointment stored;
+    copy.GetAppointment(stored);
+    const CString strId = copy.FieldValue("RECORDID");
+    side.pList->AddTail((DWORD)CItemVersion::ParseNumber(strId));
+    RegisterEntry(side, stored, strId, copy.FieldValue("FOOTPRINT"));
 }
 
 void CDataController::DelegateItem(LPCTSTR lpszRecordId)

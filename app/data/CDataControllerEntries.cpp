@@ -22,6 +22,7 @@
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
 #include "DataStrings.h"
+#include "EntryTexts.h"
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
 
@@ -45,27 +46,6 @@ void Warn(UINT nText)
 {
     if (!CQuietEntryWarnings::Take(nText))
         MfxMessageBoxId(nText, -1, MB_ICONEXCLAMATION);
-}
-
-// The question before a delete names the entry, so the user knows which one goes: the subject,
-// and for an appointment its day and (unless it lasts all day) its times.
-CString DeleteQuestion(const CDataAppointment& record, BOOL bTodo)
-{
-    CString strText = CMfxString(IDS_ASK_DELETE);
-    CString strEntry = record.m_strSubject;
-    const CDataSerienTermin& pattern = record.m_pattern;
-    if (!bTodo && pattern.m_nPatternStart > 0) {
-        CString strWhen = CDateValue(pattern.m_nPatternStart, 0).Format("%d.%m.%Y");
-        const int nStart = pattern.m_nStartTime, nEnd = pattern.m_nEndTime;
-        if (nStart >= 0 && nStart <= 1439 && nEnd >= 0 && nEnd <= 1439 && !(nStart == 0 && nEnd == 1439)) {
-            const CString strFormat = CMfxString(IDS_TIME_FORMAT);
-            strWhen += ", " + CDateValue(0L, nStart).Format(strFormat) + " - " + CDateValue(0L, nEnd).Format(strFormat);
-        }
-        strEntry += (strEntry.IsEmpty() ? "" : "\n") + strWhen;
-    }
-    if (!strEntry.IsEmpty())
-        strText += "\n\n" + strEntry;
-    return strText;
 }
 
 } // namespace
@@ -148,6 +128,10 @@ void CDataController::PauseAfterSave(const EntrySide& side, const CDataAppointme
 
 void CDataController::TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRecordId)
 {
+    // A list that is not shown now hears nothing of this change: the rows kept for it no longer
+    // hold. (A list that is shown follows the hint and keeps its rows again, CViewEntryList.)
+    if (lHint >= CDataDocument::hintAppointmentCreated && lHint <= CDataDocument::hintTodoChanged)
+        NewRowCacheEpoch(lHint >= CDataDocument::hintTodoCreated);
     if (pIds != NULL) {
         pIds->RemoveAll();
         pIds->AddTail(lpszRecordId);
@@ -441,8 +425,8 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
             row.GetAppointment(record);
     }
     if (nRead == kRowGone) {
-        // Gone from the table (a view that showed it had not seen the delete yet): it goes from the
-        // views at once.
+        // Gone from the table (deleted, or not found at all): it goes from the views at once, so
+        // that the answer is not given again for a row that is still shown.
         Warn(IDS_ENTRY_GONE);
         DropGoneEntry(side, lpszRecordId);
         return 0;
@@ -659,6 +643,9 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             TellViews(side.lHintCreated, NULL, NULL);
         else
             TellViews(side.lHintChanged, &m_changedIds, strRecordId);
+    } else {
+        // The views are told nothing (a script's save): the lists' kept rows hold no longer.
+        NewRowCacheEpoch(side.bTodo);
     }
     return TRUE;
 }
@@ -751,7 +738,7 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         Warn(IDS_DELETE_OWN_ONLY);
         return 0;
     }
-    if (bAsk && MfxMessageBoxText(DeleteQuestion(record, side.bTodo), -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (bAsk && MfxMessageBoxText(DeleteEntryQuestion(record, side.bTodo), -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
 
     PumpWaitingMessages();

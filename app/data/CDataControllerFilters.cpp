@@ -92,6 +92,7 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
         Pause(m_timings.dwFilterSettle);
         // The passes read the values only while the counter is down.
         change();
+        ::InterlockedIncrement(&m_nFilterChanges);
         ForgetEntries(how.bAppointments, how.bTodos);
         progress.Step(kFilterStep);
     }

@@ -209,7 +209,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
-      m_bCreationDone(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1)
+      m_bCreationDone(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
+      m_nAppointmentFilterEntry(0), m_nTaskFilterEntry(0)
 {
     tkAfxData.bFlatLook = TRUE;
     tkAfxData.bMenuShadows = TRUE;
@@ -603,6 +604,9 @@ void CMainFrame::OnRefresh()
     pController->ReloadNow();
     pController->WaitIdleEnterBusy();
     CControllerBusyGuard busy(*pController);
+    // The lists read the table again, not the rows they kept.
+    pController->GetAppointmentRowCache().Empty();
+    pController->GetTaskRowCache().Empty();
     UpdateAllViews(107);
     UpdateCountPanes();
 }
@@ -729,6 +733,15 @@ BOOL CMainFrame::EndOpenDialogs()
     ::EnumThreadWindows(::GetCurrentThreadId(), CollectDialog, (LPARAM)&dialogs);
     for (int i = 0; i < dialogs.GetSize(); i++)
         ::SendMessageA(dialogs[i], WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return dialogs.GetSize() > 0;
+}
+
+BOOL CMainFrame::IsDialogOpen()
+{
+    if (m_hWnd != NULL && !IsWindowEnabled())
+        return TRUE;
+    CArray<HWND, HWND> dialogs;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectDialog, (LPARAM)&dialogs);
     return dialogs.GetSize() > 0;
 }
 

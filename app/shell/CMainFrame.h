@@ -64,6 +64,9 @@ public:
     BOOL IsViewBarVisible() const { return m_bViewBarVisible; }
     // Ends the modal dialogs of this thread (IDCANCEL); TRUE when there were any.
     BOOL EndOpenDialogs();
+    // A dialog or box of the program is open (this frame disabled by it, or one is shown; the
+    // reminder windows are none): the user's keys belong to it.
+    BOOL IsDialogOpen();
 
     // The filter bar (CMainFrameFilters.cpp): fills its three lists; fills the user list again,
     // keeping the chosen text; selects the controller's filter user in it.
@@ -169,4 +172,8 @@ protected:
     int m_nMarkerCloses;
     int m_nShownAppointments;
     int m_nShownTasks;
+    // The entries of the filter bar's appointment and to-do lists whose filters are in force: a
+    // cancelled "Erweitert..." shows them again.
+    int m_nAppointmentFilterEntry;
+    int m_nTaskFilterEntry;
 };

@@ -106,15 +106,23 @@ void CMainFrame::OnAppointmentFilterChosen()
     if (nEntry == CB_ERR)
         return;
     if (nEntry == CFilterBarChoices::kAppointmentAdvanced) {
+        const LONG nChanges = pController->GetFilterChanges();
         pController->EditAppointmentFilter();
+        // A cancelled dialog changed no filter: the list shows the choice in force again.
+        if (pController->GetFilterChanges() != nChanges)
+            m_nAppointmentFilterEntry = nEntry;
+        else
+            pCombo->SetCurSel(m_nAppointmentFilterEntry);
         SelectFilterUser();
         UpdateCountPanes();
         return;
     }
     CFilterBarChoices::AppointmentArgs args;
-    if (CFilterBarChoices::GetAppointmentArgs(nEntry, COleDateTime::GetCurrentTime(), args))
+    if (CFilterBarChoices::GetAppointmentArgs(nEntry, COleDateTime::GetCurrentTime(), args)) {
         pController->SetAppointmentFilter(args.strStatus, args.strPrivate, args.strSeries, args.dtFrom, args.dtTo,
                                           args.bNotStatus);
+        m_nAppointmentFilterEntry = nEntry;
+    }
     UpdateCountPanes();
 }
 
@@ -128,20 +136,28 @@ void CMainFrame::OnTaskFilterChosen()
     if (nEntry == CB_ERR)
         return;
     if (nEntry == CFilterBarChoices::kTaskAdvanced) {
+        const LONG nChanges = pController->GetFilterChanges();
         pController->EditTaskFilter();
+        if (pController->GetFilterChanges() != nChanges)
+            m_nTaskFilterEntry = nEntry;
+        else
+            pCombo->SetCurSel(m_nTaskFilterEntry);
         SelectFilterUser();
         UpdateCountPanes();
         return;
     }
     CFilterBarChoices::TaskArgs args;
-    if (CFilterBarChoices::GetTaskArgs(nEntry, COleDateTime::GetCurrentTime(), args))
+    if (CFilterBarChoices::GetTaskArgs(nEntry, COleDateTime::GetCurrentTime(), args)) {
         pController->SetTaskFilter(args.strPrioFrom, args.strPrioTo, args.strState, args.dtFrom, args.dtDueUntil,
                                    args.bNotState);
+        m_nTaskFilterEntry = nEntry;
+    }
     UpdateCountPanes();
 }
 
 void CMainFrame::OnResetFilters()
 {
+    m_nAppointmentFilterEntry = m_nTaskFilterEntry = 0;
     if (CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_APPOINTMENTS))
         pCombo->SetCurSel(0);
     if (CComboBox* pCombo = (CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS))

@@ -186,6 +186,11 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     CAppSettings* pSettings = theApp.GetSettings();
     BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bToFront = pSettings == NULL || pSettings->m_bReminderToFront;
+    // While a dialog or box of the program is open the reminder shows above it without taking the
+    // focus: the keys typed into the dialog are the dialog's. Once the dialog has closed, the
+    // frame puts the reminder above itself again (OnRaiseReminders).
+    const BOOL bQuiet = IsDialogOpen();
+    pDialog->m_bWithoutFocus = bQuiet;
     // Without a collective window to be had the reminder gets a window of its own: it is never
     // kept without being shown.
     if (bCollective && !pController->ShowInCollectiveReminder(nId))
@@ -208,14 +213,16 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     } else
         pDialog->SetWindowPos(NULL, 10 + 5 * n, 10 + 5 * n, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (pShown != NULL && pShown->m_hWnd != NULL) {
-        if (bToFront) {
+        if (bToFront && bQuiet)
+            ::SetWindowPos(pShown->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        else if (bToFront) {
             MfxForceForegroundWindow(pShown);
             pShown->BringWindowToTop();
         } else
             ::SetWindowPos(pShown->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (!bCollective && FindWindowOf(pController, (DWORD)nId) == pDialog)
-        pDialog->ShowWindow(bToFront ? SW_SHOW : SW_SHOWNOACTIVATE);
+        pDialog->ShowWindow(bToFront && !bQuiet ? SW_SHOW : SW_SHOWNOACTIVATE);
     return 0;
 }
 

@@ -67,7 +67,7 @@ BOOL CViewDayTip::IsBlocked(const CWnd* pView)
     return ::GetKeyState(VK_LBUTTON) < 0 || ::GetKeyState(VK_RBUTTON) < 0 || ::GetKeyState(VK_MBUTTON) < 0;
 }
 
-BOOL CViewDayTip::Show(CWnd* pView, long nDay, const std::shared_ptr<bool>& pAlive)
+BOOL CViewDayTip::Show(CWnd* pView, long nDay, std::shared_ptr<bool> pAlive)
 {
     if (nDay == -1 || pView == NULL || pView->m_hWnd == NULL)
         return FALSE;

@@ -26,6 +26,8 @@ public:
     static BOOL IsBlocked(const CWnd* pView);
     // Shows the tip of the day for the view when the cursor lies in the view's client area.
     // Waiting messages are handled first: when the view went away meanwhile (pAlive cleared)
-    // or the tip is blocked, nothing is shown. Answers whether the balloon was launched.
-    static BOOL Show(CWnd* pView, long nDay, const std::shared_ptr<bool>& pAlive);
+    // or the tip is blocked, nothing is shown. The flag is taken by value: the caller's may be a
+    // member of the view that the waiting messages delete. Answers whether the balloon was
+    // launched.
+    static BOOL Show(CWnd* pView, long nDay, std::shared_ptr<bool> pAlive);
 };

@@ -36,6 +36,8 @@ const DWORD kLayoutFlags = 0x1007;
 // After this many entries read the list shows its first rows at once.
 const int kFirstRowsShown = 60;
 const int kRowHeight = 24;
+// A list at least this wide has its real width (the main window's build passes through less).
+const int kFirstRealWidth = 100;
 
 CString ResourceString(UINT nId)
 {
@@ -183,11 +185,21 @@ void CViewEntryList::OnInitialUpdate()
     if (hControl == NULL)
         return;
     m_pList = CreateList(hControl);
+    // The list fills the view from the start (a size the view got before had no list to move).
+    CRect rcView;
+    GetClientRect(&rcView);
+    if (rcView.Width() > 0 && rcView.Height() > 0)
+        ::MoveWindow(hControl, 0, 0, rcView.Width(), rcView.Height(), TRUE);
     // The comparisons of a sort are answered here without a message each (the answer is the
     // message's).
     m_pList->SetCompareHandler([this](LPARAM lParam) { return OnBrowseCompare(0, lParam); });
     SetUpList();
-    m_pList->LoadLayout(kLayoutFlags, HKEY_CURRENT_USER, LayoutKey(), GetLayoutName());
+    // A value that is damaged or of another column set is refused: the widths above stay, and
+    // they fill the list.
+    if (m_pList->LoadLayout(kLayoutFlags, HKEY_CURRENT_USER, LayoutKey(), GetLayoutName()) == 0) {
+        m_bFitWidths = TRUE;
+        FitLoadedWidths();
+    }
     OnUpdate(NULL, 0, NULL);
 }
 
@@ -226,8 +238,17 @@ void CViewEntryList::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     const LPARAM lHintDeleted = m_bTodo ? CDataDocument::hintTodoDeleted : CDataDocument::hintAppointmentDeleted;
     const LPARAM lHintChanged = m_bTodo ? CDataDocument::hintTodoChanged : CDataDocument::hintAppointmentChanged;
     CStringList* pIds = dynamic_cast<CStringList*>(pHint);
+    // The controller voids the kept rows with every change it tells (for the lists that are not
+    // shown); this list follows the change and keeps its rows for the epoch that change began,
+    // unless anything else voided them since its load.
+    const LONG nEpochNow = pController->GetRowCacheEpoch(m_bTodo);
+    auto followed = [&] {
+        if (nEpochNow == m_nLoadEpoch + 1)
+            m_nLoadEpoch = nEpochNow;
+    };
     Guarded([&] {
         if (lHint == lHintDeleted && pIds != NULL && m_pList->GetCount() > 0) {
+            followed();
             DeleteRows(*pIds);
             return;
         }
@@ -237,7 +258,7 @@ void CViewEntryList::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
             ~Leave() { c.LeaveBusy(); }
         } leave{*pController};
         if (lHint == lHintChanged && pIds != NULL && pIds->GetCount() == 1 && m_pList->GetCount() > 0) {
-            ReplaceRow(pIds->GetHead());
+            ReplaceRow(pIds->GetHead(), followed);
             return;
         }
         if (lHint == lHintCreated)
@@ -405,7 +426,7 @@ void CViewEntryList::DeleteRows(const CStringList& ids)
     UpdateSelectedCount();
 }
 
-void CViewEntryList::ReplaceRow(const CString& strId)
+void CViewEntryList::ReplaceRow(const CString& strId, const std::function<void()>& followed)
 {
     CDataController* pController = GetController();
     int nRow = -1;
@@ -414,6 +435,7 @@ void CViewEntryList::ReplaceRow(const CString& strId)
     CDataAppointment entry;
     if (!ReadEntry(*pController, strId, entry))
         return;
+    followed();
     ClearSortCells();
     m_pList->SetRowText(nRow, BuildRow(entry, pController->GetCurrentUser()));
     m_pList->SetItemData(nRow, (LPARAM)atol(entry.m_strRecordId));
@@ -688,6 +710,55 @@ void CViewEntryList::OnSize(UINT nType, int cx, int cy)
     // The list fills the view: the form never scrolls.
     if (cx > 0 && cy > 0)
         SetScaleToFitSize(CSize(cx, cy));
+    FitLoadedWidths();
+}
+
+BOOL CViewEntryList::FitLoadedWidths()
+{
+    if (!m_bFitWidths || m_pList == NULL)
+        return FALSE;
+    CRect rcList;
+    ::GetClientRect(m_pList->GetControl(), &rcList);
+    // (while the main window builds its panes the list passes through widths of a few pixels)
+    if (rcList.Width() < kFirstRealWidth)
+        return FALSE;
+    m_bFitWidths = FALSE;
+    const int nColumns = m_pList->GetColumnCount();
+    std::vector<BRCOLUMN> columns;
+    int nTotal = 0;
+    for (int i = 0; i < nColumns; ++i) {
+        BRCOLUMN column;
+        if (m_pList->GetColumn(i, &column) != 0)
+            return FALSE;
+        columns.push_back(column);
+        nTotal += std::max(column.width, 0);
+    }
+    const int cxList = rcList.Width();
+    if (nTotal <= 0 || nTotal >= cxList)
+        return FALSE;
+    // In proportion; the rounding's rest goes to the widest column. Hidden (zero) columns stay.
+    int nGiven = 0;
+    size_t nWidest = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        columns[i].width = (int)((long long)std::max(columns[i].width, 0) * cxList / nTotal);
+        nGiven += columns[i].width;
+        if (columns[i].width > columns[nWidest].width)
+            nWidest = i;
+    }
+    columns[nWidest].width += cxList - nGiven;
+    for (BRCOLUMN& column : columns)
+        m_pList->SetColumn(&column);
+    return TRUE;
+}
+
+void CViewEntryList::SaveListState()
+{
+    if (m_pList == NULL)
+        return;
+    if (CAppSettings* pSettings = GetSettings())
+        SortOrderSetting(*pSettings) = m_pList->GetSortOrder();
+    m_pList->SaveLayout(kLayoutFlags, HKEY_CURRENT_USER, LayoutKey(), GetLayoutName());
+    m_bStateSaved = TRUE;
 }
 
 void CViewEntryList::OnDestroy()
@@ -695,9 +766,8 @@ void CViewEntryList::OnDestroy()
     CFormView::OnDestroy();
     if (m_pList == NULL)
         return;
-    if (CAppSettings* pSettings = GetSettings())
-        SortOrderSetting(*pSettings) = m_pList->GetSortOrder();
-    m_pList->SaveLayout(kLayoutFlags, HKEY_CURRENT_USER, LayoutKey(), GetLayoutName());
+    if (!m_bStateSaved)
+        SaveListState();
     delete m_pList;
     m_pList = NULL;
 }

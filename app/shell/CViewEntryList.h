@@ -76,6 +76,15 @@ public:
     static CDataController* GetController();
     static CAppSettings* GetSettings();
 
+    // Stores the sort order and the column layout now, as the user left them (the inner frame
+    // calls it before the view is shrunk and replaced); the view's end stores them only when this
+    // has not been done.
+    void SaveListState();
+    // The widths of a loaded layout whose columns end before the list's right edge (one made for
+    // a narrower list) are widened in proportion until they fill the list; FALSE when they did
+    // not need it (or the list is not yet of a width to tell).
+    BOOL FitLoadedWidths();
+
 protected:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -104,8 +113,8 @@ protected:
     void FullLoad();
     // The rows of the ids go; the cache is made from the rows left.
     void DeleteRows(const CStringList& ids);
-    // The row of the id is read anew.
-    void ReplaceRow(const CString& strId);
+    // The row of the id is read anew; followed() runs once the row follows the entry.
+    void ReplaceRow(const CString& strId, const std::function<void()>& followed);
     void RebuildCache();
     void MakeCurrent(int nRow);
     void ShowCounts();
@@ -133,6 +142,10 @@ protected:
     int m_nSelCount;
     // The epoch of the table load the rows come from (the cache is stored under it).
     LONG m_nLoadEpoch;
+    // A layout was loaded whose widths are still to be fitted to the list's first real width.
+    BOOL m_bFitWidths = FALSE;
+    // The sort order and the layout were stored (SaveListState).
+    BOOL m_bStateSaved = FALSE;
     // While the list sorts: every row's cells by row index, and the dates read from them (by row
     // and column, NaN while not read; made at a comparison). Emptied when a sort ends and whenever
     // this view changes rows (ClearSortCells), so that they are either empty or the list's rows.

@@ -375,7 +375,11 @@ void CViewMonthCalendar::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     KillTimer(kTimerDayTip);
-    Guarded([this] { CViewDayTip::Show(this, m_nHoverDay, m_pAlive); });
+    // The tip runs the waiting messages, which may delete this view: it is handed a flag of its
+    // own (never this view's member) and nothing of the view is touched after it.
+    const std::shared_ptr<bool> pAlive = m_pAlive;
+    const long nDay = m_nHoverDay;
+    Guarded([this, pAlive, nDay] { CViewDayTip::Show(this, nDay, pAlive); });
 }
 
 BOOL CViewMonthCalendar::DestroyWindow()

@@ -45,6 +45,8 @@ int CViewSplitTodoMonthCal::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_splitter.SetSplitterStyle(2);
         m_splitter.CreateView(0, 0, RUNTIME_CLASS(CViewMonthCalendar), CSize(180, 180), pContext);
         m_splitter.CreateView(1, 0, RUNTIME_CLASS(CViewTodoList), CSize(0, 0), pContext);
+        if (CViewTodoList* pTodos = dynamic_cast<CViewTodoList*>(m_splitter.GetPane(1, 0)))
+            pTodos->SetSidePane();
         CRect rect;
         GetClientRect(&rect);
         if (rect.Height() >= kMinLayoutHeight)

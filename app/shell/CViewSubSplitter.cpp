@@ -99,6 +99,10 @@ void CViewSubSplitter::ReplaceMainView()
     if (m_splitter.m_hWnd == NULL || m_nViewMode < modeDay || m_nViewMode > modeTodos)
         return;
     const int cxClient = GetClientWidth();
+    // A list that goes keeps its columns as the user left them: stored before the side column
+    // comes back and shrinks it.
+    if (CViewEntryList* pList = dynamic_cast<CViewEntryList*>(m_splitter.GetPane(0, 0)))
+        pList->SaveListState();
 
     if (m_nViewMode == modeDay || m_nViewMode == modeWeek) {
         if (m_splitter.GetHiddenColumn() >= 0) {
@@ -124,8 +128,6 @@ void CViewSubSplitter::ReplaceMainView()
         return;
     }
 
-    if (m_splitter.GetHiddenColumn() >= 0)
-        m_splitter.ShowColumn();
     static CRuntimeClass* const kViewClasses[] = {RUNTIME_CLASS(CViewMonth), RUNTIME_CLASS(CViewAppList),
                                                   RUNTIME_CLASS(CViewTodoList)};
     CCreateContext context;
@@ -137,6 +139,9 @@ void CViewSubSplitter::ReplaceMainView()
     m_splitter.DeleteView(0, 0);
     if (!m_splitter.CreateView(0, 0, context.m_pNewViewClass, CSize(400, 174), &context))
         return;
+    // The side column goes (or stays away) before the view's first update: the view has the whole
+    // width then (a list fits the columns it loads to its width).
+    m_splitter.HideColumn(1);
     m_splitter.RecalcLayout();
     CView* pView = dynamic_cast<CView*>(m_splitter.GetPane(0, 0));
     if (pView == NULL)
@@ -145,7 +150,6 @@ void CViewSubSplitter::ReplaceMainView()
     if (m_nViewMode == modeTodos)
         pView->ModifyStyle(0, WS_CLIPCHILDREN);
     m_splitter.SetActivePane(0, 0);
-    m_splitter.HideColumn(1);
 }
 
 void CViewSubSplitter::OnSize(UINT nType, int cx, int cy)

@@ -26,19 +26,23 @@ public:
     static CString StatusText(const CString& strState);
     // Toggles the current row's to-do between done and in progress (the done check cell).
     void ToggleDone(int nRow);
+    // The side view's narrow to-do pane keeps its columns apart from the to-do list of view mode 4
+    // (set before the first initial update).
+    void SetSidePane() { m_bSidePane = TRUE; }
 
 protected:
     CBrowserViewList* CreateList(HWND hControl) override;
     void SetUpList() override;
     BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const override;
     int RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded) override;
-    LPCTSTR GetLayoutName() const override { return "ViewTodoList"; }
+    LPCTSTR GetLayoutName() const override { return m_bSidePane ? "ViewTodoPane" : "ViewTodoList"; }
     int& SortOrderSetting(CAppSettings& settings) const override;
     int GetDefaultSortOrder() const override { return 7; }
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
     HICON m_hPrivateIcon;
     HICON m_hPriorityIcons[kPriorityIcons];
+    BOOL m_bSidePane = FALSE;
 
     afx_msg LRESULT OnBrowseChecking(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBrowseChecked(WPARAM wParam, LPARAM lParam);
