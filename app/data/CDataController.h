@@ -429,6 +429,8 @@ public:
     // Writes the section anew: the names under "RES_0" on in list order. 0, or -1 when the file
     // did not take a write (read-only, no room): a failed first write leaves the file as it was.
     int SaveResourceList(const CStringList& list);
+    // The profile write SaveResourceList uses for each of its entries (tests put a failing one).
+    static BOOL(WINAPI* s_pfnWriteResourceEntry)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
     // The path of "ox_res.ini", the file of the resource list.
     static CString GetResourceFile();
     // The controller's resource list becomes a copy of the list.

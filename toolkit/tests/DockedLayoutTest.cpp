@@ -3,6 +3,8 @@
 // toolbar buttons, the status bar, the dialog bar and the rebar, and screenshots of the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <afxext.h>
 #include <afxpriv.h>
 
@@ -434,6 +436,10 @@ TEST_F(DockedLayoutTest, BarsMenuOfTheDockBar)
     m_pFrame->m_toolBar.m_bCustomizable = 1;
     items = BarsMenuOf(m_pFrame);
     EXPECT_TRUE(has(TK_ID_CUSTOMIZE, false));
+    // once, though the toolbar that builds the menu puts it in as well
+    EXPECT_EQ(1, std::count_if(items.begin(), items.end(), [](const std::pair<UINT, bool>& item) {
+                  return item.first == TK_ID_CUSTOMIZE;
+              }));
     m_pFrame->m_toolBar.m_bCustomizable = 0;
     tkAfxData.bDockBarMenus = bDockBarMenus;
     tkAfxData.bBarMenus = bBarMenus;

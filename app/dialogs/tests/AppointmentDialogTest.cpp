@@ -487,6 +487,51 @@ TEST_F(AppointmentDialogTest, EveryCheckOfANewEntryRefusesWithItsMessageAndStore
     }
 }
 
+// An entry without a subject (or with blanks only) is saved only after the question: "Nein" keeps
+// the dialog open with the focus on the subject and stores nothing, "Ja" saves it; a subject asks
+// nothing.
+TEST_F(AppointmentDialogTest, AnEmptySubjectIsSavedOnlyAfterTheQuestion)
+{
+    const std::string strQuestion = controllertest::ResourceText(IDS_EMPTY_SUBJECT);
+    ASSERT_NE(std::string::npos, strQuestion.find("Trotzdem speichern?"));
+    struct Case {
+        const char* name;
+        const char* subject;
+        const char* answer;
+        bool bSaved;
+        size_t nQuestions;
+    } cases[] = {
+        {"empty, Nein", "", "IDNO", false, 1},
+        {"blanks, Nein", "   ", "IDNO", false, 1},
+        {"empty, Ja", "", "IDYES", true, 1},
+        {"a subject", "Zahnarzt", "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t nBefore = Rows().size();
+        m_log.Clear();
+        m_log.SetAnswers(c.answer);
+        bool bStillOpen = false;
+        HWND hFocus = NULL, hSubject = NULL;
+        const BOOL bResult = NewAt10([&](CAppointmentDialog& d) {
+            SetText(d, IDC_APPT_SUBJECT, c.subject);
+            Field(d, IDC_APPT_END).SetTime(660);
+            Click(d, IDOK);
+            bStillOpen = ::IsWindow(d.m_hWnd) && d.IsWindowVisible();
+            hFocus = ::GetFocus();
+            hSubject = bStillOpen ? d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd : NULL;
+            if (bStillOpen)
+                d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(c.bSaved, bResult != FALSE);
+        EXPECT_EQ(!c.bSaved, bStillOpen);
+        if (!c.bSaved)
+            EXPECT_TRUE(hFocus == hSubject || ::IsChild(hSubject, hFocus));
+        EXPECT_EQ(std::vector<std::string>(c.nQuestions, strQuestion), BoxTexts());
+        EXPECT_EQ(nBefore + (c.bSaved ? 1 : 0), Rows().size());
+    }
+}
+
 TEST_F(AppointmentDialogTest, AnActionForTheCurrentUserAloneIsAccepted)
 {
     ASSERT_TRUE(NewAt10([](CAppointmentDialog& d) {
