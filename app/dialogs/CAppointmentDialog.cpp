@@ -558,7 +558,7 @@ void CAppointmentDialog::OnOK()
     strSubject.TrimLeft();
     strSubject.TrimRight();
     if (strSubject.IsEmpty() && Box(this, IDS_EMPTY_SUBJECT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        m_subjectCombo.SetFocus();
+        GotoDlgCtrl(&m_subjectCombo);
         return;
     }
 

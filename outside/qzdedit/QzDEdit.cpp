@@ -509,6 +509,7 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        HideHint();
         POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         SetFocus(m_hWnd);
         if (m_hWnd == NULL)

@@ -511,22 +511,23 @@ TEST_F(AppointmentDialogTest, AnEmptySubjectIsSavedOnlyAfterTheQuestion)
         const size_t nBefore = Rows().size();
         m_log.Clear();
         m_log.SetAnswers(c.answer);
-        bool bStillOpen = false;
-        HWND hFocus = NULL, hSubject = NULL;
+        bool bStillOpen = false, bOnSubject = false;
+        std::string strWhy;
         const BOOL bResult = NewAt10([&](CAppointmentDialog& d) {
+            EXPECT_TRUE(oxtest::BringToForeground(d.m_hWnd, &strWhy)) << strWhy;
             SetText(d, IDC_APPT_SUBJECT, c.subject);
             Field(d, IDC_APPT_END).SetTime(660);
+            d.GotoDlgCtrl(d.GetDlgItem(IDC_APPT_PLACE)); // the focus away from the subject
             Click(d, IDOK);
             bStillOpen = ::IsWindow(d.m_hWnd) && d.IsWindowVisible();
-            hFocus = ::GetFocus();
-            hSubject = bStillOpen ? d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd : NULL;
+            const HWND hFocus = ::GetFocus(), hSubject = bStillOpen ? d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd : NULL;
+            bOnSubject = hSubject != NULL && (hFocus == hSubject || ::IsChild(hSubject, hFocus));
             if (bStillOpen)
                 d.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(c.bSaved, bResult != FALSE);
         EXPECT_EQ(!c.bSaved, bStillOpen);
-        if (!c.bSaved)
-            EXPECT_TRUE(hFocus == hSubject || ::IsChild(hSubject, hFocus));
+        EXPECT_EQ(!c.bSaved, bOnSubject) << "the focus on the subject";
         EXPECT_EQ(std::vector<std::string>(c.nQuestions, strQuestion), BoxTexts());
         EXPECT_EQ(nBefore + (c.bSaved ? 1 : 0), Rows().size());
     }

@@ -8,6 +8,7 @@
 
 #include "OleTestSupport.h"
 #include "QzTestSupport.h"
+#include "TestKit.h"
 
 using namespace qztest;
 using afxtest::Var;
@@ -83,7 +84,9 @@ protected:
                 Found& f = *(Found*)lParam;
                 char szClass[64] = "";
                 GetClassNameA(hWnd, szClass, sizeof(szClass));
-                if (_stricmp(szClass, TOOLTIPS_CLASSA) != 0 || GetWindow(hWnd, GW_OWNER) != f.hOwner || !IsWindowVisible(hWnd))
+                // (a popup's owner is the field's top-level window)
+                if (_stricmp(szClass, TOOLTIPS_CLASSA) != 0 || !IsWindowVisible(hWnd) ||
+                    GetWindow(hWnd, GW_OWNER) != GetAncestor(f.hOwner, GA_ROOT))
                     return TRUE;
                 char szText[256] = "";
                 TTTOOLINFOA info = {};
@@ -93,7 +96,7 @@ protected:
                 info.lpszText = szText;
                 SendMessageA(hWnd, TTM_GETTEXTA, sizeof(szText), (LPARAM)&info);
                 f.text = szText;
-                return FALSE;
+                return f.text.empty();
             },
             (LPARAM)&found);
         return found.text;
@@ -265,8 +268,16 @@ TEST_F(QzDEditTest, TypedDigitsFillTheDayMonthAndYear)
         EXPECT_EQ(c.nStart, GetLong(m_pDate, QZ_DEDIT_DATE)) << c.pszWhat;
         EXPECT_TRUE(m_host.m_events.empty()) << c.pszWhat;
         EXPECT_EQ(c.pszHint, ShownHint(m_pDate)) << c.pszWhat;
-        if (c.nPart == 1)
-            EXPECT_FALSE(SaveShot(&m_host, "fields-refused-date").empty());
+        if (c.nPart == 1) {
+            // the field with its balloon, from the screen
+            CRect rc;
+            m_host.GetWindowRect(&rc);
+            HDC hdc = ::GetDC(NULL);
+            EXPECT_FALSE(oxtest::SaveShot(hdc, rc.left, rc.top, rc.Width() + 120, rc.Height() + 40, "qz-controls",
+                                          "field-refused-date")
+                             .empty());
+            ::ReleaseDC(NULL, hdc);
+        }
     }
     // the next character typed takes the balloon away
     ClickAt(m_pDate, TextPoint(m_pDate, 0));
