@@ -118,7 +118,7 @@ public:
     CTerminTable* GetTaskTable() const { return m_pTodoTable; }
     // Adds rights from the settings text: 'T' at position 4 sets bit 2, at 5 bit 1, at 6 bit 8, at
     // 7 bit 4 (positions from 0). Bits are only added, never cleared; an empty text changes
-    // nothing.
+    // nothing, and so does a damaged one (any character but T and F, in either case).
     void SetRights(LPCTSTR lpszRights);
     DWORD GetRights() const { return m_nRights; }
     long GetTimerJob() const { return m_nTimerJob; }

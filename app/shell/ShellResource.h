@@ -84,6 +84,7 @@
 #define IDS_VIEWBAR_APPOINTMENTS 6361
 #define IDS_TASK_FILTER_FIRST 6500  // the to-do filters 6500-6508
 #define IDS_APPOINTMENT_FILTER_FIRST 6520 // the appointment filters 6520-6526
+#define IDS_DELEGATE_NO_RIGHT 41007 // the delegate command's prompt without the right
 #define IDS_ASK_POSTPONE_ALL 41005  // "Wollen Sie wirklich alle aktiven Erinnerungen verschieben ?"
 
 #define IDS_PANE_USER 59200         // status-bar pane indicators

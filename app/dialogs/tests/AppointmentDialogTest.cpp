@@ -872,7 +872,7 @@ TEST_F(AppointmentDialogTest, TheUsersPageFollowsTheRightsAndTheFilterUser)
     };
     look();
     EXPECT_EQ((Rows{{kUser, true}}), rows);
-    m_controller->SetRights("....T");
+    m_controller->SetRights("FFFFT");
     look();
     EXPECT_EQ((Rows{{kUser, true}, {"MEIER", false}, {"SCHULZ", false}}), rows);
     m_app.GetSettings()->m_bMarkFilterUser = TRUE;
