@@ -23,7 +23,7 @@
 #define IDS_OLE_INIT_FAILED 100     // "Fehler bei der OLE-Initialisierung. ..."
 #define IDS_OLE_SERVER_CLOSE 40061  // the question before closing while clients are connected
 #define IDS_DIALOGS_OPEN 40072      // "Ein oder mehrere Dialoge wurden noch nicht beendet. ..."
-#define IDS_RICHEDIT_MISSING 40073  // "Die RichEdit control DLL konnte nicht geladen werden. ..."
+#define IDS_RICHEDIT_MISSING 40073  // "Die Bibliothek des RichEdit-Steuerelements konnte nicht geladen werden. ..."
 #define IDS_SOUND_START 43000
 #define IDS_SOUND_EXIT 43001
 #define IDS_SOUND_REMINDER 43002

@@ -642,7 +642,7 @@ TEST_F(ToolBarCustomizeTest, ButtonDescriptorsAndCategories)
     m_barA.SetButtonInfo(13, kNoIcon, TBSTYLE_BUTTON, -2);
     std::unique_ptr<CTkButtonDesc> pDesc(m_barA.CreateButtonDesc(13));
     ASSERT_TRUE(pDesc != NULL);
-    EXPECT_EQ("Command ID 32999", std::string(pDesc->m_strTitle));
+    EXPECT_EQ("Kommando-Nr. 32999", std::string(pDesc->m_strTitle));
     EXPECT_TRUE(pDesc->m_iconNormal.m_hIcon == NULL);
     pDesc.reset(m_barA.CreateButtonDesc(0));
     ASSERT_TRUE(pDesc != NULL);

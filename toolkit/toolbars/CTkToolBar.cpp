@@ -1796,7 +1796,7 @@ void CTkToolBar::OnToolBarChange(NMHDR*, LRESULT* pResult)
 void CTkToolBar::OnCustHelp(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    TkMessageBox(m_hWnd, "Help not implemented!", NULL, MB_OK | MB_ICONINFORMATION);
+    TkMessageBox(m_hWnd, "Zum Anpassen der Symbolleiste gibt es keine Hilfe.", NULL, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
