@@ -19,6 +19,7 @@ import datetime
 import os
 import subprocess
 import sys
+import time
 
 import oxtest
 from oxtest import check
@@ -147,9 +148,23 @@ def main():
         check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
 
         # 1a. Without rights "Delegieren..." is greyed, and its prompt in the status bar says why.
-        menu_keys(probe, "alt+b", "Down", "Down", "Down")
-        prompt = wait_for("the delegate command's prompt", lambda: probe("pane", 0).startswith("pane=" + NO_RIGHT_PROMPT))
-        check("the greyed delegate command says why", True, bool(prompt))
+        # (Down moves the highlight item by item, greyed ones too; each item's prompt shows below)
+        menu_keys(probe, "alt+b", "Down")
+        seen = []
+        for _ in range(8):
+            text = ""
+            deadline = time.time() + oxtest.scaled(2)
+            while time.time() < deadline:
+                text = probe("pane", 0)
+                if text.startswith("pane=" + NO_RIGHT_PROMPT):
+                    break
+                time.sleep(0.2)
+            seen.append(text)
+            if text.startswith("pane=" + NO_RIGHT_PROMPT):
+                break
+            xdotool("key", "Down")
+        check("the greyed delegate command says why (prompts seen: %r)" % seen, True,
+              seen[-1].startswith("pane=" + NO_RIGHT_PROMPT))
         xdotool("key", "Escape")
         wait_for("the menu closed", lambda: not menu_open(probe))
 
