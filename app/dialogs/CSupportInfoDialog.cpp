@@ -108,6 +108,12 @@ BOOL CSupportInfoDialog::OnInitDialog()
     LayOutColumns();
     CenterWindow();
     UpdateData(FALSE);
+    // the report from its top, nothing selected
+    if (CEdit* pEdit = (CEdit*)GetDlgItem(IDC_SUPPORT_TEXT)) {
+        pEdit->SetFocus();
+        pEdit->SetSel(0, 0);
+        return FALSE;
+    }
     return TRUE;
 }
 
