@@ -31,7 +31,7 @@ TEST(WalkSnapshotsTest, WalksOverTheSameItemsShareOneSnapshot)
         EXPECT_EQ(i + 1, item);
         left.push_back(pos);
     }
-    EXPECT_LE(walks.GetOpenCount(), (size_t)CWalkSnapshots<DWORD>::kMaxWalks);
+    EXPECT_LE(walks.GetOpenCount(), 16u);
     EXPECT_EQ(n, walks.GetHeldItemCount());
     // a walk whose snapshot went on with the refill at its index
     DWORD item = 0;
@@ -56,8 +56,9 @@ TEST(WalkSnapshotsTest, WalksOverChangingItemsStayBounded)
         ASSERT_TRUE(walks.Next(pos, item, nullptr));
         EXPECT_EQ(i + 1, item);
     }
-    EXPECT_LE(walks.GetOpenCount(), (size_t)CWalkSnapshots<DWORD>::kMaxWalks);
-    EXPECT_LE(walks.GetHeldItemCount(), n * CWalkSnapshots<DWORD>::kMaxWalks);
+    // a few walks' copies at most, whatever the count of walks begun
+    EXPECT_LE(walks.GetOpenCount(), 16u);
+    EXPECT_LE(walks.GetHeldItemCount(), n * 16);
     // the first walk's snapshot went: its next step refills and goes on at its index
     ASSERT_TRUE(walks.Next(first, item, [&] { return Items(n); }));
     EXPECT_EQ(2u, item);
