@@ -14,6 +14,9 @@ script times itself and prints the figures.
 
     bash tools/bench.sh bench_automation_items
     OX_BENCH_ARGS="subject reverse" bash tools/bench.sh bench_automation_items
+
+The reverse walks also print OX's anonymous memory before and after them (the walks' copies of
+the keys); "reverse1000" runs the first of them alone.
 """
 import os
 import subprocess
@@ -186,8 +189,9 @@ def main():
         measure(folder, 10000, "forward")
     if "subject" in wanted:
         measure(folder, 10000, "subject")
-    if "reverse" in wanted:
+    if "reverse" in wanted or "reverse1000" in wanted:
         measure(folder, 1000, "reverse")
+    if "reverse" in wanted:
         measure(folder, 2000, "reverse")
     return 0
 
