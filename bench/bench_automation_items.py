@@ -32,9 +32,11 @@ SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 SCRIPT = r"""
 // (the driver reads OX's memory while the script waits: it writes <name>.ready, waits for <name>.go)
 var fso = new ActiveXObject("Scripting.FileSystemObject");
-function pause(name) {
+function handOver(name) {
     fso.CreateTextFile(name + ".ready", true).Close();
-    for (var k = 0; k < 1200 && !fso.FileExists(name + ".go"); k++) WScript.Sleep(50);
+    // (a busy wait: Wine's cscript has no WScript.Sleep)
+    var end = new Date().getTime() + 60000;
+    while (!fso.FileExists(name + ".go") && new Date().getTime() < end) {}
 }
 var o = new ActiveXObject("Orvex.Application");
 var c = o.Appointments;
@@ -45,11 +47,11 @@ if (mode == "forward") {
     for (i = 1; i <= n; i++) if (c.Item(i) != null) got++;
     WScript.Echo("forward " + n + " " + got + " " + (new Date().getTime() - t0));
 } else if (mode == "reverse") {
-    pause("before");
+    handOver("before");
     t0 = new Date().getTime(); got = 0;
     for (i = n; i >= 1; i--) if (c.Item(i) != null) got++;
     WScript.Echo("reverse " + n + " " + got + " " + (new Date().getTime() - t0));
-    pause("after");
+    handOver("after");
 } else {
     t0 = new Date().getTime(); got = 0;
     for (i = 1; i <= 1000 && i <= n; i++) if (c.Item(i).Subject != "") got++;
