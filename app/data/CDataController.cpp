@@ -3,6 +3,8 @@
 // CDataControllerLoad.cpp; the reminder timers: CDataControllerTimers.cpp.
 #include "CDataController.h"
 
+#include <string.h>
+
 #include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataMainFrame.h"
@@ -203,6 +205,10 @@ CString CDataController::GetSettingsRights() const
 void CDataController::SetRights(LPCTSTR lpszRights)
 {
     const CString strRights = lpszRights != NULL ? lpszRights : "";
+    // A damaged text (a character that is neither T nor F) grants nothing.
+    for (int i = 0; i < strRights.GetLength(); ++i)
+        if (strchr("TFtf", strRights[i]) == NULL)
+            return;
     for (const auto& position : kRightPositions)
         if (position.nPosition < strRights.GetLength() && strRights[position.nPosition] == 'T')
             m_nRights |= position.nBit;

@@ -118,7 +118,7 @@ public:
     CTerminTable* GetTaskTable() const { return m_pTodoTable; }
     // Adds rights from the settings text: 'T' at position 4 sets bit 2, at 5 bit 1, at 6 bit 8, at
     // 7 bit 4 (positions from 0). Bits are only added, never cleared; an empty text changes
-    // nothing.
+    // nothing, and so does a damaged one (any character but T and F, in either case).
     void SetRights(LPCTSTR lpszRights);
     DWORD GetRights() const { return m_nRights; }
     long GetTimerJob() const { return m_nTimerJob; }
@@ -472,6 +472,8 @@ public:
     // Writes the section anew: the names under "RES_0" on in list order. 0, or -1 when the file
     // did not take a write (read-only, no room): a failed first write leaves the file as it was.
     int SaveResourceList(const CStringList& list);
+    // The profile write SaveResourceList uses for each of its entries (tests put a failing one).
+    static BOOL(WINAPI* s_pfnWriteResourceEntry)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
     // The path of "ox_res.ini", the file of the resource list.
     static CString GetResourceFile();
     // The controller's resource list becomes a copy of the list.

@@ -146,6 +146,8 @@ int CDataController::LoadResourceList(CStringList& list)
     return 1;
 }
 
+BOOL(WINAPI* CDataController::s_pfnWriteResourceEntry)(LPCSTR, LPCSTR, LPCSTR, LPCSTR) = ::WritePrivateProfileStringA;
+
 int CDataController::SaveResourceList(const CStringList& list)
 {
     const CString strFile = ResourceFile();
@@ -154,12 +156,27 @@ int CDataController::SaveResourceList(const CStringList& list)
     const DWORD dwAttributes = ::GetFileAttributesA(strFile);
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return -1;
-    if (!::WritePrivateProfileStringA(kResourceSection, NULL, NULL, strFile))
+    // The new list is written whole into a copy of the file (its other sections kept), which then
+    // replaces the file: a write that fails midway leaves the old list as it was.
+    const CString strCopy = strFile + ".neu";
+    ::WritePrivateProfileStringA(NULL, NULL, NULL, strFile);
+    ::DeleteFileA(strCopy);
+    auto Fail = [&strCopy] {
+        ::WritePrivateProfileStringA(NULL, NULL, NULL, strCopy);
+        ::DeleteFileA(strCopy);
         return -1;
+    };
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && !::CopyFileA(strFile, strCopy, FALSE))
+        return Fail();
+    if (!s_pfnWriteResourceEntry(kResourceSection, NULL, NULL, strCopy))
+        return Fail();
     int n = 0;
     for (POSITION pos = list.GetHeadPosition(); pos != NULL; ++n)
-        if (!::WritePrivateProfileStringA(kResourceSection, ResourceKey(n), list.GetNext(pos), strFile))
-            return -1;
+        if (!s_pfnWriteResourceEntry(kResourceSection, ResourceKey(n), list.GetNext(pos), strCopy))
+            return Fail();
+    ::WritePrivateProfileStringA(NULL, NULL, NULL, strCopy);
+    if (!::MoveFileExA(strCopy, strFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Fail();
     return 0;
 }
 

@@ -87,6 +87,8 @@ public:
     }
 
     CItemVersion* Get() const { return m_pKey; }
+    // The same key (not an equal one).
+    bool operator==(const CItemVersionRef& other) const { return m_pKey == other.m_pKey; }
     CItemVersion* operator->() const { return m_pKey; }
     explicit operator bool() const { return m_pKey != NULL; }
 

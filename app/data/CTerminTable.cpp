@@ -406,6 +406,19 @@ CString CTerminTable::FilterExpression(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTS
     return bEnclosed ? strExpression : CString();
 }
 
+BOOL CTerminTable::IsFilterValueAllowed(LPCTSTR lpszValue)
+{
+    if (lpszValue == NULL)
+        return TRUE;
+    const CString strValue = lpszValue;
+    bool bAllTyped = true;
+    for (char quote : kQuotes)
+        bAllTyped = bAllTyped && strValue.Find(quote) >= 0;
+    bool bEnclosed = true;
+    KeyClause(1, 1, "=", lpszValue, bEnclosed);
+    return !bAllTyped && bEnclosed;
+}
+
 BOOL CTerminTable::BuildFilter(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszPrioFrom, LPCTSTR lpszPrioTo,
                                LPCTSTR lpszAppId, LPCTSTR lpszLinkedPath, long nLinkedRecord,
                                const COleDateTime& firstFrom, const COleDateTime& firstTo,

@@ -78,6 +78,10 @@ public:
     // each value enclosed in the first of the engine's quotes it does not hold. Empty, and
     // *pbEnclosed false, when a value holds all three (no text typed in ANSI can: its acute accent
     // is another byte in OEM); BuildFilter then answers FALSE and keeps the filter in force.
+    // Whether a value may go into a filter: FALSE when it holds all three quote characters as
+    // typed ('"', '\'' and the acute accent) or, converted to OEM, all three of the engine's
+    // quotes. The filter dialogs refuse such a value before any condition is stored.
+    static BOOL IsFilterValueAllowed(LPCTSTR lpszValue);
     static CString FilterExpression(LPCTSTR lpszUser, LPCTSTR lpszType, LPCTSTR lpszPrioFrom, LPCTSTR lpszPrioTo,
                                     LPCTSTR lpszAppId, LPCTSTR lpszLinkedPath, long nLinkedRecord,
                                     const COleDateTime& firstFrom, const COleDateTime& firstTo,

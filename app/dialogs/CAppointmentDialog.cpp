@@ -557,6 +557,14 @@ void CAppointmentDialog::OnOK()
         Box(this, IDS_NO_RIGHT_FOR_ACTIONS);
         return;
     }
+    // An entry without a subject shows as an empty block: saved only when the user says so.
+    CString strSubject = result.m_strSubject;
+    strSubject.TrimLeft();
+    strSubject.TrimRight();
+    if (strSubject.IsEmpty() && Box(this, IDS_EMPTY_SUBJECT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        GotoDlgCtrl(&m_subjectCombo);
+        return;
+    }
 
     m_copy = result;
     if (m_pRecord != NULL)

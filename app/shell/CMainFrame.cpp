@@ -567,6 +567,15 @@ void CMainFrame::OnToggleViewBar()
 
 void CMainFrame::OnUpdateToggleViewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bViewBarVisible ? 1 : 0); }
 
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    CTkFrameWnd::GetMessageString(nID, rMessage);
+    CDataController* pController = theApp.GetDataController();
+    if (nID == ID_DELEGATE_ENTRY && pController != NULL &&
+        (pController->GetRights() & CDataController::kRightDelegate) == 0)
+        rMessage.LoadString(IDS_DELEGATE_NO_RIGHT);
+}
+
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     // The inner frame and its views see every command first, but the customize sheet works on

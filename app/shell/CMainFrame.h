@@ -81,6 +81,9 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The status-bar prompt of a command; the delegate command without the right says why it is
+    // greyed.
+    void GetMessageString(UINT nID, CString& rMessage) const override;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
     // Column 1 shows the view of the mode.

@@ -181,6 +181,9 @@ void CRecurrencePattern::SetDuration(long n)
     if (m_pRecord == NULL || n < 0)
         return;
     CDataSerienTermin& p = m_pRecord->m_pattern;
+    // A span longer than a day ends at the day's last minute; held to the day before the adding,
+    // so a script's largest long cannot wrap around to an early end.
+    n = std::min(n, 1439L);
     p.m_nEndTime = (short)std::min((long)p.m_nStartTime + n, 1439L);
 }
 

@@ -185,8 +185,9 @@ int CReportJob::Print(int nMode, int nType, CString& strProjectFile, BOOL bSelec
         rp.RpPrintEnd(m_nJob, 0);
         return kUserAbort;
     }
-    if (result != 0) {
-        // The engine failed in the run: its code, not the end's, is the run's result.
+    if (result < 0) {
+        // The engine failed in the run: its code, not the end's, is the run's result. A positive
+        // answer of the start or the options dialog only skipped the loops.
         rp.RpPrintEnd(m_nJob, 0);
         ShowEngineError(result, m_nJob);
         return result;

@@ -5,6 +5,7 @@
 #include "CDataAppointment.h"
 #include "CDataController.h"
 #include "CDateValue.h"
+#include "CMfxString.h"
 #include "CTerminRecordBuffer.h"
 #include "MfxMessageBox.h"
 #include "ReportEngine.h"
@@ -70,6 +71,20 @@ CReportListJob::CReportListJob(CDataController* pController, int nKind, BOOL bSi
         m_images.Add(&bitmap, kMaskColour);
     rp.RpSetOption(m_nJob, 19, 1);
     rp.RpSetOption(m_nJob, 14, 1);
+    // A single card of an entry whose row is gone (another station deleted or moved it) is not
+    // printed empty: the user is told which entry it was, and the run ends before it starts.
+    if (m_bSingle && !bForDesign) {
+        const BOOL bRead = m_nKind == kTasks ? m_pController->ReadTask(m_strRecordId, *m_pRecord, *m_pBuffer)
+                                             : m_pController->ReadAppointment(m_strRecordId, *m_pRecord, *m_pBuffer);
+        if (!bRead) {
+            CString strText;
+            strText.Format(CMfxString((UINT)(m_nKind == kTasks ? IDS_REPORT_TASK_CARD_GONE : IDS_REPORT_CARD_GONE)),
+                           (LPCTSTR)("Nr. " + m_strRecordId));
+            MfxMessageBoxText(strText, -2, MB_ICONEXCLAMATION);
+            rp.RpJobClose(m_nJob);
+            m_nJob = 0;
+        }
+    }
 }
 
 CReportListJob::~CReportListJob()

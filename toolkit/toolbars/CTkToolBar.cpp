@@ -11,6 +11,7 @@
 #include "CTkFrameWnd.h"
 #include "CTkRegistryHelper.h"
 #include "CTkToolBarCustomizer.h"
+#include "CTkToolsManager.h"
 
 #include <afxpriv.h>
 
@@ -1795,7 +1796,7 @@ void CTkToolBar::OnToolBarChange(NMHDR*, LRESULT* pResult)
 void CTkToolBar::OnCustHelp(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    TkMessageBox(m_hWnd, "Help not implemented!", NULL, MB_OK | MB_ICONINFORMATION);
+    TkMessageBox(m_hWnd, "Zum Anpassen der Symbolleiste gibt es keine Hilfe.", NULL, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
@@ -2702,6 +2703,11 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
                 ImageList_ReplaceIcon(hDisabled, -1, hDis);
             if (hHot != NULL && hHotIcon != NULL)
                 ImageList_ReplaceIcon(hHot, -1, hHotIcon);
+            int nImage = ImageList_ReplaceIcon(hList, -1, hNormal);
+            button.iBitmap = nImage >= 0 ? nImage : -2;
+        } else if (hList != NULL && nID >= TK_FIRST_TOOL_COMMAND && nID <= TK_LAST_TOOL_COMMAND &&
+                   CTkToolsManager::Instance()->m_icons.Lookup(nID, &hNormal, &hDis, &hHotIcon) && hNormal != NULL) {
+            // a user tool's button gets the tool's picture back
             int nImage = ImageList_ReplaceIcon(hList, -1, hNormal);
             button.iBitmap = nImage >= 0 ? nImage : -2;
         } else {

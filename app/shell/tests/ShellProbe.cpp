@@ -136,7 +136,7 @@ const char kTitle[] = "velmar chronivo";
 // the main window's own class (message boxes share its title)
 const char kMainClass[] = "OrvexMainFrame";
 const char kAboutTitle[] = "Info \xFC" "ber velmar chronivo";
-const char kTestTitle[] = "Test Dialog";
+const char kTestTitle[] = "Testdialog";
 
 // A title given on the command line with %XX for bytes beyond ASCII (code page 1252): the
 // command line of a Linux-side driver does not carry them safely.
