@@ -237,7 +237,7 @@ std::string CResourceTexts::Normalise(const std::string& source)
     while (bChanged && !plain.empty()) {
         bChanged = false;
         size_t nFirst = plain.find_first_not_of(" <");
-        size_t nLast = plain.find_last_not_of(" >:.");
+        size_t nLast = plain.find_last_not_of(" >.");
         if (nFirst == std::string::npos || nLast == std::string::npos || nLast < nFirst)
             return std::string();
         if (nFirst != 0 || nLast != plain.size() - 1) {
@@ -248,11 +248,16 @@ std::string CResourceTexts::Normalise(const std::string& source)
     return plain;
 }
 
-std::set<std::string> CResourceTexts::NormalisedTexts() const
+std::set<std::string> CResourceTexts::NormalisedTexts(bool bCommon, const std::function<bool(const Dialog&)>& takes) const
 {
-    std::vector<std::string> all = m_menuItems;
-    all.insert(all.end(), m_strings.begin(), m_strings.end());
+    std::vector<std::string> all;
+    if (bCommon) {
+        all = m_menuItems;
+        all.insert(all.end(), m_strings.begin(), m_strings.end());
+    }
     for (const Dialog& dialog : m_dialogs) {
+        if (!takes(dialog))
+            continue;
         all.push_back(dialog.caption);
         for (const Control& control : dialog.controls)
             all.push_back(control.text);

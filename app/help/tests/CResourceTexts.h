@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,13 +34,15 @@ public:
     static bool ParseDialog(const BYTE* p, DWORD cb, Dialog& dialog);
 
     // The text as the label check compares it: a picture button's "{&X}:" or ":" before its tip,
-    // the shortcut after a tab and the mnemonic marks go; then blanks, a trailing ":" or ".",
-    // "..." and the "<" ">" around a text are trimmed.
+    // the shortcut after a tab and the mnemonic marks go; then blanks, a trailing "." or "..." and
+    // the "<" ">" around a text are trimmed. A colon stays: "Betreff:" is a field's label,
+    // "Betreff" a column's.
     static std::string Normalise(const std::string& text);
 
-    // Every text, each also split at line breaks (a command's prompt and its tip) and before a
-    // ";" (a list entry and its value), normalised.
-    std::set<std::string> NormalisedTexts() const;
+    // The texts of the menus and string tables (bCommon) and of the dialogs takes() accepts, each
+    // also split at line breaks (a command's prompt and its tip) and before a ";" (a list entry
+    // and its value), normalised.
+    std::set<std::string> NormalisedTexts(bool bCommon, const std::function<bool(const Dialog&)>& takes) const;
 
     std::vector<Dialog> m_dialogs;
     std::vector<std::string> m_menuItems;

@@ -328,18 +328,37 @@ TEST_F(ShippedHelp, EveryHelpIdTheProgramPassesHasItsPage)
     }
 }
 
-TEST_F(ShippedHelp, EveryQuotedLabelIsATextOfTheProgramsWindows)
+TEST_F(ShippedHelp, EveryQuotedLabelIsATextOfTheWindowsThePageIsAbout)
 {
-    std::set<std::string> texts = s_program.NormalisedTexts();
-    for (const std::string& text : s_reports.NormalisedTexts())
-        texts.insert(text);
+    // A page quotes the texts of its windows (the dialogs of its help ids and of the pages it
+    // links to) and those the main window shows everywhere: its menus, its string tables (tips,
+    // list entries, captions set at run time) and its filter bar (template 128). A label renamed
+    // in one of those windows fails here, even when another window still shows the old text.
+    const std::set<std::string> common =
+        s_program.NormalisedTexts(true, [](const CResourceTexts::Dialog& dialog) { return dialog.nId == 128; });
     int nLabels = 0;
     for (int i = 0; i < s_topics.GetCount(); i++) {
         const CHelpTopic& topic = s_topics.GetAt(i);
+        std::set<DWORD> ids(topic.m_ids.begin(), topic.m_ids.end());
+        for (const std::string& link : topic.GetLinks()) {
+            int nLinked = s_topics.FindTitle(link);
+            if (nLinked >= 0)
+                ids.insert(s_topics.GetAt(nLinked).m_ids.begin(), s_topics.GetAt(nLinked).m_ids.end());
+        }
+        std::set<std::string> texts = common;
+        for (const std::string& text : s_program.NormalisedTexts(false, [&](const CResourceTexts::Dialog& dialog) {
+                 auto shared = kSharedHelpIds.find(dialog.nId);
+                 return ids.count(shared != kSharedHelpIds.end() ? shared->second : dialog.nId) > 0;
+             }))
+            texts.insert(text);
+        for (const std::string& text : s_reports.NormalisedTexts(
+                 false, [&](const CResourceTexts::Dialog& dialog) { return ids.count(dialog.nHelpId) > 0; }))
+            texts.insert(text);
         for (const std::string& label : topic.GetLabels()) {
             nLabels++;
             EXPECT_TRUE(texts.count(CResourceTexts::Normalise(label)))
-                << "\xC2\xBB" << label << "\xC2\xAB on page \"" << topic.m_title << "\" is no text of the program";
+                << "\xC2\xBB" << label << "\xC2\xAB on page \"" << topic.m_title
+                << "\" is no text of its windows, the pages it links to or the main window";
         }
     }
     EXPECT_GT(nLabels, 200) << "the pages quote the windows' labels";
@@ -351,7 +370,7 @@ TEST(ResourceTexts, NormalisingKeepsWhatTheUserReads)
         const char* pszText;
         const char* pszNormal;
     } const cases[] = {
-        {"Betre&ff:", "Betreff"},
+        {"Betre&ff:", "Betreff:"},
         {"&Allgemein...", "Allgemein"},
         {"Neuer &Termin...\tStrg+Umschalt+T", "Neuer Termin"},
         {"{&G}:Gehe zu Datensatz", "Gehe zu Datensatz"},
@@ -364,7 +383,7 @@ TEST(ResourceTexts, NormalisingKeepsWhatTheUserReads)
          "ck"},
         {"&M&onatlich", "Monatlich"},
         {"Text && mehr", "Text & mehr"},
-        {"% e&rledigt:", "% erledigt"},
+        {"% e&rledigt:", "% erledigt:"},
         {"...", ""},
     };
     for (const Case& c : cases)
