@@ -46,6 +46,7 @@ ON_WM_VSCROLL()
 ON_WM_PARENTNOTIFY()
 ON_WM_CHARTOITEM()
 ON_WM_VKEYTOITEM()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CWnd::CWnd()
@@ -979,7 +980,21 @@ BOOL CWnd::OnNcActivate(BOOL) { return (BOOL)Default(); }
 void CWnd::OnSizing(UINT, LPRECT) { Default(); }
 void CWnd::OnEnterIdle(UINT, CWnd*) { Default(); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return (BOOL)Default(); }
-BOOL CWnd::OnHelpInfo(HELPINFO*) { return (BOOL)Default(); }
+BOOL CWnd::OnHelpInfo(HELPINFO*)
+{
+    // F1 in a top-level window (a dialog, a frame) is the main window's help command, which asks
+    // the window with the focus and its parents for their help context; a child passes the key
+    // up to its parent (the default processing). Shift, Ctrl or Alt held: not plain F1.
+    if (!(GetStyle() & WS_CHILD)) {
+        CWnd* pMainWnd = AfxGetMainWnd();
+        if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && ::GetKeyState(VK_SHIFT) >= 0 &&
+            ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+            pMainWnd->SendMessage(WM_COMMAND, ID_HELP);
+            return TRUE;
+        }
+    }
+    return (BOOL)Default();
+}
 
 // ---- translation and sending -----------------------------------------------------------------
 
@@ -1683,8 +1698,7 @@ void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
     HWND hWndCapture = ::GetCapture();
     if (hWndCapture != NULL)
         ::SendMessageA(hWndCapture, WM_CANCELMODE, 0, 0);
-    LPCTSTR lpszHelpFile = pApp != NULL ? pApp->m_pszHelpFilePath : NULL;
-    BOOL bStarted = ::WinHelpA(pTop->m_hWnd, lpszHelpFile, nCmd, dwData);
+    BOOL bStarted = pApp != NULL ? pApp->ShowHelp(pTop->m_hWnd, dwData, nCmd) : ::WinHelpA(pTop->m_hWnd, NULL, nCmd, dwData);
     EndWaitCursor();
     if (!bStarted)
         AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);

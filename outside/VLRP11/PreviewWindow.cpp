@@ -10,6 +10,7 @@
 #include "PreviewPrintDialog.h"
 #include "PrinterOutput.h"
 #include "VLRP11.h"
+#include "resource.h"
 #include "vlCT11.h"
 
 namespace rp {
@@ -83,6 +84,7 @@ int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, 
     if (!preview.m_window)
         return RP_ERR_OUTPUT;
     preview.m_owner = owner;
+    SetWindowContextHelpId(preview.m_window, IDH_PREVIEW); // F1 asks the owner for this help
     if (owner)
         EnableWindow(owner, FALSE);
     ShowWindow(preview.m_window, SW_SHOWNORMAL);
