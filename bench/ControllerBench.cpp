@@ -8,7 +8,8 @@
 // incremental pass over the unchanged rows (goal under 15 ms; the former way of reading beside the
 // records held in blocks) and with 100 changed rows, and
 // where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
-// rows, with the program's waits and without them.
+// rows, with the program's waits and without them. With writes: what the writes between stations
+// cost on such a table, and an edit's OK before and after it reads its row again.
 //
 //   bench_controller [start] [passes] [dayindex] [filter] [writes] [rows=<n>]   (no argument: start,
 //                                                           passes and filter on 10,000 rows;
@@ -48,6 +49,7 @@
 #include "vlDB07.h"
 #include "CDbSession.h"
 #include "CTerminTable.h"
+#include "CExistingTerminTable.h"
 #include "CTimerLibrary.h"
 #include "Recurrence.h"
 
@@ -593,7 +595,8 @@ void SaveOne(const std::string& dir)
 // What the writes between stations cost on that table (10,000 rows of the user): one locked read
 // of a row (lock, read, unlock) as the unit, the save of an existing appointment, postponing the
 // reminder of a single appointment and of a daily series, deleting an appointment without and
-// with a postponement copy (deleted with it).
+// with a postponement copy (deleted with it); an edit's OK before and after it reads its row
+// again.
 void Writes(const std::string& dir)
 {
     CSilentTimers silent;
@@ -670,6 +673,54 @@ void Writes(const std::string& dir)
     printf("  postpone a single reminder %.2f ms, a series occurrence %.2f ms; delete without a copy %.2f ms, "
            "with its postponement copy %.2f ms\n",
            Median(single), Median(series), Median(plain), Median(withCopy));
+
+    // An edit's OK on a row its dialog holds (locked on a table instance of the dialog's own, as
+    // the controller holds it). Before: the record the dialog showed was written over the row as
+    // the dialog had read it. Now: the row is read again under its lock and only what the dialog
+    // changed goes over it (CDataController::WriteChangedEntry). Both on the same kind of rows in
+    // one run, taking turns which goes first, beside one locked read of a row; the update thread
+    // (woken by the postponements above) is kept off meanwhile.
+    controller.EnterBusy();
+    CDbSession session;
+    CExistingTerminTable dialogTable(&session, FALSE);
+    dialogTable.SetUserName(kUser);
+    dialogTable.OpenMain(controller.GetDataPath(), 0, 0);
+    const int kOks = 41;
+    std::vector<double> before, now, extra, reads;
+    for (int i = 0; i < kOks; ++i) {
+        const CString strId = create(300 + i, FALSE);
+        const long nRecNo = pTable->FindRecordById(strId);
+        double pair[2] = {0, 0};
+        for (int nTurn = 0; nTurn < 2; ++nTurn) {
+            const bool bNow = (nTurn + i) % 2 == 1;
+            CTerminRecordBuffer row(&dialogTable);
+            row.AttachFields();
+            double t = BenchNow();
+            row.LockAndRead(nRecNo);
+            reads.push_back((BenchNow() - t) * 1000.0);
+            CDataAppointment record;
+            row.GetAppointment(record);
+            const CDataAppointment asRead(record);
+            record.m_strSubject.Format("Bearbeitet %d %d", i, nTurn);
+            t = BenchNow();
+            if (bNow)
+                controller.WriteChangedEntry(row, nRecNo, strId, &asRead, record, TRUE, FALSE, FALSE);
+            else {
+                row.PutAppointment(record);
+                row.LockRecord();
+                row.WriteRecord();
+            }
+            pair[bNow ? 1 : 0] = (BenchNow() - t) * 1000.0;
+            row.UnlockRecord();
+        }
+        before.push_back(pair[0]);
+        now.push_back(pair[1]);
+        extra.push_back(pair[1] - pair[0]);
+    }
+    controller.LeaveBusy();
+    printf("  an edit's OK (medians of %d): before %.3f ms, now with the row read again %.3f ms, %.3f ms more "
+           "(median of the differences on the same row); one locked read %.3f ms\n",
+           kOks, Median(before), Median(now), Median(extra), Median(reads));
 }
 
 // Changes the footprint of every n-th row of the appointment instance (the way another station's

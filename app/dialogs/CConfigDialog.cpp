@@ -9,6 +9,7 @@
 #include "CAppointmentFilterDialog.h"
 #include "CDataApplication.h"
 #include "CDataUserSource.h"
+#include "CHolidays.h"
 #include "CSkinHookGuard.h"
 #include "ConfigDialogResource.h"
 #include "FieldDropDown.h"
@@ -104,6 +105,7 @@ void CConfigDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CONFIG_WORK_DAY_END, m_workDayEnd);
     DDX_Control(pDX, IDC_CONFIG_WEEK_ROWS, m_cmbWeekRows);
     DDX_Control(pDX, IDC_CONFIG_USER, m_cmbUser);
+    DDX_Control(pDX, IDC_CONFIG_HOLIDAYS, m_cmbHolidays);
     DDX_Check(pDX, IDC_CONFIG_AUTO_UPDATE, m_bAutoUpdate);
     DDX_Check(pDX, IDC_CONFIG_REMINDER_TO_FRONT, m_bReminderToFront);
     DDX_Check(pDX, IDC_CONFIG_REMIND, m_bDefRemind);
@@ -162,6 +164,11 @@ BOOL CConfigDialog::OnInitDialog()
     m_edtMoveSpan.LimitText(kSpanDigits);
 
     FillUserCombo();
+
+    // none, the nationwide holidays, the states in the order of their names
+    for (int nRegion = 0; nRegion < CHolidays::kRegionCount; ++nRegion)
+        m_cmbHolidays.SetItemData(m_cmbHolidays.AddString(CHolidays::GetRegionName(nRegion)), (DWORD_PTR)nRegion);
+    ShowIndex(m_cmbHolidays, s.m_nHolidayRegion);
 
     // The owner-drawn lists as high as the plain ones.
     const LRESULT nHeight = m_cmbWeekRows.SendMessage(CB_GETITEMHEIGHT, (WPARAM)-1);
@@ -261,7 +268,10 @@ void CConfigDialog::OnOK()
     s.m_bMultiReminderDlg = m_bMultiReminderDlg;
     s.m_bPackOnStart = m_bPackOnStart;
     s.m_bMarkFilterUser = m_bMarkFilterUser;
-    // The user colours are in the settings already.
+    s.m_nHolidayRegion = SelectedDataOr(m_cmbHolidays, s.m_nHolidayRegion);
+    // The user colours are in the settings already. The settings reach the registry now, so a
+    // program that ends without its regular end keeps what the user confirmed.
+    s.Save();
     EndDialog(IDOK);
 }
 

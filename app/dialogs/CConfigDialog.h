@@ -1,7 +1,7 @@
 // The dialog "Konfiguration" in which the user edits the program's general settings: reminder
 // behaviour, the default reminder and move spans of new entries, the view options, the working
-// day and time grid of the day and week views with their two colours, and the colour of each user
-// and resource. OK writes the controls into the settings object; the user colours go into the
+// day and time grid of the day and week views with their two colours, the colour of each user
+// and resource, and the public holidays the views show ("Feiertage"). OK writes the controls into the settings object; the user colours go into the
 // settings' map at once and Cancel puts back the copy taken when the dialog was made. It counts
 // itself open on the document, so the program does not close under it.
 #pragma once
@@ -52,6 +52,7 @@ public:
     CUserColorCombo m_cmbUser;             // 1097
     BOOL m_bPackOnStart;
     BOOL m_bMarkFilterUser;
+    CComboBox m_cmbHolidays;               // 1112: the holidays' regions, item data CHolidays::Region
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -37,6 +37,7 @@ public:
 
     // CDataReminderWindow
     CDataAppointment GetRecord() const override { return m_record; }
+    void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override;
     COleDateTime GetNextOccurrence() const override { return m_dtNextOccurrence; }
     void SetParentWindow(HWND hParent) override { m_pParent = CWnd::FromHandle(hParent); }
@@ -61,6 +62,9 @@ public:
     COleDateTime m_dtNextOccurrence;
     long m_nOriginalId;
     CDataAppointment m_record;
+    // Set before Create while a dialog of the program is open: the window comes up without taking
+    // the focus (its first field gets it once the user activates the window).
+    BOOL m_bWithoutFocus;
 
 protected:
     BOOL OnInitDialog() override;

@@ -42,6 +42,9 @@
 #define IDC_CONFIG_WORK_COLOR 1076
 #define IDC_CONFIG_BACK_COLOR_LABEL 1101
 #define IDC_CONFIG_BACK_COLOR 1075
+#define IDC_CONFIG_CALENDAR_GROUP 1110
+#define IDC_CONFIG_HOLIDAYS_LABEL 1111
+#define IDC_CONFIG_HOLIDAYS 1112
 #define IDC_CONFIG_HELP 18
 
 // The time grid entries ("text;item data") and the week view rows.

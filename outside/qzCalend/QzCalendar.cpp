@@ -39,6 +39,8 @@ const Member kMembers[] = {
     {QZ_CALEND_DAYLINETEXT1, L"DayLineText1", kGet | kPut, VT_BSTR, 1, {VT_I4}},
     {QZ_CALEND_DAYLINETEXT2, L"DayLineText2", kGet | kPut, VT_BSTR, 1, {VT_I4}},
     {QZ_CALEND_DAYLINETEXT3, L"DayLineText3", kGet | kPut, VT_BSTR, 1, {VT_I4}},
+    {QZ_CALEND_HOLIDAYCOLOR, L"HolidayColor", kGet | kPut, VT_I4, 0, {}},
+    {QZ_CALEND_DAYHOLIDAY, L"DayHoliday", kGet | kPut, VT_BSTR, 1, {VT_I4}},
     {QZ_CALEND_TEST_DAYRECT, L"TestDayRect", kGet, VT_I2, 2, {VT_I4, VT_I2}},
 };
 
@@ -58,6 +60,7 @@ const char* const kDefaultMonthNames =
 const COLORREF kTodayColor = RGB(0xC0, 0x20, 0x20);
 const long kNoColor = -1;
 const int kMaxWeeks = 6;
+const int kSunday = 6; // WeekdayOf: 0 Monday ... 6 Sunday
 
 long Clamp(long n, long nLow, long nHigh) { return n < nLow ? nLow : n > nHigh ? nHigh : n; }
 
@@ -107,6 +110,7 @@ void CQzCalendar::InitState()
     m_selected.clear();
     m_nAnchor = -1;
     m_cells.clear();
+    m_nHolidayColor = kNoColor;
     m_dayNames = Split(kDefaultDayNames, ',');
     m_monthNames = Split(kDefaultMonthNames, ',');
     m_nHover = -1;
@@ -180,6 +184,8 @@ HRESULT CQzCalendar::GetValue(const Member& member, const VARIANT* args, VARIANT
     case QZ_CALEND_DAYLINETEXT1:
     case QZ_CALEND_DAYLINETEXT2:
     case QZ_CALEND_DAYLINETEXT3: pResult->bstrVal = BstrOf(pCell->lines[member.id - QZ_CALEND_DAYLINETEXT1]); break;
+    case QZ_CALEND_HOLIDAYCOLOR: pResult->lVal = m_nHolidayColor; break;
+    case QZ_CALEND_DAYHOLIDAY: pResult->bstrVal = BstrOf(pCell->holiday); break;
     case QZ_CALEND_TEST_DAYRECT:
         if (args[1].iVal < 0 || args[1].iVal > 3) {
             pResult->vt = VT_EMPTY;
@@ -242,6 +248,8 @@ HRESULT CQzCalendar::PutValue(const Member& member, const VARIANT* args, const V
     case QZ_CALEND_DAYLINETEXT1:
     case QZ_CALEND_DAYLINETEXT2:
     case QZ_CALEND_DAYLINETEXT3: pCell->lines[member.id - QZ_CALEND_DAYLINETEXT1] = AnsiOf(value.bstrVal); break;
+    case QZ_CALEND_HOLIDAYCOLOR: m_nHolidayColor = value.lVal; break;
+    case QZ_CALEND_DAYHOLIDAY: pCell->holiday = AnsiOf(value.bstrVal); break;
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -410,22 +418,31 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
     char szDay[4];
     snprintf(szDay, sizeof(szDay), "%d", nDay);
     SelectObject(hdc, hBold);
+    auto it = m_cells.find(nSerial);
+    const Cell* pCell = it != m_cells.end() ? &it->second : NULL;
+    const bool bHoliday = pCell != NULL && !pCell->holiday.empty();
+    // Sundays and holidays in the holiday colour
+    const bool bHolidayColor = m_nHolidayColor != kNoColor && !bOutside && bEnabled;
     COLORREF text = bOutside || !bEnabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF nameColor = bHolidayColor ? (COLORREF)m_nHolidayColor : text;
+    if (bHolidayColor && (bHoliday || WeekdayOf(nSerial) == kSunday))
+        text = nameColor;
+    SIZE size;
+    GetTextExtentPoint32A(hdc, szDay, (int)strlen(szDay), &size);
+    int xName = number.left + size.cx + 4; // the holiday's name after the number
     if (nSerial == Today()) {
         // today: the number white on a red box
-        SIZE size;
-        GetTextExtentPoint32A(hdc, szDay, (int)strlen(szDay), &size);
         RECT mark = {number.left, number.top + 1, number.left + size.cx + 6, number.bottom - 1};
         Fill(hdc, mark, kTodayColor);
         text = RGB(0xFF, 0xFF, 0xFF);
         number.left += 3;
+        xName = mark.right + 3;
     }
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, text);
     DrawTextA(hdc, szDay, -1, &number, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
 
-    auto it = m_cells.find(nSerial);
-    const Cell* pCell = it != m_cells.end() ? &it->second : NULL;
+    int xPicture = number.right; // where the picture begins, or the row's end
     if (pCell != NULL && pCell->nImage >= 1 && pCell->nImage <= (int)m_images.size()) {
         IPicture* pPicture = NULL;
         if (SUCCEEDED(m_images[(size_t)pCell->nImage - 1]->QueryInterface(IID_IPicture, (void**)&pPicture))) {
@@ -435,10 +452,19 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
             pPicture->get_Height(&cy);
             int nSize = std::min<int>(m_nNumberRow - 2, 16);
             int x = inner.right - m_nMargin - nSize - 1, y = inner.top + (m_nNumberRow - nSize) / 2;
-            if (nSize > 0 && x > number.left + 12)
+            if (nSize > 0 && x > number.left + 12) {
                 pPicture->Render(hdc, x, y, nSize, nSize, 0, cy, cx, -cy, NULL);
+                xPicture = x - 2;
+            }
             pPicture->Release();
         }
+    }
+    if (bHoliday) {
+        RECT name = {xName, number.top, xPicture, number.bottom};
+        SelectObject(hdc, Font());
+        SetTextColor(hdc, nameColor);
+        DrawTextA(hdc, pCell->holiday.c_str(), (int)pCell->holiday.size(), &name,
+                  DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 
     // three lines under the number row, each on its colour
@@ -543,6 +569,12 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_CALEND_TEST_DAYRECT_MESSAGE);
     if (message == s_nTestDayRect && message != 0)
         return TestEdge((long)wParam, (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0) {
+        RECT rect;
+        auto it = m_cells.find((long)wParam);
+        return !DayRect((long)wParam, &rect) ? -1 : it != m_cells.end() ? (int)it->second.holiday.size() : 0;
+    }
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

@@ -37,6 +37,7 @@ private:
         std::string lines[3];
         long colors[3] = {-1, -1, -1}; // -1: no colour of its own
         short nImage = 0;
+        std::string holiday; // the holiday's name; empty for none
     };
 
     bool InRange(long nSerial) const { return nSerial >= m_nFirst && nSerial <= m_nLast; }
@@ -72,6 +73,7 @@ private:
     BOOL m_bHoverLight = TRUE, m_bGreyOutside = TRUE;
     short m_nHLines = 1, m_nVLines = 1, m_nCaption = 20, m_nHeader = 14;
     short m_nMargin = 1, m_nLineGap = 1, m_nNumberRow = 18;
+    long m_nHolidayColor = -1;
     long m_nHover = -1;
     bool m_bTracking = false;
     bool m_bPaintPending = false;

@@ -78,6 +78,12 @@
 #define QZ_TEST_SINKS 1003
 #define QZ_TEST_TODAY 1004
 
+/* A day's holiday for a test driver in another process: the registered window message below, sent
+ * to the window of qzmday2, qzCalend or qzmonth, wParam the day (qzmday2 and qzCalend: a day
+ * serial; qzmonth: a day of the shown month). The answer: the length of the day's holiday name
+ * (qzmonth: 1 for a holiday), 0 for another day, -1 for a day the control does not show. */
+#define QZ_TEST_DAYHOLIDAY_MESSAGE "QzTestDayHoliday"
+
 /* ---- qzdedit: date or time field (wrapper CCtDEdit) ----------------------------------------- */
 #define QZ_DEDIT_TIME 29     /* prop short: minutes 0..1439; a put outside is clamped */
 #define QZ_DEDIT_MAXDATE 31  /* prop long: latest date (default 31.12.2199 = 109572) */
@@ -158,6 +164,23 @@
  * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4
  * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not. */
 #define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
+/* The lines of text the last paint drew in an item's box, for a test driver: the registered window
+ * message below, sent to the grid's window, wParam the item, lParam the line from 0; the answer is
+ * a global atom holding the line (the caller reads it with GlobalGetAtomName and deletes it; an
+ * empty line is " "), 0 when the item drew no such line. */
+#define QZ_MDAY_TEST_ITEMLINE_MESSAGE "QzMultiDayTestItemLine"
+
+/* Holidays, kept apart from the items (ClearItems leaves them):
+ *   DayHoliday     the name of the day's holiday; "" for none. The header names it on a second
+ *                  line, and its working hours are not shaded (a free day like the weekend). A day
+ *                  serial outside 0 .. 31.12.9999 answers DISP_E_BADINDEX.
+ *   HolidayColor   with a colour, the headers of Sundays and holidays show their text in it and a
+ *                  holiday's header is tinted with it. -1 (the default): every header as the
+ *                  others, the names in the headers' text colour.
+ *   ClearHolidays  every day's holiday name goes. */
+#define QZ_MDAY_HOLIDAYCOLOR 230    /* prop long colour; -1 = none */
+#define QZ_MDAY_DAYHOLIDAY 231      /* indexed prop (long day serial) BSTR */
+#define QZ_MDAY_CLEARHOLIDAYS 232   /* method () */
 
 /* grid units of TimeUnits: 1 = 10, 2 = 15, 3 = 30, 4 = 60 minutes, every other code 15 */
 #define QZ_MDAY_UNITS_10 1
@@ -206,6 +229,12 @@
 #define QZ_MONTH_DAYSELECTED 132   /* indexed prop (short day) BOOL; FALSE deselects */
 #define QZ_MONTH_DAYBACKCOLOR 133  /* indexed prop (short day) long colour; -1 = none */
 #define QZ_MONTH_DAYTEXTCOLOR 141  /* indexed prop (short day) long colour; -1 = none */
+/* Holidays: with a HolidayColor the numbers of Sundays and of the shown month's holidays are
+ * drawn in it (over a day's own text colour; a selected day keeps the selection's colours).
+ * A holiday belongs to the shown month like the marks: ClearDayMarks and another month remove
+ * it. -1 (the default): Sundays and holidays as the other days. */
+#define QZ_MONTH_HOLIDAYCOLOR 230  /* prop long colour; -1 = none */
+#define QZ_MONTH_DAYHOLIDAY 231    /* indexed prop (short day) BOOL: the day is a holiday */
 
 /* For a test driver in another process: the registered window message below, sent to the
  * calendar's window, wParam a day of the shown month, lParam the edge (0 left 1 top 2 right 3
@@ -275,6 +304,11 @@
 #define QZ_CALEND_DAYLINETEXT1 128 /* indexed put (long day serial, BSTR) */
 #define QZ_CALEND_DAYLINETEXT2 129
 #define QZ_CALEND_DAYLINETEXT3 130
+/* Holidays: the day's holiday name stands in its number row after the number, cut with "..."
+ * before the picture; with a HolidayColor the name and the numbers of Sundays and holidays are
+ * drawn in it (-1, the default: as the other days). ClearDays removes the names. */
+#define QZ_CALEND_HOLIDAYCOLOR 230 /* prop long colour; -1 = none */
+#define QZ_CALEND_DAYHOLIDAY 231   /* indexed prop (long day serial) BSTR: the holiday's name, "" none */
 #define QZ_CALEND_TEST_DAYRECT 1010 /* indexed get (long day serial, short edge 0 left 1 top 2 right 3 bottom)
                                        -> short client pixels of the day's cell; -1 when it is not shown */
 /* The same cell for a test driver in another process: the registered window message below, sent

@@ -57,6 +57,9 @@ const Member kMembers[] = {
     {QZ_MDAY_ITEMOPTION196, L"ItemOption196", kGet | kPut, VT_BOOL, 1, {VT_I2}},
     {QZ_MDAY_ITEMSERIES, L"ItemSeries", kGet | kPut, VT_I2, 1, {VT_I2}},
     {QZ_MDAY_ITEMALLDAY, L"ItemAllDay", kGet | kPut, VT_BOOL, 1, {VT_I2}},
+    {QZ_MDAY_HOLIDAYCOLOR, L"HolidayColor", kGet | kPut, VT_I4, 0, {}},
+    {QZ_MDAY_DAYHOLIDAY, L"DayHoliday", kGet | kPut, VT_BSTR, 1, {VT_I4}},
+    {QZ_MDAY_CLEARHOLIDAYS, L"ClearHolidays", kMethod, VT_EMPTY, 0, {}},
     {QZ_MDAY_TEST_ITEMRECT, L"TestItemRect", kGet, VT_I2, 2, {VT_I2, VT_I2}},
 };
 
@@ -125,6 +128,8 @@ const EventInfo* CQzMultiDay::Events(int* pnCount) const
 void CQzMultiDay::InitState()
 {
     m_items.clear();
+    m_holidays.clear();
+    m_nHolidayColor = -1;
     m_dayNames = Split(kDefaultDayNames, ';');
     m_monthNames = Split(kDefaultMonthNames, ',');
     m_strHeaderFormat = kDefaultHeaderFormat;
@@ -441,6 +446,8 @@ std::string CQzMultiDay::HeaderText(long nSerial) const
 
 HRESULT CQzMultiDay::GetValue(const Member& member, const VARIANT* args, VARIANT* pResult)
 {
+    if (IsHolidayMember(member.id))
+        return GetHolidayValue(member, args, pResult);
     const Item* pItem = NULL;
     if (member.nArgs >= 1 && !(member.id == QZ_MDAY_TEST_ITEMRECT && args[0].iVal <= 0)) {
         pItem = ItemAt(args[0].iVal);
@@ -511,6 +518,8 @@ HRESULT CQzMultiDay::GetValue(const Member& member, const VARIANT* args, VARIANT
 
 HRESULT CQzMultiDay::PutValue(const Member& member, const VARIANT* args, const VARIANT& value)
 {
+    if (IsHolidayMember(member.id))
+        return PutHolidayValue(member, args, value);
     Item* pItem = NULL;
     if (member.nArgs >= 1) {
         pItem = ItemAt(args[0].iVal);
@@ -598,6 +607,8 @@ HRESULT CQzMultiDay::PutValue(const Member& member, const VARIANT* args, const V
 
 HRESULT CQzMultiDay::CallMethod(const Member& member, const VARIANT* args, VARIANT* pResult)
 {
+    if (IsHolidayMember(member.id))
+        return CallHolidayMethod(member);
     switch (member.id) {
     case QZ_MDAY_CLEARITEMS:
         m_items.clear();
@@ -1013,24 +1024,42 @@ void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bS
     SetTextColor(hdc, text);
     RECT textRect = {barRect.right + 3, rect.top + 2, xMarks - 1, rect.bottom - 1};
     if (!item.bAllDay) {
-        // the time before the subject when the box is only one line high
-        DrawTextA(hdc, item.strText.c_str(), -1, &textRect,
-                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        if (!item.strLocation.empty()) {
-            TEXTMETRICA tm;
-            GetTextMetricsA(hdc, &tm);
-            RECT locationRect = textRect;
-            locationRect.top += tm.tmHeight;
-            locationRect.right = rect.right - 3;
+        // The text wraps over the lines the box has (at blanks, the last line cut with an
+        // ellipsis); the place takes the line after it when there is one to spare.
+        TEXTMETRICA tm;
+        GetTextMetricsA(hdc, &tm);
+        const int cyLine = std::max<int>(tm.tmHeight, 1);
+        const int nLines = std::max<int>((textRect.bottom - textRect.top) / cyLine, 1);
+        const bool bPlace = !item.strLocation.empty() && nLines > 1;
+        const std::vector<std::string> lines =
+            WrapLines(hdc, item.strText, textRect.right - textRect.left, bPlace ? nLines - 1 : nLines);
+        RECT lineRect = textRect;
+        for (const std::string& line : lines) {
+            lineRect.bottom = std::min<LONG>(lineRect.top + cyLine, textRect.bottom);
+            DrawTextA(hdc, line.c_str(), -1, &lineRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            item.drawnLines.push_back(line);
+            lineRect.top += cyLine;
+        }
+        if (bPlace) {
+            if (lines.empty())
+                lineRect.top += cyLine;
+            RECT locationRect = {lineRect.left, lineRect.top, rect.right - 3, lineRect.top + cyLine};
             SetTextColor(hdc, Mix(text, back, 40));
-            DrawTextA(hdc, item.strLocation.c_str(), -1, &locationRect,
-                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            char szPlace[512];
+            lstrcpynA(szPlace, item.strLocation.c_str(), sizeof szPlace - 4);
+            DrawTextA(hdc, szPlace, -1, &locationRect,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_MODIFYSTRING);
+            item.drawnLines.push_back(szPlace);
         }
     } else {
         std::string str = item.strText;
         if (!item.strLocation.empty())
             str += " (" + item.strLocation + ")";
-        DrawTextA(hdc, str.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        std::vector<char> shown(str.begin(), str.end());
+        shown.resize(shown.size() + 5, '\0');
+        DrawTextA(hdc, shown.data(), -1, &textRect,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_MODIFYSTRING);
+        item.drawnLines.push_back(shown.data());
     }
     SelectObject(hdc, hOldFont);
 }
@@ -1041,6 +1070,8 @@ void CQzMultiDay::Paint(HDC hdc)
     GetClientRect(m_hWnd, &client);
     Layout layout;
     GetLayout(&layout);
+    for (const Item& item : m_items)
+        item.drawnLines.clear();
     int nUnit = Unit();
     int nFirstRow = FirstRow();
     COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -1064,14 +1095,9 @@ void CQzMultiDay::Paint(HDC hdc)
     for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
         RECT cell = ColumnRect(layout, nColumn, layout.header);
         long nSerial = m_nStartDate + nColumn - 1;
-        RECT inner = {cell.left, cell.top, cell.right, cell.bottom};
         if (nSerial == nToday)
-            Fill(hdc, inner, kTodayHeader);
-        DrawEdge(hdc, &inner, EDGE_RAISED, BF_RECT | BF_SOFT);
-        SetTextColor(hdc, text);
-        SelectObject(hdc, nSerial == nToday ? hBold : hFont);
-        std::string str = HeaderText(nSerial);
-        DrawTextA(hdc, str.c_str(), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            Fill(hdc, cell, kTodayHeader);
+        PaintHeader(hdc, nSerial, cell, text, nSerial == nToday ? hBold : hFont, hFont);
     }
     RECT corner = {0, 0, layout.xRuler, layout.header.bottom};
     DrawEdge(hdc, &corner, EDGE_RAISED, BF_RECT | BF_SOFT);
@@ -1105,7 +1131,7 @@ void CQzMultiDay::Paint(HDC hdc)
     HPEN hUnit = CreatePen(PS_SOLID, 1, unitLine);
     for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
         RECT column = ColumnRect(layout, nColumn, layout.times);
-        bool bWorkday = WeekdayOf(m_nStartDate + nColumn - 1) < 5;
+        bool bWorkday = !IsFreeDay(m_nStartDate + nColumn - 1);
         for (int nRow = nFirstRow; nRow < layout.nRows; nRow++) {
             int nMinute = m_nDayStart + nRow * nUnit;
             int y = RowY(layout, nMinute);
@@ -1242,8 +1268,20 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
 LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    static const UINT s_nTestItemLine = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
     if (message == s_nTestItemRect && message != 0)
         return TestEdge((short)LOWORD(wParam), (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0)
+        return TestHoliday((long)wParam);
+    if (message == s_nTestItemLine && message != 0) {
+        const int nItem = (short)LOWORD(wParam);
+        if (nItem < 1 || nItem > (int)m_items.size() || lParam < 0 ||
+            (size_t)lParam >= m_items[(size_t)nItem - 1].drawnLines.size())
+            return 0;
+        const std::string& line = m_items[(size_t)nItem - 1].drawnLines[(size_t)lParam];
+        return GlobalAddAtomA(line.empty() ? " " : line.substr(0, 255).c_str());
+    }
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

@@ -9,10 +9,12 @@
 // reload every item: the control keeps no item across an event and draws from its state.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "QzControl.h"
+#include "QzDate.h"
 
 class CQzMultiDay : public qz::CQzControl {
 public:
@@ -43,6 +45,8 @@ private:
         short nSeries = 0;
         // layout
         mutable int nLane = 0, nLanes = 1;
+        // the lines of text the last paint drew in its box (tests read them)
+        mutable std::vector<std::string> drawnLines;
     };
     enum DragKind { kDragNone, kDragRange, kDragMove, kDragResize };
     struct Layout {
@@ -97,7 +101,21 @@ private:
     void PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost);
     std::string HeaderText(long nSerial) const;
 
+    // Holidays (QzMultiDayHolidays.cpp).
+    static bool IsHolidayMember(DISPID dispid);
+    HRESULT GetHolidayValue(const qz::Member& member, const VARIANT* args, VARIANT* pResult) const;
+    HRESULT PutHolidayValue(const qz::Member& member, const VARIANT* args, const VARIANT& value);
+    HRESULT CallHolidayMethod(const qz::Member& member);
+    const std::string* HolidayOf(long nSerial) const; // NULL on another day
+    int TestHoliday(long nSerial) const; // the name's length; -1 for a day not shown
+    bool IsFreeDay(long nSerial) const { return qz::WeekdayOf(nSerial) >= 5 || HolidayOf(nSerial) != NULL; }
+    // A day's header: tinted for a holiday (today's fill stays), the text in the holiday colour for
+    // Sundays and holidays, a holiday's name as a second line.
+    void PaintHeader(HDC hdc, long nSerial, const RECT& cell, COLORREF text, HFONT hHeaderFont, HFONT hNameFont) const;
+
     std::vector<Item> m_items;
+    std::map<long, std::string> m_holidays; // day serial -> name
+    long m_nHolidayColor = -1;
     mutable bool m_bLanesDirty = false;
     bool m_bPaintPending = false;
     bool m_bScrollBarSet = false; // the window's bar got its values once

@@ -36,6 +36,8 @@ const Member kMembers[] = {
     {QZ_MONTH_DAYSELECTED, L"DaySelected", kGet | kPut, VT_BOOL, 1, {VT_I2}},
     {QZ_MONTH_DAYBACKCOLOR, L"DayBackColor", kGet | kPut, VT_I4, 1, {VT_I2}},
     {QZ_MONTH_DAYTEXTCOLOR, L"DayTextColor", kGet | kPut, VT_I4, 1, {VT_I2}},
+    {QZ_MONTH_HOLIDAYCOLOR, L"HolidayColor", kGet | kPut, VT_I4, 0, {}},
+    {QZ_MONTH_DAYHOLIDAY, L"DayHoliday", kGet | kPut, VT_BOOL, 1, {VT_I2}},
 };
 
 const EventInfo kEvents[] = {
@@ -54,6 +56,7 @@ const COLORREF kTodayFrame = RGB(0xC0, 0x00, 0x00);
 const short kMarkBand = 3;
 const short kCellMargin = 1;
 const long kNoColor = -1;
+const int kSundayColumn = 6; // the weeks run from Monday
 
 const char* const kDefaultDayNames = "S,M,D,M,D,F,S";
 const char* const kDefaultMonthNames =
@@ -94,6 +97,7 @@ void CQzMonth::InitState()
     m_nDay = nDay;
     m_selected = 1UL << nDay;
     ClearDays();
+    m_nHolidayColor = kNoColor;
     m_dayNames = Split(kDefaultDayNames, ',');
     m_monthNames = Split(kDefaultMonthNames, ',');
     m_nCaptionColor = (long)GetSysColor(COLOR_ACTIVECAPTION);
@@ -125,6 +129,7 @@ void CQzMonth::ClearDays()
         m_marks[i].clear();
         m_backColors[i] = kNoColor;
         m_textColors[i] = kNoColor;
+        m_holidays[i] = false;
     }
 }
 
@@ -198,6 +203,8 @@ HRESULT CQzMonth::GetValue(const Member& member, const VARIANT* args, VARIANT* p
         break;
     case QZ_MONTH_DAYBACKCOLOR: pResult->lVal = m_backColors[nDayIndex]; break;
     case QZ_MONTH_DAYTEXTCOLOR: pResult->lVal = m_textColors[nDayIndex]; break;
+    case QZ_MONTH_HOLIDAYCOLOR: pResult->lVal = m_nHolidayColor; break;
+    case QZ_MONTH_DAYHOLIDAY: pResult->boolVal = m_holidays[nDayIndex] ? VARIANT_TRUE : VARIANT_FALSE; break;
     default:
         pResult->vt = VT_EMPTY;
         return DISP_E_MEMBERNOTFOUND;
@@ -256,6 +263,8 @@ HRESULT CQzMonth::PutValue(const Member& member, const VARIANT* args, const VARI
         break;
     case QZ_MONTH_DAYBACKCOLOR: m_backColors[nDayIndex] = value.lVal; break;
     case QZ_MONTH_DAYTEXTCOLOR: m_textColors[nDayIndex] = value.lVal; break;
+    case QZ_MONTH_HOLIDAYCOLOR: m_nHolidayColor = value.lVal; break;
+    case QZ_MONTH_DAYHOLIDAY: m_holidays[nDayIndex] = value.boolVal != VARIANT_FALSE; break;
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -498,10 +507,12 @@ void CQzMonth::Paint(HDC hdc)
 
     // day letters from Monday, a line below them
     int nFirstColumn = m_bWeekNumbers ? 1 : 0;
-    SetTextColor(hdc, GetSysColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    const bool bHolidayColor = m_nHolidayColor != kNoColor && bEnabled;
     for (int i = 0; i < 7; i++) {
         RECT cell = CellRect(1, nFirstColumn + i);
         const std::string& strName = m_dayNames[(size_t)((i + 1) % 7)];
+        SetTextColor(hdc, bHolidayColor && i == kSundayColumn ? (COLORREF)m_nHolidayColor
+                                                               : GetSysColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         DrawTextA(hdc, strName.c_str(), -1, &cell, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
     SelectObject(hdc, hFont);
@@ -535,6 +546,9 @@ void CQzMonth::Paint(HDC hdc)
             COLORREF textColor = GetSysColor(COLOR_GRAYTEXT);
             if (bInMonth && bEnabled)
                 textColor = m_textColors[nDay] != kNoColor ? (COLORREF)m_textColors[nDay] : GetSysColor(COLOR_WINDOWTEXT);
+            // Sundays and holidays in the holiday colour, over the day's own
+            if (bInMonth && bHolidayColor && (m_holidays[nDay] || i == kSundayColumn))
+                textColor = (COLORREF)m_nHolidayColor;
             if (bSelected) {
                 FillRect(hdc, &cell, GetSysColorBrush(bEnabled ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
                 textColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -597,6 +611,9 @@ LRESULT CQzMonth::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_MONTH_TEST_DAYRECT_MESSAGE);
     if (message == s_nTestDayRect && message != 0)
         return TestEdge((int)wParam, (int)lParam);
+    static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
+    if (message == s_nTestHoliday && message != 0)
+        return (int)wParam >= 1 && (int)wParam <= DaysInMonth(m_nYear, m_nMonth) ? (m_holidays[wParam] ? 1 : 0) : -1;
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;

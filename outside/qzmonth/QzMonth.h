@@ -65,6 +65,8 @@ private:
     std::vector<COLORREF> m_marks[32];
     long m_backColors[32];
     long m_textColors[32];
+    bool m_holidays[32];
+    long m_nHolidayColor = -1;
     std::vector<std::string> m_dayNames;   // Sunday first
     std::vector<std::string> m_monthNames; // January first
     long m_nCaptionColor = 0;

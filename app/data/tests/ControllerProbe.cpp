@@ -9,24 +9,58 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
 //                                                reminder on: "ok <record id>" or "fail"
+//   private <subject> <day serial> <minute>      "new" for a private appointment
 //   remind <id>                                  reads the appointment as its reminder window
-//                                                does when the reminder falls due: "ok" or "fail"
+//                                                does when the reminder falls due, and keeps the
+//                                                record: "ok" or "fail"
+//   read <id>                                    the same (a record a view or script keeps)
 //   postpone <id> <minutes>                      postpones the appointment's reminder by that
 //                                                many minutes (0: due at once), with the record
-//                                                of "remind" when there was one, else read now:
+//                                                kept by "remind" when there is one (kept on, as
+//                                                its window keeps it, when the postponement
+//                                                fails), else read now: "ok" or "fail"
+//   finished <id>                                the timer's finished signal of an entry without
+//                                                an open reminder window (acknowledges it):
 //                                                "ok" or "fail"
+//   next <id> <day serial>                       the timer's next-occurrence signal of a series
+//                                                without an open reminder window (stores the
+//                                                next occurrence, that day at 8:00): "ok" or
+//                                                "fail"
+//   due <id>                                     the timer's due signal: "window <id>" with the
+//                                                id of the entry whose reminder window would
+//                                                show, or "none"
+//   edit <id>                                    opens the appointment's dialog: "open" once it
+//                                                is open (the row held), and from then on the
+//                                                commands are served inside the dialog until
+//                                                "ok <subject>" ends it with that subject and
+//                                                OK: "ok" (written), "fail" (not written) or
+//                                                "reopened" (the dialog was to open again with
+//                                                the edits); "fail" at once when it does not open
+//   known <id>                                   "ok <in the appointment map: 0|1> <days of the
+//                                                day index> <the views' deleted hints naming it>"
+//   rights <text>                                adds the rights of the settings text: "ok"
+//   views                                        makes the application with its dialogs and views
+//                                                now (the views note the hints from then on): "ok"
 //   change <id> <subject> <day serial>           saves the entry with the subject and day:
 //                                                "ok" or "fail"
 //   delete <id>                                  deletes the entry without asking: "ok" or "fail"
 //   hold <id>                                    locks the entry's row and keeps the lock:
 //                                                "ok" or "locked"
 //   release                                      releases the held row: "ok"
+//   placerow <record number> <text>              "place" of the row at that record number,
+//                                                through a table instance of its own in the
+//                                                natural order: neither a look-up nor the
+//                                                positioning waits inside the engine for an
+//                                                index lock another station's slice holds, so
+//                                                the row's lock is the first to meet the slice
 //   place <id> <text>                            writes the text into the row's place (ORT), under
 //                                                the row's lock: "ok", or "locked" when another
 //                                                station holds the row
 //   setplace <id> <text>                         saves the appointment with the place (ORT)
-//                                                through the controller: "ok" or "fail"
-//   delegate <id> <user>                         delegates the appointment to the user with the
+//                                                through the controller without a dialog, the
+//                                                record kept by "read" when there is one, else
+//                                                read now: "ok" or "fail"
+//   delegate <id> <user>                         delegates the entry to the user with the
 //                                                move option (the delegation dialog answered by a
 //                                                script): "done" (the rows tell what happened)
 //   race <flag file> <command ...>               answers "armed", waits for the flag file to
@@ -37,7 +71,7 @@
 //                                                and read (0: none), t2 when it ended
 //   reload                                       one pass over the appointments (the stamp
 //                                                forgotten first), as the update thread runs
-//                                                it: "ok"
+//                                                it, once a pass it runs has ended: "ok"
 //   filetime                                     the table's file time (DOS date and time): "ok <n>"
 //   passes [<slice rows> <slice gap ms>]         runs incremental passes over the appointments one
 //                                                after another on a thread of its own until the
@@ -51,7 +85,7 @@
 //   quit                                         ends the program
 //
 // Subjects and texts are single words. Message boxes go to the controls library's log (the
-// parent's unattended settings are inherited).
+// parent's unattended settings and VLCT11_LOG are inherited).
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -67,6 +101,9 @@
 
 #include "CDataAppointment.h"
 #include "CDataController.h"
+#include "CDateValue.h"
+#include "CDbSession.h"
+#include "CExistingTerminTable.h"
 #include "CRecordingTimerLibrary.h"
 #include "CTestDataApp.h"
 #include "CTerminRecordBuffer.h"
@@ -122,6 +159,70 @@ public:
 
     bool IsOpen() const { return m_controller->IsOpen() != FALSE; }
 
+    // The application with its dialogs and views, made at the first command that needs them.
+    CTestDataApp& App()
+    {
+        if (!m_app) {
+            m_app = std::make_unique<CTestDataApp>();
+            m_app->m_users.m_strCurrentUser = m_strUser.c_str();
+            m_app->CreateSettings();
+        }
+        return *m_app;
+    }
+
+    // The table instance of "placerow", opened at its first use.
+    CTerminTable* RowTable()
+    {
+        if (!m_rowTable) {
+            m_rowSession = std::make_unique<CDbSession>();
+            m_rowTable = std::make_unique<CExistingTerminTable>(m_rowSession.get(), FALSE);
+            m_rowTable->OpenMain(m_controller->GetDataPath(), 0, 0);
+            m_rowTable->SetOrder(0);
+            m_rowTable->SetRecordLockRetryHook([this](int nRetry) {
+                if (nRetry > m_nMostRetries)
+                    m_nMostRetries = nRetry;
+            });
+        }
+        return m_rowTable.get();
+    }
+
+    // The record kept for the id (by "remind" or "read"), else the row read now; FALSE when it
+    // cannot be read.
+    bool KeptOrRead(long nId, CDataAppointment& record, bool bErase)
+    {
+        auto kept = m_reminders.find(nId);
+        if (kept != m_reminders.end()) {
+            record = kept->second;
+            if (bErase)
+                m_reminders.erase(kept);
+            return true;
+        }
+        CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+        return m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer) != FALSE;
+    }
+
+    // Serves commands (as main does) until "ok <subject>": the subject.
+    std::string ServeUntilOk()
+    {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.compare(0, 3, "ok ") == 0)
+                return line.substr(3);
+            std::string answer;
+            try {
+                answer = Run(line);
+            } catch (CException* e) {
+                e->Delete();
+                answer = "exception";
+            }
+            printf("%s\n", answer.c_str());
+            fflush(stdout);
+        }
+        return "";
+    }
+
     std::string Run(const std::string& line)
     {
         std::istringstream in(line);
@@ -145,11 +246,8 @@ public:
             std::string text;
             in >> nId >> text;
             CDataAppointment record;
-            {
-                CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
-                if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
-                    return "fail";
-            }
+            if (!KeptOrRead(nId, record, true))
+                return "fail";
             record.m_strPlace = text.c_str();
             CString strId = IdText(nId).c_str();
             return m_controller->SaveAppointment(record, strId, TRUE, FALSE) ? "ok" : "fail";
@@ -158,13 +256,9 @@ public:
             long nId = 0;
             std::string user;
             in >> nId >> user;
-            if (!m_app) {
-                // The delegation dialog needs the application's dialogs: made at the first delegation.
-                m_app = std::make_unique<CTestDataApp>();
-                m_app->m_users.m_strCurrentUser = m_strUser.c_str();
-                m_app->CreateSettings();
-                m_controller->SetRights("FFFFTFFF");
-            }
+            // The delegation dialog needs the application's dialogs.
+            App();
+            m_controller->SetRights("FFFFTFFF");
             CScriptedDialogs::Step step;
             step.kind = CScriptedDialogs::delegate;
             step.nResult = IDOK;
@@ -174,7 +268,76 @@ public:
             m_controller->DelegateItem(IdText(nId).c_str());
             return "done";
         }
-        if (command == "new" || command == "series") {
+        if (command == "views") {
+            App();
+            return "ok";
+        }
+        if (command == "rights") {
+            std::string rights;
+            in >> rights;
+            m_controller->SetRights(rights.c_str());
+            return "ok";
+        }
+        if (command == "edit") {
+            long nId = 0;
+            in >> nId;
+            CScriptedDialogs& dialogs = App().m_dialogs;
+            dialogs.ClearScript();
+            bool bOpened = false;
+            std::string subject;
+            CScriptedDialogs::Step step;
+            step.kind = CScriptedDialogs::appointment;
+            step.nResult = IDOK;
+            step.whileShown = [&] {
+                bOpened = true;
+                printf("open\n");
+                fflush(stdout);
+                subject = ServeUntilOk();
+            };
+            step.editRecord = [&](CDataAppointment& record) { record.m_strSubject = subject.c_str(); };
+            dialogs.Expect(step);
+            // A dialog opened again (with the edits, after a write that failed) is cancelled.
+            CScriptedDialogs::Step cancel;
+            cancel.kind = CScriptedDialogs::appointment;
+            cancel.nResult = IDCANCEL;
+            dialogs.Expect(cancel);
+            const int nResult = m_controller->EditAppointment(IdText(nId).c_str());
+            const bool bReopened = bOpened && dialogs.Pending() == 0;
+            dialogs.ClearScript();
+            return bReopened ? "reopened" : nResult == 1 && bOpened ? "ok" : "fail";
+        }
+        if (command == "known") {
+            long nId = 0;
+            in >> nId;
+            int nHints = 0;
+            if (m_app)
+                for (const CHintRecorder::Notice& notice : m_app->m_document.m_notices)
+                    if (notice.lHint == CDataDocument::hintAppointmentDeleted)
+                        for (const std::string& id : notice.recordIds)
+                            nHints += CItemVersion::ParseNumber(id.c_str()) == nId ? 1 : 0;
+            return "ok " + std::to_string(m_controller->GetAppointmentMap().Find(nId) ? 1 : 0) + " " +
+                   std::to_string(m_controller->GetDayIndex().GetDaysOf(nId).size()) + " " + std::to_string(nHints);
+        }
+        if (command == "due") {
+            long nId = 0;
+            in >> nId;
+            CDataAppointment record;
+            long nShown = 0, nFired = 0;
+            if (!m_controller->ReadDueReminder(nId, record, nShown, nFired) || !record.m_bRemind)
+                return "none";
+            return "window " + std::to_string(nShown);
+        }
+        if (command == "finished") {
+            long nId = 0;
+            in >> nId;
+            return m_controller->AcknowledgeReminder(nId, FALSE) ? "ok" : "fail";
+        }
+        if (command == "next") {
+            long nId = 0, nDay = 0;
+            in >> nId >> nDay;
+            return m_controller->SetNextOccurrence(nId, CDateValue(nDay, 480)) ? "ok" : "fail";
+        }
+        if (command == "new" || command == "series" || command == "private") {
             std::string subject;
             long nDay = 0, nValue = 0;
             in >> subject >> nDay >> nValue;
@@ -182,8 +345,9 @@ public:
             record.m_strUser = m_strUser.c_str();
             record.m_strSubject = subject.c_str();
             record.m_bRemind = TRUE;
+            record.m_bPrivate = command == "private";
             record.m_pattern.m_nPatternStart = record.m_pattern.m_nPatternEnd = nDay;
-            if (command == "new")
+            if (command != "series")
                 record.m_pattern.m_nStartTime = (short)nValue;
             else {
                 record.m_bSeries = TRUE;
@@ -217,17 +381,19 @@ public:
             long nId = 0, nMinutes = 0;
             in >> nId >> nMinutes;
             CDataAppointment record;
-            auto kept = m_reminders.find(nId);
-            if (kept != m_reminders.end()) {
-                record = kept->second;
-                m_reminders.erase(kept);
-            } else {
-                CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
-                if (!m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
-                    return "fail";
-            }
+            if (!KeptOrRead(nId, record, false))
+                return "fail";
             const COleDateTimeSpan span(0, 0, nMinutes, 0);
-            return m_controller->PostponeReminder(IdText(nId).c_str(), record, span, 0) ? "ok" : "fail";
+            // As a reminder window: it keeps its record (which the postponement may bring up to
+            // date) until it is postponed.
+            CDataAppointment shown = record;
+            if (!m_controller->PostponeReminder(IdText(nId).c_str(), record, span, 0, &shown)) {
+                if (m_reminders.count(nId) != 0)
+                    m_reminders[nId] = shown;
+                return "fail";
+            }
+            m_reminders.erase(nId);
+            return "ok";
         }
         if (command == "change") {
             long nId = 0, nDay = 0;
@@ -247,13 +413,14 @@ public:
             in >> nId;
             return m_controller->DeleteAppointment(IdText(nId).c_str(), FALSE) == 1 ? "ok" : "fail";
         }
-        if (command == "hold" || command == "place") {
+        if (command == "hold" || command == "place" || command == "placerow") {
             long nId = 0;
             std::string text;
             in >> nId >> text;
-            m_held = std::make_unique<CTerminRecordBuffer>(m_controller->GetAppointmentTable());
+            CTerminTable* pTable = command == "placerow" ? RowTable() : m_controller->GetAppointmentTable();
+            m_held = std::make_unique<CTerminRecordBuffer>(pTable);
             m_held->AttachFields();
-            const long nRecNo = m_controller->GetAppointmentTable()->FindRecordById(IdText(nId).c_str());
+            const long nRecNo = command == "placerow" ? nId : pTable->FindRecordById(IdText(nId).c_str());
             if (nRecNo <= 0 || m_held->LockAndRead(nRecNo) != 0) {
                 m_held.reset();
                 return "locked";
@@ -296,7 +463,7 @@ public:
                 Sleep(1);
             return "ok";
         }
-        if (command == "remind") {
+        if (command == "remind" || command == "read") {
             long nId = 0;
             in >> nId;
             CDataAppointment record;
@@ -307,8 +474,12 @@ public:
             return "ok";
         }
         if (command == "reload") {
+            // Not beside a pass of the update thread (a postponement wakes it): both would walk
+            // the same table instance.
+            m_controller->EnterBusy();
             m_controller->ResetFileTime(FALSE);
-            m_controller->ReloadAppointments();
+            m_controller->ReloadAppointments(TRUE);
+            m_controller->LeaveBusy();
             return "ok";
         }
         if (command == "filetime")
@@ -326,6 +497,8 @@ private:
     std::map<long, CDataAppointment> m_reminders;
     CRecordingTimerLibrary m_timers;
     std::unique_ptr<CDataController> m_controller;
+    std::unique_ptr<CDbSession> m_rowSession;
+    std::unique_ptr<CTerminTable> m_rowTable;
     std::unique_ptr<CTerminRecordBuffer> m_held;
     std::thread m_passes;
     std::atomic<bool> m_bStopPasses{false};

@@ -28,8 +28,8 @@ std::vector<Entry> Fixture()
     e = Entry{"Mittag"}; e.startTime = 720; add(e);
     e = Entry{"Fremd"}; e.user = kOtherUser; e.remind = true; add(e);
     e = Entry{"Verschoben"}; e.start = e.end = "2005-03-02"; e.startTime = 660; e.remind = true; e.status = "C";
-    e.movedId = "1234567890"; add(e);
-    e = Entry{"Quittiert"}; e.movedId = "1234567891"; e.status = "N"; add(e);
+    e.movedId = "@Fremd"; add(e);
+    e = Entry{"Quittiert"}; e.movedId = "@Fremd"; e.status = "N"; add(e);
     e = Entry{"Taeglich"}; e.series = true; e.start = "2005-01-01"; e.startTime = 480; e.remind = true; e.lead = 30;
     e.pattern = NoEnd(Daily(1)); add(e);
     e = Entry{"Jour fixe"}; e.series = true; e.start = "2003-01-01"; e.end = "2003-01-31"; e.startTime = 600;
@@ -47,7 +47,7 @@ std::vector<Entry> Fixture()
     add(e);
     e = Entry{"Erledigt"}; e.todo = true; e.remind = true; e.todoState = "E"; add(e);
     e = Entry{"Fremde Aufgabe"}; e.todo = true; e.user = kOtherUser; add(e);
-    e = Entry{"Verschobene Aufgabe"}; e.todo = true; e.movedId = "1234567892"; e.status = "C"; add(e);
+    e = Entry{"Verschobene Aufgabe"}; e.todo = true; e.movedId = "@Fremde Aufgabe"; e.status = "C"; add(e);
     return entries;
 }
 
@@ -243,12 +243,16 @@ TEST_F(ControllerTest, TimerSignalsBecomeMessagesToTheMainWindow)
     }
 }
 
+// A damaged text (any character but T and F, in either case) gives no rights.
 TEST_F(ControllerTest, RightsFromTheSettingsText)
 {
     const struct {
         const char* text;
         DWORD rights;
-    } cases[] = {{"", 0}, {"FFFF", 0}, {"FFFFT", 2}, {"FFFFTTTT", 15}, {"xxxxFTFT", 5}, {"xxxxTxTx", 10}, {"TTTTttTT", 12}};
+    } cases[] = {{"", 0},           {"FFFF", 0},         {"FFFFT", 2},       {"FFFFTTTT", 15},
+                 {"FFFFFTFT", 5},   {"ffffTfTf", 10},    {"TTTTttTT", 12},   {"xxxxFTFT", 0},
+                 {"xxxxTxTx", 0},   {"FFFFTTTT ", 0},    {"1111TTTT", 0},    {"FFFF\xD4TTT", 0},
+                 {"FFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTT", 15}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         m_app.GetSettings()->m_strCurrentRights = k.text;
@@ -257,7 +261,9 @@ TEST_F(ControllerTest, RightsFromTheSettingsText)
     // Bits are only added.
     m_app.GetSettings()->m_strCurrentRights = "FFFFT";
     CDataController& c = Start();
-    c.SetRights("xxxxxT");
+    c.SetRights("FFFFFT");
+    EXPECT_EQ(3u, c.GetRights());
+    c.SetRights("xxxxTTTT"); // damaged: nothing added
     EXPECT_EQ(3u, c.GetRights());
     c.SetRights("");
     c.SetRights("FFFFFFFF");
@@ -576,10 +582,11 @@ TEST_F(ControllerTest, TheDisplayReadLeavesTheMemosOut)
 // A walk over a map whose last entry is moved ends with 0 and a NULL position.
 TEST_F(ControllerTest, MapWalkEndingOnAMovedEntry)
 {
+    // The copy's entry is another user's: not loaded.
     Entry moved{"Verschoben"};
-    moved.movedId = "1234567890";
+    moved.movedId = "@Fremd";
     moved.status = "C";
-    Write({moved});
+    Write({Entry{"Fremd", kOtherUser}, moved});
     CDataController& c = Start();
     ASSERT_EQ(1, c.GetAppointmentMap().GetCount());
     POSITION pos = c.GetAppointmentStartPosition();

@@ -191,7 +191,8 @@ protected:
     void TearDown() override { m_controller.reset(); }
 
     // Writes the entries into the schedule table of the data directory (made when missing); the
-    // record id of each, by subject.
+    // record id of each, by subject. A moved id "@<subject>" is the record id of that subject's
+    // entry, written before (a postponement copy whose entry is gone is deleted by the passes).
     void Write(const std::vector<Entry>& entries)
     {
         CTerminTable table(m_session.get(), FALSE);
@@ -201,6 +202,8 @@ protected:
             CTerminRecordBuffer row(&table);
             ASSERT_EQ(0, row.AttachFields());
             CDataAppointment a = Record(e);
+            if (e.movedId.size() > 1 && e.movedId[0] == '@')
+                a.m_strMovedRecordId = IdText(Id(e.movedId.substr(1))).c_str();
             row.PutAppointment(a);
             if (!e.type.empty())
                 row.SetFieldValue("TYPE", e.type.c_str());
@@ -275,7 +278,7 @@ protected:
                     e.pattern = Daily(1 + n % 3);
             }
             if (!e.series && n % 50 == 3) {
-                e.movedId = "0000000001";
+                e.movedId = "@E1";
                 e.status = n % 100 == 3 ? "N" : "C";
             }
             entries.push_back(e);

@@ -51,7 +51,8 @@ std::vector<Row> Fixture()
     Row r;
     r = Row{"Ohne Id"}; r.recordId = ""; r.dead = true; add(r);
     r = Row{"Null-Id"}; r.recordId = "0"; r.dead = true; add(r);
-    r = Row{"Besprechung"}; add(r);
+    // The entry the postponement copies were made for.
+    r = Row{"Besprechung"}; r.recordId = kMovedFrom; add(r);
     r = Row{"Quittierte Kopie"}; r.movedId = kMovedFrom; r.status = "N"; r.dead = true; add(r);
     r = Row{"Quittierte Kopie 2"}; r.movedId = kMovedFrom; r.status = "N"; r.dead = true; add(r);
     r = Row{"Offene Kopie"}; r.movedId = kMovedFrom; r.status = "C"; add(r);

@@ -115,7 +115,7 @@ TEST_F(ReloadTest, IncrementalPassFollowsTheTable)
     added.remind = true;
     added.start = added.end = "2005-02-28";
     Entry moved{"Kopie"};
-    moved.movedId = "0000000001";
+    moved.movedId = "@Bleibt";
     moved.status = "C";
     Write({added, moved});
     Change("Aufgabe", [](CDataAppointment& r) { r.m_strSubject = "Aufgabe, neu"; });
@@ -253,7 +253,7 @@ TEST_F(ReloadTest, AStoppedPassGoesOnAfterItsLastRowWhileTableAndFilterStand)
                 e.startTime = 480 + (bEqualKey ? kDone : i);
                 e.remind = !bEqualKey && i % 2 == 0;
                 if (i == 35)
-                    e.movedId = "0000000001";
+                    e.movedId = "@T00";
                 rows.push_back(e);
             }
             Write(rows);

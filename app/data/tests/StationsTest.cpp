@@ -9,6 +9,7 @@
 #include "TestKit.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <string>
@@ -55,6 +56,23 @@ protected:
         step.nResult = nResult;
         step.editRecord = edit;
         return step;
+    }
+
+    // The row of the id when the table holds it marked deleted, read through a table instance of
+    // the test's own.
+    bool DeletedRow(long nId, CDataAppointment& record)
+    {
+        CTerminTable table(m_session.get(), FALSE);
+        if (table.OpenMain(m_strPath.c_str(), 0, 0) == DB_OPEN_FAILED ||
+            table.CDbTable::FindInOrder(CTerminTable::kOrderRecordId, "RECORDID", IdText(nId).c_str()) !=
+                DB_FIND_DELETED)
+            return false;
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        if (row.ReadRecord((long)table.GetRecNo()) != 0)
+            return false;
+        row.GetAppointment(record);
+        return row.IsRowDeleted() != FALSE;
     }
 
     std::string Cmd(const char* format, long nId, const char* rest = "")
@@ -235,15 +253,16 @@ TEST_F(StationsTest, LockBeforeReadLosesNoUpdate)
     EXPECT_EQ("Raum4", shown);
 }
 
-// While the edit dialog is open, the update thread passes over the table and the views read
-// other entries of the same table instance: the edited row stays locked all the time.
+// While the edit dialog is open, the update thread passes over the table, the views read other
+// entries of the same table instance, and another entry's dialog opens and writes its row: the
+// edited row stays locked all the time.
 TEST_F(StationsTest, OpenDialogKeepsItsRowLocked)
 {
     Write({Entry{"Arzt"}, Entry{"Besuch"}});
     CDataController& c = Start();
     auto peer = Peer();
     const long nId = Id("Arzt");
-    std::string afterPass, afterRead;
+    std::string afterPass, afterRead, afterOtherDialog;
     m_app.m_dialogs.Expect(Edit([&](CDataAppointment& r) {
         c.ReloadNow();
         afterPass = peer->Run(Cmd("hold %ld%s", nId));
@@ -251,14 +270,115 @@ TEST_F(StationsTest, OpenDialogKeepsItsRowLocked)
         CTerminRecordBuffer buffer(c.GetAppointmentTable());
         EXPECT_TRUE(c.ReadAppointment(IdText(Id("Besuch")).c_str(), other, buffer));
         afterRead = peer->Run(Cmd("hold %ld%s", nId));
+        m_app.m_dialogs.Expect(Edit([](CDataAppointment& o) { o.m_strPlace = "Praxis"; }));
+        EXPECT_EQ(1, c.EditAppointment(IdText(Id("Besuch")).c_str()));
+        afterOtherDialog = peer->Run(Cmd("hold %ld%s", nId));
         r.m_strSubject = "Arzt, gelesen";
     }));
     EXPECT_EQ(1, c.EditAppointment(IdText(nId).c_str()));
     EXPECT_EQ("locked", afterPass) << "after a pass of the update thread";
     EXPECT_EQ("locked", afterRead) << "after a view read another entry";
+    EXPECT_EQ("locked", afterOtherDialog) << "after another entry's dialog wrote its row";
     CDataAppointment stored;
     ASSERT_TRUE(StoredRow(nId, stored));
     EXPECT_STREQ("Arzt, gelesen", stored.m_strSubject);
+    ASSERT_TRUE(StoredRow(Id("Besuch"), stored));
+    EXPECT_STREQ("Praxis", stored.m_strPlace);
+    EXPECT_EQ("ok", peer->Run(Cmd("hold %ld%s", nId))) << "the row is free once the dialog has ended";
+}
+
+// The data directory switches while an entry's dialog is open: the dialog's OK writes the row of
+// the directory it was opened in, and the next dialog holds and writes its row in the new one (the
+// instance the first dialog held its row on belongs to the old directory and is not used again).
+TEST_F(StationsTest, ADialogAfterADirectorySwitchHoldsItsRowInTheNewDirectory)
+{
+    Write({Entry{"Arzt"}});
+    const std::string firstPath = m_strPath;
+    oxtest::TempDir second("ox_second");
+    m_strPath = second.Path() + "\\";
+    Write({Entry{"Zahnarzt"}});
+    m_strPath = firstPath;
+    CDataController& c = Start();
+    m_app.m_dialogs.Expect(Edit([&](CDataAppointment& r) {
+        c.SetDataPath(second.Path().c_str());
+        r.m_strSubject = "Arzt, verlegt";
+    }));
+    EXPECT_EQ(1, c.EditAppointment(IdText(Id("Arzt")).c_str()));
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(Id("Arzt"), stored));
+    EXPECT_STREQ("Arzt, verlegt", stored.m_strSubject);
+
+    m_app.m_dialogs.Expect(Edit([](CDataAppointment& r) { r.m_strSubject = "Zahnarzt, verlegt"; }));
+    m_log.Clear();
+    EXPECT_EQ(1, c.EditAppointment(IdText(Id("Zahnarzt")).c_str()));
+    EXPECT_TRUE(BoxTexts().empty());
+    m_strPath = second.Path() + "\\";
+    ASSERT_TRUE(StoredRow(Id("Zahnarzt"), stored));
+    EXPECT_STREQ("Zahnarzt, verlegt", stored.m_strSubject);
+    m_controller.reset();
+}
+
+// Should the dialog's lock be lost all the same (here: every lock of the program released while
+// the dialog is open), what the other station did meanwhile is not overwritten by the OK: a
+// change of another field is kept beside the dialog's, and the footprint counts both writes; a
+// change of the same field to another value refuses the OK (message 40190), keeps the other
+// station's value, and the entry's key takes the row as it stands; a delete refuses the OK
+// (message 40074), nothing is written into the deleted row, and the entry leaves the map.
+TEST_F(StationsTest, AnOkAfterALostLockKeepsWhatTheOtherStationDid)
+{
+    struct Case {
+        const char* subject;        // of the entry
+        std::function<std::string(long)> otherStation;
+        int nResult;                // EditAppointment
+        UINT nMessage;              // 0: none
+        bool bLive;                 // the row afterwards
+        const char* storedSubject;
+        const char* storedPlace;
+        int nFootprint;
+    };
+    const std::string day = std::to_string(Day("2005-03-01"));
+    const Case cases[] = {
+        {"Arzt", [&](long nId) { return "place " + std::to_string(nId) + " Raum2"; }, 1, 0, true, "Arzt, verlegt",
+         "Raum2", 2},
+        {"Zahnarzt", [&](long nId) { return "change " + std::to_string(nId) + " Zahnarzttermin " + day; }, 0,
+         IDS_ENTRY_CHANGED_MEANWHILE, true, "Zahnarzttermin", "", 1},
+        {"Friseur", [&](long nId) { return "delete " + std::to_string(nId); }, 0, IDS_ENTRY_GONE, false, "Friseur", "",
+         0},
+    };
+    Write({Entry{"Arzt"}, Entry{"Zahnarzt"}, Entry{"Friseur"}});
+    CDataController& c = Start();
+    auto peer = Peer();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.subject);
+        const long nId = Id(k.subject);
+        std::string peerAnswer;
+        m_app.m_dialogs.Expect(Edit([&](CDataAppointment& r) {
+            c.GetAppointmentTable()->UnlockRecord(1);
+            peerAnswer = peer->Run(k.otherStation(nId));
+            r.m_strSubject = (std::string(k.subject) + ", verlegt").c_str();
+        }));
+        m_log.Clear();
+        EXPECT_EQ(k.nResult, c.EditAppointment(IdText(nId).c_str()));
+        EXPECT_EQ("ok", peerAnswer) << "the lock was lost";
+        EXPECT_EQ(k.nMessage != 0 ? std::vector<std::string>{Text(k.nMessage)} : std::vector<std::string>{},
+                  BoxTexts());
+        CDataAppointment stored;
+        std::string footprint;
+        EXPECT_EQ(k.bLive, StoredRow(nId, stored, &footprint));
+        const CItemVersionRef key = c.GetAppointmentMap().Find(nId);
+        EXPECT_EQ(k.bLive, (bool)key) << "the entry's key follows the row";
+        if (k.bLive) {
+            EXPECT_STREQ(k.storedSubject, stored.m_strSubject);
+            EXPECT_STREQ(k.storedPlace, stored.m_strPlace);
+            EXPECT_EQ(k.nFootprint, atoi(footprint.c_str()));
+            if (key) {
+                EXPECT_EQ(k.nFootprint, key->GetFootprint());
+            }
+        }
+    }
+    CDataAppointment gone;
+    ASSERT_TRUE(DeletedRow(Id("Friseur"), gone)) << "the deleted row";
+    EXPECT_STREQ("Friseur", gone.m_strSubject) << "nothing written into it";
 }
 
 // This controller's passes run one after the other while the other station changes and adds
@@ -349,6 +469,12 @@ TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterWaitingForASliceNotForTheTabl
     m_timings.dwSliceMs = 20;
     CDataController& c = Start();
     ASSERT_EQ(600, c.GetAppointmentMap().GetCount());
+    // The other station writes rows by their record numbers: a look-up in the record-id index
+    // would wait inside the engine for the index lock a slice holds, and its record lock would
+    // then never meet a slice.
+    std::vector<long> recnos;
+    for (int i = 0; i < 600; ++i)
+        recnos.push_back(c.GetAppointmentTable()->FindRecordById(IdText(Id("Eintrag" + std::to_string(i))).c_str()));
     c.GetAppointmentTable()->SetLockedReadHook([](long nRows) { Sleep((DWORD)(3 * nRows)); });
     auto peer = Peer();
     const LONG nSlicesBefore = c.GetLockedSlices();
@@ -361,17 +487,19 @@ TEST_F(StationsTest, ASliceOnASlowShareKeepsAWriterWaitingForASliceNotForTheTabl
     for (; (nWrites < 20 || c.GetLockedSlices() - nSlicesBefore < 10) &&
            GetTickCount() - dwStart < oxtest::Scaled(120000);
          ++nWrites) {
-        const long nId = Id("Eintrag" + std::to_string((nWrites * 37) % 600));
-        EXPECT_EQ("ok", peer->Run(Cmd("place %ld %s", nId, ("Raum" + std::to_string(nWrites)).c_str()))) << nWrites;
+        const long nRecNo = recnos[(size_t)((nWrites * 37) % 600)];
+        EXPECT_EQ("ok", peer->Run(Cmd("placerow %ld %s", nRecNo, ("Raum" + std::to_string(nWrites)).c_str())))
+            << nWrites;
     }
     bStop = true;
     passes.join();
     c.GetAppointmentTable()->SetLockedReadHook(nullptr);
     EXPECT_GE(c.GetLockedSlices() - nSlicesBefore, 10) << "the passes read under the file lock";
-    // A slice holds the file lock about 23 ms (20 ms and one row), so a save waits one retry of
-    // 100 ms; a reader descheduled inside a slice on a busy machine may hold it a few hundred ms
-    // more. A reload holding the lock for the whole table holds it 1.8 s: 18 retries.
-    EXPECT_LE(peer->RunNumber("retries"), 5) << "a save waited for more than a slice";
+    // A slice holds the file lock about 23 ms (20 ms and one row), so a save that meets one gets
+    // in at its first retry, 100 ms later; one more retry allows for a reader descheduled inside
+    // a slice on a busy machine. A slice of 200 ms or more makes such a save retry three times
+    // (its last retry) or fail; a reload holding the lock for the whole table (1.8 s) fails it.
+    EXPECT_LE(peer->RunNumber("retries"), 2) << "a save waited for more than a slice";
 }
 
 // Another station killed while it runs passes (in the middle of one, most likely inside a slice

@@ -19,6 +19,7 @@
 
 #include "CConfigDialog.h"
 #include "CDataController.h"
+#include "CHolidays.h"
 #include "CDialogTestApp.h"
 #include "CLinkedApplication.h"
 #include "CParsedEdit.h"
@@ -430,7 +431,7 @@ TEST_F(ConfigDialogTest, ItShowsTheDefaultsUnderItsGermanCaptions)
 // ---- OK and Cancel ------------------------------------------------------------------------------------
 
 // Every control changed: OK puts each value into the settings, and the registry holds each as a
-// DWORD once the settings are saved at program end.
+// DWORD at once (a program killed after OK keeps them), and still after the save at program end.
 TEST_F(ConfigDialogTest, OkStoresEveryChangedSetting)
 {
     CAppSettings& s = Settings();
@@ -448,13 +449,16 @@ TEST_F(ConfigDialogTest, OkStoresEveryChangedSetting)
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_FALSE(strShot.empty());
 
-    m_app.DestroySettings();
-    const auto values = RegistryValues(m_app.SettingsKey());
-    for (const auto& value : wanted) {
-        auto it = values.find(value.first);
-        ASSERT_NE(values.end(), it) << value.first;
-        EXPECT_EQ((DWORD)REG_DWORD, it->second.first) << value.first;
-        EXPECT_EQ((DWORD)value.second, it->second.second) << value.first;
+    for (const char* pszWhen : {"after OK", "after the save at the end"}) {
+        if (std::string(pszWhen) != "after OK")
+            m_app.DestroySettings();
+        const auto values = RegistryValues(m_app.SettingsKey());
+        for (const auto& value : wanted) {
+            auto it = values.find(value.first);
+            ASSERT_NE(values.end(), it) << value.first << " " << pszWhen;
+            EXPECT_EQ((DWORD)REG_DWORD, it->second.first) << value.first << " " << pszWhen;
+            EXPECT_EQ((DWORD)value.second, it->second.second) << value.first << " " << pszWhen;
+        }
     }
 }
 
@@ -683,6 +687,78 @@ TEST_F(ConfigDialogTest, TheUserListFollowsTheRights)
     m_controller->GetLinkedApplications().DeleteAll();
     EXPECT_EQ((std::vector<std::string>{kLager, kUser, "Bert", "Carla"}), with);
     EXPECT_EQ(kUser, strSelected);
+}
+
+// "Feiertage": none, the nationwide holidays and the sixteen states in the order of their names,
+// the stored region selected; OK stores the chosen one (a text value, the region's code), Cancel
+// nothing. Every control of the right column lies inside its group, none on another.
+TEST_F(ConfigDialogTest, TheHolidaysListShowsAndStoresTheRegion)
+{
+    HKEY hKey = NULL;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_CURRENT_USER, m_app.SettingsKey(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+    RegSetValueExA(hKey, "HolidayRegion", 0, REG_SZ, (const BYTE*)"TH", 3);
+    RegCloseKey(hKey);
+    CAppSettings& s = Settings();
+    std::string strShot;
+    EXPECT_EQ(IDCANCEL, Run([&](CConfigDialog& d) {
+                  EXPECT_EQ("Kalender", Caption(d, IDC_CONFIG_CALENDAR_GROUP));
+                  EXPECT_EQ("Fe&iertage:", Caption(d, IDC_CONFIG_HOLIDAYS_LABEL));
+                  EXPECT_EQ((std::vector<std::string>{"keine", "nur bundesweite", "Baden-W\xfcrttemberg", "Bayern",
+                                                      "Berlin", "Brandenburg", "Bremen", "Hamburg", "Hessen",
+                                                      "Mecklenburg-Vorpommern", "Niedersachsen", "Nordrhein-Westfalen",
+                                                      "Rheinland-Pfalz", "Saarland", "Sachsen", "Sachsen-Anhalt",
+                                                      "Schleswig-Holstein", "Th\xfcringen"}),
+                            Entries(d, IDC_CONFIG_HOLIDAYS));
+                  EXPECT_EQ("Th\xfcringen", Shown(d, IDC_CONFIG_HOLIDAYS));
+                  const std::pair<int, std::vector<int>> groups[] = {
+                      {IDC_CONFIG_DAYS_GROUP,
+                       {IDC_CONFIG_WORK_DAY_LABEL, IDC_CONFIG_WORK_DAY_START, IDC_CONFIG_WORK_DAY_TO, IDC_CONFIG_WORK_DAY_END,
+                        IDC_CONFIG_TIME_UNITS_LABEL, IDC_CONFIG_TIME_UNITS, IDC_CONFIG_WEEK_ROWS_LABEL, IDC_CONFIG_WEEK_ROWS,
+                        IDC_CONFIG_WORK_COLOR_LABEL, IDC_CONFIG_WORK_COLOR, IDC_CONFIG_BACK_COLOR_LABEL,
+                        IDC_CONFIG_BACK_COLOR}},
+                      {IDC_CONFIG_CALENDAR_GROUP, {IDC_CONFIG_HOLIDAYS_LABEL, IDC_CONFIG_HOLIDAYS}},
+                  };
+                  std::vector<CRect> placed;
+                  for (const auto& group : groups) {
+                      CRect frame;
+                      d.GetDlgItem(group.first)->GetWindowRect(frame);
+                      frame.DeflateRect(2, 8, 2, 2); // inside its lines and below its caption
+                      for (int nId : group.second) {
+                          CRect rect;
+                          d.GetDlgItem(nId)->GetWindowRect(rect);
+                          CRect inside;
+                          inside.IntersectRect(frame, rect);
+                          auto text = [](const CRect& r) {
+                              return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                                     std::to_string(r.right) + "," + std::to_string(r.bottom);
+                          };
+                          EXPECT_EQ(text(rect), text(inside)) << nId << " inside group " << group.first;
+                          for (const CRect& other : placed) {
+                              CRect both;
+                              EXPECT_FALSE(both.IntersectRect(other, rect)) << nId;
+                          }
+                          placed.push_back(rect);
+                      }
+                  }
+                  strShot = ShotOf(d.m_hWnd, "config-dialog-holidays");
+                  Choose(d, IDC_CONFIG_HOLIDAYS, "keine");
+                  Command(d, IDCANCEL);
+              }));
+    EXPECT_EQ(CHolidays::kTH, s.m_nHolidayRegion) << "Abbrechen";
+    EXPECT_EQ(IDOK, Run([&](CConfigDialog& d) {
+                  Choose(d, IDC_CONFIG_HOLIDAYS, "Bayern");
+                  Command(d, IDOK);
+              }));
+    EXPECT_EQ(CHolidays::kBY, s.m_nHolidayRegion);
+    EXPECT_FALSE(strShot.empty());
+    m_app.DestroySettings();
+    char szStored[16] = "";
+    DWORD dwType = 0, cbStored = sizeof szStored;
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, m_app.SettingsKey(), "HolidayRegion", RRF_RT_ANY, &dwType,
+                                          szStored, &cbStored));
+    EXPECT_EQ((DWORD)REG_SZ, dwType);
+    EXPECT_STREQ("BY", szStored);
 }
 
 // A colour chosen in the colour dialog goes into the settings' map at once and the swatch shows

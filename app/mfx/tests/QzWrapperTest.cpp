@@ -207,6 +207,10 @@ TEST_F(QzWrapperTest, DayGridMembersAreTheirCalls)
         {"SetItemSeries", [&] { d.SetItemSeries(2, 1); }, L"208 put I2=2 I2=1"},
         {"IsItemAllDay", [&] { d.IsItemAllDay(2); }, L"210 get I2=2 ->"},
         {"SetItemAllDay", [&] { d.SetItemAllDay(2, TRUE); }, L"210 put I2=2 BOOL=TRUE"},
+        {"SetHolidayColor", [&] { d.SetHolidayColor(255); }, L"230 put I4=255"},
+        {"GetDayHoliday", [&] { d.GetDayHoliday(46165); }, L"231 get I4=46165 ->"},
+        {"SetDayHoliday", [&] { d.SetDayHoliday(46165, "Pfingstmontag"); }, L"231 put I4=46165 BSTR=Pfingstmontag"},
+        {"ClearHolidays", [&] { d.ClearHolidays(); }, L"232 method"},
     });
 }
 
@@ -246,6 +250,9 @@ TEST_F(QzWrapperTest, MonthCalendarMembersAreTheirCalls)
         {"SetDaySelected", [&] { m.SetDaySelected(9, FALSE); }, L"132 put I2=9 BOOL=FALSE"},
         {"SetDayBackColor", [&] { m.SetDayBackColor(9, 65535); }, L"133 put I2=9 I4=65535"},
         {"SetDayTextColor", [&] { m.SetDayTextColor(9, 128); }, L"141 put I2=9 I4=128"},
+        {"SetHolidayColor", [&] { m.SetHolidayColor(255); }, L"230 put I4=255"},
+        {"GetDayHoliday", [&] { m.GetDayHoliday(9); }, L"231 get I2=9 ->"},
+        {"SetDayHoliday", [&] { m.SetDayHoliday(9, TRUE); }, L"231 put I2=9 BOOL=TRUE"},
     });
 }
 
@@ -281,6 +288,9 @@ TEST_F(QzWrapperTest, MonthGridMembersAreTheirCalls)
         {"SetDayLineText1", [&] { c.SetDayLineText1(39452, "09:00 Besprechung"); }, L"128 put I4=39452 BSTR=09:00 Besprechung"},
         {"SetDayLineText2", [&] { c.SetDayLineText2(39452, "M\xFCller"); }, L"129 put I4=39452 BSTR=M\u00FCller"},
         {"SetDayLineText3", [&] { c.SetDayLineText3(39452, ""); }, L"130 put I4=39452 BSTR="},
+        {"SetHolidayColor", [&] { c.SetHolidayColor(255); }, L"230 put I4=255"},
+        {"GetDayHoliday", [&] { c.GetDayHoliday(39452); }, L"231 get I4=39452 ->"},
+        {"SetDayHoliday", [&] { c.SetDayHoliday(39452, "Tag der Arbeit"); }, L"231 put I4=39452 BSTR=Tag der Arbeit"},
     });
 }
 

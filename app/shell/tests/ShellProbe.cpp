@@ -50,6 +50,12 @@
 //                                       which: month (the month view's grid, day a date serial),
 //                                       left or right (the navigator's calendars, a day of the
 //                                       month each shows)
+//   ox_shell_probe holiday <which> <day> "holiday <n>": the day's holiday as the control shows it
+//                                       (which as for calday or grid with a date serial; n the
+//                                       length of its name, the navigator's 1; 0 none, -1 the
+//                                       day not shown), or "none" without the control
+//   ox_shell_probe showday <y> <m> <d>  "shown": ViewDate set through the running object, the
+//                                       views reloaded (UpdateViewsDeterministic)
 //   ox_shell_probe griditems            "<item> <left> <top> <right> <bottom>" per visible item of
 //                                       the day grid (screen boxes), one line each, then "end"
 //   ox_shell_probe windowrect           "<left> <top> <right> <bottom>" of the main window
@@ -101,6 +107,10 @@
 //                                       client would; "set <0|1>"
 //   ox_shell_probe gridkeys             the day grid's items and their keys (the record ids), shown
 //                                       or not: "<item> <id>" a line, then "end"
+//   ox_shell_probe gridlines <item>     the lines of text the day grid drew in the item's box at its
+//                                       last paint: "line <text>" each, then "end"
+//   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
+//                                       width> <width of column 0> <width of column 1> ..."
 #include <windows.h>
 
 #include <commctrl.h>
@@ -128,7 +138,7 @@ const char kTitle[] = "velmar chronivo";
 // the main window's own class (message boxes share its title)
 const char kMainClass[] = "OrvexMainFrame";
 const char kAboutTitle[] = "Info \xFC" "ber velmar chronivo";
-const char kTestTitle[] = "Test Dialog";
+const char kTestTitle[] = "Testdialog";
 
 // A title given on the command line with %XX for bytes beyond ASCII (code page 1252): the
 // command line of a Linux-side driver does not carry them safely.
@@ -394,6 +404,34 @@ void PrintListPoint(HWND hList, int nRow, int nColumn)
         printf("none\n");
     else
         printf("%d %d\n", (xFirst + xLast) / 2, (yFirst + yLast) / 2);
+}
+
+// The list's client width and its columns' widths as drawn (the 304-byte descriptors read in OX's
+// process: the width at 272).
+void PrintListWidths(HWND hList)
+{
+    RECT rect;
+    ::GetClientRect(hList, &rect);
+    printf("client=%ld", rect.right - rect.left);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hList, &pid);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    void* pRemote = hProcess != NULL ? ::VirtualAllocEx(hProcess, NULL, 304, MEM_COMMIT, PAGE_READWRITE) : NULL;
+    const int nColumns = (int)::SendMessageA(hList, 0x0B56, 0, 0);
+    for (int c = 0; pRemote != NULL && c < nColumns; ++c) {
+        unsigned char record[304] = {};
+        *(int*)record = 304;
+        SIZE_T cb = 0;
+        ::WriteProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        ::SendMessageA(hList, 0x0B0B, c, (LPARAM)pRemote);
+        ::ReadProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        printf(" %d", *(int*)(record + 272));
+    }
+    printf("\n");
+    if (pRemote != NULL)
+        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    if (hProcess != NULL)
+        ::CloseHandle(hProcess);
 }
 
 HWND FindMain(int nWaitMs, bool bAnyTitle = false)
@@ -1277,6 +1315,50 @@ int Command(int argc, char** argv)
         else
             printf("none\n");
         return 0;
+    } else if (strcmp(what, "holiday") == 0 && argc > 3) {
+        // a day's holiday as the view's control answers it: "grid" and "month" a day serial (the
+        // length of the name), "left" and "right" a day of the navigator's month (1 for a holiday)
+        Settle(hWnd);
+        const char* pszClass = strcmp(argv[2], "grid") == 0    ? "QzMultiDayWindow"
+                               : strcmp(argv[2], "month") == 0 ? "QzCalendarWindow"
+                                                               : "QzMonthWindow";
+        std::vector<HWND> controls = FindVisibleOfClass(hWnd, pszClass);
+        HWND hControl = controls.empty() ? NULL : strcmp(argv[2], "right") == 0 ? controls.back() : controls.front();
+        if (hControl == NULL || (strcmp(argv[2], "right") == 0 && controls.size() < 2))
+            printf("none\n");
+        else
+            printf("holiday %d\n", (int)::SendMessageA(hControl, ::RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE),
+                                                        (WPARAM)atol(argv[3]), 0));
+        return 0;
+    } else if (strcmp(what, "showday") == 0 && argc > 4) {
+        // the running program's views on a day: ViewDate set as an automation client, then
+        // UpdateViewsDeterministic (the views reloaded before it returns)
+        ::CoInitialize(NULL);
+        IDispatch* pDispatch = RunningRoot();
+        HRESULT hr = E_FAIL;
+        if (pDispatch != NULL) {
+            SYSTEMTIME st = {(WORD)atoi(argv[2]), (WORD)atoi(argv[3]), 0, (WORD)atoi(argv[4])};
+            VARIANT date;
+            ::VariantInit(&date);
+            date.vt = VT_DATE;
+            ::SystemTimeToVariantTime(&st, &date.date);
+            LPOLESTR names[2] = {(LPOLESTR)L"ViewDate", (LPOLESTR)L"UpdateViewsDeterministic"};
+            DISPID dispids[2] = {0, 0};
+            DISPID put = DISPID_PROPERTYPUT;
+            DISPPARAMS setDate = {&date, &put, 1, 1}, none = {NULL, NULL, 0, 0};
+            hr = pDispatch->GetIDsOfNames(IID_NULL, &names[0], 1, LOCALE_USER_DEFAULT, &dispids[0]);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->GetIDsOfNames(IID_NULL, &names[1], 1, LOCALE_USER_DEFAULT, &dispids[1]);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->Invoke(dispids[0], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &setDate, NULL,
+                                       NULL, NULL);
+            if (SUCCEEDED(hr))
+                hr = pDispatch->Invoke(dispids[1], IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, NULL, NULL, NULL);
+            pDispatch->Release();
+        }
+        ::CoUninitialize();
+        printf(SUCCEEDED(hr) ? "shown\n" : "failed 0x%08lx\n", (unsigned long)hr);
+        return 0;
     } else if (strcmp(what, "gridcolumn") == 0 && argc > 2) {
         Settle(hWnd);
         RECT rect;
@@ -1709,6 +1791,31 @@ int Command(int argc, char** argv)
         if (pRoot != NULL)
             pRoot->Release();
         printf("set %d\n", SUCCEEDED(hr) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "gridlines") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hGrid = FindGrid(hWnd);
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
+        for (int nLine = 0; hGrid != NULL; ++nLine) {
+            DWORD_PTR dwAtom = 0;
+            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)atoi(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
+                dwAtom == 0)
+                break;
+            char szLine[256] = "";
+            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
+            ::GlobalDeleteAtom((ATOM)dwAtom);
+            printf("line %s\n", szLine);
+        }
+        printf("end\n");
+        return 0;
+    } else if (strcmp(what, "listwidths") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hList = FindVisibleChild(hWnd, atoi(argv[2]));
+        if (hList == NULL) {
+            printf("none\n");
+            return 0;
+        }
+        PrintListWidths(hList);
         return 0;
     } else if (strcmp(what, "gridkeys") == 0) {
         // the day grid's items, shown or scrolled away: "<item> <key as a number>", then "end"

@@ -23,6 +23,8 @@ int CScriptedDialogs::Entry(Kind kind, CDataAppointment& record, BOOL bNew, CStr
     Step step;
     if (!NextStep(kind, step))
         return IDCANCEL;
+    if (step.whileShown)
+        step.whileShown();
     if (step.nResult == IDOK) {
         if (step.editRecord)
             step.editRecord(record);

@@ -52,6 +52,8 @@ public:
     void Expect(const Step& step) { m_script.push_back(step); }
     // Steps not taken yet.
     size_t Pending() const { return m_script.size(); }
+    // Drops the steps not taken.
+    void ClearScript() { m_script.clear(); }
 
     std::vector<Call> m_calls;
     // What happened to the reminder windows (single ones note here too when the test makes them

@@ -20,6 +20,7 @@ public:
     ~CTestReminderWindow() override;
 
     CDataAppointment GetRecord() const override { return m_record; }
+    void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override { return m_span; }
     COleDateTime GetNextOccurrence() const override { return m_dtNext; }
     void SetParentWindow(HWND hParent) override { m_hParent = hParent; }
