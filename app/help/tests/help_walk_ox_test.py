@@ -30,6 +30,7 @@ MAIN_TITLE = "velmar chronivo"
 SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "help"))
 CONTENTS = "Inhalt"
 HELP_BUTTON, IDHELP, IDCANCEL = 18, 9, 2
+IDC_TK_BAR_NEW = 5517  # "Neu..." of the customize sheet's page "Symbolleisten"
 FILTER_APPOINTMENTS, FILTER_TASKS = 1004, 1005
 # the settings this walk sets, removed at its end
 SET_HERE = ("MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "PackOnStart", "MultiReminderDlg", "ReminderToFront",
@@ -269,8 +270,9 @@ def main():
         open_sheet()
         help_shows("the button \"Hilfe\" of \"Anpassen\"", "Anpassen", button_of("Anpassen", IDHELP))
         help_shows("F1 in \"Anpassen\"", "Anpassen", f1_in("Anpassen"))
-        in_front("Anpassen")
-        xdotool("key", "alt+n")  # "Neu..." of the page "Symbolleisten"
+        # "Neu..." of the page "Symbolleisten" (the sheet opens on the page it showed last)
+        require("the page \"Symbolleisten\"", "page 1", probe("sheetpage", "Anpassen", 0))
+        click_item("Anpassen", IDC_TK_BAR_NEW)
         dialog_open("Neue Symbolleiste")
         help_shows("F1 in \"Neue Symbolleiste\"", "Anpassen", f1_in("Neue Symbolleiste"))
         dialog_closed("Neue Symbolleiste")

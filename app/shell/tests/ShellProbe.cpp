@@ -89,6 +89,7 @@
 //   ox_shell_probe dialog <title>       waits for a visible window of the title; "dialog <0|1>"
 //                                       (titles of these verbs: bytes beyond ASCII as %XX, 1252)
 //   ox_shell_probe itemcentre <title> <id>  "<x> <y>": the screen middle of a control of the window
+//                                       (or of a visible control of the id inside one of its panes)
 //   ox_shell_probe itemtext <title> <id> <file>  the control's text, as it is, to the file;
 //                                       "length <n>"
 //   ox_shell_probe editing <title> <id>     "editing <0|1>": the control holds an in-place editor
@@ -99,6 +100,9 @@
 //   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
 //   ox_shell_probe keys                 "keys <names>": the modifier keys down (GetAsyncKeyState:
 //                                       the prefix's keyboard state), "keys none" when none is
+//   ox_shell_probe sheetpage <title> <n> "page <0|1>": the property sheet's page n made current
+//   ox_shell_probe threadfocus <title>  "threadfocus <0|1> <class>": the keyboard focus of the
+//                                       window's thread, within the window or not, its class
 //   ox_shell_probe filterpoint <id>     "<x> <y>": the screen middle of a filter-bar control
 //   ox_shell_probe filtertext <id>      "text=<text>": what a filter-bar list shows
 //   ox_shell_probe control <title> <id> "check=<n> enabled=<0|1> sel=<n> count=<n>" of a control of
@@ -1610,6 +1614,19 @@ int Command(int argc, char** argv)
         // the screen point in the middle of a control of the window of the title
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
         HWND hItem = hDialog != NULL ? ::GetDlgItem(hDialog, atoi(argv[3])) : NULL;
+        if (hItem == NULL && hDialog != NULL) {
+            // a control of a page or pane inside the window: the visible one of the id
+            struct Search { int nId; HWND hFound; } search = {atoi(argv[3]), NULL};
+            ::EnumChildWindows(hDialog, [](HWND hChild, LPARAM lParam) -> BOOL {
+                Search* pSearch = (Search*)lParam;
+                if (::GetDlgCtrlID(hChild) == pSearch->nId && ::IsWindowVisible(hChild)) {
+                    pSearch->hFound = hChild;
+                    return FALSE;
+                }
+                return TRUE;
+            }, (LPARAM)&search);
+            hItem = search.hFound;
+        }
         RECT rect = {};
         if (hItem != NULL)
             ::GetWindowRect(hItem, &rect);
@@ -1634,6 +1651,27 @@ int Command(int argc, char** argv)
                 held += std::string(held.empty() ? "" : "+") + key.second;
         }
         printf("keys %s\n", held.empty() ? "none" : held.c_str());
+        return 0;
+    } else if (strcmp(what, "sheetpage") == 0 && argc > 3) {
+        // the page of the index made the property sheet's (of the title) current; "page <0|1>"
+        HWND hSheet = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        const BOOL bDone = hSheet != NULL && ::SendMessageA(hSheet, PSM_SETCURSEL, (WPARAM)atoi(argv[3]), 0);
+        printf("page %d\n", bDone ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "threadfocus") == 0 && argc > 2) {
+        // where the keyboard focus of the thread of the window of the title is: "threadfocus
+        // <within 0|1> <class>" ("threadfocus 0 none" when the thread has no focus window)
+        HWND hWindow = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (hWindow == NULL || !::GetGUIThreadInfo(::GetWindowThreadProcessId(hWindow, NULL), &info) ||
+            info.hwndFocus == NULL) {
+            printf("threadfocus 0 none\n");
+            return 0;
+        }
+        char szClass[64] = "";
+        ::GetClassNameA(info.hwndFocus, szClass, sizeof szClass);
+        printf("threadfocus %d %s\n", info.hwndFocus == hWindow || ::IsChild(hWindow, info.hwndFocus) ? 1 : 0, szClass);
         return 0;
     } else if (strcmp(what, "focus") == 0 && argc > 3) {
         // whether the keyboard focus of the window's thread is on the control or a child of it

@@ -14,6 +14,7 @@ import time
 import urllib.parse
 
 import oxtest
+from walkkit import alt_key
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 RESOURCES_TITLE = "Ressourcen Konfiguration"
@@ -56,16 +57,6 @@ def wait_for(what, condition, seconds=60):
         time.sleep(0.1)
 
 
-def wait_for_quietly(condition, seconds):
-    """wait_for without a failure: the value, or None after the time."""
-    end = time.time() + seconds * float(os.environ.get("OX_TEST_SLOWDOWN", "1"))
-    while True:
-        value = condition()
-        if value or time.time() > end:
-            return value
-        time.sleep(0.1)
-
-
 def click_item(title, item):
     x, y = probe("itemcentre", title, item).split()
     xdotool("mousemove", x, y, "click", 1)
@@ -98,54 +89,14 @@ def open_dialog(command, title):
     return active
 
 
-def x_focus():
-    """The X window that holds the display's keyboard focus: (id, name)."""
-    done = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          timeout=oxtest.scaled(10))
-    win = done.stdout.decode().strip()
-    name = subprocess.run(["xdotool", "getwindowname", win], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          timeout=oxtest.scaled(10)).stdout.decode("latin-1").strip() if win else ""
-    return win, name
-
-
 def add_by_keys(text):
     """Alt+N, the text typed into the new row, Return. Each key waits until the list (or its
-    editor) has the keyboard focus, and Alt until the program's keyboard state holds it (the
-    prefix's GetAsyncKeyState, seen by the probe) before N comes. An Alt+N that opened no editor is
-    pressed again only when its cause is seen, and the test says so: Alt never reached the
-    program, the dialog lost the foreground, or the display's keyboard focus (where xdotool's
-    keys go) is on another window; one that reached the dialog in front with its Alt and did
-    nothing is the program's fault."""
+    editor) has the keyboard focus; Alt+N is pressed as walkkit.alt_key does (again only for a
+    cause it sees and names), and not again once the list lost the focus."""
     wait_for("the list's focus", lambda: probe("focus", RESOURCES_TITLE, 1071) == "focus 1")
-    editing = False
-    for attempt in range(3):
-        if probe("foreground", RESOURCES_TITLE) != "foreground 1":
-            wait_for(RESOURCES_TITLE + " to be active", lambda: probe("foreground", RESOURCES_TITLE) == "foreground 1")
-        xdotool("keydown", "alt")
-        alt = wait_for_quietly(lambda: probe("keys") == "keys Alt", 20)
-        if alt:
-            xdotool("key", "n")
-        xdotool("keyup", "alt")
-        if alt:
-            editing = wait_for_quietly(lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1", 20)
-        if editing:
-            break
-        foreground = probe("foreground", RESOURCES_TITLE) == "foreground 1"
-        win, name = x_focus()
-        if not alt:
-            why = "Alt pressed on the display did not reach the program's keyboard state"
-        elif not foreground:
-            why = "the dialog lost the foreground"
-        elif name != RESOURCES_TITLE:
-            why = "the display's keyboard focus is on another window"
-        else:
-            print("Alt+N: no editor, with Alt down in the program, the dialog in front and the display's focus on "
-                  "it (%s); the list: %s" % (win, probe("control", RESOURCES_TITLE, 1071)))
-            break
-        if probe("focus", RESOURCES_TITLE, 1071) != "focus 1":
-            print("Alt+N: no editor, and the list lost the focus (the display's focus: %s \"%s\")" % (win, name))
-            break
-        print("harness retry: Alt+N: %s (the display's focus: %s \"%s\")" % (why, win, name), flush=True)
+    editing = alt_key(probe, "n", RESOURCES_TITLE,
+                      lambda: probe("editing", RESOURCES_TITLE, 1071) == "editing 1",
+                      stop=lambda: None if probe("focus", RESOURCES_TITLE, 1071) == "focus 1" else "the list lost the focus")
     oxtest.require("Alt+N opened the new row's editor", True, bool(editing))
     if text:
         xdotool("type", "--delay", "30", text)

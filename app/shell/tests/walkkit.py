@@ -55,6 +55,70 @@ def menu_open(probe):
     return answer.startswith("popupmenu ") and answer != "popupmenu 0"
 
 
+def wait_quietly(condition, seconds):
+    """wait_for without a failure: the value, or None after the (scaled) time."""
+    end = time.time() + oxtest.scaled(seconds)
+    while True:
+        value = condition()
+        if value or time.time() > end:
+            return value
+        time.sleep(0.1)
+
+
+def x_focus():
+    """The X window that holds the display's keyboard focus (where xdotool's keys go): (id, name)."""
+    done = subprocess.run(["xdotool", "getwindowfocus"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=oxtest.scaled(10))
+    win = done.stdout.decode().strip()
+    name = subprocess.run(["xdotool", "getwindowname", win], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=oxtest.scaled(10)).stdout.decode("latin-1").strip() if win else ""
+    return win, name
+
+
+def alt_key(probe, letter, title, done, stop=None):
+    """Alt+<letter> pressed in the window of the title (the probe of the test's OX asked: "keys",
+    "foreground"), until done() answers a value (answered; None when it never did). Alt is held
+    until the program's keyboard state holds it (the prefix's GetAsyncKeyState) before the letter
+    comes: the late focus events of an activation can take a modifier pressed on the display.
+    The press is made again only for a cause in the input's way that is seen, and the test says
+    so ("harness retry"): Alt never reached the program, the window lost the foreground, or the
+    display's keyboard focus is on another window. One that reached the window in front with its
+    Alt and did nothing is the program's fault: no second press. stop(), when given, answers a
+    text when a press that did nothing must not be made again for another reason."""
+    what = "Alt+" + letter.upper()
+    for attempt in range(3):
+        if probe("foreground", title) != "foreground 1":
+            wait_for(title + " to be active", lambda: probe("foreground", title) == "foreground 1")
+        xdotool("keydown", "alt")
+        alt = wait_quietly(lambda: probe("keys") == "keys Alt", 20)
+        if alt:
+            xdotool("key", letter)
+        xdotool("keyup", "alt")
+        if alt:
+            value = wait_quietly(done, 20)
+            if value:
+                return value
+        foreground = probe("foreground", title) == "foreground 1"
+        win, name = x_focus()
+        if not alt:
+            why = "Alt pressed on the display did not reach the program's keyboard state"
+        elif not foreground:
+            why = "the window lost the foreground"
+        elif name != title:
+            why = "the display's keyboard focus is on another window"
+        else:
+            print("%s: nothing happened, with Alt down in the program, \"%s\" in front and the display's focus on "
+                  "it (%s); the program's focus: %s" % (what, title, win, probe("threadfocus", title)), flush=True)
+            return None
+        reason = stop() if stop else None
+        if reason:
+            print("%s: nothing happened, and %s (the display's focus: %s \"%s\")" % (what, reason, win, name),
+                  flush=True)
+            return None
+        print("harness retry: %s: %s (the display's focus: %s \"%s\")" % (what, why, win, name), flush=True)
+    return None
+
+
 def menu_keys(probe, opening, *keys):
     """The key that opens a menu, then, once the menu shows, the keys that choose in it (keys that
     came before the menu would go to the window behind it)."""
