@@ -71,25 +71,12 @@ struct FieldNameLess {
 };
 using FieldNameMap = std::map<std::string, int, FieldNameLess>;
 
-// What tells two handles of one file apart from handles of two files: the volume and the file
-// index, read from a handle once (Locks.cpp).
-struct s_FileIdentity {
-    HANDLE handle = INVALID_HANDLE_VALUE; // the handle it was read from; another one: read again
-    bool known = false;
-    DWORD volume = 0;
-    DWORD high = 0;
-    DWORD low = 0;
-};
-
 // One index slot: an open NTX file (NtxFormat.h) with its page cache and position (BTree.h).
 struct s_Index {
     char name[MAX_PATH] = {};           // full file name, upper case; empty: slot not in use
     HANDLE file = INVALID_HANDLE_VALUE;
     struct s_Area* area = nullptr;      // owner; its critical section guards the slot
     int lockCount = 0;                  // index-lock nesting
-    int lockShared = 0;                 // the lock's byte is held by another area of the program
-                                        // for its file lock (Locks.cpp), not by this slot
-    s_FileIdentity identity;
     s_Expression* keyExpression = nullptr;
     char keyType = 0;                   // 'C', 'N' or 'D'
     int level = -1;                     // level of the current page below the root; -1: none
@@ -141,10 +128,6 @@ struct s_Area {
     unsigned lockBits = 0;              // DB_LOCK_*
     int32_t lockedRecord = 0;           // record whose lock byte is held (0: none)
     int indexLockWord = 0;              // 2: every open index is locked for the file lock
-    unsigned sharedLocks = 0;           // header and record pairs whose byte range another area of
-                                        // the program holds with its file lock (Locks.cpp)
-    int flushPending = 0;               // writes under the file lock await their flush at its end
-    s_FileIdentity identity;            // of the table file
     std::unique_ptr<s_Field[]> fields;  // fieldCount descriptors (+1 end mark while defining)
     FieldNameMap fieldNames;
     char memoName[MAX_PATH] = {};       // empty without a memo file

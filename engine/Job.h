@@ -42,7 +42,6 @@ struct s_Job {
     int fieldNameCompatibility = 1;
     int refCount = 1;
     int collationCompatibility = 0;
-    int callerFileLocks = 0;            // areas that hold the caller's file lock (Locks.cpp)
 
     // Pending errors of all threads; the lock guards only this list. pendingCount is the list's
     // length, changed under the lock: a thread that reads 0 has none of its own errors waiting

@@ -17,20 +17,6 @@
 // (opened exclusively): every request succeeds at once. When the caller's last lock goes, the
 // record buffer and the record count are taken from the file again at the next access.
 //
-// The caller's file lock of a table counts for every area of this program on the same table
-// (the same file through another handle): it already keeps every other station off the table's
-// header and records and off the indexes it holds, so the header, record and index locks of
-// those areas take no byte range of their own while it is held (sharedLocks, lockShared); their
-// writes defer their flushes to its end, when the holder flushes table, memo and indexes once.
-// Two areas of the program still exclude each other from one record. When the file lock goes,
-// a shared lock still held gets a byte range of its own (or is lost, with a debug line, when
-// another station took the byte first); the program ends its file lock between its writes.
-//
-//   holder: db_flock         other area: header/record lock -> bit set, no LockRange
-//   other area: write        -> no flush, holder.flushPending
-//   holder: db_unlock        -> table, memo and index files flushed, UnlockRange, shared locks
-//                               still held given ranges of their own
-//
 // Index locks (one byte at LOCK_START of the index file) nest per slot:
 //
 //   count 0  --LockIndex-->    LockRange, header read; counter moved: cached pages dropped
@@ -158,123 +144,6 @@ unsigned OwnerBit(int32_t what, int owner)
 
 const unsigned kFileLocks = DB_LOCK_FILE | DB_LOCK_CALLER_FILE;
 
-void (*s_flushProbe)(HANDLE file) = nullptr;
-
-// The identity of the file behind a handle, read once per handle.
-const s_FileIdentity& IdentityOf(s_FileIdentity& identity, HANDLE file)
-{
-    if (identity.handle != file || !identity.known) {
-        identity = s_FileIdentity{};
-        identity.handle = file;
-        BY_HANDLE_FILE_INFORMATION info;
-        if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
-            identity.known = true;
-            identity.volume = info.dwVolumeSerialNumber;
-            identity.high = info.nFileIndexHigh;
-            identity.low = info.nFileIndexLow;
-        }
-    }
-    return identity;
-}
-
-// Two open handles of one file: the same full name, else the same volume and file index.
-bool SameFile(const char* nameA, s_FileIdentity& a, HANDLE fileA, const char* nameB, s_FileIdentity& b, HANDLE fileB)
-{
-    if (fileA == INVALID_HANDLE_VALUE || fileB == INVALID_HANDLE_VALUE)
-        return false;
-    if (StrCompareNoCase(nameA, nameB) == 0)
-        return true;
-    const s_FileIdentity& x = IdentityOf(a, fileA);
-    const s_FileIdentity& y = IdentityOf(b, fileB);
-    return x.known && y.known && x.volume == y.volume && x.high == y.high && x.low == y.low;
-}
-
-bool SameTable(s_Area& a, s_Area& b) { return SameFile(a.fullPath, a.identity, a.file, b.fullPath, b.identity, b.file); }
-
-// The holder's slot that holds the index file of the slot for its file lock, or -1.
-int HeldSlotOf(s_Area& holder, s_Index& index)
-{
-    if (holder.indexLockWord == 0)
-        return -1;
-    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot) {
-        s_Index& held = holder.indexes[slot];
-        if (_db_index_open(holder, slot) && held.lockCount > 0 &&
-            SameFile(held.name, held.identity, held.file, index.name, index.identity, index.file))
-            return slot;
-    }
-    return -1;
-}
-
-// Another area of the program on the same table holds record n (with a byte range or without).
-bool RecordHeldElsewhere(s_Area& area, int32_t n)
-{
-    for (s_Area* other : area.job->areas)
-        if (other && other != &area && (other->lockBits & (DB_LOCK_RECORD | DB_LOCK_CALLER_RECORD)) &&
-            other->lockedRecord == n && SameTable(area, *other))
-            return true;
-    return false;
-}
-
-// A header or record lock of the area inside the holder's file lock: the bit without a byte
-// range. A record another area of the program holds is refused as another station's would be.
-BOOL ShareLock(s_Area& area, s_Area& holder, int32_t what, unsigned bit)
-{
-    if (what > 0 && RecordHeldElsewhere(area, what)) {
-        _db_raise_error(DBE_LOCK);
-        return FALSE;
-    }
-    // The holder keeps its count while its lock is held; the appends of this area change it.
-    if (what == DB_LOCK_HEADER_WHAT)
-        holder.recordCount = -1;
-    area.lockBits |= bit;
-    area.sharedLocks |= Pair(what);
-    if (what > 0)
-        area.lockedRecord = what;
-    return TRUE;
-}
-
-// Flushes the table, memo and index files of the area to disk.
-void FlushTableFiles(s_Area& area)
-{
-    _db_flush_handle(area.file);
-    _db_flush_handle(area.memoFile);
-    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
-        if (_db_index_open(area, slot))
-            _db_flush_handle(area.indexes[slot].file);
-}
-
-// The holder's file lock has gone: every lock another area of the program still holds inside it
-// takes its own byte range now, or is lost when another station was quicker.
-void EndSharedLocks(s_Area& holder)
-{
-    for (s_Area* other : holder.job->areas) {
-        if (!other || other == &holder || !SameTable(holder, *other))
-            continue;
-        for (int32_t what : {DB_LOCK_HEADER_WHAT, kAnyRecord}) {
-            const unsigned pair = Pair(what);
-            if (!(other->sharedLocks & pair))
-                continue;
-            other->sharedLocks &= ~pair;
-            const uint64_t at = LOCK_START + (what > 0 ? (uint64_t)other->lockedRecord : 0);
-            if ((other->lockBits & pair) && !LockRange(other->file, at, 1, FALSE)) {
-                DebugPrintf("lock of record %d (0: the header) lost with the file lock of another area",
-                            what > 0 ? (int)other->lockedRecord : 0);
-                other->lockBits &= ~pair;
-                if (what > 0)
-                    other->lockedRecord = 0;
-            }
-        }
-        for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot) {
-            s_Index& index = other->indexes[slot];
-            if (!index.lockShared)
-                continue;
-            index.lockShared = 0;
-            if (index.lockCount > 0 && !LockRange(index.file, LOCK_START, 1, FALSE))
-                DebugPrintf("index lock of %s lost with the file lock of another area", index.name);
-        }
-    }
-}
-
 // The nesting count must never stay negative: a lock taken afterwards would then count as free.
 void WarnUnbalanced(s_Index& index)
 {
@@ -289,16 +158,11 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
     s_Index& index = area.indexes[slot];
     if (index.lockCount++ > 0)
         return TRUE;
-    // Inside the file lock of another area of the program that holds this index too, the byte is
-    // that area's.
-    s_Area* holder = _db_file_lock_holder(area);
-    const bool shared = holder && HeldSlotOf(*holder, index) >= 0;
-    if (!shared && !LockRange(index.file, LOCK_START, 1, wait)) {
+    if (!LockRange(index.file, LOCK_START, 1, wait)) {
         --index.lockCount;
         _db_raise_error(DBE_LOCK);
         return FALSE;
     }
-    index.lockShared = shared;
     uint8_t header[DB_INDEX_HEADER_SIZE];
     LARGE_INTEGER zero{};
     DWORD read = 0;
@@ -306,9 +170,7 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
         !ReadFile(index.file, header, sizeof header, &read, nullptr) || read != sizeof header) {
         // Nothing of the lock stays behind when the header cannot be read.
         --index.lockCount;
-        if (!index.lockShared)
-            UnlockRange(index.file, LOCK_START, 1);
-        index.lockShared = 0;
+        UnlockRange(index.file, LOCK_START, 1);
         _db_raise_error(DBE_INDEX_READ);
         return FALSE;
     }
@@ -342,10 +204,6 @@ BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
     BOOL result = WriteIndexBack(area, slot);
     if (area.indexLockWord != 0)
         return result;
-    if (index.lockShared) {
-        index.lockShared = 0;
-        return result;
-    }
     // The byte is given up even when the write failed: other stations must not wait for ever.
     if (!UnlockRange(index.file, LOCK_START, 1))
         result = FALSE;
@@ -355,42 +213,6 @@ BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
 } // namespace
 
 void _db_set_lock_clock(const s_LockClock* clock) { s_clock = clock ? *clock : s_LockClock{}; }
-
-void _db_set_flush_probe(void (*probe)(HANDLE file)) { s_flushProbe = probe; }
-
-void _db_flush_handle(HANDLE file)
-{
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    if (s_flushProbe)
-        s_flushProbe(file);
-    FlushFileBuffers(file);
-}
-
-s_Area* _db_file_lock_holder(s_Area& area)
-{
-    s_Job* job = area.job;
-    if (!job || job->callerFileLocks <= 0 || area.exclusive || area.file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    for (s_Area* other : job->areas)
-        if (other && other != &area && (other->lockBits & DB_LOCK_CALLER_FILE) && !other->exclusive &&
-            SameTable(area, *other))
-            return other;
-    return nullptr;
-}
-
-bool _db_defer_flush(s_Area& area)
-{
-    if (area.lockBits & kFileLocks) {
-        area.flushPending = 1;
-        return true;
-    }
-    if (s_Area* holder = _db_file_lock_holder(area)) {
-        holder->flushPending = 1;
-        return true;
-    }
-    return false;
-}
 
 BOOL WriteIndexBack(s_Area& area, int slot)
 {
@@ -411,12 +233,8 @@ BOOL WriteIndexBack(s_Area& area, int slot)
     BOOL result = TRUE;
     if (g_EngineHooks.writeIndexPages && !g_EngineHooks.writeIndexPages(area, slot))
         result = FALSE;
-    // Inside the file lock of another area of the program the flush waits for its end.
-    s_Area* holder = index.lockShared ? _db_file_lock_holder(area) : nullptr;
-    if (holder)
-        holder->flushPending = 1;
-    else if (area.flush && !area.exclusive)
-        _db_flush_handle(index.file);
+    if (area.flush && !area.exclusive)
+        FlushFileBuffers(index.file);
     if (result)
         index.changeCounter = counter;
     return result;
@@ -484,8 +302,6 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
     BOOL locked;
     if (what == DB_LOCK_FILE_WHAT) {
         if (held & kFileLocks) {
-            if (bit == DB_LOCK_CALLER_FILE && !(held & DB_LOCK_CALLER_FILE) && area.job)
-                ++area.job->callerFileLocks;
             area.lockBits |= bit;
             return TRUE;
         }
@@ -493,8 +309,6 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
     } else {
         if (area.lockBits & kFileLocks)
             return TRUE;
-        if (s_Area* holder = _db_file_lock_holder(area))
-            return ShareLock(area, *holder, what, bit);
         locked = LockRange(area.file, LOCK_START + (uint64_t)what, 1, wait);
         if (locked && what > 0)
             area.lockedRecord = what;
@@ -503,8 +317,6 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
         _db_raise_error(DBE_LOCK);
         return FALSE;
     }
-    if (bit == DB_LOCK_CALLER_FILE && area.job)
-        ++area.job->callerFileLocks;
     area.lockBits |= bit;
     return TRUE;
 }
@@ -515,22 +327,11 @@ BOOL UnlockArea(s_Area& area, int32_t what, int owner)
     const unsigned bit = OwnerBit(what, owner);
     const bool held = (area.lockBits & bit) != 0;
     area.lockBits &= ~bit;
-    if (held && bit == DB_LOCK_CALLER_FILE && area.job)
-        --area.job->callerFileLocks;
     BOOL result = TRUE;
-    if (held && !(area.lockBits & pair) && (area.sharedLocks & pair)) {
-        // Inside another area's file lock no byte range was taken.
-        area.sharedLocks &= ~pair;
-        if (what > 0)
-            area.lockedRecord = 0;
-    } else if (held && !(area.lockBits & pair)) {
+    if (held && !(area.lockBits & pair)) {
         // A closed file has given its ranges up with its handle.
         const bool open = area.file != INVALID_HANDLE_VALUE;
         if (what == DB_LOCK_FILE_WHAT) {
-            // What was written under the lock reaches the disk before another station can read it.
-            if (open && area.flushPending && !area.exclusive && area.flush)
-                FlushTableFiles(area);
-            area.flushPending = 0;
             if (open && !UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH)) {
                 DebugPrintf("_Unlocking(LOCK_START,LOCK_START) failed");
                 result = FALSE;
@@ -571,20 +372,16 @@ void UnlockAreaAll(s_Area& area)
         {DB_LOCK_CALLER_RECORD, kAnyRecord, DB_OWNER_CALLER},
         {DB_LOCK_CALLER_FILE, DB_LOCK_FILE_WHAT, DB_OWNER_CALLER},
     };
-    const bool holder = (area.lockBits & DB_LOCK_CALLER_FILE) != 0;
     for (const auto& step : kOrder)
         if (area.lockBits & step.bit)
             UnlockArea(area, step.what, step.owner);
     area.lockBits &= ~(unsigned)DB_LOCK_FAKE;
     area.recordCount = -1;
-    if (holder && area.job)
-        EndSharedLocks(area);
 }
 
 BOOL ReleaseCallerLocks(s_Area& area)
 {
     area.lockBits &= ~(unsigned)DB_LOCK_FAKE;
-    const bool holder = (area.lockBits & DB_LOCK_CALLER_FILE) != 0;
     BOOL result = TRUE;
     if (!UnlockArea(area, DB_LOCK_HEADER_WHAT, DB_OWNER_CALLER))
         result = FALSE;
@@ -597,9 +394,6 @@ BOOL ReleaseCallerLocks(s_Area& area)
         if (area.indexLockWord == 0)
             UnlockIndex(area, DB_ALL_INDEXES, FALSE);
     }
-    // The index bytes are free now: the locks of other areas inside the file lock take theirs.
-    if (holder && !(area.lockBits & DB_LOCK_CALLER_FILE) && area.job)
-        EndSharedLocks(area);
     return result;
 }
 

@@ -84,19 +84,6 @@ BOOL WriteIndexBack(s_Area& area, int slot);
 // The index slots of the area that are open (a name and a file).
 bool _db_index_open(const s_Area& area, int slot);
 
-// Another area of this program on the same table (the same file, through another handle) that
-// holds the caller's file lock, or null. Inside it the area's header, record and index locks take
-// no byte range of their own: the file lock keeps every other station off already.
-s_Area* _db_file_lock_holder(s_Area& area);
-// A write of a shared table whose flush may wait: the area (or another area of this program)
-// holds the table's file lock, which is marked to flush table, memo and indexes once when it
-// goes. False when the write is to flush now.
-bool _db_defer_flush(s_Area& area);
-// FlushFileBuffers of a table, memo or index file (nothing for an invalid handle).
-void _db_flush_handle(HANDLE file);
-// Tests: called with each handle _db_flush_handle flushes (NULL: none).
-void _db_set_flush_probe(void (*probe)(HANDLE file));
-
 // Fills the lock members of the engine's hooks.
 struct s_EngineHooks;
 void _db_lock_hooks(s_EngineHooks& hooks);

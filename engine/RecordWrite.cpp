@@ -6,9 +6,7 @@
 // On a shared table every write and append holds the header lock, which orders the writers of
 // all stations: the record count read under it is the one every other appender has written.
 // Index pages change under the index locks, and the files are flushed to disk before the locks
-// go, so that the station that takes them next reads the new data; under a file lock (of this
-// area or of another area of the program on the table) the flush waits for the file lock's end,
-// which flushes once for all the writes it covered. Exclusive tables do without.
+// go, so that the station that takes them next reads the new data. Exclusive tables do without.
 #include "RecordWrite.h"
 
 #include <windows.h>
@@ -322,10 +320,12 @@ bool _db_flush_buffer(s_Area& area, bool underHeaderLock)
 
 void _db_flush_files(s_Area& area)
 {
-    if (area.exclusive || !area.flush || _db_defer_flush(area))
+    if (area.exclusive || !area.flush || (area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)))
         return;
-    _db_flush_handle(area.file);
-    _db_flush_handle(area.memoFile);
+    if (area.file != INVALID_HANDLE_VALUE)
+        FlushFileBuffers(area.file);
+    if (area.memoFile != INVALID_HANDLE_VALUE)
+        FlushFileBuffers(area.memoFile);
 }
 
 void _db_write_hooks(s_EngineHooks& hooks) { hooks.flushArea = FlushArea; }

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <vector>
 
 #include "Area.h"
 #include "CtlLog.h"
@@ -115,89 +114,6 @@ TEST_F(SharedTable, FileLockHoldsTheIndexes)
         {'T', "unlock 0", "1 0"},   {'P', "ilock 0", "1 0"},
     });
     EXPECT_EQ(0, Current().indexes[0].lockCount);
-}
-
-namespace {
-
-std::vector<HANDLE> s_flushed;
-void NoteFlush(HANDLE file) { s_flushed.push_back(file); }
-
-// The handles flushed since the last call.
-std::vector<HANDLE> TakeFlushed()
-{
-    std::vector<HANDLE> flushed;
-    flushed.swap(s_flushed);
-    return flushed;
-}
-
-} // namespace
-
-// The caller's file lock of one area counts for the program's other areas on the same table: their
-// header, record and index locks need no byte range of their own, their writes wait with their
-// flush for the file lock's end, and the other station stays off until then. Two areas of the
-// program still exclude each other from a record, and a record lock held when the file lock goes
-// takes its own byte range.
-TEST_F(SharedTable, AFileLockCoversTheProgramsOtherAreasOfTheTable)
-{
-    Play({
-        {'T', "area 2", "2 0"},      {'T', "use " + m_table, "1 0"}, {'T', "slot 0 " + m_index, "1 0"},
-        {'T', "area 3", "3 0"},      {'T', "use " + m_table, "1 0"},
-        {'T', "area 1", "1 0"},      {'T', "flock 0", "1 0"},
-    });
-    s_Area& holder = *g_Job->areas[0];
-    s_Area& writer = *g_Job->areas[1];
-    _db_set_flush_probe(NoteFlush);
-    TakeFlushed();
-    Play({
-        {'T', "area 2", "2 0"},      {'T', "goto 3", "3 0"},      {'T', "rlock 0", "1 0"},
-        {'T', "header", "1 0"},      {'T', "unheader", "1 0"},
-        {'T', "ilock 0", "1 0"},     {'T', "ichange 0", "1 0"},   {'T', "iunlock 0", "1 0"},
-        {'T', "replace Drei", "1 0"},
-        {'T', "append Neu", "11 0"}, {'T', "goto 3", "3 0"},      {'T', "rlock 0", "1 0"},
-        {'T', "area 3", "3 0"},      {'T', "goto 3", "3 0"},      {'T', "rlock 0", "0 21"}, // held by area 2
-        {'T', "goto 4", "4 0"},      {'T', "rlock 0", "1 0"},     {'T', "unlock 0", "1 0"},
-        {'P', "goto 4", "4 0"},      {'P', "rlock 0", "0 21"},    {'P', "header", "0 21"},
-        {'P', "ilock 0", "0 21"},
-    });
-    EXPECT_EQ(std::vector<HANDLE>{}, TakeFlushed()) << "no write flushed inside the file lock";
-    EXPECT_EQ((unsigned)DB_LOCK_CALLER_RECORD, writer.lockBits);
-    EXPECT_EQ(1, holder.flushPending);
-
-    Play({{'T', "area 1", "1 0"}, {'T', "unlock 0", "1 0"}});
-    EXPECT_EQ((std::vector<HANDLE>{holder.file, holder.memoFile, holder.indexes[0].file}), TakeFlushed())
-        << "the file lock's end flushes table, memo and index once";
-    EXPECT_EQ(0, holder.flushPending);
-    EXPECT_EQ(0u, writer.sharedLocks) << "area 2's record lock has a byte range of its own now";
-    Play({
-        {'P', "goto 3", "3 0"},      {'P', "rlock 0", "0 21"},
-        {'P', "goto 4", "4 0"},      {'P', "rlock 0", "1 0"},     {'P', "unlock 0", "1 0"},
-        {'P', "header", "1 0"},      {'P', "unheader", "1 0"},
-        {'P', "ilock 0", "1 0"},     {'P', "changes", "1 0"},     {'P', "iunlock 0", "1 0"},
-        {'P', "goto 11", "11 0"},    {'P', "name Neu", "1 0"},    {'P', "goto 3", "3 0"}, {'P', "name Drei", "1 0"},
-        {'T', "area 2", "2 0"},      {'T', "unlock 0", "1 0"},
-        {'P', "goto 3", "3 0"},      {'P', "rlock 0", "1 0"},
-    });
-    EXPECT_EQ(0, g_Job->callerFileLocks);
-    _db_set_flush_probe(nullptr);
-}
-
-// Writes under the caller's own file lock reach the disk when the lock goes (they flushed never
-// before); without a file lock every write flushes at once.
-TEST_F(SharedTable, WritesUnderTheFileLockAreFlushedAtItsEnd)
-{
-    s_Area& area = Current();
-    _db_set_flush_probe(NoteFlush);
-    TakeFlushed();
-    Play({{'T', "append Neu", "11 0"}});
-    EXPECT_EQ((std::vector<HANDLE>{area.file, area.memoFile}), TakeFlushed()) << "a write without the file lock";
-    Play({{'T', "flock 0", "1 0"}, {'T', "append Neu", "12 0"}, {'T', "goto 2", "2 0"}, {'T', "memo Notiz", "1 0"},
-          {'T', "replace Zwei", "1 0"}});
-    EXPECT_EQ(std::vector<HANDLE>{}, TakeFlushed());
-    Play({{'T', "unlock 0", "1 0"}});
-    EXPECT_EQ((std::vector<HANDLE>{area.file, area.memoFile, area.indexes[0].file}), TakeFlushed());
-    Play({{'T', "flock 0", "1 0"}, {'T', "unlock 0", "1 0"}});
-    EXPECT_EQ(std::vector<HANDLE>{}, TakeFlushed()) << "a file lock without writes flushes nothing";
-    _db_set_flush_probe(nullptr);
 }
 
 // A file lock asked for while another station holds an index (its reader between two of its
