@@ -32,7 +32,20 @@ USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
 WEEK_VIEW_ITEM, MONTH_VIEW_ITEM = 1, 2
 REPORT_TITLE = "Import aus iCalendar"
-IDC_ICAL_SUMMARY, IDC_ICAL_LINES = 4711, 4712
+EXPORT_TITLE = "Export nach iCalendar"
+IDC_ICAL_SUMMARY, IDC_ICAL_LINES, HELP_BUTTON = 4711, 4712, 18
+
+
+def help_shows(what, page, press):
+    """press() asks for help in a window: the help window shows the page (its caption); Escape closes
+    it and gives the foreground back."""
+    press()
+    shown = oxtest.run("ox_help_probe", "title", "30", timeout=120).strip()
+    check(what + ": the help shows", "title Hilfe - " + page, shown)
+    if shown.startswith("title "):
+        wait_for(what + ": the help in front", lambda: oxtest.run("ox_help_probe", "front", timeout=120).strip() == "front 1")
+        xdotool("key", "Escape")
+        check(what + ": the help closes", "gone 1", oxtest.run("ox_help_probe", "gone", "30", timeout=120).strip())
 
 
 def enc(text):
@@ -225,8 +238,23 @@ def main():
         dialog_keys("Exportieren", "type", "--delay", "20", winpath(target))
         xdotool("key", "Return")
         wait_for("the exported file", lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60)
-        check("the summary", True, wait_for("the summary box", lambda: any(
-            "Exportiert: 10 Termine und Serien, 2 Aufgaben." in line for line in ctl_lines(ctl_log)), 30))
+        require("the export's window", "dialog 1", probe("dialog", EXPORT_TITLE))
+        summary_file = os.path.join(folder, "export-summary.txt")
+        probe("itemtext", EXPORT_TITLE, IDC_ICAL_SUMMARY, winpath(summary_file))
+        check("the export's summary", "Exportiert: 10 Termine und Serien, 2 Aufgaben.\nDatei: " + winpath(target),
+              open(summary_file, encoding="cp1252").read().replace("\r\n", "\n"))
+        check("the export's window shot", "shot 1",
+              probe("windowshot", EXPORT_TITLE, winpath(os.path.join(shots, "ox-export-report.png"))))
+        wait_for("the export's window in front", lambda: probe("foreground", EXPORT_TITLE) == "foreground 1")
+
+        def export_help_button():
+            x, y = [int(v) for v in probe("itemcentre", EXPORT_TITLE, HELP_BUTTON).split()]
+            xdotool("mousemove", x, y, "click", 1)
+        help_shows("the export's help button", "Exportieren", export_help_button)
+        wait_for("the export's window in front", lambda: probe("foreground", EXPORT_TITLE) == "foreground 1")
+        xdotool("key", "Return")
+        check("the export's window closes", True, wait_for("the export's window closed",
+                                                           lambda: probe("foreground", MAIN_TITLE) == "foreground 1"))
         exported = components(target)
         check("one component per entry", len(stored), len(exported))
         check("the exported subjects", sorted(r["BETREFF"].strip() for r in stored if r["TYPE"] != "TD") +
@@ -288,6 +316,8 @@ def main():
         check("the report's lines", True, "Tagebuch: Journaleintr\u00e4ge" in report_lines and "Kaputt: Zeile" in report_lines)
         check("the report window shot", "shot 1",
               probe("windowshot", REPORT_TITLE, winpath(os.path.join(shots, "ox-import-report.png"))))
+        wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
+        help_shows("F1 in the import's window", "Importieren", lambda: xdotool("key", "F1"))
         wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
         xdotool("key", "Return")
         check("the report window closes", True, wait_for("the report closed",
