@@ -22,5 +22,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A summary longer than its field (a long file name) takes the room it needs from the field
+    // of the lines below it.
+    void FitSummary();
+
     UINT m_nHelpId;
 };
