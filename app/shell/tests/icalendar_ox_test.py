@@ -8,10 +8,13 @@ controller):
    is no iCalendar file and a target in a folder that does not exist raise automation errors with
    their German texts.
 2. "Datei > Exportieren..." by keys into a folder whose path (file name included) is 200
-   characters long: the file is read back by python3-icalendar, one component per entry. The same
+   characters long: the window "Export nach iCalendar" with its summary, the long file name whole
+   (ox-export-report.png), its help button opening the page "Exportieren" (help-exportieren.png);
+   the file is read back by python3-icalendar, one component per entry. The same
    to a write-protected file: the German message, the file as it was and no file beside it.
 3. "Datei > Importieren..." by keys: the report window with its summary and lines (screenshot
-   build/shots/icalendar/ox-import-report.png), then the imported entries in the week and the month
+   build/shots/icalendar/ox-import-report.png), F1 there opening the page "Importieren"
+   (help-importieren.png), then the imported entries in the week and the month
    view (ox-week.png, ox-month.png); the rows read by dbfread.
 """
 import datetime
@@ -36,13 +39,14 @@ EXPORT_TITLE = "Export nach iCalendar"
 IDC_ICAL_SUMMARY, IDC_ICAL_LINES, HELP_BUTTON = 4711, 4712, 18
 
 
-def help_shows(what, page, press):
-    """press() asks for help in a window: the help window shows the page (its caption); Escape closes
-    it and gives the foreground back."""
+def help_shows(what, page, press, shot):
+    """press() asks for help in a window: the help window shows the page (its caption), shot to
+    shot; Escape closes it and gives the foreground back."""
     press()
     shown = oxtest.run("ox_help_probe", "title", "30", timeout=120).strip()
     check(what + ": the help shows", "title Hilfe - " + page, shown)
     if shown.startswith("title "):
+        check(what + ": shot", "shot 1", oxtest.run("ox_help_probe", "shot", winpath(shot), timeout=120).strip())
         wait_for(what + ": the help in front", lambda: oxtest.run("ox_help_probe", "front", timeout=120).strip() == "front 1")
         xdotool("key", "Escape")
         check(what + ": the help closes", "gone 1", oxtest.run("ox_help_probe", "gone", "30", timeout=120).strip())
@@ -250,7 +254,8 @@ def main():
         def export_help_button():
             x, y = [int(v) for v in probe("itemcentre", EXPORT_TITLE, HELP_BUTTON).split()]
             xdotool("mousemove", x, y, "click", 1)
-        help_shows("the export's help button", "Exportieren", export_help_button)
+        help_shows("the export's help button", "Exportieren", export_help_button,
+                   os.path.join(shots, "help-exportieren.png"))
         wait_for("the export's window in front", lambda: probe("foreground", EXPORT_TITLE) == "foreground 1")
         xdotool("key", "Return")
         check("the export's window closes", True, wait_for("the export's window closed",
@@ -317,7 +322,8 @@ def main():
         check("the report window shot", "shot 1",
               probe("windowshot", REPORT_TITLE, winpath(os.path.join(shots, "ox-import-report.png"))))
         wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
-        help_shows("F1 in the import's window", "Importieren", lambda: xdotool("key", "F1"))
+        help_shows("F1 in the import's window", "Importieren", lambda: xdotool("key", "F1"),
+                   os.path.join(shots, "help-importieren.png"))
         wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
         xdotool("key", "Return")
         check("the report window closes", True, wait_for("the report closed",
