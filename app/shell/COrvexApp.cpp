@@ -22,6 +22,7 @@
 #include "MfxStartMarks.h"
 #include "MfxWindows.h"
 #include "ShellResource.h"
+#include "TkHelp.h"
 #include "vlCT11.h"
 
 // {AC47253D-62EA-11D4-9CE1-0060086FEFC0}
@@ -102,6 +103,17 @@ BOOL COrvexApp::ShowHelp(HWND, DWORD_PTR dwData, UINT nCmd)
     return m_help.Show(dwData, nCmd);
 }
 
+BOOL COrvexApp::ShowToolkitHelp(HWND, UINT nHelpId)
+{
+    // The toolkit's windows pass their templates' numbers, as the customize sheet's pages do: a
+    // page of the program's with that id opens through the program's help calls.
+    COrvexApp* pApp = dynamic_cast<COrvexApp*>(AfxGetApp());
+    if (pApp == NULL || pApp->m_help.GetTopics().FindId(nHelpId) < 0)
+        return FALSE;
+    pApp->WinHelp(nHelpId, HELP_CONTEXT);
+    return TRUE;
+}
+
 void COrvexApp::OnAppAbout()
 {
     CAboutDlg dlg;
@@ -168,6 +180,7 @@ BOOL COrvexApp::InitInstance()
     CtlSetDialogboxMode(0x200C);
     CtlSetHelpWindowDelay(600);
     CtlSkinHookingProhibitionFlags(0);
+    TkSetHelpHook(ShowToolkitHelp);
     MfxStartMark("controls");
 
     // 10.-12.

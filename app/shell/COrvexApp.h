@@ -52,6 +52,8 @@ public:
 
     // The help id as the help file knows it: ids above 0x20000 lose that offset.
     static DWORD_PTR MapHelpId(DWORD_PTR dwData);
+    // The toolkit's help hook (TkSetHelpHook): the page of nHelpId, FALSE when the program has none.
+    static BOOL WINAPI ShowToolkitHelp(HWND hWndOwner, UINT nHelpId);
 
     COleTemplateServer m_server;
 

@@ -14,7 +14,9 @@
 #include "CTkToolBar.h"
 #include "TestKit.h"
 #include "TkMenuState.h"
+#include "TkHelp.h"
 #include "TkMessageBox.h"
+#include "ToolkitResource.h"
 #include "ToolkitTestResource.h"
 #include "ToolkitTestSupport.h"
 
@@ -811,8 +813,34 @@ TEST_F(ToolBarTest, NotificationAnswers)
         EXPECT_EQ((UINT)MB_ICONINFORMATION, nType & MB_ICONMASK);
         return IDOK;
     });
-    nm.hdr.code = TBN_CUSTHELP;
-    Notify(&nm.hdr);
+    // the program's page on customizing where its help hook has one, else the box
+    static UINT s_nHelpId;
+    static BOOL s_bHasPage;
+    const TK_HELP_HOOK pfnHelp = [](HWND, UINT nHelpId) -> BOOL {
+        s_nHelpId = nHelpId;
+        return s_bHasPage;
+    };
+    const TK_HELP_HOOK pfnOldHelp = TkSetHelpHook(NULL);
+    const struct {
+        BOOL bHook;
+        BOOL bHasPage;
+        UINT nHelpId;
+        const char* pszBox;
+    } kCases[] = {
+        {FALSE, FALSE, 0, "Zum Anpassen der Symbolleiste gibt es keine Hilfe."},
+        {TRUE, FALSE, IDD_TK_CUST_TOOLBARS, "Zum Anpassen der Symbolleiste gibt es keine Hilfe."},
+        {TRUE, TRUE, IDD_TK_CUST_TOOLBARS, ""},
+    };
+    for (const auto& c : kCases) {
+        TkSetHelpHook(c.bHook ? pfnHelp : NULL);
+        s_bHasPage = c.bHasPage;
+        s_nHelpId = 0;
+        s_strBox.clear();
+        nm.hdr.code = TBN_CUSTHELP;
+        Notify(&nm.hdr);
+        EXPECT_EQ(c.nHelpId, s_nHelpId) << "hook " << c.bHook << ", page " << c.bHasPage;
+        EXPECT_EQ(c.pszBox, s_strBox) << "hook " << c.bHook << ", page " << c.bHasPage;
+    }
+    TkSetHelpHook(pfnOldHelp);
     TkSetMessageBoxHook(pfnOld);
-    EXPECT_EQ("Zum Anpassen der Symbolleiste gibt es keine Hilfe.", s_strBox);
 }

@@ -24,6 +24,7 @@
 #include "CTkPopupMenu.h"
 #include "CTkToolCmdUI.h"
 #include "TkMenuState.h"
+#include "TkHelp.h"
 #include "TkMessageBox.h"
 #include "TkDrawing.h"
 #include "TkSysColorBitmap.h"
@@ -1262,5 +1263,8 @@ void CTkToolBar::OnToolBarChange(NMHDR*, LRESULT* pResult)
 void CTkToolBar::OnCustHelp(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
+    // The program's page on customizing toolbars (the customize sheet's), where it has one.
+    if (TkShowHelp(m_hWnd, IDD_TK_CUST_TOOLBARS))
+        return;
     TkMessageBox(m_hWnd, "Zum Anpassen der Symbolleiste gibt es keine Hilfe.", NULL, MB_OK | MB_ICONINFORMATION);
 }

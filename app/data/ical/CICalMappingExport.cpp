@@ -78,15 +78,19 @@ std::string StampOf(const COleDateTime& date, const CICalTimeZone& zone)
 
 std::string Digits(long n) { return std::to_string(n); }
 
-// The notes as plain text: RTF through the converter, plain text as it is.
+// The notes as plain text: RTF through the converter, plain text as it is; without the line
+// breaks at their end (the converter ends every paragraph with one), so that notes of nothing but
+// line breaks are no notes.
 CString PlainNotes(const CString& strNotes)
 {
+    CString strText = strNotes;
     if (strNotes.Left(5) == "{\\rtf") {
-        CString strText;
-        if (RtfToText(strNotes, strText))
-            return strText;
+        CString strConverted;
+        if (RtfToText(strNotes, strConverted))
+            strText = strConverted;
     }
-    return strNotes;
+    strText.TrimRight("\r\n");
+    return strText;
 }
 
 const char* TodoStatus(const CString& strState)

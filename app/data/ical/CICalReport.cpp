@@ -27,6 +27,16 @@ void CICalReport::Add(const CString& strSubject, const CString& strReason, BOOL 
     }
 }
 
+CString CICalReport::GetExportSummary(const CString& strPath) const
+{
+    CMfxString strAppointments, strTodos, strSummary;
+    strAppointments.FormatId(m_nAppointments == 1 ? IDS_ICAL_EXPORT_ONE_APPOINTMENT : IDS_ICAL_EXPORT_APPOINTMENTS,
+                             m_nAppointments);
+    strTodos.FormatId(m_nTodos == 1 ? IDS_ICAL_EXPORT_ONE_TODO : IDS_ICAL_EXPORT_TODOS, m_nTodos);
+    strSummary.FormatId(IDS_ICAL_EXPORT_SUMMARY, (LPCTSTR)strAppointments, (LPCTSTR)strTodos, (LPCTSTR)strPath);
+    return strSummary;
+}
+
 CString CICalReport::GetText() const
 {
     CString strText;

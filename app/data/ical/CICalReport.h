@@ -17,6 +17,9 @@ public:
     // The next lines belong to a component of its own (for the count of adjusted components).
     void NextComponent() { m_bCounted = FALSE; }
 
+    // The export's summary for the file strPath: its counts of appointments and series and of
+    // to-dos, each in the singular for one.
+    CString GetExportSummary(const CString& strPath) const;
     // The lines, joined by CR LF (empty without lines).
     CString GetText() const;
     const CStringArray& GetLines() const { return m_lines; }

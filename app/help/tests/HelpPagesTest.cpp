@@ -194,6 +194,8 @@ TEST(ProgramHelp, AHelpCallOpensThePageOfItsIdElseTheContents)
         {153, HELP_CONTEXT, "Termin"},
         {166, HELP_CONTEXT, "Termin Filter und Aufgaben Filter"},
         {4528, HELP_CONTEXT, "Anpassen"},
+        {4710, HELP_CONTEXT, "Importieren"},
+        {4714, HELP_CONTEXT, "Exportieren"},
         {128, HELP_CONTEXT, "Inhalt"},
         {0, HELP_FINDER, "Inhalt"},
         {153, HELP_FINDER, "Inhalt"},
@@ -220,7 +222,8 @@ namespace {
 // (128), the dialogs with a help button their id (F1 too; in the collective reminder window F1
 // gives its template's number, 229), the delegate dialog and the toolkit's customize sheet (its
 // pages and the name dialog) their template's number as F1 gives it, the report engine's windows
-// the help id of their templates and of the preview.
+// the help id of their templates and of the preview; the window after an import its template's
+// number, the same window after an export a help id of its own.
 const std::map<DWORD, const char*> kProgramHelpIds = {
     {128, "Hauptfenster, Hilfethemen"}, {153, "Termin"},          {163, "Aufgabe"},
     {142, "Terminserie"},              {157, "Erinnerungen"},    {229, "Sammelfenster der Erinnerungen (F1)"},
@@ -229,6 +232,7 @@ const std::map<DWORD, const char*> kProgramHelpIds = {
     {4527, "Anpassen: Symbolleisten"},  {4528, "Anpassen: Kommandos"}, {4530, "Neue Symbolleiste"},
     {2100, "Drucken"},                 {2200, "Druckdefinition"}, {2300, "Drucken der Vorschau"},
     {2400, "Vorschau"},
+    {4710, "Import aus iCalendar"},      {4714, "Export nach iCalendar"},
 };
 // The dialogs of OX.exe with a help button whose help id is not their template's number.
 const std::map<WORD, DWORD> kSharedHelpIds = {{229, 157}, {230, 166}, {175, 166}};
@@ -312,7 +316,7 @@ TEST_F(ShippedHelp, EveryHelpIdTheProgramPassesHasItsPage)
         EXPECT_TRUE(kProgramHelpIds.count(nHelpId)) << "dialog " << dialog.nId << " \"" << dialog.caption
                                                     << "\" has a help button and help id " << nHelpId;
     }
-    EXPECT_EQ(9, nWithButton) << "the nine dialogs with a help button are found";
+    EXPECT_EQ(10, nWithButton) << "the ten dialogs with a help button are found";
     // the customize sheet's pages and name dialog are the program's
     for (WORD nId : {4527, 4528, 4530}) {
         bool bFound = false;

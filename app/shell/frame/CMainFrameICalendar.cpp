@@ -1,6 +1,6 @@
 // "Datei > Exportieren..." and "Datei > Importieren...": the current user's entries to an
 // iCalendar file and such a file's entries into the schedule, each through a file dialog and
-// followed by a summary.
+// followed by its summary window (with the help of the export or the import).
 #include "CMainFrame.h"
 
 #include <afxdlgs.h>
@@ -10,6 +10,7 @@
 #include "CMfxString.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
+#include "ICalReportResource.h"
 #include "ICalStrings.h"
 #include "MfxMessageBox.h"
 
@@ -48,13 +49,9 @@ void CMainFrame::OnFileExport()
         MfxMessageBoxText(strError, -1, MB_ICONEXCLAMATION);
         return;
     }
-    CMfxString strSummary;
-    strSummary.FormatId(IDS_ICAL_EXPORT_SUMMARY, report.m_nAppointments, report.m_nTodos, (LPCTSTR)strPath);
-    if (report.GetLines().GetSize() == 0) {
-        MfxMessageBoxText(strSummary, -1, MB_ICONINFORMATION);
-        return;
-    }
-    CICalReportDialog dialog(CMfxString(IDS_ICAL_EXPORT_REPORT_TITLE), strSummary, report.GetText(), this);
+    const CString strSummary = report.GetExportSummary(strPath);
+    const CString strLines = report.GetLines().GetSize() > 0 ? report.GetText() : CString(CMfxString(IDS_ICAL_EXPORT_NONE));
+    CICalReportDialog dialog(CMfxString(IDS_ICAL_EXPORT_REPORT_TITLE), strSummary, strLines, IDH_ICAL_EXPORT, this);
     dialog.DoModal();
 }
 
@@ -76,6 +73,6 @@ void CMainFrame::OnFileImport()
     strSummary.FormatId(IDS_ICAL_IMPORT_SUMMARY, report.m_nMade, report.m_nChanged, report.m_nUnchanged,
                         report.m_nAdjusted, report.m_nSkipped);
     const CString strLines = report.GetLines().GetSize() > 0 ? report.GetText() : CString(CMfxString(IDS_ICAL_REPORT_NONE));
-    CICalReportDialog dialog(CMfxString(IDS_ICAL_IMPORT_REPORT_TITLE), strSummary, strLines, this);
+    CICalReportDialog dialog(CMfxString(IDS_ICAL_IMPORT_REPORT_TITLE), strSummary, strLines, IDH_ICAL_IMPORT, this);
     dialog.DoModal();
 }

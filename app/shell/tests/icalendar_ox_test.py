@@ -8,10 +8,13 @@ controller):
    is no iCalendar file and a target in a folder that does not exist raise automation errors with
    their German texts.
 2. "Datei > Exportieren..." by keys into a folder whose path (file name included) is 200
-   characters long: the file is read back by python3-icalendar, one component per entry. The same
+   characters long: the window "Export nach iCalendar" with its summary, the long file name whole
+   (ox-export-report.png), its help button opening the page "Exportieren" (help-exportieren.png);
+   the file is read back by python3-icalendar, one component per entry. The same
    to a write-protected file: the German message, the file as it was and no file beside it.
 3. "Datei > Importieren..." by keys: the report window with its summary and lines (screenshot
-   build/shots/icalendar/ox-import-report.png), then the imported entries in the week and the month
+   build/shots/icalendar/ox-import-report.png), F1 there opening the page "Importieren"
+   (help-importieren.png), then the imported entries in the week and the month
    view (ox-week.png, ox-month.png); the rows read by dbfread.
 """
 import datetime
@@ -32,7 +35,21 @@ USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
 WEEK_VIEW_ITEM, MONTH_VIEW_ITEM = 1, 2
 REPORT_TITLE = "Import aus iCalendar"
-IDC_ICAL_SUMMARY, IDC_ICAL_LINES = 4711, 4712
+EXPORT_TITLE = "Export nach iCalendar"
+IDC_ICAL_SUMMARY, IDC_ICAL_LINES, HELP_BUTTON = 4711, 4712, 18
+
+
+def help_shows(what, page, press, shot):
+    """press() asks for help in a window: the help window shows the page (its caption), shot to
+    shot; Escape closes it and gives the foreground back."""
+    press()
+    shown = oxtest.run("ox_help_probe", "title", "30", timeout=120).strip()
+    check(what + ": the help shows", "title Hilfe - " + page, shown)
+    if shown.startswith("title "):
+        check(what + ": shot", "shot 1", oxtest.run("ox_help_probe", "shot", winpath(shot), timeout=120).strip())
+        wait_for(what + ": the help in front", lambda: oxtest.run("ox_help_probe", "front", timeout=120).strip() == "front 1")
+        xdotool("key", "Escape")
+        check(what + ": the help closes", "gone 1", oxtest.run("ox_help_probe", "gone", "30", timeout=120).strip())
 
 
 def enc(text):
@@ -225,8 +242,24 @@ def main():
         dialog_keys("Exportieren", "type", "--delay", "20", winpath(target))
         xdotool("key", "Return")
         wait_for("the exported file", lambda: os.path.exists(target) and os.path.getsize(target) > 0, 60)
-        check("the summary", True, wait_for("the summary box", lambda: any(
-            "Exportiert: 10 Termine und Serien, 2 Aufgaben." in line for line in ctl_lines(ctl_log)), 30))
+        require("the export's window", "dialog 1", probe("dialog", EXPORT_TITLE))
+        summary_file = os.path.join(folder, "export-summary.txt")
+        probe("itemtext", EXPORT_TITLE, IDC_ICAL_SUMMARY, winpath(summary_file))
+        check("the export's summary", "Exportiert: 10 Termine und Serien, 2 Aufgaben.\nDatei: " + winpath(target),
+              open(summary_file, encoding="cp1252").read().replace("\r\n", "\n"))
+        check("the export's window shot", "shot 1",
+              probe("windowshot", EXPORT_TITLE, winpath(os.path.join(shots, "ox-export-report.png"))))
+        wait_for("the export's window in front", lambda: probe("foreground", EXPORT_TITLE) == "foreground 1")
+
+        def export_help_button():
+            x, y = [int(v) for v in probe("itemcentre", EXPORT_TITLE, HELP_BUTTON).split()]
+            xdotool("mousemove", x, y, "click", 1)
+        help_shows("the export's help button", "Exportieren", export_help_button,
+                   os.path.join(shots, "help-exportieren.png"))
+        wait_for("the export's window in front", lambda: probe("foreground", EXPORT_TITLE) == "foreground 1")
+        xdotool("key", "Return")
+        check("the export's window closes", True, wait_for("the export's window closed",
+                                                           lambda: probe("foreground", MAIN_TITLE) == "foreground 1"))
         exported = components(target)
         check("one component per entry", len(stored), len(exported))
         check("the exported subjects", sorted(r["BETREFF"].strip() for r in stored if r["TYPE"] != "TD") +
@@ -288,6 +321,9 @@ def main():
         check("the report's lines", True, "Tagebuch: Journaleintr\u00e4ge" in report_lines and "Kaputt: Zeile" in report_lines)
         check("the report window shot", "shot 1",
               probe("windowshot", REPORT_TITLE, winpath(os.path.join(shots, "ox-import-report.png"))))
+        wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
+        help_shows("F1 in the import's window", "Importieren", lambda: xdotool("key", "F1"),
+                   os.path.join(shots, "help-importieren.png"))
         wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
         xdotool("key", "Return")
         check("the report window closes", True, wait_for("the report closed",

@@ -147,6 +147,17 @@ def main():
         ids["summer"] = probe.add(subject="Sommerzeit", day="2024-07-15", start=1410, end=1439, remind=1, lead=30)
         ids["rtf"] = probe.add(subject="Notiz RTF", day="2024-03-05", start=480, end=490,
                                notes="{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Fett \\b wichtig\\b0\\par zweite Zeile}")
+        # Notes that are empty once their trailing line breaks go: no DESCRIPTION at all; other
+        # notes lose only their trailing line breaks.
+        blank_notes = {
+            "RTF leer": ("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 }", None),
+            "RTF nur Umbr\u00fcche": ("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\par\\par\\par }", None),
+            "Text nur Umbr\u00fcche": ("\r\n\r\n", None),
+            "Text mit Umbr\u00fcchen am Ende": ("Erste\r\n\r\nZweite\r\n\r\n", "Erste\n\nZweite"),
+            "RTF mit Umbr\u00fcchen am Ende": ("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Oben\\par\\par\\par }", "Oben"),
+        }
+        for subject, (notes, _) in blank_notes.items():
+            ids[subject] = probe.add(subject=subject, day="2024-03-06", start=480, end=490, notes=notes)
         todos = [("Aufgabe N", "N", "1", 0), ("Aufgabe I", "I", "2", 40), ("Aufgabe E", "E", "3", 100),
                  ("Aufgabe W", "W", "4", 10), ("Aufgabe Z", "Z", "5", 0), ("Aufgabe ohne", "", "", 0)]
         for subject, state, prio, percent in todos:
@@ -212,7 +223,11 @@ def main():
         s = components[uids["summer"]]
         check("summer time in UTC", datetime.datetime(2024, 7, 15, 21, 30),
               s.decoded("DTSTART").astimezone(dtz.UTC).replace(tzinfo=None))
-        check("notes of RTF as text", "Fett wichtig\nzweite Zeile", str(components[uids["rtf"]].get("DESCRIPTION")).rstrip("\n"))
+        check("notes of RTF as text", "Fett wichtig\nzweite Zeile", str(components[uids["rtf"]].get("DESCRIPTION")))
+        for subject, (_, expected) in blank_notes.items():
+            description = components[uids[subject]].get("DESCRIPTION")
+            check("notes of " + subject, expected, None if description is None else str(description))
+        check("no empty DESCRIPTION line", False, "\r\nDESCRIPTION:\r\n" in text)
         check("no alarm without a reminder", [], [x for x in components[uids["long"]].walk() if x.name == "VALARM"])
 
         statuses = {"N": "NEEDS-ACTION", "I": "IN-PROCESS", "E": "COMPLETED", "W": "NEEDS-ACTION", "Z": "CANCELLED",

@@ -15,6 +15,7 @@
 #include "CICalComponent.h"
 #include "CICalDateTime.h"
 #include "CICalMapping.h"
+#include "CICalReport.h"
 #include "CICalReader.h"
 #include "CICalRule.h"
 #include "CICalTimeZone.h"
@@ -166,6 +167,26 @@ const char kFile[] =
     "UID:fuenf@example.org\r\n"
     "END:VEVENT\r\n"
     "END:VCALENDAR\r\n";
+
+TEST(ICalReportTest, TheExportSummaryCountsInTheSingularForOne)
+{
+    const struct {
+        int nAppointments;
+        int nTodos;
+        const char* pszSummary;
+    } kCases[] = {
+        {1, 0, "Exportiert: 1 Termin oder Serie, 0 Aufgaben.\nDatei: C:\\T.ics"},
+        {0, 1, "Exportiert: 0 Termine und Serien, 1 Aufgabe.\nDatei: C:\\T.ics"},
+        {2, 11, "Exportiert: 2 Termine und Serien, 11 Aufgaben.\nDatei: C:\\T.ics"},
+        {21, 1, "Exportiert: 21 Termine und Serien, 1 Aufgabe.\nDatei: C:\\T.ics"},
+    };
+    for (const auto& c : kCases) {
+        CICalReport report;
+        report.m_nAppointments = c.nAppointments;
+        report.m_nTodos = c.nTodos;
+        EXPECT_STREQ(c.pszSummary, (LPCTSTR)report.GetExportSummary("C:\\T.ics"));
+    }
+}
 
 TEST(ICalReaderTest, LinesAreUnfoldedNamesTakenInAnyCaseAndBrokenComponentsMarked)
 {
