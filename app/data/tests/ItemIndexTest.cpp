@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <atomic>
+#include <random>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -95,6 +97,31 @@ TEST(IdSetTest, EachIdOnceInsideAndOutsideItsRange)
         EXPECT_EQ(std::find(ids.begin(), ids.end(), 123456789u) == ids.end(), bNew);
         EXPECT_FALSE(set.Insert(123456789));
         EXPECT_TRUE(set.Contains(123456789));
+    }
+}
+
+// Ids drawn at random over the whole range, as the program draws record ids, with repeats: each
+// counts once while the table of a set made for two ids grows to thousands, and ids never inserted
+// are not found.
+TEST(IdSetTest, IdsDrawnAtRandomEachOnceAsTheSetGrows)
+{
+    const std::vector<DWORD> two = {1, 0x7FFFFFFEu};
+    CIdSet set = CIdSet::For(two.begin(), two.end());
+    std::mt19937 rng(17);
+    std::set<DWORD> inserted;
+    std::vector<DWORD> drawn;
+    for (int i = 0; i < 6000; ++i) {
+        // one in three a repeat of an id drawn before
+        const DWORD nId = i % 3 == 2 ? drawn[rng() % drawn.size()] : 1 + (DWORD)(rng() % 0x7FFFFFFEu);
+        drawn.push_back(nId);
+        ASSERT_EQ(inserted.insert(nId).second, set.Insert(nId) != FALSE) << nId;
+    }
+    EXPECT_EQ(inserted.size(), set.GetCount());
+    for (DWORD nId : inserted)
+        ASSERT_TRUE(set.Contains(nId)) << nId;
+    for (int i = 0; i < 6000; ++i) {
+        const DWORD nOther = 1 + (DWORD)(rng() % 0x7FFFFFFEu);
+        ASSERT_EQ(inserted.count(nOther) != 0, set.Contains(nOther)) << nOther;
     }
 }
 
