@@ -383,6 +383,9 @@ TEST(DayIndexTest, AddAndRemove)
     EXPECT_EQ(1, index.Add(11, a.Get()));
     EXPECT_EQ(3, index.GetDayCount(10));
     EXPECT_EQ((std::vector<long>{10, 10, 11}), index.GetDaysOf(1));
+    // A run of days' counts at once, days without a list 0.
+    EXPECT_EQ((std::vector<int>{0, 3, 1, 0}), index.GetDayCounts(9, 4));
+    EXPECT_TRUE(index.GetDayCounts(9, 0).empty());
 
     // Removal goes by record id (another key object of the same id will do), takes the first match
     // of each day only, and retires the key it was given.
