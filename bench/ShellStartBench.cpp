@@ -43,6 +43,7 @@
 
 #include "BenchClock.h"
 #include "BenchTable.h"
+#include "BenchOxProgram.h"
 #include "BenchUserTable.h"
 #include "CDataController.h"
 #include "CDbSession.h"
@@ -51,7 +52,6 @@
 namespace {
 
 const int kRuns = 7;
-const char kSettings[] = "Software\\velmar\\chronivo\\Settings";
 
 // The directory of a start: empty, or a copy of the users' table of that size (made once, in
 // master).
@@ -62,93 +62,6 @@ bool FillDirectory(const std::string& dir, long rows, const std::string& master)
         return CreateDirectoryA(dir.c_str(), NULL) != 0;
     }
     return CopyUserTable(master, dir);
-}
-
-std::string GetSetting(const char* pszName)
-{
-    char szValue[MAX_PATH] = "";
-    DWORD cb = sizeof(szValue);
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
-        return std::string();
-    return szValue;
-}
-
-DWORD GetSettingNumber(const char* pszName)
-{
-    DWORD dwValue = 0, cb = sizeof(dwValue);
-    RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb);
-    return dwValue;
-}
-
-void SetSettingNumber(const char* pszName, DWORD dwValue)
-{
-    HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
-        RegCloseKey(hKey);
-    }
-}
-
-void SetSetting(const char* pszName, const std::string& value)
-{
-    HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        RegSetValueExA(hKey, pszName, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-        RegCloseKey(hKey);
-    }
-}
-
-HWND FindMain(DWORD pid, bool bVisible)
-{
-    // the main window's own class: message boxes share its title
-    for (HWND hWnd = FindWindowA("OrvexMainFrame", "velmar chronivo"); hWnd != NULL;
-         hWnd = FindWindowExA(NULL, hWnd, "OrvexMainFrame", "velmar chronivo")) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hWnd, &owner);
-        if (owner == pid && (!bVisible || IsWindowVisible(hWnd)))
-            return hWnd;
-    }
-    return NULL;
-}
-
-BOOL CALLBACK FindStatusBar(HWND hWnd, LPARAM lParam)
-{
-    char szClass[64] = "";
-    GetClassNameA(hWnd, szClass, sizeof szClass);
-    if (_stricmp(szClass, "msctls_statusbar32") != 0)
-        return TRUE;
-    *(HWND*)lParam = hWnd;
-    return FALSE;
-}
-
-// The text of a pane of the status bar of another process (read through a buffer in that process).
-std::string PaneText(HANDLE hProcess, HWND hStatus, int nPane, void* pRemote)
-{
-    DWORD_PTR dwResult = 0;
-    if (!SendMessageTimeoutA(hStatus, SB_GETTEXTA, nPane, (LPARAM)pRemote, SMTO_NORMAL, 200, &dwResult))
-        return std::string();
-    char szText[256] = "";
-    SIZE_T nRead = 0;
-    ReadProcessMemory(hProcess, pRemote, szText, sizeof szText - 1, &nRead);
-    szText[sizeof szText - 1] = '\0';
-    return szText;
-}
-
-struct StartTimes {
-    double dWindow = -1;    // to the visible main window
-    double dCounts = -1;    // to the appointment count in the status bar
-    double dCreation = 0;   // from the window's existence to its showing
-    LONGLONG nStartTicks = 0; // the performance counter before CreateProcess
-    double dPrivateMB = 0, dWorkingSetMB = 0; // once idle after the start
-    std::vector<std::pair<std::string, double>> marks; // the program's marks, ms from its start
-};
-
-// The file the started program writes its marks to (inherited environment).
-std::string MarksPath()
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "ox_bench_start_marks.txt";
 }
 
 // Reads the marks of the program that has ended; a label met again gets "#2", "#3"...
@@ -201,67 +114,6 @@ void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
     printf("\n");
 }
 
-// Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
-// window or its counts).
-BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, StartTimes& times)
-{
-    std::string command = "\"" + program + "\"";
-    STARTUPINFOA si = {sizeof(si)};
-    DeleteFileA(MarksPath().c_str());
-    SetEnvironmentVariableA("OX_BENCH_START_LOG", MarksPath().c_str());
-    LARGE_INTEGER ticks;
-    QueryPerformanceCounter(&ticks);
-    times.nStartTicks = ticks.QuadPart;
-    const double start = BenchNow();
-    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
-        return FALSE;
-    double created = -1;
-    for (;;) {
-        if (created < 0 && FindMain(pInfo->dwProcessId, false) != NULL)
-            created = BenchNow();
-        if ((*phWnd = FindMain(pInfo->dwProcessId, true)) != NULL) {
-            const double now = BenchNow();
-            times.dCreation = created < 0 ? 0 : (now - created) * 1000.0;
-            times.dWindow = (now - start) * 1000.0;
-            break;
-        }
-        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
-            return FALSE;
-    }
-    // The counts: pane 2 holds the appointments' ("... Termine"), a number in it.
-    HWND hStatus = NULL;
-    void* pRemote = VirtualAllocEx(pInfo->hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
-    while (BenchNow() - start < 60 && pRemote != NULL) {
-        if (hStatus == NULL)
-            EnumChildWindows(*phWnd, FindStatusBar, (LPARAM)&hStatus);
-        if (hStatus != NULL) {
-            const std::string text = PaneText(pInfo->hProcess, hStatus, 2, pRemote);
-            if (text.find_first_of("0123456789") != std::string::npos) {
-                times.dCounts = (BenchNow() - start) * 1000.0;
-                break;
-            }
-        }
-        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0)
-            break;
-    }
-    if (pRemote != NULL)
-        VirtualFreeEx(pInfo->hProcess, pRemote, 0, MEM_RELEASE);
-    return times.dCounts >= 0;
-}
-
-// The process's private bytes and working set in MB; false when they cannot be read.
-bool ReadMemory(HANDLE hProcess, double& dPrivateMB, double& dWorkingSetMB)
-{
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(hProcess, (PROCESS_MEMORY_COUNTERS*)&counters, sizeof counters))
-        return false;
-    // (Wine leaves PrivateUsage of another process empty; PagefileUsage is the same figure)
-    dPrivateMB = double(std::max(counters.PrivateUsage, counters.PagefileUsage)) / (1024.0 * 1024.0);
-    dWorkingSetMB = double(counters.WorkingSetSize) / (1024.0 * 1024.0);
-    return true;
-}
-
 // The memory of the started program once its start's work is done: read every 200 ms until the
 // private bytes stood still for a second (at most 20 s).
 void ReadIdleMemory(HANDLE hProcess, StartTimes& times)
@@ -282,21 +134,6 @@ void ReadIdleMemory(HANDLE hProcess, StartTimes& times)
             return;
         Sleep(200);
     }
-}
-
-void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
-{
-    PostMessageA(hWnd, WM_COMMAND, 0xE141, 0); // the exit command
-    if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(info.hProcess, 1);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The floor: start_floor_window.exe (with "ole" after OLE and the common controls) from
