@@ -14,6 +14,9 @@ script times itself and prints the figures.
 
     bash tools/bench.sh bench_automation_items
     OX_BENCH_ARGS="subject reverse" bash tools/bench.sh bench_automation_items
+
+The reverse walks also print OX's anonymous memory before and after them (the walks' copies of
+the keys); "reverse1000" runs the first of them alone.
 """
 import os
 import subprocess
@@ -27,6 +30,14 @@ import oxtest  # noqa: E402
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 
 SCRIPT = r"""
+// (the driver reads OX's memory while the script waits: it writes <name>.ready, waits for <name>.go)
+var fso = new ActiveXObject("Scripting.FileSystemObject");
+function handOver(name) {
+    fso.CreateTextFile(name + ".ready", true).Close();
+    // (a busy wait: Wine's cscript has no WScript.Sleep)
+    var end = new Date().getTime() + 60000;
+    while (!fso.FileExists(name + ".go") && new Date().getTime() < end) {}
+}
 var o = new ActiveXObject("Orvex.Application");
 var c = o.Appointments;
 var n = c.Count, t0, got, i;
@@ -36,9 +47,11 @@ if (mode == "forward") {
     for (i = 1; i <= n; i++) if (c.Item(i) != null) got++;
     WScript.Echo("forward " + n + " " + got + " " + (new Date().getTime() - t0));
 } else if (mode == "reverse") {
+    handOver("before");
     t0 = new Date().getTime(); got = 0;
     for (i = n; i >= 1; i--) if (c.Item(i) != null) got++;
     WScript.Echo("reverse " + n + " " + got + " " + (new Date().getTime() - t0));
+    handOver("after");
 } else {
     t0 = new Date().getTime(); got = 0;
     for (i = 1; i <= 1000 && i <= n; i++) if (c.Item(i).Subject != "") got++;
@@ -70,6 +83,27 @@ def reg(*args):
                    timeout=60)
 
 
+def ox_memory():
+    """The anonymous resident memory (kB) of the OX.exe of this Wine prefix, None when none runs."""
+    prefix = os.environ.get("WINEPREFIX", "")
+    found = None
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if b"ox.exe" not in f.read().lower():
+                    continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("WINEPREFIX=" + prefix).encode() not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("RssAnon:"):
+                        found = int(line.split()[1])
+        except OSError:
+            continue
+    return found
+
+
 def docserver_calls(folder):
     """Milliseconds of the 2,000 calls to the test document server; None when they did not run."""
     oxtest.run("afx_test_docserver", "/RegServer")
@@ -99,8 +133,24 @@ def measure(folder, count, mode):
     name = "%s%d.js" % (mode, count)
     with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
         f.write(SCRIPT % {"mode": mode})
-    out = subprocess.run(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT, timeout=3600).stdout.decode("cp1252", "replace")
+    process = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    memory = {}
+    if mode == "reverse":
+        for moment in ("before", "after"):
+            ready = os.path.join(folder, moment + ".ready")
+            for _ in range(72000):
+                if os.path.exists(ready) or process.poll() is not None:
+                    break
+                time.sleep(0.05)
+            memory[moment] = ox_memory()
+            if os.path.exists(ready):
+                os.remove(ready)
+            open(os.path.join(folder, moment + ".go"), "w").close()
+    out = process.communicate(timeout=3600)[0].decode("cp1252", "replace")
+    for moment in ("before", "after"):
+        if os.path.exists(os.path.join(folder, moment + ".go")):
+            os.remove(os.path.join(folder, moment + ".go"))
     line = [l for l in out.splitlines() if l.startswith(mode + " ")]
     if not line or "END" not in out:
         print("%s at %d: did not finish: %s" % (mode, count, out[-400:]))
@@ -108,6 +158,9 @@ def measure(folder, count, mode):
     _, n, got, ms = line[0].split()
     what = {"forward": "Item(1 ... Count)", "reverse": "Item(Count ... 1)", "subject": "1,000 Item + Subject"}[mode]
     print("%s, %s entries (%s objects): %.2f s; machine load %s" % (what, n, got, int(ms) / 1000.0, load()))
+    if memory.get("before") and memory.get("after"):
+        print("  OX's anonymous memory before the walk %.1f MB, after it %.1f MB (%+.1f MB)" %
+              (memory["before"] / 1024.0, memory["after"] / 1024.0, (memory["after"] - memory["before"]) / 1024.0))
     calls = [l for l in out.splitlines() if l.startswith("calls ")]
     if calls:
         _, n, got, base = calls[0].split()
@@ -138,8 +191,9 @@ def main():
         measure(folder, 10000, "forward")
     if "subject" in wanted:
         measure(folder, 10000, "subject")
-    if "reverse" in wanted:
+    if "reverse" in wanted or "reverse1000" in wanted:
         measure(folder, 1000, "reverse")
+    if "reverse" in wanted:
         measure(folder, 2000, "reverse")
     return 0
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and what it loads (not the test programs) and runs it on the local data directory
 # ./data (or $OX_DATA_DIR): the program's setting "MainPath" is set to it, "CurrentUser" to
-# $OX_USER ("Benutzer") when none is set. With DISPLAY set the
+# $OX_USER ("Benutzer") and "CurrentRghts" to $OX_RIGHTS (all rights, "FFFFTTTT") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
 # exist yet, it lists what was built.
 set -euo pipefail
@@ -45,6 +45,12 @@ if ! LC_ALL=de_DE.UTF-8 "$WINE64" reg query 'HKCU\Software\velmar\chronivo\Setti
     grep -q 'REG_SZ[[:space:]]*[^[:space:]]'; then
   LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar\chronivo\Settings' /v CurrentUser /t REG_SZ \
     /d "${OX_USER:-Benutzer}" /f >/dev/null
+fi
+# The user of a first start may do everything (see "Rights" in README.md): rights set before are kept.
+if ! LC_ALL=de_DE.UTF-8 "$WINE64" reg query 'HKCU\Software\velmar\chronivo\Settings' /v CurrentRghts 2>/dev/null |
+    grep -q 'CurrentRghts'; then
+  LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar\chronivo\Settings' /v CurrentRghts /t REG_SZ \
+    /d "${OX_RIGHTS:-FFFFTTTT}" /f >/dev/null
 fi
 cd "$data"
 LC_ALL=de_DE.UTF-8 "$WINE64" "$build/bin/OX.exe" "$@"

@@ -645,7 +645,7 @@ void CFrameWnd::OnDestroy()
         ::SetMenu(m_hWnd, m_hMenuDefault);
     CWinApp* pApp = AfxGetApp();
     if (pApp != NULL && pApp->m_pMainWnd == this)
-        ::WinHelpA(m_hWnd, NULL, HELP_QUIT, 0); // a help window of the program closes with it
+        pApp->ShowHelp(m_hWnd, 0, HELP_QUIT); // a help window of the program closes with it
     CWnd::OnDestroy();
 }
 
@@ -929,13 +929,22 @@ void CFrameWnd::OnHelp()
         return;
     }
     // the window that tracks the mouse, has the focus or is active may know its context
-    // (WM_COMMANDHELP), from it up through its parents and owners
+    // (WM_COMMANDHELP), from it up through its parents and owners; a window of no object of the
+    // library (a dialog of another module) by the context help id it carries (the help id of
+    // its template, SetWindowContextHelpId)
     CWnd* pTop = GetTopLevelParent();
     HWND ahStart[3] = {::GetCapture(), ::GetFocus(), ::GetLastActivePopup(pTop != NULL ? pTop->m_hWnd : m_hWnd)};
     for (HWND hWndStart : ahStart) {
         for (HWND hWnd = hWndStart; hWnd != NULL; hWnd = ParentOwner(hWnd)) {
             if (::SendMessageA(hWnd, WM_COMMANDHELP, 0, 0))
                 return;
+            DWORD dwContext = CWnd::FromHandlePermanent(hWnd) == NULL ? ::GetWindowContextHelpId(hWnd) : 0;
+            if (dwContext != 0) {
+                CWinApp* pApp = AfxGetApp();
+                if (pApp != NULL)
+                    pApp->WinHelp(dwContext);
+                return;
+            }
         }
     }
     SendMessage(WM_COMMAND, ID_DEFAULT_HELP);

@@ -36,6 +36,8 @@ void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
     memset(&m_psp, 0, sizeof(m_psp));
     m_psp.dwSize = sizeof(m_psp);
     m_psp.dwFlags = PSP_DEFAULT;
+    if (AfxHelpEnabled())
+        m_psp.dwFlags |= PSP_HASHELP;
     m_psp.hInstance = AfxGetResourceHandle();
     m_psp.pszTemplate = lpszTemplateName;
     m_psp.pfnDlgProc = &AfxPropPageDlgProc;
@@ -136,9 +138,16 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case PSN_WIZFINISH:
         *pResult = !OnWizardFinish();
         break;
-    case PSN_HELP:
-        SendMessage(WM_COMMAND, ID_HELP);
+    case PSN_HELP: {
+        // the sheet's help button: a page that handles the help command itself, else its help
+        // context
+        AFX_CMDHANDLERINFO info = {};
+        if (OnCmdMsg(ID_HELP, CN_COMMAND, NULL, &info))
+            SendMessage(WM_COMMAND, ID_HELP);
+        else
+            SendMessage(WM_COMMANDHELP);
         break;
+    }
     default:
         return FALSE;
     }

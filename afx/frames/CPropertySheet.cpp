@@ -6,6 +6,7 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
 ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 ON_WM_CLOSE()
 ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
@@ -70,6 +71,9 @@ void CPropertySheet::CommonConstruct(CWnd* pParentWnd, UINT iSelectPage)
     memset(&m_psh, 0, sizeof(m_psh));
     m_psh.dwSize = sizeof(m_psh);
     m_psh.dwFlags = PSH_PROPSHEETPAGE;
+    // the "Hilfe" button while the program has help (a sheet that wants none clears the flag)
+    if (AfxHelpEnabled())
+        m_psh.dwFlags |= PSH_HASHELP;
     m_psh.nStartPage = iSelectPage;
     m_pParentWnd = pParentWnd;
     m_bStacked = TRUE;
@@ -325,6 +329,15 @@ void CPropertySheet::EndDialog(int nEndID)
 }
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+
+LRESULT CPropertySheet::OnCommandHelp(WPARAM wParam, LPARAM lParam)
+{
+    // the sheet's help is its active page's
+    CPropertyPage* pPage = GetActivePage();
+    if (pPage == NULL || pPage->m_hWnd == NULL)
+        return FALSE;
+    return pPage->SendMessage(WM_COMMANDHELP, wParam, lParam);
+}
 
 BOOL CPropertySheet::OnInitDialog()
 {

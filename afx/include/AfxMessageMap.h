@@ -85,6 +85,14 @@ struct AFX_CTLCOLOR {
 #define WM_FLOATSTATUS 0x036D
 #define WM_ACTIVATETOPLEVEL 0x036E
 #define WM_POPMESSAGESTRING 0x0375
+
+// Help contexts that frames and dialogs hand to WinHelp.
+#define HID_BASE_COMMAND 0x00010000UL  // + command id
+#define HID_BASE_RESOURCE 0x00020000UL // + resource id (frames, dialogs)
+#define HID_BASE_PROMPT 0x00030000UL   // + prompt id (message boxes)
+#define HID_BASE_NCAREAS 0x00040000UL  // + hit code of the non-client area
+#define HID_BASE_CONTROL 0x00050000UL  // + control id
+
 // The message that maps of window classes use for every WM_CTLCOLOR... message.
 #ifndef WM_CTLCOLOR
 #define WM_CTLCOLOR 0x0019
@@ -359,7 +367,7 @@ protected:                                                                      
 #define ON_WM_VKEYTOITEM() {WM_VKEYTOITEM, 0, 0, 0, AfxSig_iwWw, (AFX_PMSG)(AFX_PMSGW)(static_cast<int (AFX_MSG_CALL CWnd::*)(UINT, CListBox*, UINT)>(&ThisClass::OnVKeyToItem))},
 #define ON_WM_ENTERIDLE() {WM_ENTERIDLE, 0, 0, 0, AfxSig_vwW, (AFX_PMSG)(AFX_PMSGW)(static_cast<void (AFX_MSG_CALL CWnd::*)(UINT, CWnd*)>(&ThisClass::OnEnterIdle))},
 #define ON_WM_COPYDATA() {WM_COPYDATA, 0, 0, 0, AfxSig_bWPtr, (AFX_PMSG)(AFX_PMSGW)(static_cast<BOOL (AFX_MSG_CALL CWnd::*)(CWnd*, COPYDATASTRUCT*)>(&ThisClass::OnCopyData))},
-#define ON_WM_HELPINFO() {WM_HELPINFO, 0, 0, 0, AfxSig_bPtr, (AFX_PMSG)(AFX_PMSGW)(static_cast<BOOL (AFX_MSG_CALL CWnd::*)(HELPINFO*)>(&ThisClass::OnHelpInfo))},
+#define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, AfxSig_bPtr, (AFX_PMSG)(AFX_PMSGW)(static_cast<BOOL (AFX_MSG_CALL CWnd::*)(HELPINFO*)>(&ThisClass::OnHelpInfo))},
 #define ON_WM_CTLCOLOR_REFLECT() {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, AfxSig_RhDw, (AFX_PMSG)(AFX_PMSGW)(static_cast<HBRUSH (AFX_MSG_CALL CWnd::*)(CDC*, UINT)>(&ThisClass::CtlColor))},
 #define ON_WM_DRAWITEM_REFLECT() {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, AfxSig_RvPtr, (AFX_PMSG)(AFX_PMSGW)(static_cast<void (AFX_MSG_CALL CWnd::*)(LPDRAWITEMSTRUCT)>(&ThisClass::DrawItem))},
 #define ON_WM_MEASUREITEM_REFLECT() {WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0, AfxSig_RvPtr, (AFX_PMSG)(AFX_PMSGW)(static_cast<void (AFX_MSG_CALL CWnd::*)(LPMEASUREITEMSTRUCT)>(&ThisClass::MeasureItem))},

@@ -57,6 +57,10 @@ const void* AFXAPI AfxFindDlgInit(LPCTSTR lpszResourceName, DWORD* pcbResource);
 BOOL AFXAPI AfxForEachDlgInitRecord(const void* lpResource, DWORD cbResource, AFX_DLGINIT_RECORD_PROC pfn,
                                     void* pContext);
 
+// Whether the program has help: its main window (else the application) handles the help command
+// ID_HELP (F1). Property sheets show their "Hilfe" button then.
+BOOL AFXAPI AfxHelpEnabled();
+
 // The window that should own a box or dialog of pParent (see CWnd::GetSafeOwner).
 HWND AFXAPI AfxGetSafeOwner(CWnd* pParent, HWND* pWndTop = NULL);
 

@@ -44,6 +44,8 @@ public:
     // Dialog units to pixels of this dialog's font.
     void MapDialogRect(LPRECT lpRect) const;
     // The help context of the dialog (m_nIDHelp; a template given by number starts with its id).
+    // F1 in the dialog (the main window's OnHelp asks with WM_COMMANDHELP) and a click on it in
+    // context help mode (WM_HELPHITTEST) give HID_BASE_RESOURCE + m_nIDHelp.
     void SetHelpID(UINT nIDR) { m_nIDHelp = nIDR; }
 
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -59,6 +61,8 @@ protected:
     HWND PreModal();
     void PostModal();
     LPCDLGTEMPLATE LoadTemplate(HINSTANCE* phInst) const;
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -59,13 +59,6 @@ struct CCreateContext;
 #define FS_DISABLE 0x20
 #define FS_SYNCACTIVE 0x40
 
-// Help contexts that the frames hand to WinHelp.
-#define HID_BASE_COMMAND 0x00010000UL  // + command id
-#define HID_BASE_RESOURCE 0x00020000UL // + resource id (frames, dialogs)
-#define HID_BASE_PROMPT 0x00030000UL   // + prompt id (message boxes)
-#define HID_BASE_NCAREAS 0x00040000UL  // + hit code of the non-client area
-#define HID_BASE_CONTROL 0x00050000UL  // + control id
-
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 public:

@@ -6,7 +6,9 @@
 // (no current page any more: OK or Cancel was pressed, or EndDialog); it answers the button that
 // ended it (IDOK, IDCANCEL, ...). Create makes a modeless sheet without the standard buttons,
 // which lives until it is destroyed. The pages are the caller's objects (AddPage); a page's
-// window exists once it was shown.
+// window exists once it was shown. While the program has help (AfxHelpEnabled at construction)
+// sheet and pages carry PSH_HASHELP and PSP_HASHELP: the sheet's "Hilfe" button asks for the
+// help of the page shown (HID_BASE_RESOURCE + its template id).
 #pragma once
 
 #include "CWnd.h"
@@ -64,6 +66,8 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+    // F1 asks the sheet when the focus is on its buttons: the active page's help.
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
 

@@ -126,6 +126,10 @@ public:
 
     // The help of the main window (CWnd::WinHelp).
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // The help viewer at the end of every help call (CWnd::WinHelp, and HELP_QUIT when the main
+    // window goes): the system's help program with m_pszHelpFilePath. A program with a help
+    // window of its own overrides it. FALSE: no help could be shown (the caller says so).
+    virtual BOOL ShowHelp(HWND hWndMain, DWORD_PTR dwData, UINT nCmd);
 
     // Handlers a program puts into its application's message map.
     afx_msg void OnFileNew();

@@ -39,3 +39,10 @@
 #define IDC_FORM_NAME 1010
 #define IDC_FORM_COUNT 1011
 #define IDC_TIP_BUTTON 1020
+
+// dialogs asked for their help: one of the library, one of a plain dialog procedure with the help
+// id of its template
+#define IDD_HELP_PROBE 220
+#define IDD_HELP_FOREIGN 221
+#define IDH_HELP_FOREIGN 3210
+#define IDC_HELP_EDIT 1030

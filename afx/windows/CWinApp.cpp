@@ -561,6 +561,24 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
         pMainWnd->WinHelp(dwData, nCmd);
 }
 
+BOOL AFXAPI AfxHelpEnabled()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return FALSE;
+    // asked for the handler only: nothing runs
+    AFX_CMDHANDLERINFO info = {};
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && pMainWnd->OnCmdMsg(ID_HELP, CN_COMMAND, NULL, &info))
+        return TRUE;
+    return pApp->OnCmdMsg(ID_HELP, CN_COMMAND, NULL, &info);
+}
+
+BOOL CWinApp::ShowHelp(HWND hWndMain, DWORD_PTR dwData, UINT nCmd)
+{
+    return ::WinHelpA(hWndMain, m_pszHelpFilePath, nCmd, dwData);
+}
+
 void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
 
 void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }

@@ -104,6 +104,7 @@
 #define IDS_NO_USER_CHOSEN 41202       // "Es wurde noch kein Benutzer ausgewählt. ..."
 #define IDS_ENTRY_INFO 42004           // the users page's text of an existing entry (markup)
 #define IDS_ENTRY_LINK 42008           // "¶Verknüpft mit Datensatz Nr. %d  in  %s"
+#define IDS_EMPTY_SUBJECT 42069       // "Der Eintrag hat keinen Betreff ... Trotzdem speichern?"
 #define IDS_NO_CONFLICTS 42066         // "Es wurden keine Terminüberschneidungen gefunden"
 #define IDS_CONFLICT_FOUND 42067       // "Es wurde mindestens folgende Terminüberschneidung gefunden:\n\n%s"
 #define IDS_CONFLICT_FILTER_USER 42068 // "Um diese Funktion nutzen zu können, ..."

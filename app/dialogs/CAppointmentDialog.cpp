@@ -328,14 +328,20 @@ void CAppointmentDialog::LoadFromRecord()
     m_bPrivate = m_copy.m_bPrivate;
     m_bSeries = m_copy.m_bSeries;
     m_bRemind = m_copy.m_bRemind;
+    CheckRadioButton(IDC_APPT_RUN_AUTO, IDC_APPT_RUN_MANUAL,
+                     m_copy.m_action.m_nActionType == 1 ? IDC_APPT_RUN_MANUAL : IDC_APPT_RUN_AUTO);
+    LoadSeriesFields();
+    UpdateData(FALSE);
+}
+
+void CAppointmentDialog::LoadSeriesFields()
+{
     if (CWnd* pType = GetDlgItem(IDC_APPT_SERIES_TYPE))
         pType->EnableWindow(m_bSeries);
     if (CWnd* pConflicts = GetDlgItem(IDC_APPT_CONFLICTS))
         pConflicts->EnableWindow(!m_bSeries);
 
     const int nUnit = GetTimeUnit();
-    CheckRadioButton(IDC_APPT_RUN_AUTO, IDC_APPT_RUN_MANUAL,
-                     m_copy.m_action.m_nActionType == 1 ? IDC_APPT_RUN_MANUAL : IDC_APPT_RUN_AUTO);
     int nStart = m_copy.m_pattern.m_nStartTime;
     int nEnd = m_copy.m_pattern.m_nEndTime;
     if (nStart < 0) {
@@ -355,7 +361,6 @@ void CAppointmentDialog::LoadFromRecord()
     else
         m_date.SetToday();
     m_bAllDay = nStart == 0 && nEnd == kLastMinute;
-    UpdateData(FALSE);
 }
 
 // ---- date and time fields --------------------------------------------------------------------------
@@ -451,13 +456,12 @@ int CAppointmentDialog::EditSeries()
     const int nResult = RunRecurrenceDialog(series, m_bAllDay);
     if (nResult != IDOK)
         return nResult;
+    // Only the series' fields come from the recurrence dialog: every other field keeps what the
+    // user entered (the fields were taken into the members before the dialog ran).
     m_copy.m_pattern = series;
-    m_copy.m_strSubject = m_strSubject;
-    m_copy.m_strParticipants = m_strPartner;
-    m_copy.m_strPlace = m_strPlace;
-    GetNotesRtf(m_copy.m_strNotes);
     m_copy.m_bSeries = m_bSeries;
-    LoadFromRecord();
+    LoadSeriesFields();
+    UpdateData(FALSE);
     return nResult;
 }
 
@@ -551,6 +555,14 @@ void CAppointmentDialog::OnOK()
     if ((GetRights() & CDataController::kRightReserved) == 0 && !result.m_action.m_strName.IsEmpty() &&
         (users.GetCount() > 1 || (users.GetCount() == 1 && users.GetHead() != strCurrent))) {
         Box(this, IDS_NO_RIGHT_FOR_ACTIONS);
+        return;
+    }
+    // An entry without a subject shows as an empty block: saved only when the user says so.
+    CString strSubject = result.m_strSubject;
+    strSubject.TrimLeft();
+    strSubject.TrimRight();
+    if (strSubject.IsEmpty() && Box(this, IDS_EMPTY_SUBJECT, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        GotoDlgCtrl(&m_subjectCombo);
         return;
     }
 

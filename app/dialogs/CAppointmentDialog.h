@@ -83,8 +83,12 @@ protected:
     // series was edited.
     virtual int RunRecurrenceDialog(CDataSerienTermin& series, BOOL bAllDay);
     // The recurrence dialog over a copy of the series with the date and times of the fields; on
-    // IDOK the entry takes it and shows it. Answers the recurrence dialog's result.
+    // IDOK the entry takes it and shows its date and times (the other fields keep what the user
+    // entered). Answers the recurrence dialog's result.
     int EditSeries();
+    // The series' buttons, the date, the times and the all-day tick from the copy (its pattern
+    // and series flag); the members only (UpdateData(FALSE) shows them).
+    void LoadSeriesFields();
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
     // Labels, check boxes and radio buttons on the tab page take the page's background, not the

@@ -2,6 +2,8 @@
 
 #include "CDataApplication.h"
 #include "CDataController.h"
+#include "CTerminTable.h"
+#include "MfxMessageBox.h"
 #include "DataStrings.h"
 #include "FilterDialogResource.h"
 #include "SharedDialogHandlers.h"
@@ -133,6 +135,16 @@ void CAppointmentFilterDialog::SelectedName(CComboBox& list, CString& strName)
     strName = NameOfEntry(strEntry);
 }
 
+BOOL CAppointmentFilterDialog::CheckFilterValue(CDialog& dialog, int bOn, const CString& strValue, int nField)
+{
+    if (bOn != BST_CHECKED || CTerminTable::IsFilterValueAllowed(strValue))
+        return TRUE;
+    MfxMessageBoxId(IDS_FILTER_THREE_QUOTES, -2, MB_ICONEXCLAMATION, &dialog);
+    if (CWnd* pField = dialog.GetDlgItem(nField))
+        dialog.GotoDlgCtrl(pField);
+    return FALSE;
+}
+
 void CAppointmentFilterDialog::EnableFields()
 {
     m_edtSubject.EnableWindow(m_bSubject == BST_CHECKED);
@@ -156,6 +168,10 @@ void CAppointmentFilterDialog::OnOK()
     m_bReminderAny = m_nReminder == BST_INDETERMINATE;
     if (m_bUser)
         SelectedName(m_cmbUser, m_strUser);
+    if (!CheckFilterValue(*this, m_bSubject, m_strSubject, IDC_FILTER_SUBJECT) ||
+        !CheckFilterValue(*this, m_bWith, m_strWith, IDC_FILTER_WITH) ||
+        !CheckFilterValue(*this, m_bUser, m_strUser, IDC_FILTER_USER))
+        return;
     CDialog::OnOK();
 }
 

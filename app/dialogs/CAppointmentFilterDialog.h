@@ -27,6 +27,9 @@ public:
     static void AddResourceEntries(CStringList& names);
     // The user or resource name of the list's selected entry; strName unchanged when none is.
     static void SelectedName(CComboBox& list, CString& strName);
+    // A checked condition's value the schedule table cannot filter by (all three quote characters
+    // in it): box 6433, the focus on the field, and FALSE. TRUE for any other value.
+    static BOOL CheckFilterValue(CDialog& dialog, int bOn, const CString& strValue, int nField);
 
     CComboBox m_cmbUser;
     CEdit m_edtWith;

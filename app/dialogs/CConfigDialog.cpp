@@ -269,7 +269,9 @@ void CConfigDialog::OnOK()
     s.m_bPackOnStart = m_bPackOnStart;
     s.m_bMarkFilterUser = m_bMarkFilterUser;
     s.m_nHolidayRegion = SelectedDataOr(m_cmbHolidays, s.m_nHolidayRegion);
-    // The user colours are in the settings already.
+    // The user colours are in the settings already. The settings reach the registry now, so a
+    // program that ends without its regular end keeps what the user confirmed.
+    s.Save();
     EndDialog(IDOK);
 }
 

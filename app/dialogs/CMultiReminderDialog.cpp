@@ -17,6 +17,7 @@
 #include "CMfxWaitCursor.h"
 #include "CReminderDialog.h"
 #include "MfxMessageBox.h"
+#include "EntryTexts.h"
 #include "MultiReminderResource.h"
 #include "ReminderLinks.h"
 #include "ReminderPanelText.h"
@@ -574,9 +575,31 @@ void CMultiReminderDialog::OnMove() { ActWithSpan(REMINDER_MOVE); }
 void CMultiReminderDialog::OnDelete()
 {
     CMfxWaitCursor wait;
-    if (MfxMessageBoxId(IDS_ASK_DELETE_SELECTED, -2, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (MfxMessageBoxText(DeleteQuestion(), -2, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
     ActOnSelection(REMINDER_DELETE);
+}
+
+CString CMultiReminderDialog::DeleteQuestion()
+{
+    // The entries are named, so that the user sees which go: one as the single window names it,
+    // several after 41006, each with its day and times.
+    std::vector<CDataAppointment> entries;
+    const int nCount = m_pList != NULL ? m_pList->GetCount() : 0;
+    for (int nRow = 0; nRow < nCount; ++nRow) {
+        CDataAppointment record;
+        if (m_pList->GetSel(nRow) > 0 && LookupEntry((DWORD)m_pList->GetItemData(nRow), record))
+            entries.push_back(record);
+    }
+    if (entries.size() == 1)
+        return DeleteEntryQuestion(entries[0], entries[0].m_bTodo);
+    CString strText;
+    strText.LoadString(IDS_ASK_DELETE_SELECTED);
+    for (size_t i = 0; i < entries.size() && i < (size_t)kNamedEntries; ++i)
+        strText += "\n\n" + DescribeEntry(entries[i], entries[i].m_bTodo);
+    if (entries.size() > (size_t)kNamedEntries)
+        strText += "\n\n...";
+    return strText;
 }
 
 void CMultiReminderDialog::OnOK()

@@ -109,6 +109,9 @@ private:
     BOOL GetFirstSelectedEntry(int& nRow, DWORD& nId);
     // Removes the rows of the ids, highest index first.
     void RemoveRows(const CDWordArray& ids);
+    // The question before the selected entries are deleted, naming them (at most kNamedEntries).
+    enum { kNamedEntries = 8 };
+    CString DeleteQuestion();
     void CallLinkedApplication(BOOL bAppendNotes);
 
     CDataController* m_pController;

@@ -9,6 +9,7 @@
 #include "CLinkedApplication.h"
 #include "CMfxWaitCursor.h"
 #include "DataStrings.h"
+#include "EntryTexts.h"
 #include "MfxMessageBox.h"
 #include "ReminderLinks.h"
 #include "ReminderPanelText.h"
@@ -45,7 +46,7 @@ struct ButtonWork {
 
 CReminderDialog::CReminderDialog(CDataAppointment record, CWnd* pNotifyWnd, CWnd* pParent, CDataController* pController)
     : CMfxDialog(IDD_REMINDER, pParent), m_nSpanCount(0), m_pParent(pParent), m_pNotifyWnd(pNotifyWnd),
-      m_bTimerFinished(FALSE), m_nOriginalId(0), m_record(record), m_pController(pController)
+      m_bTimerFinished(FALSE), m_nOriginalId(0), m_record(record), m_bWithoutFocus(FALSE), m_pController(pController)
 {
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
     m_dtNextOccurrence = COleDateTime::GetCurrentTime();
@@ -144,7 +145,8 @@ BOOL CReminderDialog::OnInitDialog()
         rcPanel.bottom = rcRun.bottom;
         GetDlgItem(IDC_REMINDER_INFO)->MoveWindow(rcPanel);
     }
-    return TRUE;
+    // The focus given to a field activates its window: not while the user types into a dialog.
+    return !m_bWithoutFocus;
 }
 
 COleDateTimeSpan CReminderDialog::GetSpan()
@@ -193,7 +195,9 @@ void CReminderDialog::OnCancel() {}
 
 void CReminderDialog::OnDelete()
 {
-    if (MfxMessageBoxId(IDS_ASK_DELETE, -2, MB_YESNO | MB_ICONQUESTION, this) == IDYES)
+    // The question names the entry: with several reminders open the user sees which one goes.
+    if (MfxMessageBoxText(DeleteEntryQuestion(m_record, m_record.m_bTodo), -2, MB_YESNO | MB_ICONQUESTION, this) ==
+        IDYES)
         SendResult(REMINDER_DELETE);
 }
 

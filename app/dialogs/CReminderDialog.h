@@ -62,6 +62,9 @@ public:
     COleDateTime m_dtNextOccurrence;
     long m_nOriginalId;
     CDataAppointment m_record;
+    // Set before Create while a dialog of the program is open: the window comes up without taking
+    // the focus (its first field gets it once the user activates the window).
+    BOOL m_bWithoutFocus;
 
 protected:
     BOOL OnInitDialog() override;

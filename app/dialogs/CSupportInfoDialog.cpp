@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include <afxmt.h>
 
 #include "CAppSettings.h"
@@ -60,6 +62,7 @@ LPCTSTR PlatformName(DWORD dwPlatform)
 
 BEGIN_MESSAGE_MAP(CSupportInfoDialog, CDialog)
 ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_SUPPORT_COPY, OnCopy)
 END_MESSAGE_MAP()
 
 CSupportInfoDialog::CSupportInfoDialog(CDataController* pController, CWnd* pParent)
@@ -73,30 +76,109 @@ void CSupportInfoDialog::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_SUPPORT_TEXT, m_strReport);
 }
 
-int CSupportInfoDialog::TabStopFor(int nWidth, int nBaseUnit)
+CSupportInfoDialog::Widths CSupportInfoDialog::MeasureLines(CDC& dc, const CString& strReport)
 {
-    if (nBaseUnit <= 0)
-        return 0;
-    return (int)((double)nWidth * 4 / nBaseUnit + 0.5) - 4;
+    Widths widths = {0, 0, 0};
+    for (int nStart = 0; nStart < strReport.GetLength();) {
+        int nEnd = strReport.Find(kLineEnd, nStart);
+        if (nEnd < 0)
+            nEnd = strReport.GetLength();
+        const CString strLine = strReport.Mid(nStart, nEnd - nStart);
+        nStart = nEnd + 2;
+        const int nTab = strLine.Find('\t');
+        if (nTab >= 0) {
+            widths.cxLabel = std::max(widths.cxLabel, (int)dc.GetTextExtent(strLine.Left(nTab)).cx);
+            widths.cxValue = std::max(widths.cxValue, (int)dc.GetTextExtent(strLine.Mid(nTab + 1)).cx);
+        } else if (strLine.SpanIncluding("-") != strLine) {
+            widths.cxOther = std::max(widths.cxOther, (int)dc.GetTextExtent(strLine).cx);
+        }
+    }
+    return widths;
 }
 
 BOOL CSupportInfoDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CountDialogOpened();
-    CenterWindow();
     CMfxWaitCursor wait;
-
-    CRect rect;
-    ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_SUPPORT_TEXT), &rect);
-    int nTabStop = TabStopFor(rect.Width(), LOWORD(::GetDialogBaseUnits()));
-    SendDlgItemMessage(IDC_SUPPORT_TEXT, EM_SETTABSTOPS, 1, (LPARAM)&nTabStop);
 
     CDataApplication* pApp = CDataApplication::Get();
     CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL;
     m_strReport = BuildReport(m_pController, pSettings != NULL && pSettings->m_bNoUpdateThread != 0);
+    LayOutColumns();
+    CenterWindow();
     UpdateData(FALSE);
+    // the report from its top, nothing selected
+    if (CEdit* pEdit = (CEdit*)GetDlgItem(IDC_SUPPORT_TEXT)) {
+        pEdit->SetFocus();
+        pEdit->SetSel(0, 0);
+        return FALSE;
+    }
     return TRUE;
+}
+
+void CSupportInfoDialog::LayOutColumns()
+{
+    CWnd* pEdit = GetDlgItem(IDC_SUPPORT_TEXT);
+    if (pEdit == NULL)
+        return;
+    const int kGap = 16; // between the columns
+    Widths widths;
+    int cxAverage;
+    {
+        CClientDC dc(pEdit);
+        CFont* pOldFont = dc.SelectObject(pEdit->GetFont());
+        widths = MeasureLines(dc, m_strReport);
+        // the edit counts its tab stops in quarters of its font's average character width
+        const CSize sizeAlphabet = dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        cxAverage = std::max(1, (int)((sizeAlphabet.cx / 26 + 1) / 2));
+        dc.SelectObject(pOldFont);
+    }
+    const int cxStop = widths.cxLabel + kGap;
+    int nTabStop = (cxStop * 4 + cxAverage - 1) / cxAverage;
+    pEdit->SendMessage(EM_SETTABSTOPS, 1, (LPARAM)&nTabStop);
+
+    // the edit as wide as the wider of the two columns together and the other lines
+    CRect rcEdit, rcClient;
+    pEdit->GetWindowRect(&rcEdit);
+    pEdit->GetClientRect(&rcClient);
+    const int cxNeeded = std::max(nTabStop * cxAverage / 4 + widths.cxValue, widths.cxOther) + 2 * kGap;
+    CRect rcWork;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    CRect rcDialog;
+    GetWindowRect(&rcDialog);
+    const int nGrow = std::min(cxNeeded - rcClient.Width(), rcWork.Width() * 9 / 10 - rcDialog.Width());
+    // and taller, up to half the work area, so that most of the report shows at once
+    const int nGrowDown = std::max(0, std::min(rcEdit.Height(), rcWork.Height() / 2 - rcDialog.Height()));
+    if (nGrow <= 0 && nGrowDown <= 0)
+        return;
+    const int cxGrow = std::max(0, nGrow);
+    SetWindowPos(NULL, 0, 0, rcDialog.Width() + cxGrow, rcDialog.Height() + nGrowDown,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pEdit->SetWindowPos(NULL, 0, 0, rcEdit.Width() + cxGrow, rcEdit.Height() + nGrowDown,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int nId : {IDOK, IDC_SUPPORT_COPY}) {
+        CWnd* pButton = GetDlgItem(nId);
+        if (pButton == NULL)
+            continue;
+        CRect rcButton;
+        pButton->GetWindowRect(&rcButton);
+        ScreenToClient(&rcButton);
+        pButton->SetWindowPos(NULL, rcButton.left + (nId == IDOK ? cxGrow : 0), rcButton.top + nGrowDown, 0, 0,
+                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CSupportInfoDialog::OnCopy()
+{
+    CEdit* pEdit = (CEdit*)GetDlgItem(IDC_SUPPORT_TEXT);
+    if (pEdit == NULL)
+        return;
+    int nStart = 0, nEnd = 0;
+    pEdit->GetSel(nStart, nEnd);
+    pEdit->SetSel(0, -1, TRUE);
+    pEdit->Copy();
+    pEdit->SetSel(nStart, nEnd, TRUE);
 }
 
 void CSupportInfoDialog::OnDestroy()

@@ -19,8 +19,12 @@ public:
     // The module lines: every module mapped into the process (a region that starts its
     // allocation) with a file version, by its lower-cased file name, each name once.
     static CString ModuleLines();
-    // The tab-stop value in dialog units for an edit nWidth pixels wide at base unit nBaseUnit.
-    static int TabStopFor(int nWidth, int nBaseUnit);
+    // The widest label (a line's text before its tab), the widest value after it and the widest
+    // other line (separators left out) of a report, in pixels of the DC's font.
+    struct Widths {
+        int cxLabel, cxValue, cxOther;
+    };
+    static Widths MeasureLines(CDC& dc, const CString& strReport);
 
     CString m_strReport;
 
@@ -28,6 +32,10 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnDestroy();
+    afx_msg void OnCopy();
+    // One tab stop just past the widest label, so labels and values stand in two aligned
+    // columns; the dialog grows (within the work area) until they fit its width.
+    void LayOutColumns();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,8 @@
 
 #include "DialogsResource.h"
 
+#include <algorithm>
+
 namespace {
 
 // Posted by the hook when the mouse is released over the list: takes the selected entry even
@@ -49,6 +51,17 @@ BOOL CTimeListPopup::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowPos(NULL, m_x, m_y, m_cx, m_cy, SWP_NOZORDER | SWP_NOOWNERZORDER);
+    // The list shows whole rows: the popup is cut (or, below one row, grown) to them.
+    int nRows = 1;
+    const int nItemHeight = m_list.GetItemHeight(0);
+    CRect rcList;
+    m_list.GetClientRect(&rcList);
+    if (nItemHeight > 0) {
+        nRows = std::max(1, rcList.Height() / nItemHeight);
+        const int nCut = rcList.Height() - nRows * nItemHeight;
+        if (nCut != 0)
+            SetWindowPos(NULL, 0, 0, m_cx, m_cy - nCut, SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+    }
     int nSelect = -1;
     for (int m = 0; m < 24 * 60; m += 30) {
         CString strText;
@@ -59,6 +72,10 @@ BOOL CTimeListPopup::OnInitDialog()
             nSelect = nIndex;
     }
     m_list.SetCurSel(nSelect);
+    // The chosen time in view, whole.
+    const int nTop = m_list.GetTopIndex();
+    if (nSelect >= 0 && (nSelect < nTop || nSelect >= nTop + nRows))
+        m_list.SetTopIndex(std::max(0, nSelect - nRows + 1));
     s_hWndPopup = m_hWnd;
     s_pPopup = this;
     if (s_hHook == NULL)

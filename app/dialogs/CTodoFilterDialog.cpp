@@ -137,6 +137,10 @@ void CTodoFilterDialog::OnOK()
     m_bReminderAny = m_nReminder == BST_INDETERMINATE;
     if (m_bUser)
         CAppointmentFilterDialog::SelectedName(m_cmbUser, m_strUser);
+    if (!CAppointmentFilterDialog::CheckFilterValue(*this, m_bSubject, m_strSubject, IDC_FILTER_SUBJECT) ||
+        !CAppointmentFilterDialog::CheckFilterValue(*this, m_bWith, m_strWith, IDC_FILTER_WITH) ||
+        !CAppointmentFilterDialog::CheckFilterValue(*this, m_bUser, m_strUser, IDC_FILTER_USER))
+        return;
     // The first letter of a state's name stands for it: N, I, E, W, Z.
     if (m_bStatus)
         m_strStatus = SelectedText(m_cmbStatus).Left(1);

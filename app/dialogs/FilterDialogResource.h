@@ -38,3 +38,5 @@
 #define IDC_DELEGATE_LINE 1061
 // "Bitte wählen Sie den Benutzer oder die Ressource, an die delegiert wird."
 #define IDS_DELEGATE_NO_TARGET 6432
+// A filter value with all three quote characters.
+#define IDS_FILTER_THREE_QUOTES 6433

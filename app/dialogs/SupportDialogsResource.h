@@ -9,6 +9,7 @@
 #define IDC_RESOURCE_LIST 1071
 #define IDC_RESOURCE_HELP 18
 #define IDC_SUPPORT_TEXT 1088
+#define IDC_SUPPORT_COPY 1089
 
 #define IDS_RESOURCE_TITLES 42104        // "Ressourcen"
 #define IDS_RESOURCE_BAD_NAME 42105      // a name holding a character the user filter strips

@@ -97,6 +97,11 @@ void COrvexApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
     CWinApp::WinHelp(MapHelpId(dwData), nCmd);
 }
 
+BOOL COrvexApp::ShowHelp(HWND, DWORD_PTR dwData, UINT nCmd)
+{
+    return m_help.Show(dwData, nCmd);
+}
+
 void COrvexApp::OnAppAbout()
 {
     CAboutDlg dlg;

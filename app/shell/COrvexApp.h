@@ -9,6 +9,7 @@
 #include <afxwin.h>
 
 #include "CDataApplication.h"
+#include "CProgramHelp.h"
 #include "MfxWindows.h"
 
 class CAppSettings;
@@ -23,6 +24,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+    // The end of every help call: the program's own help window (CProgramHelp).
+    BOOL ShowHelp(HWND hWndMain, DWORD_PTR dwData, UINT nCmd) override;
+    CProgramHelp& GetHelp() { return m_help; }
 
     // Action 0 adds, 1 modifies, 2 deletes the tray icon of the window.
     void SetTrayIcon(int nAction, CWnd* pWnd);
@@ -57,6 +61,7 @@ protected:
     COrvexDoc* m_pDocument;
     BOOL m_bStartedForAutomation;
     CString m_strProgramDirectory;
+    CProgramHelp m_help;
 
     afx_msg void OnAppAbout();
     // "Neuer Termin..." (Strg+Umschalt+T): the appointment dialog for the document's day.

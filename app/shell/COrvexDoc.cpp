@@ -20,7 +20,8 @@ BEGIN_MESSAGE_MAP(COrvexDoc, CDocument)
 ON_COMMAND(ID_FILE_SEND_MAIL, OnFileSendMail)
 END_MESSAGE_MAP()
 
-// The members' positions are their DISPIDs (1-18; the holidays' after them, COrvexDocHolidays.cpp).
+// The members' positions are their DISPIDs (1-18; the holidays' 19-20, COrvexDocHolidays.cpp;
+// the iCalendar files' 21-23, COrvexDocICalendar.cpp).
 BEGIN_DISPATCH_MAP(COrvexDoc, CDocument)
 DISP_PROPERTY_EX(COrvexDoc, "CurrentUser", GetCurrentUser, SetCurrentUser, VT_BSTR)
 DISP_PROPERTY_EX(COrvexDoc, "ActiveView", GetActiveView, SetActiveView, VT_I4)
@@ -42,6 +43,9 @@ DISP_FUNCTION(COrvexDoc, "UpdateViewsDeterministic", UpdateViewsDeterministic, V
 DISP_FUNCTION(COrvexDoc, "EnableUpdateThread", EnableUpdateThread, VT_EMPTY, VTS_I4)
 DISP_PROPERTY_EX(COrvexDoc, "HolidayRegion", GetHolidayRegion, SetHolidayRegion, VT_BSTR)
 DISP_FUNCTION(COrvexDoc, "HolidayName", HolidayName, VT_BSTR, VTS_DATE)
+DISP_FUNCTION(COrvexDoc, "ExportICalendar", ExportICalendar, VT_I4, VTS_BSTR)
+DISP_FUNCTION(COrvexDoc, "ImportICalendar", ImportICalendar, VT_I4, VTS_BSTR)
+DISP_PROPERTY_EX(COrvexDoc, "ICalendarReport", GetICalendarReport, SetICalendarReport, VT_BSTR)
 END_DISPATCH_MAP()
 
 namespace {

@@ -10,6 +10,7 @@
 #include "CDataDocument.h"
 
 class CExternalConnection;
+class CICalReport;
 
 class COrvexDoc : public CDocument, public CDataDocument {
     DECLARE_DYNCREATE(COrvexDoc)
@@ -82,6 +83,16 @@ public:
     BSTR GetHolidayRegion();
     void SetHolidayRegion(LPCTSTR lpszCode);
     BSTR HolidayName(DATE date);
+    // iCalendar files of the current user's entries (COrvexDocICalendar.cpp): the number of
+    // components written, or of entries made or changed; a failure raises an automation error
+    // with its German text. The report holds the last export's or import's lines.
+    long ExportICalendar(LPCTSTR lpszPath);
+    long ImportICalendar(LPCTSTR lpszPath);
+    BSTR GetICalendarReport();
+    void SetICalendarReport(LPCTSTR);
+    // The same for the menu: -1 with the German text in strError; the report for the summary.
+    long RunICalendarExport(const CString& strPath, CICalReport& report, CString& strError);
+    long RunICalendarImport(const CString& strPath, CICalReport& report, CString& strError);
 
 protected:
     LPUNKNOWN GetInterfaceHook(const void* piid) override;
@@ -105,6 +116,8 @@ protected:
     BOOL m_bClosing;
     // AskToClose agreed; the next OnCloseDocument asks no more.
     BOOL m_bCloseAgreed;
+    // The lines of the last iCalendar export or import.
+    CString m_strICalendarReport;
 
     DECLARE_DISPATCH_MAP()
     DECLARE_MESSAGE_MAP()

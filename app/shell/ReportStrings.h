@@ -7,6 +7,8 @@
 #define IDS_REPORT_ERROR_CAPTION 42061   // "Fehler beim Drucken!"
 #define IDS_REPORT_ERROR_OTHER 42062     // any other code, "%d"
 #define IDS_REPORT_NO_PRINTER 42065      // -11
+#define IDS_REPORT_CARD_GONE 42063       // a single card's appointment is no longer in the table, "%s"
+#define IDS_REPORT_TASK_CARD_GONE 42064  // the same for a to-do
 
 // Titles of the report runs.
 #define IDS_REPORT_DESIGN_APPOINTMENT_LIST 7202  // "Terminlisten konfigurieren"

@@ -23,7 +23,7 @@
 #define IDS_OLE_INIT_FAILED 100     // "Fehler bei der OLE-Initialisierung. ..."
 #define IDS_OLE_SERVER_CLOSE 40061  // the question before closing while clients are connected
 #define IDS_DIALOGS_OPEN 40072      // "Ein oder mehrere Dialoge wurden noch nicht beendet. ..."
-#define IDS_RICHEDIT_MISSING 40073  // "Die RichEdit control DLL konnte nicht geladen werden. ..."
+#define IDS_RICHEDIT_MISSING 40073  // "Die Bibliothek des RichEdit-Steuerelements konnte nicht geladen werden. ..."
 #define IDS_SOUND_START 43000
 #define IDS_SOUND_EXIT 43001
 #define IDS_SOUND_REMINDER 43002
@@ -63,6 +63,8 @@
 #define ID_SUPPORT_NEWSGROUPS 32828
 #define ID_SUPPORT_AREA 32829
 #define ID_OPTIONS_RESOURCES 32857
+#define ID_FILE_ICAL_IMPORT 32870
+#define ID_FILE_ICAL_EXPORT 32871
 #define ID_HELP_TOPICS 40042
 #define ID_WEB_HOMEPAGE 40047
 #define ID_VIEW_FILTERBAR 59397     // the filter bar's id, toggled by the framework
@@ -84,6 +86,7 @@
 #define IDS_VIEWBAR_APPOINTMENTS 6361
 #define IDS_TASK_FILTER_FIRST 6500  // the to-do filters 6500-6508
 #define IDS_APPOINTMENT_FILTER_FIRST 6520 // the appointment filters 6520-6526
+#define IDS_DELEGATE_NO_RIGHT 41007 // the delegate command's prompt without the right
 #define IDS_ASK_POSTPONE_ALL 41005  // "Wollen Sie wirklich alle aktiven Erinnerungen verschieben ?"
 
 #define IDS_PANE_USER 59200         // status-bar pane indicators

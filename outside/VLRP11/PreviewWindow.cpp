@@ -10,6 +10,7 @@
 #include "PreviewPrintDialog.h"
 #include "PrinterOutput.h"
 #include "VLRP11.h"
+#include "resource.h"
 #include "vlCT11.h"
 
 namespace rp {
@@ -82,6 +83,8 @@ int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, 
                                        module, &preview);
     if (!preview.m_window)
         return RP_ERR_OUTPUT;
+    preview.m_owner = owner;
+    SetWindowContextHelpId(preview.m_window, IDH_PREVIEW); // F1 asks the owner for this help
     if (owner)
         EnableWindow(owner, FALSE);
     ShowWindow(preview.m_window, SW_SHOWNORMAL);
@@ -91,7 +94,7 @@ int PreviewWindow::Show(HINSTANCE module, HWND owner, const Document& document, 
         DWORD n = GetEnvironmentVariableA("VLRP11_PREVIEW_PICTURE", path, sizeof path);
         if (n > 0 && n < sizeof path)
             preview.Picture(path);
-        DestroyWindow(preview.m_window);
+        preview.Close();
     }
     MSG message;
     while (!preview.m_closed && GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -118,6 +121,13 @@ LRESULT CALLBACK PreviewWindow::Proc(HWND window, UINT message, WPARAM wParam, L
     if (!self)
         return DefWindowProcA(window, message, wParam, lParam);
     return self->Handle(message, wParam, lParam);
+}
+
+void PreviewWindow::Close()
+{
+    if (m_owner && IsWindow(m_owner))
+        EnableWindow(m_owner, TRUE);
+    DestroyWindow(m_window);
 }
 
 void PreviewWindow::Create()
@@ -347,7 +357,7 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 return 0; // the list keeps the focus while it is open
             ZoomChosen();
             break;
-        case IDC_CLOSE: DestroyWindow(m_window); break;
+        case IDC_CLOSE: Close(); break;
         }
         if (IsWindow(m_window))
             SetFocus(m_window);
@@ -362,7 +372,7 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         case VK_UP: Scroll(m_scroll - 40); break;
         case VK_RIGHT: ScrollAcross(m_scrollAcross + 40); break;
         case VK_LEFT: ScrollAcross(m_scrollAcross - 40); break;
-        case VK_ESCAPE: DestroyWindow(m_window); break;
+        case VK_ESCAPE: Close(); break;
         }
         return 0;
     case WM_MOUSEWHEEL:
@@ -401,6 +411,9 @@ LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ScrollAcross(position);
         return 0;
     }
+    case WM_CLOSE:
+        Close();
+        return 0;
     case WM_DESTROY:
         if (m_font)
             DeleteObject(m_font);

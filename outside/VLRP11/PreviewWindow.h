@@ -45,12 +45,16 @@ private:
     RECT PageArea() const;
     double Scale() const;
     void Picture(const std::string& path);
+    // Ends the preview: the owner is enabled first, so that it is the window activated when the
+    // preview goes (as a modal dialog's end does), not whatever window comes next.
+    void Close();
 
     HINSTANCE m_module;
     const Document& m_document;
     std::string m_title;
     PrinterSettings& m_printer;
     HWND m_window = nullptr;
+    HWND m_owner = nullptr;
     HWND m_zoomList = nullptr;
     HWND m_pageText = nullptr;
     HFONT m_font = nullptr;

@@ -1,6 +1,12 @@
 // Resource ids of the report engine.
 #pragma once
 
+// The help ids the windows carry for their owner's help (F1: the context help id of the window).
+#define IDH_PRINT_OPTIONS 2100
+#define IDH_DESIGNER 2200
+#define IDH_PREVIEW_PRINT 2300
+#define IDH_PREVIEW 2400
+
 #define IDD_PRINT_OPTIONS 100
 #define IDC_OPTIONS_MEDIUM_GROUP 1000
 #define IDC_OPTIONS_PRN 1001

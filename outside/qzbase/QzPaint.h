@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace qz {
 
 // a and b mixed, nPercentB of b.
@@ -11,5 +14,9 @@ COLORREF Mix(COLORREF a, COLORREF b, int nPercentB);
 void Fill(HDC hdc, const RECT& rect, COLORREF color);
 // A line from (x0, y0) to (x1, y1), the end point left out, in the selected pen.
 void Line(HDC hdc, int x0, int y0, int x1, int y1);
+// The text in lines no wider than nWidth pixels in the device context's font, at most nMaxLines
+// of them (at least one): broken at blanks, a word wider than a line inside the word; a last line
+// that cannot take the rest is cut with an ellipsis ("\x85"). Empty for an empty text.
+std::vector<std::string> WrapLines(HDC hdc, const std::string& text, int nWidth, int nMaxLines);
 
 } // namespace qz

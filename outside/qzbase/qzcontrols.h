@@ -164,6 +164,11 @@
  * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4
  * of an item answers its key (AddItem's) read as a decimal number, whether it is visible or not. */
 #define QZ_MDAY_TEST_ITEMRECT_MESSAGE "QzMultiDayTestItemRect"
+/* The lines of text the last paint drew in an item's box, for a test driver: the registered window
+ * message below, sent to the grid's window, wParam the item, lParam the line from 0; the answer is
+ * a global atom holding the line (the caller reads it with GlobalGetAtomName and deletes it; an
+ * empty line is " "), 0 when the item drew no such line. */
+#define QZ_MDAY_TEST_ITEMLINE_MESSAGE "QzMultiDayTestItemLine"
 
 /* Holidays, kept apart from the items (ClearItems leaves them):
  *   DayHoliday     the name of the day's holiday; "" for none. The header names it on a second

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <commctrl.h>
+
 #include "QzDate.h"
 
 using namespace qz;
@@ -25,6 +27,9 @@ const EventInfo kEvents[] = {
 };
 
 const int kLastMinute = 1439;
+// The balloon that says why typed input was refused, and how long it stays.
+const UINT_PTR kHintTimer = 0x51;
+const UINT kHintMilliseconds = 4000;
 
 } // namespace
 
@@ -187,7 +192,12 @@ bool CQzDEdit::ApplyPart(int nPart, int nValue)
         int nHour = nPart == 0 ? nValue : m_nTime / 60;
         int nMinute = nPart == 1 ? nValue : m_nTime % 60;
         if (nHour > 23 || nMinute > 59) {
-            MessageBeep(MB_OK);
+            char sz[64];
+            if (nHour > 23)
+                snprintf(sz, sizeof(sz), "Eine Stunde %02d gibt es nicht.", nHour);
+            else
+                snprintf(sz, sizeof(sz), "Eine Minute %02d gibt es nicht.", nMinute);
+            Refuse(sz);
             return false;
         }
         SetByUser(m_nDate, nHour * 60 + nMinute);
@@ -202,13 +212,68 @@ bool CQzDEdit::ApplyPart(int nPart, int nValue)
         nMonth = nValue;
     else
         nYear = nValue;
-    // impossible dates and dates past the latest are refused
+    // impossible dates and dates past the latest are refused, with a word why
     if (!IsValidDate(nYear, nMonth, nDay) || SerialOf(nYear, nMonth, nDay) > m_nMaxDate) {
-        MessageBeep(MB_OK);
+        char sz[96];
+        if (nMonth < 1 || nMonth > 12) {
+            snprintf(sz, sizeof(sz), "Einen Monat %02d gibt es nicht.", nMonth);
+        } else if (nYear >= kFirstYear && nYear <= kLastYear && (nDay < 1 || nDay > DaysInMonth(nYear, nMonth))) {
+            snprintf(sz, sizeof(sz), "Den %02d.%02d.%04ld gibt es nicht: der Monat hat %d Tage.", nDay, nMonth, nYear,
+                     DaysInMonth(nYear, nMonth));
+        } else {
+            long nLastYear;
+            int nLastMonth, nLastDay;
+            DateOf(m_nMaxDate, &nLastYear, &nLastMonth, &nLastDay);
+            snprintf(sz, sizeof(sz), "Das späteste Datum ist der %02d.%02d.%04ld.", nLastDay, nLastMonth, nLastYear);
+        }
+        Refuse(sz);
         return false;
     }
     SetByUser(SerialOf(nYear, nMonth, nDay), m_nTime);
     return m_hWnd != NULL;
+}
+
+void CQzDEdit::Refuse(const char* pszWhy)
+{
+    MessageBeep(MB_OK);
+    if (m_hWnd == NULL)
+        return;
+    TTTOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    info.hwnd = m_hWnd;
+    info.uId = 1;
+    if (m_hHint == NULL) {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        m_hHint = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, NULL, NULL, NULL);
+        if (m_hHint == NULL)
+            return;
+        info.lpszText = (LPSTR) "";
+        SendMessageA(m_hHint, TTM_ADDTOOLA, 0, (LPARAM)&info);
+        SendMessageA(m_hHint, TTM_SETMAXTIPWIDTH, 0, 320);
+    }
+    m_strHint = pszWhy;
+    info.lpszText = (LPSTR)m_strHint.c_str();
+    SendMessageA(m_hHint, TTM_UPDATETIPTEXTA, 0, (LPARAM)&info);
+    RECT rect;
+    GetWindowRect(m_hWnd, &rect);
+    SendMessageA(m_hHint, TTM_TRACKPOSITION, 0, MAKELPARAM(rect.left + 12, rect.bottom - 4));
+    SendMessageA(m_hHint, TTM_TRACKACTIVATE, TRUE, (LPARAM)&info);
+    SetTimer(m_hWnd, kHintTimer, kHintMilliseconds, NULL);
+}
+
+void CQzDEdit::HideHint()
+{
+    if (m_hHint == NULL || m_hWnd == NULL)
+        return;
+    KillTimer(m_hWnd, kHintTimer);
+    TTTOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.hwnd = m_hWnd;
+    info.uId = 1;
+    SendMessageA(m_hHint, TTM_TRACKACTIVATE, FALSE, (LPARAM)&info);
 }
 
 void CQzDEdit::SetByUser(long nDate, int nTime)
@@ -245,7 +310,7 @@ void CQzDEdit::CommitTyping()
     m_nTyped = 0;
     // a short year is not a year; one or two digits of the others are
     if (m_nMode == QZ_DEDIT_MODE_DATE && m_nPart == 2 && nValue < (int)kFirstYear) {
-        MessageBeep(MB_OK);
+        Refuse("Bitte das Jahr vierstellig eingeben (ab 1900).");
         Invalidate();
         return;
     }
@@ -400,6 +465,19 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_TIMER:
+        if (wParam == kHintTimer) {
+            HideHint();
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (m_hHint != NULL) {
+            KillTimer(m_hWnd, kHintTimer);
+            DestroyWindow(m_hHint);
+            m_hHint = NULL;
+        }
+        break;
     case WM_GETTEXTLENGTH:
         return (LRESULT)DisplayText().size();
     case WM_GETTEXT: {
@@ -431,6 +509,7 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        HideHint();
         POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         SetFocus(m_hWnd);
         if (m_hWnd == NULL)
@@ -508,6 +587,7 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CHAR:
+        HideHint();
         if (wParam >= '0' && wParam <= '9') {
             TypeDigit((int)(wParam - '0'));
         } else if (wParam == '.' || wParam == ':' || wParam == ',' || wParam == ' ') {

@@ -37,6 +37,10 @@ private:
     void MovePart(int nPart);
     void Step(int nDirection); // 0 up, 1 down
     void DropDown();
+    // Beeps and shows why in a balloon under the field (German, a few seconds or until the next
+    // character typed).
+    void Refuse(const char* pszWhy);
+    void HideHint();
     // Sets the value from user input and raises Change when it differs.
     void SetByUser(long nDate, int nTime);
 
@@ -55,4 +59,6 @@ private:
     int m_nPending = 0;  // their value
     int m_nPressed = -1; // 0 spin up, 1 spin down, 2 button while the mouse holds it
     RECT m_partRects[3] = {};
+    HWND m_hHint = NULL; // the balloon of Refuse
+    std::string m_strHint;
 };

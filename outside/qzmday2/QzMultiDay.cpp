@@ -1024,24 +1024,42 @@ void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bS
     SetTextColor(hdc, text);
     RECT textRect = {barRect.right + 3, rect.top + 2, xMarks - 1, rect.bottom - 1};
     if (!item.bAllDay) {
-        // the time before the subject when the box is only one line high
-        DrawTextA(hdc, item.strText.c_str(), -1, &textRect,
-                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        if (!item.strLocation.empty()) {
-            TEXTMETRICA tm;
-            GetTextMetricsA(hdc, &tm);
-            RECT locationRect = textRect;
-            locationRect.top += tm.tmHeight;
-            locationRect.right = rect.right - 3;
+        // The text wraps over the lines the box has (at blanks, the last line cut with an
+        // ellipsis); the place takes the line after it when there is one to spare.
+        TEXTMETRICA tm;
+        GetTextMetricsA(hdc, &tm);
+        const int cyLine = std::max<int>(tm.tmHeight, 1);
+        const int nLines = std::max<int>((textRect.bottom - textRect.top) / cyLine, 1);
+        const bool bPlace = !item.strLocation.empty() && nLines > 1;
+        const std::vector<std::string> lines =
+            WrapLines(hdc, item.strText, textRect.right - textRect.left, bPlace ? nLines - 1 : nLines);
+        RECT lineRect = textRect;
+        for (const std::string& line : lines) {
+            lineRect.bottom = std::min<LONG>(lineRect.top + cyLine, textRect.bottom);
+            DrawTextA(hdc, line.c_str(), -1, &lineRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            item.drawnLines.push_back(line);
+            lineRect.top += cyLine;
+        }
+        if (bPlace) {
+            if (lines.empty())
+                lineRect.top += cyLine;
+            RECT locationRect = {lineRect.left, lineRect.top, rect.right - 3, lineRect.top + cyLine};
             SetTextColor(hdc, Mix(text, back, 40));
-            DrawTextA(hdc, item.strLocation.c_str(), -1, &locationRect,
-                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            char szPlace[512];
+            lstrcpynA(szPlace, item.strLocation.c_str(), sizeof szPlace - 4);
+            DrawTextA(hdc, szPlace, -1, &locationRect,
+                      DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_MODIFYSTRING);
+            item.drawnLines.push_back(szPlace);
         }
     } else {
         std::string str = item.strText;
         if (!item.strLocation.empty())
             str += " (" + item.strLocation + ")";
-        DrawTextA(hdc, str.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        std::vector<char> shown(str.begin(), str.end());
+        shown.resize(shown.size() + 5, '\0');
+        DrawTextA(hdc, shown.data(), -1, &textRect,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_MODIFYSTRING);
+        item.drawnLines.push_back(shown.data());
     }
     SelectObject(hdc, hOldFont);
 }
@@ -1052,6 +1070,8 @@ void CQzMultiDay::Paint(HDC hdc)
     GetClientRect(m_hWnd, &client);
     Layout layout;
     GetLayout(&layout);
+    for (const Item& item : m_items)
+        item.drawnLines.clear();
     int nUnit = Unit();
     int nFirstRow = FirstRow();
     COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
@@ -1248,11 +1268,20 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
 LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    static const UINT s_nTestItemLine = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
     if (message == s_nTestItemRect && message != 0)
         return TestEdge((short)LOWORD(wParam), (int)lParam);
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0)
         return TestHoliday((long)wParam);
+    if (message == s_nTestItemLine && message != 0) {
+        const int nItem = (short)LOWORD(wParam);
+        if (nItem < 1 || nItem > (int)m_items.size() || lParam < 0 ||
+            (size_t)lParam >= m_items[(size_t)nItem - 1].drawnLines.size())
+            return 0;
+        const std::string& line = m_items[(size_t)nItem - 1].drawnLines[(size_t)lParam];
+        return GlobalAddAtomA(line.empty() ? " " : line.substr(0, 255).c_str());
+    }
     switch (message) {
     case WM_PAINT: {
         m_bPaintPending = false;

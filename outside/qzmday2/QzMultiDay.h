@@ -45,6 +45,8 @@ private:
         short nSeries = 0;
         // layout
         mutable int nLane = 0, nLanes = 1;
+        // the lines of text the last paint drew in its box (tests read them)
+        mutable std::vector<std::string> drawnLines;
     };
     enum DragKind { kDragNone, kDragRange, kDragMove, kDragResize };
     struct Layout {

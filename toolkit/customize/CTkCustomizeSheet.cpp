@@ -324,5 +324,10 @@ BOOL CTkCustomizeSheet::AllowKey()
     HWND hFocus = ::GetFocus();
     if (m_hWnd != NULL && hFocus != NULL && IsWithin(hFocus, m_hWnd))
         return TRUE;
+    // a window of the program's own beside the main window (the help) keeps its keys, as it keeps
+    // the mouse
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (hFocus != NULL && pMainWnd != NULL && pMainWnd->m_hWnd != NULL && !IsWithin(hFocus, pMainWnd->m_hWnd))
+        return TRUE;
     return ::GetCapture() != NULL;
 }

@@ -1019,7 +1019,8 @@ void CTkDockBar::OnRButtonDown(UINT, CPoint point)
         if (pBar != NULL && pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)) && ((CTkToolBar*)pBar)->IsCustomizable())
             bCustomizable = TRUE;
     }
-    if (bCustomizable) {
+    // once: the builder may be a customizable toolbar that put it in already
+    if (bCustomizable && menu.GetMenuState(TK_ID_CUSTOMIZE, MF_BYCOMMAND) == (UINT)-1) {
         char sz[64] = "";
         ::LoadStringA(tkAfxData.hInstance, IDS_TK_CUSTOMIZE, sz, sizeof(sz));
         menu.AppendMenu(MF_SEPARATOR);

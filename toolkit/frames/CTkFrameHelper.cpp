@@ -51,12 +51,12 @@ CTkFrameHelper::~CTkFrameHelper()
     CTkToolsManager* pTools = CTkToolsManager::Instance();
     if (pTools->m_bEnabled)
         pTools->Commit(FALSE);
-    // an open sheet goes with the frame that opened it
+    // an open sheet ends with the frame that opened it; its DoModal still runs, so OnCustomize
+    // deletes it once that returns (it touches nothing of this helper then)
     if (s_pCustomizeSheet != NULL && s_pCustomizeOwner == this) {
-        CTkCustomizeSheet* pSheet = s_pCustomizeSheet;
-        s_pCustomizeSheet = NULL;
         s_pCustomizeOwner = NULL;
-        delete pSheet;
+        if (s_pCustomizeSheet->m_hWnd != NULL)
+            s_pCustomizeSheet->PostMessage(WM_COMMAND, IDCANCEL);
     }
     // the objects queued with the customize manager go with the last toolkit frame (a program
     // may have a frame inside its main frame, which dies first)

@@ -515,10 +515,7 @@ void CTkMiniDockFrameWnd::OnNcLButtonUp(UINT nHitTest, CPoint point)
                     if (!pPopup->CreatePopup(rcExclude.left, rcExclude.top, rcExclude.right, rcExclude.bottom,
                                              (CTkToolBar*)pBar)) {
                         m_pOpenPopup = NULL;
-                        if (pPopup->m_hWnd != NULL)
-                            pPopup->DestroyWindow();
-                        else
-                            delete pPopup;
+                        delete pPopup; // a popup that failed has no window
                     } else {
                         pButton->bHighlighted = 1;
                     }

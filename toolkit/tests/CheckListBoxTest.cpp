@@ -29,6 +29,31 @@ protected:
     }
 };
 
+// The pixels of a DC's area from (0, 0), row by row, as COLORREFs.
+std::vector<COLORREF> Pixels(HDC hdcSource, const RECT*, int cx, int cy)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HDC hdcMem = ::CreateCompatibleDC(hdcSource);
+    HBITMAP hDib = ::CreateDIBSection(hdcMem, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hDib);
+    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcSource, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<COLORREF> pixels((size_t)cx * cy);
+    const DWORD* pRow = (const DWORD*)pBits;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = RGB((pRow[i] >> 16) & 0xFF, (pRow[i] >> 8) & 0xFF, pRow[i] & 0xFF);
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteObject(hDib);
+    ::DeleteDC(hdcMem);
+    return pixels;
+}
+
 class CheckListBoxTest : public testing::Test {
 protected:
     void SetUp() override
@@ -211,6 +236,9 @@ TEST_F(CheckListBoxTest, ItemHeightNeverBelowTheCheck)
     EXPECT_EQ(std::max(13 + 1, (int)tm.tmHeight), m_list.GetItemHeight(0));
 }
 
+// Each item shows the bitmap's image of its state in its check cell (unchecked, checked,
+// undecided; the disabled item unchecked), the selected item its text on the highlight colour,
+// and the disabled item grey text, no black.
 TEST_F(CheckListBoxTest, LooksOfTheThreeStates)
 {
     MakeList(0, BS_AUTO3STATE);
@@ -219,6 +247,54 @@ TEST_F(CheckListBoxTest, LooksOfTheThreeStates)
     m_list.AddString("Menüleiste (deaktiviert)");
     m_list.Enable(3, FALSE);
     m_list.SetCurSel(1);
+    m_list.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     tktest::RunToIdle();
     tktest::SaveWindowShot(m_parent.m_hWnd, "check-list", "customize");
+
+    const int cxCheck = m_list.m_checkBitmaps.m_cxCheck, cyCheck = m_list.m_checkBitmaps.m_cyCheck;
+    ASSERT_EQ(13, cxCheck);
+    CRect rcClient;
+    m_list.GetClientRect(&rcClient);
+    HDC hdcList = ::GetDC(m_list.m_hWnd);
+    const std::vector<COLORREF> shown = Pixels(hdcList, NULL, rcClient.Width(), rcClient.Height());
+    ::ReleaseDC(m_list.m_hWnd, hdcList);
+    HDC hdcScreen = ::GetDC(NULL);
+    HDC hdcImages = ::CreateCompatibleDC(hdcScreen);
+    HGDIOBJ hOld = ::SelectObject(hdcImages, m_list.m_checkBitmaps.m_hBitmap);
+    const std::vector<COLORREF> images = Pixels(hdcImages, NULL, 3 * cxCheck, cyCheck);
+    ::SelectObject(hdcImages, hOld);
+    ::DeleteDC(hdcImages);
+    ::ReleaseDC(NULL, hdcScreen);
+
+    auto at = [&](int x, int y) { return shown[(size_t)y * rcClient.Width() + x]; };
+    const int nStates[] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        CRect rcItem;
+        m_list.GetItemRect(i, &rcItem);
+        const int x0 = rcItem.left + 1, y0 = rcItem.top + std::max(0, (rcItem.Height() - cyCheck) / 2) + 1;
+        int nDiffering = 0;
+        for (int y = 0; y < cyCheck; ++y)
+            for (int x = 0; x < cxCheck; ++x)
+                nDiffering += at(x0 + x, y0 + y) != images[(size_t)y * 3 * cxCheck + nStates[i] * cxCheck + x];
+        EXPECT_EQ(0, nDiffering) << "the check cell shows image " << nStates[i];
+        int nHighlight = 0, nBlack = 0;
+        for (int y = rcItem.top; y < rcItem.bottom; ++y)
+            for (int x = rcItem.left + cxCheck + 4; x < rcItem.right; ++x) {
+                nHighlight += at(x, y) == ::GetSysColor(COLOR_HIGHLIGHT);
+                nBlack += at(x, y) == ::GetSysColor(COLOR_WINDOWTEXT);
+            }
+        EXPECT_EQ(i == 1, nHighlight > 0) << "the highlight behind the selected item only";
+        EXPECT_EQ(i == 0 || i == 2, nBlack > 0) << "black text unless selected or disabled";
+    }
+    // the three images differ from each other
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            int nDiffering = 0;
+            for (int y = 0; y < cyCheck; ++y)
+                for (int x = 0; x < cxCheck; ++x)
+                    nDiffering += images[(size_t)y * 3 * cxCheck + a * cxCheck + x] !=
+                                  images[(size_t)y * 3 * cxCheck + b * cxCheck + x];
+            EXPECT_GT(nDiffering, 0) << a << " " << b;
+        }
 }

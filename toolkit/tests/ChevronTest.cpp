@@ -174,6 +174,44 @@ TEST_F(ChevronFrameTest, HiddenButtonChosenInThePopupReachesTheOwner)
     EXPECT_EQ(NULL, Chevron()->m_pPopup);
 }
 
+// Refuses the creation of the popup's bars (a toolbar window whose parent is a popup window).
+static HHOOK g_hRefuseHook = NULL;
+static LRESULT CALLBACK RefusePopupBars(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* pCreate = (const CBT_CREATEWNDA*)lParam;
+        const LPCSTR lpszClass = pCreate->lpcs->lpszClass;
+        const bool bNamed = !IS_INTRESOURCE(lpszClass) && lstrcmpiA(lpszClass, TOOLBARCLASSNAMEA) == 0;
+        const HWND hParent = pCreate->lpcs->hwndParent;
+        if (bNamed && hParent != NULL && (::GetWindowLongPtrA(hParent, GWL_STYLE) & WS_POPUP))
+            return 1;
+    }
+    return ::CallNextHookEx(g_hRefuseHook, nCode, wParam, lParam);
+}
+
+// A popup whose window cannot be made is deleted once (its end deleted it, and the chevron again):
+// the chevron opens nothing, keeps no popup, and opens one again afterwards.
+TEST_F(ChevronFrameTest, APopupThatCannotBeMadeIsDeletedOnce)
+{
+    const int nLiving = CTkExpMenuWnd::s_nLiving;
+    g_hRefuseHook = ::SetWindowsHookExA(WH_CBT, RefusePopupBars, NULL, ::GetCurrentThreadId());
+    ASSERT_NE((HHOOK)NULL, g_hRefuseHook);
+    const BOOL bOpened = Chevron()->OpenPopup();
+    ::UnhookWindowsHookEx(g_hRefuseHook);
+    g_hRefuseHook = NULL;
+    EXPECT_FALSE(bOpened);
+    EXPECT_EQ(NULL, Chevron()->m_pPopup);
+    EXPECT_EQ(nLiving, CTkExpMenuWnd::s_nLiving);
+    Pump();
+    EXPECT_TRUE(Chevron()->OpenPopup());
+    ASSERT_TRUE(WaitFor([&] { return Popup() != NULL && Popup()->IsWindowVisible(); }));
+    EXPECT_EQ(nLiving + 1, CTkExpMenuWnd::s_nLiving);
+    const HWND hPopup = Popup()->m_hWnd;
+    ::SendMessageA(hPopup, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(hPopup); }));
+    EXPECT_EQ(nLiving, CTkExpMenuWnd::s_nLiving);
+}
+
 TEST_F(ChevronFrameTest, RowsOfTheLimitAndOnlySeparatorsHidden)
 {
     CTkToolBar& bar = Bar();

@@ -722,7 +722,7 @@ TEST_F(ColorPopupTest, ItemsTheirNamesAndTips)
         return std::string(sz);
     };
     Open(0x04, RGB(255, 0, 0));
-    const std::vector<std::string> names16 = {"Schwarz", "Grau",   "Kastanie", "Olive", "Grün",   "Teal",
+    const std::vector<std::string> names16 = {"Schwarz", "Grau",   "Kastanie", "Olive", "Grün",   "Blaugrün",
                                               "Marine",  "Violett", "Weiß",    "Silber", "Rot",   "Gelb",
                                               "Kalk",    "Wasser", "Blau",     "Fuchsie"};
     EXPECT_EQ(18, (int)m_popup->m_listItems.GetCount());

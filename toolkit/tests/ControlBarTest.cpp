@@ -276,11 +276,11 @@ TEST_F(ControlBarFrameTest, BarsMenuListsTheBarsNewestFirst)
     std::vector<Item> items = RightClick(m_barA);
     // the bars in reverse order of the frame's list; the menu bar left out; the status bar last
     ASSERT_EQ(3u, items.size());
-    EXPECT_EQ("Control Bar", items[0].strText);
+    EXPECT_EQ("Leiste", items[0].strText);
     EXPECT_EQ(ID_BAR_B, items[0].nID);
     EXPECT_EQ("Termine", items[1].strText);
     EXPECT_EQ(ID_BAR_A, items[1].nID);
-    EXPECT_EQ("Status Bar", items[2].strText);
+    EXPECT_EQ("Statusleiste", items[2].strText);
     EXPECT_EQ((UINT)AFX_IDW_STATUS_BAR, items[2].nID);
     for (const Item& item : items)
         EXPECT_TRUE(item.bChecked) << item.strText;
@@ -301,7 +301,7 @@ TEST_F(ControlBarFrameTest, BarsMenuOffersCustomizingOnlyForACustomizableToolbar
     ASSERT_TRUE(toolBar.LoadToolBar(IDR_MAINFRAME));
     m_pFrame->RecalcLayout();
     tktest::RunToIdle();
-    const std::vector<std::string> listed = {"Symbolleiste", "Control Bar", "Termine", "Status Bar"};
+    const std::vector<std::string> listed = {"Symbolleiste", "Leiste", "Termine", "Statusleiste"};
     struct Case {
         const char* pszName;
         CWnd* pClicked;

@@ -278,6 +278,18 @@ TEST_F(CustomizeSheetTest, OnlyTheSheetAndTheCustomizableBarsGetInput)
              EXPECT_FALSE(m_pSheet->AllowMouse(m_view.m_hWnd));
              EXPECT_FALSE(m_pSheet->AllowMouse(m_pFrame->m_hWnd)) << "the frame itself";
              EXPECT_TRUE(m_pSheet->AllowMouse(m_pSheet->GetDlgItem(IDCANCEL)->m_hWnd));
+             // keys: the sheet's, and those of a window of the program's own beside the frame (a
+             // help window), not those of the frame's windows
+             HWND hOwn = ::CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, 120, 24, NULL, NULL,
+                                           NULL, NULL);
+             const std::pair<HWND, BOOL> focusCases[] = {
+                 {m_view.m_hWnd, FALSE}, {m_pFrame->m_hWnd, FALSE}, {hOwn, TRUE}, {m_pSheet->m_hWnd, TRUE}};
+             for (const auto& focus : focusCases) {
+                 ::SetFocus(focus.first);
+                 EXPECT_EQ(focus.second, m_pSheet->AllowKey()) << "focus on " << focus.first;
+             }
+             ::DestroyWindow(hOwn);
+             m_pSheet->SetFocus();
              m_pFrame->DockControlBar(&m_bar1, AFX_IDW_DOCKBAR_TOP, NULL);
              m_pFrame->RecalcLayout();
              // another program comes to the front and goes again

@@ -499,7 +499,7 @@ TEST_F(DockContextTest, FloatingFrameCaption)
     ti.lpszText = szText;
     pFloat->ShowButtonTip(rectClose.CenterPoint().x, rectClose.CenterPoint().y, false);
     pFloat->m_wndToolTip.SendMessage(TTM_GETTEXTA, sizeof(szText), (LPARAM)&ti);
-    EXPECT_STREQ("Toolbar Options", szText);
+    EXPECT_STREQ("Symbolleistenoptionen", szText);
 
     // the mouse over the close button makes it hot and shows its tip
     std::string stuck;

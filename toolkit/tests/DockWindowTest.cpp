@@ -448,7 +448,7 @@ TEST_F(DockWindowTest, BarsMenuListsDockingWindowsFirst)
         menu.GetMenuString(i, strText, MF_BYPOSITION);
         items.push_back(menu.GetMenuItemID(i) == 0 ? "-" : std::string(strText));
     }
-    std::vector<std::string> expected = {"Angedocktes Fenster", "Woche", "Aufgaben", "-", "Standard", "Status Bar"};
+    std::vector<std::string> expected = {"Angedocktes Fenster", "Woche", "Aufgaben", "-", "Standard", "Statusleiste"};
     EXPECT_EQ(expected, items);
     EXPECT_TRUE(menu.GetMenuState(ID_DEMO_TASKS_BAR, MF_BYCOMMAND) & MF_CHECKED);
     // hidden by its button, the window comes back through the bars menu's command

@@ -3,6 +3,8 @@
 // toolbar buttons, the status bar, the dialog bar and the rebar, and screenshots of the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <afxext.h>
 #include <afxpriv.h>
 
@@ -434,6 +436,23 @@ TEST_F(DockedLayoutTest, BarsMenuOfTheDockBar)
     m_pFrame->m_toolBar.m_bCustomizable = 1;
     items = BarsMenuOf(m_pFrame);
     EXPECT_TRUE(has(TK_ID_CUSTOMIZE, false));
+    // once, also where the customizable toolbar is the frame's first toolkit bar and builds the
+    // menu (it puts "Anpassen..." in itself)
+    auto customizeItems = [&] {
+        return std::count_if(items.begin(), items.end(),
+                             [](const std::pair<UINT, bool>& item) { return item.first == TK_ID_CUSTOMIZE; });
+    };
+    EXPECT_EQ(1, customizeItems());
+    CPtrList& bars = m_pFrame->m_listControlBars;
+    POSITION posToolBar = bars.Find(&m_pFrame->m_toolBar);
+    ASSERT_NE(nullptr, posToolBar);
+    bars.RemoveAt(posToolBar);
+    bars.AddHead(&m_pFrame->m_toolBar);
+    items = BarsMenuOf(m_pFrame);
+    bars.RemoveHead();
+    bars.AddTail(&m_pFrame->m_toolBar);
+    EXPECT_TRUE(has(TK_ID_CUSTOMIZE, false));
+    EXPECT_EQ(1, customizeItems());
     m_pFrame->m_toolBar.m_bCustomizable = 0;
     tkAfxData.bDockBarMenus = bDockBarMenus;
     tkAfxData.bBarMenus = bBarMenus;

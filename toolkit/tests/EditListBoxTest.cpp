@@ -145,8 +145,8 @@ TEST_F(EditListBoxTest, ButtonsHaveTheirTips)
     } cases[] = {
         {&group.m_btnNew, L"Neu (Einf\u00fcgen)"},
         {&group.m_btnDelete, L"L\u00f6schen (L\u00f6schen)"},
-        {&group.m_btnUp, L"Feld nach oben schieben (Alt+Up Arrow)"},
-        {&group.m_btnDown, L"Feld nach unten schieben (Alt+Down Arrow)"},
+        {&group.m_btnUp, L"Feld nach oben schieben (Alt+Pfeil nach oben)"},
+        {&group.m_btnDown, L"Feld nach unten schieben (Alt+Pfeil nach unten)"},
     };
     for (const Case& c : cases) {
         wchar_t szText[128] = L"";

@@ -579,7 +579,7 @@ TEST_F(OutBarFixture, ContextMenuEntriesFollowTheFlags)
     const Case cases[] = {
         {"item, no extra flags", 0x202, rcIcon.CenterPoint(), {"&Kleine Symbole", "&Große Symbole"}},
         {"item, remove and rename", 0x202 | TKOB_REMOVEITEMS | TKOB_RENAMEITEMS, rcIcon.CenterPoint(),
-         {"&Kleine Symbole", "&Große Symbole", "-", "Von Outlookleiste entfernen", "Verküpfung umbenennen"}},
+         {"&Kleine Symbole", "&Große Symbole", "-", "Aus der Leiste entfernen", "Verknüpfung umbenennen"}},
         {"header, rename only", 0x202 | TKOB_RENAMEFOLDERS | TKOB_REMOVEITEMS, rcHeader.CenterPoint(),
          {"&Kleine Symbole", "&Große Symbole", "-", "Gruppe umbenennen"}},
         {"header, remove only", 0x202 | TKOB_REMOVEFOLDERS, rcHeader.CenterPoint(),

@@ -17,6 +17,7 @@
 #include "CTkFrameWnd.h"
 #include "CTkGlobalData.h"
 #include "CTkToolBar.h"
+#include "CTkToolsManager.h"
 #include "CTkToolBarCustomizer.h"
 #include "TestKit.h"
 #include "TkMessageBox.h"
@@ -641,7 +642,7 @@ TEST_F(ToolBarCustomizeTest, ButtonDescriptorsAndCategories)
     m_barA.SetButtonInfo(13, kNoIcon, TBSTYLE_BUTTON, -2);
     std::unique_ptr<CTkButtonDesc> pDesc(m_barA.CreateButtonDesc(13));
     ASSERT_TRUE(pDesc != NULL);
-    EXPECT_EQ("Command ID 32999", std::string(pDesc->m_strTitle));
+    EXPECT_EQ("Kommando-Nr. 32999", std::string(pDesc->m_strTitle));
     EXPECT_TRUE(pDesc->m_iconNormal.m_hIcon == NULL);
     pDesc.reset(m_barA.CreateButtonDesc(0));
     ASSERT_TRUE(pDesc != NULL);
@@ -787,4 +788,43 @@ TEST_F(ToolBarCustomizeTest, IconsOfRestoredCommands)
     barC.DestroyWindow();
     donor.DestroyWindow();
     ImageList_Destroy(hList);
+}
+
+// A user tool's button comes back with the tool's picture (the tools manager's icon) when its bar
+// restores a saved layout, as after a restart: no frame wired the tools to the image manager.
+TEST_F(ToolBarCustomizeTest, AUserToolsButtonKeepsItsPictureOverARestore)
+{
+    char szProgram[MAX_PATH] = "";
+    ::GetModuleFileNameA(NULL, szProgram, MAX_PATH);
+    CTkToolsManager* pTools = CTkToolsManager::Instance();
+    ASSERT_EQ(NULL, pTools->m_pIconReceiver);
+    TK_TOOL tool;
+    memset(&tool, 0, sizeof(tool));
+    tool.nCmd = 53007;
+    CTkToolsManager::SetField(tool.szText, sizeof(tool.szText), "Werkzeug");
+    CTkToolsManager::SetField(tool.szCommand, sizeof(tool.szCommand), szProgram);
+    pTools->Add(tool);
+    pTools->BuildToolsMenu(TRUE);
+    ASSERT_TRUE(pTools->m_icons.Lookup(53007, NULL, NULL, NULL));
+
+    CTkToolBar donor;
+    ASSERT_TRUE(donor.CreateEx(m_pFrame, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), 0xE803));
+    const UINT layoutIds[] = {ID_REFRESH, 53007};
+    ASSERT_TRUE(donor.SetButtons(layoutIds, 2));
+    BYTE* pData = NULL;
+    UINT nLen = 0;
+    donor.SerializeButtons(&pData, &nLen);
+    HIMAGELIST hListB = (HIMAGELIST)m_barB.DefWindowProc(TB_GETIMAGELIST, 0, 0);
+    const int nImagesBefore = ImageList_GetImageCount(hListB);
+    const BOOL bRestored = m_barB.RestoreButtons(pData, nLen);
+    free(pData);
+    donor.DestroyWindow();
+    pTools->RemoveAll();
+    pTools->Load();
+    ASSERT_TRUE(bRestored);
+    TBBUTTON button = {};
+    m_barB.DefWindowProc(TB_GETBUTTON, 1, (LPARAM)&button);
+    EXPECT_EQ(53007, button.idCommand);
+    EXPECT_EQ(nImagesBefore, button.iBitmap);
+    EXPECT_EQ(nImagesBefore + 1, ImageList_GetImageCount(hListB));
 }

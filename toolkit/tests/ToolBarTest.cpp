@@ -805,5 +805,5 @@ TEST_F(ToolBarTest, NotificationAnswers)
     nm.hdr.code = TBN_CUSTHELP;
     Notify(&nm.hdr);
     TkSetMessageBoxHook(pfnOld);
-    EXPECT_EQ("Help not implemented!", s_strBox);
+    EXPECT_EQ("Zum Anpassen der Symbolleiste gibt es keine Hilfe.", s_strBox);
 }

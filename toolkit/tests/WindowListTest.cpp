@@ -335,3 +335,41 @@ TEST_F(WindowListTest, PopupsOfTheFrameAndTheChildsCustomizeCommand)
     EXPECT_EQ((CFrameWnd*)m_pFrame, pSheetFrame);
     EXPECT_TRUE(m_pFrame->IsWindowEnabled());
 }
+
+// A child closed while the sheet it opened runs: the sheet ends (no deletion under its running
+// DoModal), is deleted once that returns, and the frame works on.
+TEST_F(WindowListTest, AChildClosedUnderItsCustomizeSheetEndsTheSheet)
+{
+    AddThree();
+    tktest::Script script;
+    script.steps = {
+        {"command sent", [] { return true; },
+         [this] { m_children[0]->PostMessage(WM_COMMAND, IDS_TK_CUSTOMIZE_TOOLBAR); }},
+        {"sheet open",
+         [] {
+             CTkCustomizeSheet* pSheet = CTkFrameHelper::s_pCustomizeSheet;
+             return pSheet != NULL && pSheet->m_hWnd != NULL && pSheet->IsWindowVisible();
+         },
+         [this] {
+             m_children[0]->DestroyWindow();
+             m_children.erase(m_children.begin());
+         }},
+        {"sheet closed", [] { return CTkFrameHelper::s_pCustomizeSheet == NULL; }, [] {}},
+    };
+    EXPECT_EQ("", tktest::RunScript(script));
+    EXPECT_EQ(nullptr, CTkFrameHelper::s_pCustomizeOwner);
+    EXPECT_TRUE(m_pFrame->IsWindowEnabled());
+    // the sheet opens again from another child
+    script.steps = {
+        {"command sent", [] { return true; },
+         [this] { m_children[0]->PostMessage(WM_COMMAND, IDS_TK_CUSTOMIZE_TOOLBAR); }},
+        {"sheet open again",
+         [] {
+             CTkCustomizeSheet* pSheet = CTkFrameHelper::s_pCustomizeSheet;
+             return pSheet != NULL && pSheet->m_hWnd != NULL && pSheet->IsWindowVisible();
+         },
+         [] { CTkFrameHelper::s_pCustomizeSheet->PostMessage(WM_COMMAND, IDCANCEL); }},
+        {"closed again", [] { return CTkFrameHelper::s_pCustomizeSheet == NULL; }, [] {}},
+    };
+    EXPECT_EQ("", tktest::RunScript(script));
+}

@@ -119,10 +119,7 @@ BOOL CTkExpButton::OpenPopup()
     m_pPopup = pPopup;
     if (!pPopup->CreatePopup(rect.left, rect.top, rect.right, rect.bottom, m_pToolBar)) {
         m_pPopup = NULL;
-        if (pPopup->m_hWnd != NULL)
-            pPopup->DestroyWindow(); // deletes the object
-        else
-            delete pPopup;
+        delete pPopup; // a popup that failed has no window
     }
     RedrawWindow(NULL, NULL, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     return m_pPopup != NULL;

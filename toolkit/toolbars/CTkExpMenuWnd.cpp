@@ -30,14 +30,18 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTkExpMenuWnd::CTkExpMenuWnd(CWnd* pNotifyWnd, UINT nNotifyMsg)
-    : m_bDestroyed(0), m_rcExclude(0, 0, 0, 0), m_pSource(NULL), m_pNotifyWnd(pNotifyWnd), m_nNotifyMsg(nNotifyMsg)
+    : m_bDestroyed(0), m_bMade(FALSE), m_rcExclude(0, 0, 0, 0), m_pSource(NULL), m_pNotifyWnd(pNotifyWnd),
+      m_nNotifyMsg(nNotifyMsg)
 {
+    ++s_nLiving;
     m_wndHidden.m_pPopup = this;
     m_wndCustomize.m_pPopup = this;
     m_hookOwner.m_pPopup = this;
 }
 
-CTkExpMenuWnd::~CTkExpMenuWnd() {}
+int CTkExpMenuWnd::s_nLiving = 0;
+
+CTkExpMenuWnd::~CTkExpMenuWnd() { --s_nLiving; }
 
 int CTkExpMenuWnd::CalcWidthLimit(int cxButton)
 {
@@ -70,8 +74,10 @@ BOOL CTkExpMenuWnd::CreatePopup(int left, int top, int right, int bottom, CTkToo
     m_pSource = pSource;
     m_rcExclude.SetRect(left, top, right, bottom);
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC | CS_HREDRAW | CS_VREDRAW);
+    // a window whose creation fails ends before CreateEx returns: the object stays the caller's
     if (!CreateEx(0, lpszClass, "", WS_POPUP | WS_DLGFRAME, 0, 0, 0, 0, pSource->m_hWnd, NULL))
         return FALSE;
+    m_bMade = TRUE;
 
     DWORD dwButtonSize = (DWORD)pSource->DefWindowProc(TB_GETBUTTONSIZE, 0, 0);
     int nLimit = CalcWidthLimit(LOWORD(dwButtonSize));
@@ -175,7 +181,11 @@ BOOL CTkExpMenuWnd::DestroyWindow()
     return CWnd::DestroyWindow();
 }
 
-void CTkExpMenuWnd::PostNcDestroy() { delete this; }
+void CTkExpMenuWnd::PostNcDestroy()
+{
+    if (m_bMade)
+        delete this;
+}
 
 BOOL CTkExpMenuWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {

@@ -17,7 +17,9 @@ public:
     CTkExpMenuWnd(CWnd* pNotifyWnd, UINT nNotifyMsg);
     ~CTkExpMenuWnd() override;
 
-    // Creates, fills, places and shows the popup for the chevron's screen rectangle.
+    // Creates, fills, places and shows the popup for the chevron's screen rectangle. Once its
+    // window is made the popup deletes itself when the window goes; when CreatePopup fails the
+    // object has no window and is the caller's to delete.
     BOOL CreatePopup(int left, int top, int right, int bottom, CTkToolBar* pSource);
     BOOL DestroyWindow() override;
 
@@ -30,6 +32,8 @@ public:
     void LayoutBars();
 
     int m_bDestroyed;
+    BOOL m_bMade; // the window was made: its end deletes the object
+    static int s_nLiving; // popup objects alive
     CRect m_rcExclude;
     CTkToolBar* m_pSource;
     CWnd* m_pNotifyWnd;

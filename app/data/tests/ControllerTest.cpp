@@ -243,12 +243,16 @@ TEST_F(ControllerTest, TimerSignalsBecomeMessagesToTheMainWindow)
     }
 }
 
+// A damaged text (any character but T and F, in either case) gives no rights.
 TEST_F(ControllerTest, RightsFromTheSettingsText)
 {
     const struct {
         const char* text;
         DWORD rights;
-    } cases[] = {{"", 0}, {"FFFF", 0}, {"FFFFT", 2}, {"FFFFTTTT", 15}, {"xxxxFTFT", 5}, {"xxxxTxTx", 10}, {"TTTTttTT", 12}};
+    } cases[] = {{"", 0},           {"FFFF", 0},         {"FFFFT", 2},       {"FFFFTTTT", 15},
+                 {"FFFFFTFT", 5},   {"ffffTfTf", 10},    {"TTTTttTT", 12},   {"xxxxFTFT", 0},
+                 {"xxxxTxTx", 0},   {"FFFFTTTT ", 0},    {"1111TTTT", 0},    {"FFFF\xD4TTT", 0},
+                 {"FFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTTFFFFTTTT", 15}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
         m_app.GetSettings()->m_strCurrentRights = k.text;
@@ -257,7 +261,9 @@ TEST_F(ControllerTest, RightsFromTheSettingsText)
     // Bits are only added.
     m_app.GetSettings()->m_strCurrentRights = "FFFFT";
     CDataController& c = Start();
-    c.SetRights("xxxxxT");
+    c.SetRights("FFFFFT");
+    EXPECT_EQ(3u, c.GetRights());
+    c.SetRights("xxxxTTTT"); // damaged: nothing added
     EXPECT_EQ(3u, c.GetRights());
     c.SetRights("");
     c.SetRights("FFFFFFFF");

@@ -171,8 +171,54 @@ TEST_F(DelegationTest, DelegateOneEntry)
     }
 }
 
-// The delegated copy is the whole row: fields that no record carries (KATEGORIE, the memo APP_DAT2,
-// FLAGS) arrive in the copy, also when the original is deleted by the move; alone and in a list.
+// The copy shows at once in the maps (and so in every list and count) when the filter user covers
+// it (all users); a filter of the delegating user's own entries leaves it out. A move takes the
+// original out of them.
+TEST_F(DelegationTest, TheCopyShowsAtOnceWhereTheFilterUserCoversIt)
+{
+    const struct Case {
+        const char* subject;
+        bool todo;
+        const char* filterUser; // "" = all users
+        bool move;
+        bool copyShown;
+    } cases[] = {
+        {"Bericht", true, "", false, true},
+        {"Abnahme", true, "", true, true},
+        {"Vortrag", false, "", false, true},
+        {"Inventur", true, kUser, false, false},
+    };
+    std::vector<Entry> entries;
+    for (const Case& k : cases) {
+        Entry e{k.subject};
+        e.todo = k.todo;
+        entries.push_back(e);
+    }
+    Write(entries);
+    m_app.GetSettings()->m_strCurrentRights = "TFFFTFFT";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.subject);
+        CDataController& c = Start();
+        c.SetFilterUser(k.filterUser);
+        const long nId = Id(k.subject);
+        CItemMap& map = k.todo ? c.GetTaskMap() : c.GetAppointmentMap();
+        const LONG nBefore = map.GetCountWithoutMoved();
+        m_app.m_dialogs.Expect(DelegateStep(IDOK, k.move));
+        c.DelegateItem(IdText(nId).c_str());
+        long nCopy = 0;
+        for (const auto& row : RowsOf(k.subject))
+            if (row.first != nId)
+                nCopy = row.first;
+        ASSERT_NE(0, nCopy) << "the copy was written";
+        EXPECT_EQ(k.copyShown, (bool)map.Find(nCopy)) << "the copy in the map";
+        EXPECT_EQ(!k.move, (bool)map.Find(nId)) << "the original in the map";
+        EXPECT_EQ(nBefore + (k.copyShown ? 1 : 0) - (k.move ? 1 : 0), map.GetCountWithoutMoved()) << "the count";
+        m_controller.reset();
+    }
+}
+
+// The delegated copy is the whole row: fields that no record carries (KATEGORIE, FLAGS), the memo
+// APP_DAT2 with whatever it holds arrive in the copy, also when the original is deleted by the move; alone and in a list.
 TEST_F(DelegationTest, AMovedEntryKeepsEveryFieldOfItsRow)
 {
     const std::vector<std::string> kFields = {"KATEGORIE", "APP_DAT2", "FLAGS", "NOTIZEN", "BETREFF"};

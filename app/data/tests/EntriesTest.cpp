@@ -323,7 +323,9 @@ TEST_F(EntriesTest, EditEndingOtherwise)
         std::vector<std::string> notices;
     } cases[] = {
         {"cancelled", IdText(Id("Zahnarzt")), {Dialog(CScriptedDialogs::appointment, IDCANCEL)}, 1, {}, true, {}, {}},
-        {"an id no longer in the table", "0000000001", {}, 0, {Text(IDS_ENTRY_GONE)}, false, {}, {}},
+        // (the views let it go, so that the answer is not given again for a row still shown)
+        {"an id no longer in the table", "0000000001", {}, 0, {Text(IDS_ENTRY_GONE)}, false,
+         {CDataDocument::hintAppointmentDeleted}, {}},
         {"another user's private entry", IdText(Id("Geheim")), {}, 0, {Text(IDS_PRIVATE_ENTRY)}, true, {}, {}},
         {"the delete button: deleted without a question", IdText(Id("Mittag")),
          {Dialog(CScriptedDialogs::appointment, CDataDialogs::kDeleteButton)}, 1, {}, false,

@@ -194,7 +194,7 @@ TEST_F(FiltersTest, FilterDialogs)
 
     // With rights bit 1 the filter user stays as it is.
     ASSERT_EQ(1, c.SetFilterUser(kOtherUser));
-    c.SetRights("00000T");
+    c.SetRights("FFFFFT");
     m_app.m_dialogs.Expect(appointmentStep(IDOK, [](CAppointmentFilterChoice& choice) {
         choice.bPrivateOpen = FALSE;
         choice.bPrivate = FALSE;
@@ -268,7 +268,7 @@ TEST_F(FiltersTest, LinkFiltersAndReset)
     EXPECT_EQ("", std::string(c.GetPreviousFilterUser()));
 
     // With rights bit 1: the filter user from before the link filter (here: every user).
-    c.SetRights("00000T");
+    c.SetRights("FFFFFT");
     ASSERT_EQ(1, c.SetFilterUser(""));
     EXPECT_EQ(1, c.SetAppointmentLinkFilter(CDataController::kLinkUser | CDataController::kLinkRecord,
                                             "C:\\ADRION\\KUNDEN", "42", kUser));
@@ -292,7 +292,7 @@ TEST_F(FiltersTest, FilterSetUntilTheReset)
 {
     CDataController& c = Start();
     EXPECT_FALSE(c.IsFilterSet());
-    c.SetRights("00000T");
+    c.SetRights("FFFFFT");
     ASSERT_EQ(1, c.SetFilterUser(""));
     EXPECT_FALSE(c.IsFilterSet()) << "the filter user is no condition";
     const struct {

@@ -135,7 +135,8 @@ TEST_F(RecordRowTest, ValuesWritten)
         {"APP_ID", "OXAPP"}, {"DB_RECID", "0000000077"}, {"DB_PATH", "C:\\Daten\\kunden.dbf"}, {"USER", "Anna"},
         {"ERF_USER", "Bernd"}, {"ERF_DAT", "24.12.2004"}, {"L_USER", ""}, {"L_DAT", ""},
         {"D_NEXT_OC", "10.01.2005"}, {"MOVERECID", "1234567890"}, {"STATUS", "C"},
-        // Left to the table's stamping write, or never written.
+        // Left to the table's stamping write, never written, or (APP_DAT2) the record's empty
+        // iCalendar exchange info.
         {"RECORDID", ""}, {"FOOTPRINT", ""}, {"KATEGORIE", ""}, {"APP_DAT2", ""}, {"FLAGS", ""},
     };
     for (const Expected& e : expected)

@@ -189,6 +189,40 @@ TEST_F(ReminderWindowsTest, ResourceList)
     EXPECT_EQ(1, names.GetCount()) << "a copy of the list";
 }
 
+// A write that fails midway (here the second name) answers -1 and leaves the file as it was: the
+// old list whole, the other sections kept, no copy left beside it.
+TEST_F(ReminderWindowsTest, AResourceListWriteThatFailsMidwayKeepsTheOldList)
+{
+    oxtest::TempDir program("ox_program");
+    m_app.m_strProgramDirectory = (program.Path() + "\\").c_str();
+    const std::string ini = program.Path() + "\\ox_res.ini";
+    {
+        std::ofstream out(ini);
+        out << "[Andere]\nRES_0=Fremd\n[chronivo Resources]\nRES_0=Beamer\nRES_1=Raum 1\n";
+    }
+    const auto before = ReadLines(ini);
+    CDataController& c = Start();
+    static int s_nWrites;
+    s_nWrites = 0;
+    auto pfnSaved = CDataController::s_pfnWriteResourceEntry;
+    CDataController::s_pfnWriteResourceEntry = [](LPCSTR a, LPCSTR b, LPCSTR c, LPCSTR d) -> BOOL {
+        // the section's removal, the first name, then the failure
+        return ++s_nWrites < 3 ? ::WritePrivateProfileStringA(a, b, c, d) : FALSE;
+    };
+    CStringList list;
+    for (const char* pszName : {"Auto", "Halle", "Kran"})
+        list.AddTail(pszName);
+    const int nResult = c.SaveResourceList(list);
+    CDataController::s_pfnWriteResourceEntry = pfnSaved;
+    EXPECT_EQ(-1, nResult);
+    EXPECT_EQ(3, s_nWrites);
+    EXPECT_EQ(before, ReadLines(ini));
+    CStringList loaded;
+    EXPECT_EQ(1, c.LoadResourceList(loaded));
+    EXPECT_EQ(2, loaded.GetCount());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((ini + ".neu").c_str()));
+}
+
 // The time conflicts of a day: both ends exclusive, all-day and private entries left out on
 // request, the users' filter, the line of each conflict.
 TEST_F(ReminderWindowsTest, TimeConflicts)

@@ -487,6 +487,52 @@ TEST_F(AppointmentDialogTest, EveryCheckOfANewEntryRefusesWithItsMessageAndStore
     }
 }
 
+// An entry without a subject (or with blanks only) is saved only after the question: "Nein" keeps
+// the dialog open with the focus on the subject and stores nothing, "Ja" saves it; a subject asks
+// nothing.
+TEST_F(AppointmentDialogTest, AnEmptySubjectIsSavedOnlyAfterTheQuestion)
+{
+    const std::string strQuestion = controllertest::ResourceText(IDS_EMPTY_SUBJECT);
+    ASSERT_NE(std::string::npos, strQuestion.find("Trotzdem speichern?"));
+    struct Case {
+        const char* name;
+        const char* subject;
+        const char* answer;
+        bool bSaved;
+        size_t nQuestions;
+    } cases[] = {
+        {"empty, Nein", "", "IDNO", false, 1},
+        {"blanks, Nein", "   ", "IDNO", false, 1},
+        {"empty, Ja", "", "IDYES", true, 1},
+        {"a subject", "Zahnarzt", "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t nBefore = Rows().size();
+        m_log.Clear();
+        m_log.SetAnswers(c.answer);
+        bool bStillOpen = false, bOnSubject = false;
+        std::string strWhy;
+        const BOOL bResult = NewAt10([&](CAppointmentDialog& d) {
+            EXPECT_TRUE(oxtest::BringToForeground(d.m_hWnd, &strWhy)) << strWhy;
+            SetText(d, IDC_APPT_SUBJECT, c.subject);
+            Field(d, IDC_APPT_END).SetTime(660);
+            d.GotoDlgCtrl(d.GetDlgItem(IDC_APPT_PLACE)); // the focus away from the subject
+            Click(d, IDOK);
+            bStillOpen = ::IsWindow(d.m_hWnd) && d.IsWindowVisible();
+            const HWND hFocus = ::GetFocus(), hSubject = bStillOpen ? d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd : NULL;
+            bOnSubject = hSubject != NULL && (hFocus == hSubject || ::IsChild(hSubject, hFocus));
+            if (bStillOpen)
+                d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(c.bSaved, bResult != FALSE);
+        EXPECT_EQ(!c.bSaved, bStillOpen);
+        EXPECT_EQ(!c.bSaved, bOnSubject) << "the focus on the subject";
+        EXPECT_EQ(std::vector<std::string>(c.nQuestions, strQuestion), BoxTexts());
+        EXPECT_EQ(nBefore + (c.bSaved ? 1 : 0), Rows().size());
+    }
+}
+
 TEST_F(AppointmentDialogTest, AnActionForTheCurrentUserAloneIsAccepted)
 {
     ASSERT_TRUE(NewAt10([](CAppointmentDialog& d) {
@@ -826,7 +872,7 @@ TEST_F(AppointmentDialogTest, TheUsersPageFollowsTheRightsAndTheFilterUser)
     };
     look();
     EXPECT_EQ((Rows{{kUser, true}}), rows);
-    m_controller->SetRights("....T");
+    m_controller->SetRights("FFFFT");
     look();
     EXPECT_EQ((Rows{{kUser, true}, {"MEIER", false}, {"SCHULZ", false}}), rows);
     m_app.GetSettings()->m_bMarkFilterUser = TRUE;

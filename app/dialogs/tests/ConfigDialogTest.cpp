@@ -431,7 +431,7 @@ TEST_F(ConfigDialogTest, ItShowsTheDefaultsUnderItsGermanCaptions)
 // ---- OK and Cancel ------------------------------------------------------------------------------------
 
 // Every control changed: OK puts each value into the settings, and the registry holds each as a
-// DWORD once the settings are saved at program end.
+// DWORD at once (a program killed after OK keeps them), and still after the save at program end.
 TEST_F(ConfigDialogTest, OkStoresEveryChangedSetting)
 {
     CAppSettings& s = Settings();
@@ -449,13 +449,16 @@ TEST_F(ConfigDialogTest, OkStoresEveryChangedSetting)
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_FALSE(strShot.empty());
 
-    m_app.DestroySettings();
-    const auto values = RegistryValues(m_app.SettingsKey());
-    for (const auto& value : wanted) {
-        auto it = values.find(value.first);
-        ASSERT_NE(values.end(), it) << value.first;
-        EXPECT_EQ((DWORD)REG_DWORD, it->second.first) << value.first;
-        EXPECT_EQ((DWORD)value.second, it->second.second) << value.first;
+    for (const char* pszWhen : {"after OK", "after the save at the end"}) {
+        if (std::string(pszWhen) != "after OK")
+            m_app.DestroySettings();
+        const auto values = RegistryValues(m_app.SettingsKey());
+        for (const auto& value : wanted) {
+            auto it = values.find(value.first);
+            ASSERT_NE(values.end(), it) << value.first << " " << pszWhen;
+            EXPECT_EQ((DWORD)REG_DWORD, it->second.first) << value.first << " " << pszWhen;
+            EXPECT_EQ((DWORD)value.second, it->second.second) << value.first << " " << pszWhen;
+        }
     }
 }
 

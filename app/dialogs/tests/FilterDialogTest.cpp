@@ -276,6 +276,57 @@ TEST_F(FilterDialogTest, EachChoiceLeavesItsEntries)
     EXPECT_EQ(bSetBefore, m_controller->IsFilterSet());
 }
 
+// A value with all three quote characters (subject or "with", in both filters) is refused with a
+// German box before anything is stored: the dialog stays with the focus on the field, the lists
+// keep what they showed, and a value without them then filters as usual.
+TEST_F(FilterDialogTest, AValueWithAllThreeQuotesIsRefusedBeforeItIsStored)
+{
+    const std::string strBox = "Ein Filterwert darf nicht alle drei Anf\xFChrungszeichen \" ' \xB4 zugleich enthalten. "
+                               "Bitte lassen Sie eines davon weg.";
+    const struct {
+        const char* pszWhat;
+        bool bTodos;
+        int nOn, nField;
+    } cases[] = {
+        {"appointments' subject", false, IDC_FILTER_SUBJECT_ON, IDC_FILTER_SUBJECT},
+        {"appointments' with", false, IDC_FILTER_WITH_ON, IDC_FILTER_WITH},
+        {"to-dos' subject", true, IDC_FILTER_SUBJECT_ON, IDC_FILTER_SUBJECT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        const std::set<std::string> before = Listed(c.bTodos);
+        const BOOL bSetBefore = m_controller->IsFilterSet();
+        m_log.Clear();
+        bool bStayed = false, bFocused = false;
+        size_t nBoxes = 0;
+        std::string strText;
+        auto step = [&](CDialog& d) {
+            Press(d, c.nOn);
+            SetText(d, c.nField, "a\"b'c\xB4" "d");
+            Command(d, IDOK);
+            bStayed = ::IsWindow(d.m_hWnd) && d.IsWindowVisible();
+            bFocused = ::GetFocus() == d.GetDlgItem(c.nField)->m_hWnd;
+            const auto boxes = m_log.Records("MessageBox");
+            nBoxes = boxes.size();
+            if (!boxes.empty() && boxes[0].size() > 2)
+                strText = boxes[0][2];
+            Command(d, IDCANCEL);
+        };
+        const std::set<std::string> after = c.bTodos ? FilterTodos(step) : Filter(step);
+        EXPECT_TRUE(bStayed);
+        EXPECT_TRUE(bFocused);
+        EXPECT_EQ(1u, nBoxes);
+        EXPECT_EQ(strBox, strText);
+        EXPECT_EQ(before, after);
+        EXPECT_EQ(bSetBefore, m_controller->IsFilterSet());
+    }
+    EXPECT_EQ((std::set<std::string>{"Projekt Alpha", "Projekt Beta"}), Filter([](CDialog& d) {
+                  Press(d, IDC_FILTER_SUBJECT_ON);
+                  SetText(d, IDC_FILTER_SUBJECT, "projekt");
+                  Command(d, IDOK);
+              }));
+}
+
 // The user list: the current user alone without rights bit 1; with it the entry of all users first.
 // A resource's entry filters by its bare name.
 TEST_F(FilterDialogTest, TheUserListFollowsTheRights)

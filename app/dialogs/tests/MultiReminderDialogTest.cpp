@@ -486,13 +486,20 @@ TEST_F(MultiReminder, SpanAndDeleteAreCheckedBeforeAnythingIsSent)
             EXPECT_EQ(m_pDialog->GetDlgItem(IDC_REMINDER_COUNT)->m_hWnd, ::GetFocus());
         }
     }
+    // The delete question names the entries that go: the one selected as the single window
+    // names it, several after 41006.
     m_log.Clear();
-    m_log.SetAnswers("IDNO");
+    m_log.SetAnswers("IDNO,IDNO");
+    Click(IDC_REMINDER_DELETE);
+    List().SelectAll();
     Click(IDC_REMINDER_DELETE);
     auto boxes = Boxes();
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Wollen Sie wirklich die markierten Einträge löschen?", boxes[0][2]);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ("Wollen Sie diesen Eintrag wirklich löschen?\\n\\nWochenbesprechung\\n05.03.2024, 14:30 - 15:45", boxes[0][2]);
     EXPECT_EQ("0x24", boxes[0][3]);
+    EXPECT_EQ("Wollen Sie wirklich die markierten Einträge löschen?\\n\\nWochenbesprechung\\n05.03.2024, 14:30 - 15:45"
+              "\\n\\nBetriebsausflug\\n05.03.2024\\n\\nZahnarzt\\n05.03.2024, 14:30 - 15:45",
+              boxes[1][2]);
     EXPECT_TRUE(m_frame.m_results.empty());
     EXPECT_EQ(3, List().GetCount());
 }

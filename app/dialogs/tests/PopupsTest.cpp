@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <afxdisp.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -210,6 +211,40 @@ TEST_F(PopupsTest, TheTimeListSelectsTheHalfHourAtOrBeforeTheFieldsTime)
     }
 }
 
+// The time list shows whole rows at any height it is given (a height below one row grows to one)
+// and the chosen time whole within them, also the last one.
+TEST_F(PopupsTest, TheTimeListShowsWholeRowsWithTheChosenTimeInView)
+{
+    struct Case {
+        int nHeight, nMinute;
+    } cases[] = {{88, 615}, {88, 1439}, {100, 1380}, {61, 0}, {10, 720}, {4 * 22, 1410}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nHeight) + " " + std::to_string(c.nMinute));
+        int nClient = -1, nItem = 0, nPopup = 0;
+        RECT rcSelected = {}, rcClient = {};
+        g_action = [&](HWND hPopup) {
+            HWND hList = GetDlgItem(hPopup, IDC_POPUP_TIMES);
+            GetClientRect(hList, &rcClient);
+            nClient = rcClient.bottom;
+            nItem = (int)SendMessageA(hList, LB_GETITEMHEIGHT, 0, 0);
+            RECT rc;
+            GetWindowRect(hPopup, &rc);
+            nPopup = rc.bottom - rc.top;
+            SendMessageA(hList, LB_GETITEMRECT, SendMessageA(hList, LB_GETCURSEL, 0, 0), (LPARAM)&rcSelected);
+            PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0);
+        };
+        CTimeListPopup popup(&m_host, c.nMinute, 320, 250, 80, c.nHeight);
+        EXPECT_EQ(IDCANCEL, popup.DoModal());
+        ASSERT_GT(nItem, 0);
+        EXPECT_GT(nClient, 0);
+        EXPECT_EQ(0, nClient % nItem) << nClient << " / " << nItem;
+        EXPECT_LE(nPopup, std::max(c.nHeight, nPopup - nClient + nItem));
+        EXPECT_GT(nPopup, c.nHeight - nItem);
+        EXPECT_GE(rcSelected.top, 0);
+        EXPECT_LE(rcSelected.bottom, nClient);
+    }
+}
+
 TEST_F(PopupsTest, ClicksOnTheTimeListChooseAndClicksOutsideCancel)
 {
     m_time.SetTime(615);
@@ -217,13 +252,18 @@ TEST_F(PopupsTest, ClicksOnTheTimeListChooseAndClicksOutsideCancel)
     m_time.GetWindowRect(&rcField);
     CRect rcPopup;
     std::string strShot;
-    // 14:30 clicked; the popup lies under the field, as wide and four times as high
+    int nItem = 0;
+    // 14:30 clicked; the popup lies under the field, as wide and four times as high (less what
+    // does not make a whole row)
     g_action = [&](HWND hPopup) {
         GetWindowRect(hPopup, &rcPopup);
         HWND hList = GetDlgItem(hPopup, IDC_POPUP_TIMES);
+        nItem = (int)SendMessageA(hList, LB_GETITEMHEIGHT, 0, 0);
         HDC hdc = GetDC(NULL);
         strShot = oxtest::SaveShot(hdc, rcField.left - 20, rcField.top - 20, rcPopup.Width() + 120, rcPopup.bottom - rcField.top + 40,
                                    "dropdowns", "time-list-at-1015");
+        oxtest::SaveShot(hdc, rcField.left - 20, rcField.top - 20, rcPopup.Width() + 120, rcPopup.bottom - rcField.top + 40,
+                         "texts-and-dialogs", "time-list");
         ReleaseDC(NULL, hdc);
         ClickScreen(EntryPoint(hList, 29));
     };
@@ -232,7 +272,8 @@ TEST_F(PopupsTest, ClicksOnTheTimeListChooseAndClicksOutsideCancel)
     EXPECT_EQ(rcField.left, rcPopup.left);
     EXPECT_EQ(rcField.bottom, rcPopup.top);
     EXPECT_EQ(rcField.Width(), rcPopup.Width());
-    EXPECT_EQ(rcField.Height() * 4, rcPopup.Height());
+    EXPECT_LE(rcPopup.Height(), rcField.Height() * 4);
+    EXPECT_GT(rcPopup.Height(), rcField.Height() * 4 - nItem);
     EXPECT_FALSE(strShot.empty());
 
     // the selected entry clicked: chosen although the selection does not change

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -776,6 +777,65 @@ TEST_F(RecurrenceDialogTest, ATickWhosePatternIsCancelledLeavesTheEntrySingle)
     EXPECT_FALSE(rows[0].second.m_bSeries);
     EXPECT_EQ(rows[0].second.m_pattern.m_nPatternStart, rows[0].second.m_pattern.m_nPatternEnd);
     EXPECT_NE(std::string::npos, termin[0].find("|AF||")) << termin[0];
+}
+
+// The series buttons take only the series from the recurrence dialog: the ticks "Privat" and
+// "Erinnerung", the subject and the place the user changed before keep what the user entered, on
+// the screen and in the stored row (a new entry ticked as a series, an existing series' "Serientyp").
+TEST_F(RecurrenceDialogTest, TheSeriesButtonsKeepTheUsersTicks)
+{
+    const long nSeries = WriteSeries(Series());
+    auto steps = [&](int nButton, BOOL& bPrivate, BOOL& bRemind, std::string& subject) {
+        Steps({{kEntryCaption,
+                [&, nButton](CDialog& d) {
+                    SetText(d, IDC_APPT_SUBJECT, "Jour fixe");
+                    SetText(d, IDC_APPT_PLACE, "Raum 2");
+                    // both ticks turned from what the dialog opened with
+                    bPrivate = d.IsDlgButtonChecked(IDC_APPT_PRIVATE) != BST_CHECKED;
+                    bRemind = d.IsDlgButtonChecked(IDC_APPT_REMIND) != BST_CHECKED;
+                    Press(d, IDC_APPT_PRIVATE);
+                    Press(d, IDC_APPT_REMIND);
+                    if (nButton == IDC_APPT_SERIES)
+                        Press(d, nButton);
+                    else
+                        Command(d, nButton);
+                    EXPECT_EQ(bPrivate, d.IsDlgButtonChecked(IDC_APPT_PRIVATE) == BST_CHECKED) << "Privat shown";
+                    EXPECT_EQ(bRemind, d.IsDlgButtonChecked(IDC_APPT_REMIND) == BST_CHECKED) << "Erinnerung shown";
+                    CString strSubject;
+                    d.GetDlgItemText(IDC_APPT_SUBJECT, strSubject);
+                    subject = (LPCTSTR)strSubject;
+                    Command(d, IDOK);
+                }},
+               {kSeriesCaption, [](CDialog& d) { Command(d, IDOK); }}});
+    };
+    for (int nButton : {IDC_APPT_SERIES, IDC_APPT_SERIES_TYPE}) {
+        SCOPED_TRACE(nButton == IDC_APPT_SERIES ? "the tick of a new entry" : "Serientyp of a series");
+        BOOL bPrivate = FALSE, bRemind = FALSE;
+        std::string subject;
+        steps(nButton, bPrivate, bRemind, subject);
+        std::set<long> before;
+        for (const auto& row : Rows())
+            before.insert(row.first);
+        if (nButton == IDC_APPT_SERIES)
+            EXPECT_TRUE(m_controller->NewAppointment(Day("2026-03-10"), 600));
+        else
+            EXPECT_EQ(1, m_controller->EditAppointment(controllertest::IdText(nSeries).c_str()));
+        ExpectStepsRan();
+        EXPECT_EQ("Jour fixe", subject) << "the subject on the screen";
+        CDataAppointment stored;
+        bool bFound = false;
+        for (const auto& row : Rows())
+            if (nButton == IDC_APPT_SERIES ? !before.count(row.first) : row.first == nSeries) {
+                stored = row.second;
+                bFound = true;
+            }
+        ASSERT_TRUE(bFound);
+        EXPECT_TRUE(stored.m_bSeries);
+        EXPECT_EQ(bPrivate, stored.m_bPrivate) << "Privat stored";
+        EXPECT_EQ(bRemind, stored.m_bRemind) << "Erinnerung stored";
+        EXPECT_EQ("Jour fixe", std::string(stored.m_strSubject));
+        EXPECT_EQ("Raum 2", std::string(stored.m_strPlace));
+    }
 }
 
 // Both dialogs ended at once (as the administrator's shutdown ends the open dialogs): nothing is

@@ -292,8 +292,41 @@ TEST_F(ReminderDialog, ButtonsSendTheirCodesAndDeleteAsksFirst)
     EXPECT_EQ(REMINDER_CLOSE, m_frame.m_results[2].nCode);
     auto boxes = Boxes();
     ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ("Wollen Sie diesen Eintrag wirklich löschen?", boxes[0][2]);
+    // the question names the entry (with several windows open the user sees which one goes)
+    EXPECT_EQ("Wollen Sie diesen Eintrag wirklich löschen?\\n\\nBesprechung Jahresabschluss\\n05.03.2024, 14:30 - 15:45",
+              boxes[0][2]);
     EXPECT_EQ("0x24", boxes[0][3]);
+}
+
+// The delete question names the window's entry: an appointment with its day and times, an all-day
+// one with its day, a to-do with its subject.
+TEST_F(ReminderDialog, TheDeleteQuestionNamesTheEntry)
+{
+    CDataAppointment allDay = Appointment();
+    allDay.m_strSubject = "Betriebsausflug";
+    allDay.m_pattern.m_nStartTime = 0;
+    allDay.m_pattern.m_nEndTime = 1439;
+    const struct {
+        CDataAppointment entry;
+        const char* pszNamed;
+    } cases[] = {
+        {Appointment(), "Besprechung Jahresabschluss\\n05.03.2024, 14:30 - 15:45"},
+        {allDay, "Betriebsausflug\\n05.03.2024"},
+        {Todo(), "Steuererklärung abgeben"},
+    };
+    for (const auto& c : cases) {
+        delete m_pDialog;
+        m_pDialog = NULL;
+        Open(c.entry);
+        m_log.Clear();
+        m_log.SetAnswers("IDNO");
+        m_frame.m_results.clear();
+        Click(IDC_REMINDER_DELETE);
+        auto boxes = Boxes();
+        ASSERT_EQ(1u, boxes.size()) << c.pszNamed;
+        EXPECT_EQ(std::string("Wollen Sie diesen Eintrag wirklich löschen?\\n\\n") + c.pszNamed, boxes[0][2]);
+        EXPECT_TRUE(m_frame.m_results.empty()) << "No sends nothing";
+    }
 }
 
 // Escape, Enter and a Cancel command (as a shutdown that ends the open dialogs sends it) neither

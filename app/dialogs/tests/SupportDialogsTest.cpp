@@ -7,7 +7,9 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -663,6 +665,72 @@ TEST_F(SupportDialogsTest, TheDialogShowsTheReportForCopying)
     EXPECT_EQ(std::string((LPCTSTR)dialog.m_strReport), shown);
     EXPECT_EQ(shown, copied);
     EXPECT_NE(std::string::npos, shown.find("User:\tAnna\r\n"));
+}
+
+// Labels and values stand in two aligned columns: every value after a tab starts at one x, past
+// the widest label, and ends within the edit's width (the dialog grew for them); "Kopieren" puts
+// the whole report on the clipboard.
+TEST_F(SupportDialogsTest, TheReportStandsInTwoAlignedColumnsThatFitAndCopies)
+{
+    Write({});
+    CDataController& controller = Start();
+    CSupportInfoDialog dialog(&controller, NULL);
+    g_pClass = RUNTIME_CLASS(CDialog);
+    g_nTicks = 0;
+    std::set<int> starts;
+    int nLabelRight = 0, nValueRight = 0, nClientWidth = 0, nTabLines = 0;
+    std::string copied, report;
+    g_step = [&](CDialog& d) {
+        CEdit* pEdit = (CEdit*)d.GetDlgItem(IDC_SUPPORT_TEXT);
+        pEdit->SetSel(0, 0);
+        pEdit->SendMessage(EM_SCROLLCARET);
+        CRect rcClient;
+        pEdit->GetClientRect(&rcClient);
+        nClientWidth = rcClient.Width();
+        CClientDC dc(pEdit);
+        CFont* pOld = dc.SelectObject(pEdit->GetFont());
+        CString strText;
+        pEdit->GetWindowText(strText);
+        report = (LPCTSTR)strText;
+        for (int nLine = 0; nLine < pEdit->GetLineCount(); ++nLine) {
+            const int nFirst = pEdit->LineIndex(nLine);
+            char szLine[512] = "";
+            const int nChars = pEdit->GetLine(nLine, szLine, sizeof(szLine) - 1);
+            const std::string line(szLine, nChars > 0 ? nChars : 0);
+            const size_t nTab = line.find('\t');
+            if (nTab == std::string::npos)
+                continue;
+            ++nTabLines;
+            const DWORD dwPos = (DWORD)pEdit->SendMessage(EM_POSFROMCHAR, nFirst + (int)nTab + 1);
+            const int x = (short)LOWORD(dwPos);
+            starts.insert(x);
+            const int nLeft = (short)LOWORD((DWORD)pEdit->SendMessage(EM_POSFROMCHAR, nFirst));
+            nLabelRight = std::max(nLabelRight, nLeft + (int)dc.GetTextExtent(line.substr(0, nTab).c_str()).cx);
+            nValueRight = std::max(nValueRight, x + (int)dc.GetTextExtent(line.substr(nTab + 1).c_str()).cx);
+        }
+        dc.SelectObject(pOld);
+        Shot(d, "support-columns");
+        if (OpenClipboard(d.m_hWnd)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SUPPORT_COPY, BN_CLICKED), (LPARAM)d.GetDlgItem(IDC_SUPPORT_COPY)->m_hWnd);
+        if (OpenClipboard(d.m_hWnd)) {
+            if (HANDLE h = GetClipboardData(CF_TEXT)) {
+                copied = (const char*)GlobalLock(h);
+                GlobalUnlock(h);
+            }
+            CloseClipboard();
+        }
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    EXPECT_EQ(IDOK, (int)dialog.DoModal());
+    EXPECT_GT(nTabLines, 10);
+    ASSERT_EQ(1u, starts.size()) << "the values start at " << starts.size() << " places";
+    EXPECT_GT(*starts.begin(), nLabelRight) << "past the widest label";
+    EXPECT_LE(nValueRight, nClientWidth) << "the values end within the edit";
+    EXPECT_EQ(std::string((LPCTSTR)dialog.m_strReport), copied);
+    EXPECT_EQ(report, copied);
 }
 
 } // namespace

@@ -133,6 +133,11 @@ TEST_F(ReportJob, PrintRunsCallByCall)
          {"RpPreviewSetTempPathA", "RpPrintEnd", "RpPreviewDisplayA", "RpPreviewDeleteFilesA"},
          {"RpPreviewSetTempPathA 1 C:\\Vorschau", "RpPrintEnd 1 0", "RpPreviewDisplayA 1 C:\\P\\liste.ltd C:\\Vorschau null",
           "RpPreviewDeleteFilesA 1 C:\\P\\liste.ltd C:\\Vorschau"}},
+        // A positive answer of the options dialog is no error: it only skips the loops.
+        {"a positive answer of the list's options", 2, 4, "RpPrintOptionsDialogA=1", 0,
+         {"RpPrint", "RpPrintFields", "RpPrintEnd"}, {"RpPrintEnd 1 0"}},
+        {"a positive answer of the options", 3, 2, "RpPrintOptionsDialogA=2", 0,
+         {"RpPrint", "RpDefineVariableA 1 Betreff", "RpPrintEnd"}, {"RpDefineVariableA 1 Betreff Betreff", "RpPrintEnd 1 0"}},
         {"the engine fails on a row", 2, 4, "RpPrintFields=0,-13", -13, {"RpPrintFields", "RpPrintEnd"},
          {"RpPrintFields 1", "RpPrintFields 1", "RpPrintEnd 1 0"}},
     };

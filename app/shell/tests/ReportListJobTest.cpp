@@ -389,6 +389,36 @@ TEST_F(ReportListJobTest, SingleCardsThroughTheController)
     }
 }
 
+// A card of an entry whose row is gone is not printed empty: the box names the entry, the engine
+// job closes before the run starts, and no card goes out; an appointment's and a to-do's.
+TEST_F(ReportListJobTest, ACardOfAGoneRowIsSkippedAndNamed)
+{
+    Write({Entry{"Zahnarzt"}, Entry{"Steuer", kUser, true}});
+    Start();
+    m_app.m_pCardPrinter = &m_printer;
+    struct Case {
+        bool todo;
+        const char* box;
+    } cases[] = {
+        {false, "Der Termin Nr. 0000777777 ist nicht mehr gespeichert: ein anderer Benutzer hat ihn gelöscht oder "
+                "verschoben. Seine Karteikarte wird nicht gedruckt."},
+        {true, "Die Aufgabe Nr. 0000777777 ist nicht mehr gespeichert: ein anderer Benutzer hat sie gelöscht oder "
+               "verschoben. Ihre Karteikarte wird nicht gedruckt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.todo ? "to-do" : "appointment");
+        DeleteFileA(m_calls.c_str());
+        m_log.Clear();
+        EXPECT_TRUE(c.todo ? m_controller->PrintTaskCard("0000777777") : m_controller->PrintAppointmentCard("0000777777"));
+        EXPECT_EQ(std::vector<std::string>{c.box}, BoxTexts());
+        auto names = Names();
+        EXPECT_EQ(0, std::count(names.begin(), names.end(), "RpPrintWithBoxStartA"));
+        EXPECT_EQ(0, std::count(names.begin(), names.end(), "RpPrint"));
+        EXPECT_EQ(1, std::count(names.begin(), names.end(), "RpJobClose"));
+        EXPECT_EQ(0, *m_controller->GetBusyCounter());
+    }
+}
+
 // A single card's record items, every one in its order with its type and value: a private
 // appointment series that reminds and an appointment that neither is private nor reminds, a
 // private to-do and one that reminds; another user's private entry keeps its flags, dates and

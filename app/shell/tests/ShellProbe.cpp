@@ -105,6 +105,10 @@
 //                                       client would; "set <0|1>"
 //   ox_shell_probe gridkeys             the day grid's items and their keys (the record ids), shown
 //                                       or not: "<item> <id>" a line, then "end"
+//   ox_shell_probe gridlines <item>     the lines of text the day grid drew in the item's box at its
+//                                       last paint: "line <text>" each, then "end"
+//   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
+//                                       width> <width of column 0> <width of column 1> ..."
 #include <windows.h>
 
 #include <commctrl.h>
@@ -132,7 +136,7 @@ const char kTitle[] = "velmar chronivo";
 // the main window's own class (message boxes share its title)
 const char kMainClass[] = "OrvexMainFrame";
 const char kAboutTitle[] = "Info \xFC" "ber velmar chronivo";
-const char kTestTitle[] = "Test Dialog";
+const char kTestTitle[] = "Testdialog";
 
 // A title given on the command line with %XX for bytes beyond ASCII (code page 1252): the
 // command line of a Linux-side driver does not carry them safely.
@@ -398,6 +402,34 @@ void PrintListPoint(HWND hList, int nRow, int nColumn)
         printf("none\n");
     else
         printf("%d %d\n", (xFirst + xLast) / 2, (yFirst + yLast) / 2);
+}
+
+// The list's client width and its columns' widths as drawn (the 304-byte descriptors read in OX's
+// process: the width at 272).
+void PrintListWidths(HWND hList)
+{
+    RECT rect;
+    ::GetClientRect(hList, &rect);
+    printf("client=%ld", rect.right - rect.left);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hList, &pid);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    void* pRemote = hProcess != NULL ? ::VirtualAllocEx(hProcess, NULL, 304, MEM_COMMIT, PAGE_READWRITE) : NULL;
+    const int nColumns = (int)::SendMessageA(hList, 0x0B56, 0, 0);
+    for (int c = 0; pRemote != NULL && c < nColumns; ++c) {
+        unsigned char record[304] = {};
+        *(int*)record = 304;
+        SIZE_T cb = 0;
+        ::WriteProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        ::SendMessageA(hList, 0x0B0B, c, (LPARAM)pRemote);
+        ::ReadProcessMemory(hProcess, pRemote, record, sizeof record, &cb);
+        printf(" %d", *(int*)(record + 272));
+    }
+    printf("\n");
+    if (pRemote != NULL)
+        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    if (hProcess != NULL)
+        ::CloseHandle(hProcess);
 }
 
 HWND FindMain(int nWaitMs, bool bAnyTitle = false)
@@ -1748,6 +1780,31 @@ int Command(int argc, char** argv)
         if (pRoot != NULL)
             pRoot->Release();
         printf("set %d\n", SUCCEEDED(hr) ? 1 : 0);
+        return 0;
+    } else if (strcmp(what, "gridlines") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hGrid = FindGrid(hWnd);
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
+        for (int nLine = 0; hGrid != NULL; ++nLine) {
+            DWORD_PTR dwAtom = 0;
+            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)atoi(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
+                dwAtom == 0)
+                break;
+            char szLine[256] = "";
+            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
+            ::GlobalDeleteAtom((ATOM)dwAtom);
+            printf("line %s\n", szLine);
+        }
+        printf("end\n");
+        return 0;
+    } else if (strcmp(what, "listwidths") == 0 && argc > 2) {
+        Settle(hWnd);
+        HWND hList = FindVisibleChild(hWnd, atoi(argv[2]));
+        if (hList == NULL) {
+            printf("none\n");
+            return 0;
+        }
+        PrintListWidths(hList);
         return 0;
     } else if (strcmp(what, "gridkeys") == 0) {
         // the day grid's items, shown or scrolled away: "<item> <key as a number>", then "end"

@@ -11,9 +11,13 @@
 #include <afxwin.h>
 #include <afxdisp.h>
 
+#include <malloc.h>
+#include <string.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@
 #include "CViewTodoList.h"
 #include "CBrowserViewList.h"
 #include "CRowCache.h"
+#include "CRowsAhead.h"
 #include "MultiReminderResource.h"
 #include "ViewsResource.h"
 #include "vlBR11.h"
@@ -49,6 +54,28 @@
 #include "TestKit.h"
 #include "qzcontrols.h"
 #include "vlCT11.h"
+
+// The frees of this program (the class library's code in it included) fill the freed block while
+// g_bFillFreed is set: a read of a freed object then meets the filler (a pointer in it faults)
+// instead of the values it had.
+namespace {
+volatile bool g_bFillFreed = false;
+} // namespace
+
+void operator delete(void* p) noexcept
+{
+    if (p != nullptr && g_bFillFreed) {
+        // (written through a volatile pointer: a plain fill of a block about to be freed is left
+        // out by the compiler)
+        volatile unsigned char* pBytes = (volatile unsigned char*)p;
+        const size_t nSize = _msize(p);
+        for (size_t i = 0; i < nSize; ++i)
+            pBytes[i] = 0xDD;
+    }
+    free(p);
+}
+
+void operator delete(void* p, size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -1252,6 +1279,114 @@ TEST_F(FramesTest, ModesReplaceTheLeftViewAndKeepTheWidth)
     EXPECT_EQ(-1, splitter.GetHiddenColumn());
 }
 
+// The columns of a list as they are drawn (their widths) and the width of the list.
+std::vector<int> ColumnWidths(CViewEntryList* pView)
+{
+    std::vector<int> widths;
+    for (int i = 0; pView != NULL && i < pView->GetList()->GetColumnCount(); ++i) {
+        BRCOLUMN column;
+        pView->GetList()->GetColumn(i, &column);
+        widths.push_back(column.width);
+    }
+    return widths;
+}
+
+int ListWidth(CViewEntryList* pView)
+{
+    CRect rect;
+    ::GetClientRect(pView->GetList()->GetControl(), &rect);
+    return rect.Width();
+}
+
+// Each list keeps its own columns as the user left them: the appointment list's over a switch to
+// the week view and back (it is not shrunk first and stored so), the to-do list of view mode 4
+// apart from the narrow to-do pane beside the week, over the end of the frames; a stored layout
+// whose columns end before the list's edge (made for a narrower list) is widened to fill the list.
+TEST_F(FramesTest, EachListKeepsItsOwnColumns)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CInnerSplitterWnd& splitter = pInner->GetSplitter();
+    auto mainList = [&] { return dynamic_cast<CViewEntryList*>(splitter.GetPane(0, 0)); };
+    auto sidePane = [&] {
+        CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(splitter.GetPane(0, 1));
+        return pSide != NULL ? dynamic_cast<CViewEntryList*>(pSide->GetSplitter().GetPane(1, 0)) : NULL;
+    };
+
+    // the appointment list's first widths (the defaults, at the list's width) come back after the
+    // week view, whose side column would shrink it before it goes
+    pInner->SetViewMode(CViewSubSplitter::modeAppointments);
+    oxtest::PumpMessages();
+    ASSERT_NE(nullptr, mainList());
+    const std::vector<int> appWidths = ColumnWidths(mainList());
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    pInner->SetViewMode(CViewSubSplitter::modeAppointments);
+    oxtest::PumpMessages();
+    EXPECT_EQ(appWidths, ColumnWidths(mainList())) << "the appointment list after the week view";
+
+    // the to-do list's subject widened by the user; the narrow pane beside the week keeps its own
+    pInner->SetViewMode(CViewSubSplitter::modeTodos);
+    oxtest::PumpMessages();
+    ASSERT_NE(nullptr, mainList());
+    BRCOLUMN subject;
+    mainList()->GetList()->GetColumn(CViewTodoList::colSubject, &subject);
+    subject.width = 333;
+    mainList()->GetList()->SetColumn(&subject);
+    const std::vector<int> todoWidths = ColumnWidths(mainList());
+    pInner->SetViewMode(CViewSubSplitter::modeWeek);
+    oxtest::PumpMessages();
+    ASSERT_NE(nullptr, sidePane());
+    const std::vector<int> paneWidths = ColumnWidths(sidePane());
+    EXPECT_NE(333, paneWidths[CViewTodoList::colSubject]) << "the pane does not take the list's columns";
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+    oxtest::PumpMessages();
+
+    // after a restart of the frames (the pane stored last) each list has its own columns again
+    pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CInnerSplitterWnd& again = pInner->GetSplitter();
+    CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(again.GetPane(0, 1));
+    ASSERT_NE(nullptr, pSide);
+    EXPECT_EQ(paneWidths, ColumnWidths(dynamic_cast<CViewEntryList*>(pSide->GetSplitter().GetPane(1, 0))))
+        << "the pane's own columns";
+    pInner->SetViewMode(CViewSubSplitter::modeTodos);
+    oxtest::PumpMessages();
+    CViewEntryList* pTodos = dynamic_cast<CViewEntryList*>(again.GetPane(0, 0));
+    ASSERT_NE(nullptr, pTodos);
+    EXPECT_EQ(todoWidths, ColumnWidths(pTodos)) << "the to-do list's columns as the user left them";
+
+    // columns narrower than the list together (a layout made for the pane): widened to fill it
+    for (int i = 0; i < pTodos->GetList()->GetColumnCount(); ++i) {
+        BRCOLUMN column;
+        pTodos->GetList()->GetColumn(i, &column);
+        column.width = 20;
+        pTodos->GetList()->SetColumn(&column);
+    }
+    pInner->SetViewMode(CViewSubSplitter::modeAppointments);
+    pInner->SetViewMode(CViewSubSplitter::modeTodos);
+    oxtest::PumpMessages();
+    pTodos = dynamic_cast<CViewEntryList*>(again.GetPane(0, 0));
+    ASSERT_NE(nullptr, pTodos);
+    const std::vector<int> widened = ColumnWidths(pTodos);
+    CRect rectView;
+    pTodos->GetClientRect(&rectView);
+    EXPECT_EQ(rectView.Width(), ListWidth(pTodos)) << "the list fills its view";
+    EXPECT_GT(rectView.Width(), 700) << "the view has the frame's width (no side column)";
+    int nTotal = 0;
+    for (int n : widened)
+        nTotal += n;
+    EXPECT_EQ(ListWidth(pTodos), nTotal) << "the columns fill the list";
+    // in proportion: equal columns stay equal (one takes the rounding's rest)
+    std::vector<int> sorted = widened;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.front(), sorted[sorted.size() - 2]) << "in proportion";
+    EXPECT_LT(sorted.back() - sorted.front(), (int)sorted.size()) << "in proportion";
+}
+
 // A view replaced while its data tip dispatches the waiting messages shows no balloon (and touches
 // nothing of itself afterwards).
 std::function<void()> g_whilePumped;
@@ -1309,7 +1444,10 @@ TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)
     ASSERT_EQ((UINT)WM_TIMER, timer.message);
     ASSERT_EQ((WPARAM)CViewDays::kTimerDataTip, timer.wParam);
     ::PostMessageA(hHelper, WM_APP, 0, 0);
+    // (what the replaced view freed is filled: a read of it faults)
+    g_bFillFreed = true;
     ::DispatchMessageA(&timer);
+    g_bFillFreed = false;
     EXPECT_TRUE(bReplaced) << "replaced while the data tip dispatched";
     oxtest::PumpMessages();
     EXPECT_NE(nullptr, dynamic_cast<CViewMonth*>(pInner->GetSplitter().GetPane(0, 0)));
@@ -1674,6 +1812,75 @@ TEST_F(MonthViewsTest, TheDayTipListsEveryEntrySortedWithSubjectsCut)
     pView->m_nHoverDay = -1;
     pView->OnDayHover(0);
     EXPECT_EQ(-1, pView->m_nHoverDay);
+}
+
+// The month view and the navigator replaced while their day tip dispatches the waiting messages
+// (a double click on a day, a click on the view bar) show no balloon and read nothing of the
+// freed view: the frees of the test fill what they free.
+TEST_F(MonthViewsTest, AViewReplacedWhileItsDayTipWaitsShowsNoBalloonAndReadsNothingFreed)
+{
+    Write({At("Zahnarzt", "2010-02-10", 570)});
+    Start();
+    m_app.GetSettings()->m_bShowDataTip = TRUE;
+    m_doc.SetViewDay("2010-02-10");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RunWhilePumped;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "ViewsTestWhilePumpedMonth";
+    RegisterClassA(&wc);
+    struct Case {
+        const char* pszView;
+        std::function<CView*()> make;
+        std::function<void(CView*)> hover;
+    };
+    const Case cases[] = {
+        {"month view", [&] { return (CView*)MakeMonthView(); },
+         [](CView* p) { static_cast<CViewMonth*>(p)->OnDayHover(Day("2010-02-10")); }},
+        {"navigator", [&] { return (CView*)MakeNavigator(); },
+         [](CView* p) {
+             short nDay = 10;
+             static_cast<CViewMonthCalendar*>(p)->DayHover(TRUE, &nDay);
+         }},
+    };
+    for (const Case& c : cases) {
+        CView* pView = c.make();
+        ASSERT_NE(nullptr, pView) << c.pszView;
+        CRect rect;
+        pView->GetClientRect(&rect);
+        pView->ClientToScreen(&rect);
+        ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+        HWND hHelper = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+        ASSERT_NE(nullptr, hHelper);
+        c.hover(pView);
+        MSG timer = {};
+        const DWORD dwStart = GetTickCount();
+        while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) &&
+               GetTickCount() - dwStart < oxtest::Scaled(5000))
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
+        ASSERT_EQ((UINT)WM_TIMER, timer.message) << c.pszView;
+        ASSERT_EQ((WPARAM)4, timer.wParam) << c.pszView;
+        // the tip's timer is handled while a message that takes the view away waits
+        bool bGone = false;
+        g_whilePumped = [&] {
+            m_pFrame->DestroyWindow();
+            m_pFrame = NULL;
+            bGone = true;
+        };
+        ::PostMessageA(hHelper, WM_APP, 0, 0);
+        g_bFillFreed = true;
+        ::DispatchMessageA(&timer);
+        g_bFillFreed = false;
+        EXPECT_TRUE(bGone) << c.pszView << ": gone while the tip dispatched";
+        for (int i = 0; i < 10; ++i) {
+            oxtest::PumpMessages();
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        }
+        EXPECT_EQ(nullptr, ::FindWindowA("BalloonHelpClass", NULL)) << c.pszView << ": no balloon";
+        if (HWND hBalloon = ::FindWindowA("BalloonHelpClass", NULL))
+            ::DestroyWindow(hBalloon);
+        ::DestroyWindow(hHelper);
+    }
+    ::SetCursorPos(1200, 1000);
 }
 
 // Selecting a day sets the view date without an update; opening it asks for the day view.
@@ -2509,6 +2716,132 @@ TEST_F(ListViewsTest, ThePassesAndANewUserVoidTheCache)
     m_controller->SetCurrentUser(kOther);
     Hint(CDataDocument::hintReloaded, {});
     EXPECT_EQ("Geheimnis", Cell(pView, RowOf(pView, Id("Geheimnis")), 3)) << "the new user's own entry";
+}
+
+// A list that is not shown when an entry changes (the user is in the day view) shows the change
+// when it is shown again, whichever way the entry changed: new, edited, moved, deleted, a new
+// series, a script's save that tells the views nothing, a new to-do.
+TEST_F(ListViewsTest, AListShownAgainShowsEveryChangeMadeWhileItWasGone)
+{
+    Entry anna{"Anna"}, bert{"Bert"}, carl{"Carl"}, todo{"Aufgabe"};
+    todo.todo = true;
+    Write({anna, bert, carl, todo});
+    CDataController& controller = Start();
+    auto save = [&](const std::function<void(CDataAppointment&)>& change, long nId, BOOL bTellViews) {
+        CDataAppointment record;
+        CString strId;
+        if (nId != 0) {
+            CTerminRecordBuffer row(controller.GetAppointmentTable());
+            ASSERT_TRUE(controller.ReadAppointment(IdText(nId).c_str(), record, row));
+            strId = IdText(nId).c_str();
+        } else {
+            record = controllertest::Record(Entry{"?"});
+        }
+        change(record);
+        ASSERT_TRUE(controller.SaveAppointment(record, strId, TRUE, bTellViews));
+    };
+    struct Change {
+        const char* pszWhat;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a new entry", [&] { save([](CDataAppointment& a) { a.m_strSubject = "Neu"; }, 0, TRUE); }},
+        {"an edited subject", [&] { save([](CDataAppointment& a) { a.m_strSubject = "Anna neu"; }, Id("Anna"), TRUE); }},
+        {"a moved entry", [&] {
+             save([](CDataAppointment& a) {
+                 a.m_pattern.m_nStartTime = 720;
+                 a.m_pattern.m_nEndTime = 780;
+             }, Id("Bert"), TRUE);
+         }},
+        {"a deleted entry", [&] { ASSERT_NE(0, controller.DeleteAppointment(IdText(Id("Carl")).c_str(), FALSE)); }},
+        {"a new series", [&] {
+             Entry e{"Serie"};
+             e.series = true;
+             e.start = "2008-01-07";
+             e.end = "2008-01-11";
+             e.pattern = controllertest::Daily(1);
+             CDataAppointment series = controllertest::Record(e);
+             CString strId;
+             ASSERT_TRUE(controller.SaveAppointment(series, strId, TRUE, TRUE));
+         }},
+        {"a script's save", [&] { save([](CDataAppointment& a) { a.m_strSubject = "Bert still"; }, Id("Bert"), FALSE); }},
+    };
+    // The subjects the controller holds and the start times, as the list must show them.
+    auto held = [&](BOOL bTodo) {
+        std::multiset<std::string> subjects;
+        POSITION pos = bTodo ? controller.GetTaskStartPosition() : controller.GetAppointmentStartPosition();
+        CRowsAhead ahead(FALSE);
+        while (pos != NULL) {
+            CDataAppointment entry;
+            if (bTodo ? controller.GetNextTask(pos, entry, ahead) : controller.GetNextAppointment(pos, entry, ahead)) {
+                CString strStart;
+                strStart.Format(" %d", (int)entry.m_pattern.m_nStartTime);
+                subjects.insert((LPCTSTR)(entry.m_strSubject + (bTodo ? CString() : strStart)));
+            }
+        }
+        return subjects;
+    };
+    // "hh:mm" as a minute of the day
+    auto MinuteOf = [](const std::string& strTime) {
+        return strTime.size() >= 5 ? atoi(strTime.substr(0, 2).c_str()) * 60 + atoi(strTime.substr(3, 2).c_str()) : -1;
+    };
+    auto shown = [&](CViewEntryList* pView, BOOL bTodo) {
+        std::multiset<std::string> subjects;
+        for (int i = 0; i < pView->GetList()->GetCount(); ++i)
+            subjects.insert(bTodo ? Cell(pView, i, 4) : Cell(pView, i, 3) + " " + std::to_string(MinuteOf(Cell(pView, i, 8))));
+        return subjects;
+    };
+    auto listOnce = [&](CRuntimeClass* pClass, BOOL bTodo, const char* pszWhen) {
+        CViewEntryList* pView = MakeListOf(pClass);
+        ASSERT_NE(nullptr, pView);
+        EXPECT_EQ(held(bTodo), shown(pView, bTodo)) << pszWhen;
+        // another view takes its place
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        oxtest::PumpMessages();
+    };
+    listOnce(RUNTIME_CLASS(CViewAppList), FALSE, "at the start");
+    for (const Change& change : changes) {
+        change.make();
+        listOnce(RUNTIME_CLASS(CViewAppList), FALSE, change.pszWhat);
+    }
+    listOnce(RUNTIME_CLASS(CViewTodoList), TRUE, "the to-dos at the start");
+    CDataAppointment newTodo = controllertest::Record([] {
+        Entry e{"Neue Aufgabe"};
+        e.todo = true;
+        return e;
+    }());
+    CString strTodoId;
+    ASSERT_TRUE(controller.SaveTask(newTodo, strTodoId, TRUE, TRUE));
+    listOnce(RUNTIME_CLASS(CViewTodoList), TRUE, "a new to-do");
+}
+
+// The "no longer exists" answer to an entry another station deleted lets its row go at once (and
+// the entry leaves the controller's count): asked again, it would say the same.
+TEST_F(ListViewsTest, AnEntryThatNoLongerExistsLeavesTheList)
+{
+    Write({Entry{"Anna"}, Entry{"Bert"}});
+    CDataController& controller = Start();
+    CViewAppList* pView = dynamic_cast<CViewAppList*>(MakeListOf(RUNTIME_CLASS(CViewAppList)));
+    ASSERT_NE(nullptr, pView);
+    ASSERT_EQ(2, pView->GetList()->GetCount());
+    {
+        // another station deletes Bert's entry
+        CTerminTable table(m_session.get(), FALSE);
+        table.SetUserName(kOther);
+        ASSERT_NE(DB_OPEN_FAILED, table.OpenMain(m_strPath.c_str(), 0, 0));
+        const long nRecNo = table.FindRecordById(IdText(Id("Bert")).c_str());
+        ASSERT_GT(nRecNo, 0);
+        ASSERT_EQ(nRecNo, table.GoTo(nRecNo));
+        ASSERT_TRUE(table.DeleteRecord(TRUE));
+    }
+    m_log.Clear();
+    m_log.SetAnswers("IDOK");
+    Select(pView, {RowOf(pView, Id("Bert"))});
+    pView->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APPLIST_BROWSER, 2), (LPARAM)pView->GetList()->GetControl());
+    EXPECT_EQ(std::vector<std::string>{Text(IDS_ENTRY_GONE)}, BoxTexts());
+    EXPECT_EQ((std::vector<std::string>{"Anna"}), Column(pView, 3)) << "the row went with the answer";
+    EXPECT_EQ(1, (int)controller.GetAppointmentMap().GetCountWithoutMoved());
 }
 
 TEST_F(ListViewsTest, TheTodoListIgnoresOthersHintsAndKeepsTheCurrentTodo)

@@ -135,6 +135,8 @@ check("type4", function () { return p.RecurrenceType; });
 p.StartTime = ole(2024, 5, 2, 10, 0, 0);
 p.Duration = 2000;
 check("duration2000", function () { return p.Duration + "/" + show(p.EndTime); });
+p.Duration = 2147483647;
+check("durationmax", function () { return p.Duration + "/" + show(p.EndTime); });
 p.NoEndDate = true;
 p.PatternEndDate = ole(2300, 1, 1, 0, 0, 0);
 check("enddate", function () { return show(p.PatternEndDate) + "/" + p.NoEndDate; });
@@ -438,7 +440,8 @@ def main():
         expected = {
             "type": "=-1", "interval": "=0", "mask": "=0", "starttime": "=1899-12-30 0:0", "duration": "=90",
             "weekly": "=true/42", "daily127": "=62", "daily60": "=0", "nth20": "=4", "type4": "=3",
-            "duration2000": "=839/2024-5-2 23:59", "enddate": "=2199-12-31 0:0/false", "monthly": "=3", "second": "=3",
+            "duration2000": "=839/2024-5-2 23:59", "durationmax": "=839/2024-5-2 23:59",
+            "enddate": "=2199-12-31 0:0/false", "monthly": "=3", "second": "=3",
         }
         for name, value in expected.items():
             oxtest.check("pattern " + name, value, answers.get(name))

@@ -311,6 +311,33 @@ def main():
         check("marker: the user colours as before", colours_after_ok, values(COLORS))
         os.remove(marker)
 
+        # ---- 3a. OK, then the process killed: the setting is there at the next start ---------------
+        p = start()
+        probe("post", 32788)
+        dialog_open(TITLE)
+        check("Wochennummern before", "checked 1", rprobe("checked", TITLE, "1078"))
+        rprobe("bmclick", TITLE, "1078")
+        wait_for("the check box", lambda: rprobe("checked", TITLE, "1078") == "checked 0")
+        rprobe("post", TITLE, str(IDOK))
+        dialog_gone(TITLE)
+        check("OK: in the registry at once", ("REG_DWORD", "0x0"),
+              wait_for("the value stored", lambda: values(SETTINGS).get("ShowWeekNr") == ("REG_DWORD", "0x0")
+                       and values(SETTINGS).get("ShowWeekNr")))
+        p.kill()
+        p.wait(timeout=oxtest.scaled(60))
+        # (the probe exits with 1 when it finds no window)
+        wait_for("the killed OX's window gone",
+                 lambda: oxtest.run("ox_shell_probe", "gone", timeout=120, check=False).strip() in ("ended 1", "nowindow"))
+        check("after the kill: still stored", ("REG_DWORD", "0x0"), values(SETTINGS).get("ShowWeekNr"))
+        p = start()
+        probe("post", 32788)
+        dialog_open(TITLE)
+        check("the next start shows it", "checked 0", rprobe("checked", TITLE, "1078"))
+        click_item(TITLE, IDCANCEL)
+        dialog_gone(TITLE)
+        check("exit", "ended 1", probe("exit"))
+        wait_end(p, "exit after the kill")
+
         # ---- 4. the collective window switched on and off under three reminder windows ------------
         reminders = os.path.join(folder, "reminders")
         os.mkdir(reminders)

@@ -19,6 +19,7 @@ import datetime
 import os
 import subprocess
 import sys
+import time
 
 import oxtest
 from oxtest import check
@@ -26,7 +27,7 @@ from days_walk_ox_test import Grid, centre, items
 from reminders_test import probe as rprobe
 from reminders_test import probe_utf8 as rprobe_utf8
 from shell_window_test import clear_settings, end_ox, probe, reg, set_setting, start_ox, SETTINGS
-from walkkit import row_of, rows, wait_for, xdotool
+from walkkit import menu_keys, menu_open, row_of, rows, wait_for, xdotool
 
 USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
@@ -34,6 +35,8 @@ DIALOG = "Termin"
 ABOUT = "Info \u00fcber velmar chronivo"
 REMINDER = "Erinnerung - Termin"
 SUBJECT = "Zahnarzt M\u00fcller"
+# (the probe's answer is read as UTF-8: the prompt's start has no umlaut)
+NO_RIGHT_PROMPT = "Gesperrt: Ihnen fehlt das Recht, Eintr"
 IDOK, IDNO = 1, 7
 IDC_APPT_SUBJECT, IDC_APPT_START, IDC_APPT_REMIND = 1039, 1013, 1070
 ID_DELETE_ENTRY, ID_REFRESH, ID_VIEW_WEEK, ID_APP_ABOUT = 32787, 32784, 32779, 0xE140
@@ -104,6 +107,8 @@ def main():
     window_shots = os.path.abspath(os.path.join(bin_dir, "..", "shots", "main-window"))
     os.makedirs(shots, exist_ok=True)
     os.makedirs(window_shots, exist_ok=True)
+    text_shots = os.path.abspath(os.path.join(bin_dir, "..", "shots", "texts-and-dialogs"))
+    os.makedirs(text_shots, exist_ok=True)
     ctl_log = os.path.join(folder, "ctl.log")
     # Boxes show as they are: the delete question is read on the screen.
     os.environ.pop("VLCT11_UNATTENDED", None)
@@ -142,6 +147,27 @@ def main():
         process = start_ox(folder)
         check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
 
+        # 1a. Without rights "Delegieren..." is greyed, and its prompt in the status bar says why.
+        # (Down moves the highlight item by item, greyed ones too; each item's prompt shows below)
+        menu_keys(probe, "alt+b", "Down")
+        seen = []
+        for _ in range(8):
+            text = ""
+            deadline = time.time() + oxtest.scaled(2)
+            while time.time() < deadline:
+                text = probe("pane", 0)
+                if text.startswith("pane=" + NO_RIGHT_PROMPT):
+                    break
+                time.sleep(0.2)
+            seen.append(text)
+            if text.startswith("pane=" + NO_RIGHT_PROMPT):
+                break
+            xdotool("key", "Down")
+        check("the greyed delegate command says why (prompts seen: %r)" % seen, True,
+              seen[-1].startswith("pane=" + NO_RIGHT_PROMPT))
+        xdotool("key", "Escape")
+        wait_for("the menu closed", lambda: not menu_open(probe))
+
         # 2. The appointment dialog over the main window; the time list walked by keys.
         check("Strg+Umschalt+T", "pressed 1", rprobe("newkey", MAIN_TITLE))
         check("the dialog opens", "window", rprobe("wait", DIALOG, "30").split(" ")[0])
@@ -172,6 +198,16 @@ def main():
         check("Escape closes the list", "gone 1", rprobe("popup", "20", "gone"))
         check("Escape keeps the field", "text 10:00", rprobe("text", DIALOG, str(IDC_APPT_START)))
         check("the dialog stays open after Escape", "count 1", rprobe("count", DIALOG))
+        # 2a. OK without a subject asks first; "Nein" keeps the dialog.
+        check("OK without a subject", "posted", rprobe("post", DIALOG, str(IDOK)))
+        check("the question shows", True, bool(wait_for("the question", lambda: rprobe("count", DIALOG) == "count 2")))
+        texts = rprobe_utf8("texts", DIALOG, "65535")
+        check("the question's text", True, "Trotzdem speichern?" in texts)
+        check("screenshot empty-subject-question", "shot 1",
+              probe("screen", oxtest.winpath(os.path.join(text_shots, "empty-subject-question.png"))))
+        xdotool("key", "n")
+        check("Nein closes the question", True, bool(wait_for("the question gone", lambda: rprobe("count", DIALOG) == "count 1")))
+        check("no row without a subject", None, row_of(data, ""))
         check("subject", "set", rprobe_utf8("settext", DIALOG, str(IDC_APPT_SUBJECT), SUBJECT))
         # The entry's reminder (on by default) would fall due at a moment that depends on the time
         # of day and the machine's speed, and its window would take the keys meant for the main

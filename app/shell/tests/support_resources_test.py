@@ -21,6 +21,7 @@ ABOUT_TITLE = "Info \xfcber velmar chronivo"
 SUPPORT_TITLE = "Informationen f\xfcr den Support"
 FILTER_USER = 1003
 SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "support-resources")
+TEXT_SHOTS = os.path.join(os.path.dirname(os.environ["OX_BIN"]), "shots", "texts-and-dialogs")
 
 
 def reg(*args):
@@ -125,6 +126,7 @@ def main():
     data = os.path.join(folder, "data")
     os.mkdir(data)
     os.makedirs(SHOTS, exist_ok=True)
+    os.makedirs(TEXT_SHOTS, exist_ok=True)
     ini = os.path.join(program, "ox_res.ini")
     with open(ini, "w", encoding="cp1252", newline="\r\n") as f:
         f.write("[chronivo Resources]\nRES_0=Raum 1\n")
@@ -185,9 +187,12 @@ def main():
         with open(ini, "rb") as f:
             oxtest.check("cancel: file byte for byte", file_before, f.read())
 
-        # The support report through the About box's button (Alt+H).
+        # The support report through the About box's visible button.
         open_dialog(57664, ABOUT_TITLE)
-        xdotool("key", "alt+h")
+        oxtest.check("about: the support button shows", True, "enabled=1" in probe("control", ABOUT_TITLE, 1110))
+        oxtest.check("about: shot", "shot 1",
+                     probe("windowshot", ABOUT_TITLE, oxtest.winpath(os.path.join(TEXT_SHOTS, "about-box.png"))))
+        click_item(ABOUT_TITLE, 1110)
         oxtest.check("support: dialog", "dialog 1", probe("dialog", SUPPORT_TITLE))
         report_file = os.path.join(folder, "report.txt")
         probe("itemtext", SUPPORT_TITLE, 1088, oxtest.winpath(report_file))
@@ -208,6 +213,8 @@ def main():
         oxtest.check("support: update thread off", True, "m_bNoUpdateThread: TRUE" in lines)
         oxtest.check("support: shot", "shot 1",
                      probe("windowshot", SUPPORT_TITLE, oxtest.winpath(os.path.join(SHOTS, "ox-support-report.png"))))
+        oxtest.check("support: shot for the texts", "shot 1",
+                     probe("windowshot", SUPPORT_TITLE, oxtest.winpath(os.path.join(TEXT_SHOTS, "support-information.png"))))
         click_item(SUPPORT_TITLE, 1)
         wait_for("the report to close", dialog_gone(SUPPORT_TITLE))
         probe("canceldialogs")

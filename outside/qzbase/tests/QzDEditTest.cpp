@@ -3,8 +3,12 @@
 // a user's typing, arrows and clicks do.
 #include <gtest/gtest.h>
 
+#include <afxwin.h>
+#include <commctrl.h>
+
 #include "OleTestSupport.h"
 #include "QzTestSupport.h"
+#include "TestKit.h"
 
 using namespace qztest;
 using afxtest::Var;
@@ -65,6 +69,37 @@ protected:
         pCtl->GetClientRect(&rect);
         int cxButton = std::min<int>(::GetSystemMetrics(SM_CXVSCROLL), rect.Height() - 2);
         return CPoint(rect.right - 2 - cxButton - 4, bUp ? rect.top + 4 : rect.bottom - 4);
+    }
+
+    // The text of the field's balloon while it shows, else "".
+    static std::string ShownHint(CWnd* pCtl)
+    {
+        struct Found {
+            HWND hOwner;
+            std::string text;
+        } found{pCtl->m_hWnd, ""};
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                Found& f = *(Found*)lParam;
+                char szClass[64] = "";
+                GetClassNameA(hWnd, szClass, sizeof(szClass));
+                // (a popup's owner is the field's top-level window)
+                if (_stricmp(szClass, TOOLTIPS_CLASSA) != 0 || !IsWindowVisible(hWnd) ||
+                    GetWindow(hWnd, GW_OWNER) != GetAncestor(f.hOwner, GA_ROOT))
+                    return TRUE;
+                char szText[256] = "";
+                TTTOOLINFOA info = {};
+                info.cbSize = TTTOOLINFOA_V1_SIZE;
+                info.hwnd = f.hOwner;
+                info.uId = 1;
+                info.lpszText = szText;
+                SendMessageA(hWnd, TTM_GETTEXTA, sizeof(szText), (LPARAM)&info);
+                f.text = szText;
+                return f.text.empty();
+            },
+            (LPARAM)&found);
+        return found.text;
     }
 
     CQzHost m_host{IDD_QZ_FIELDS};
@@ -207,18 +242,22 @@ TEST_F(QzDEditTest, TypedDigitsFillTheDayMonthAndYear)
     ASSERT_FALSE(m_host.m_events.empty());
     EXPECT_EQ("change 1015", m_host.m_events.back());
 
-    // impossible dates and dates past the latest one are refused
+    // impossible dates and dates past the latest one are refused, and a balloon under the field
+    // says why
     struct Case {
         const char* pszWhat;
         long nStart;
         int nPart;
         const char* pszTyped;
+        const char* pszHint;
     };
     const Case cases[] = {
-        {"31 in February", 39505 /* 29.02.2008 */, 0, "31"},
-        {"month 13", k07012008, 1, "13"},
-        {"29.02. of 2007", 39505, 2, "2007"},
-        {"beyond 31.12.2199", 109208 /* 01.01.2199 */, 2, "2200"},
+        {"31 in February", 39505 /* 29.02.2008 */, 0, "31", "Den 31.02.2008 gibt es nicht: der Monat hat 29 Tage."},
+        {"31.12., then month 02", 39811 /* 31.12.2008 */, 1, "02", "Den 31.02.2008 gibt es nicht: der Monat hat 29 Tage."},
+        {"month 13", k07012008, 1, "13", "Einen Monat 13 gibt es nicht."},
+        {"29.02. of 2007", 39505, 2, "2007", "Den 29.02.2007 gibt es nicht: der Monat hat 28 Tage."},
+        {"beyond 31.12.2199", 109208 /* 01.01.2199 */, 2, "2200", "Das sp\xE4teste Datum ist der 31.12.2199."},
+        {"a short year", k07012008, 2, "99", "Bitte das Jahr vierstellig eingeben (ab 1900)."},
     };
     for (const Case& c : cases) {
         SetLong(m_pDate, QZ_DEDIT_DATE, c.nStart);
@@ -228,7 +267,22 @@ TEST_F(QzDEditTest, TypedDigitsFillTheDayMonthAndYear)
         PressKey(VK_RIGHT);
         EXPECT_EQ(c.nStart, GetLong(m_pDate, QZ_DEDIT_DATE)) << c.pszWhat;
         EXPECT_TRUE(m_host.m_events.empty()) << c.pszWhat;
+        EXPECT_EQ(c.pszHint, ShownHint(m_pDate)) << c.pszWhat;
+        if (c.nPart == 1) {
+            // the field with its balloon, from the screen
+            CRect rc;
+            m_host.GetWindowRect(&rc);
+            HDC hdc = ::GetDC(NULL);
+            EXPECT_FALSE(oxtest::SaveShot(hdc, rc.left, rc.top, rc.Width() + 120, rc.Height() + 40, "qz-controls",
+                                          "field-refused-date")
+                             .empty());
+            ::ReleaseDC(NULL, hdc);
+        }
     }
+    // the next character typed takes the balloon away
+    ClickAt(m_pDate, TextPoint(m_pDate, 0));
+    TypeText("1");
+    EXPECT_EQ("", ShownHint(m_pDate));
     EXPECT_FALSE(SaveShot(&m_host, "fields-after-typing").empty());
 }
 

@@ -6,6 +6,10 @@
 
 #include <afxdisp.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "OleTestSupport.h"
 #include "QzTestSupport.h"
 
@@ -446,6 +450,87 @@ TEST_F(QzMultiDayTest, TheTestMessageAnswersTheTestMembersBoxes)
     EXPECT_EQ(1000 + kWeekCount - 1, Edge(kWeekCount, 4)) << "a key is answered out of view too";
     EXPECT_EQ(-2, Edge(1, 5));
     EXPECT_EQ(-2, Edge(-1, 4)) << "a day column has no key";
+}
+
+// The text of a timed item wraps over the lines of its box, as a week column of about 91 pixels
+// (OX's week view at 1024 x 768) shows it: at blanks, a word wider than the line inside it, the
+// last line cut with an ellipsis; the place takes the line after the text when one is left. The
+// lines drawn are read through the registered message a driver in another process uses.
+TEST_F(QzMultiDayTest, AnItemsTextWrapsOverTheLinesOfItsBox)
+{
+    const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
+    ASSERT_NE(0u, nMessage);
+    auto linesOf = [&](short nItem) {
+        std::vector<std::string> lines;
+        for (int n = 0;; ++n) {
+            const ATOM atom = (ATOM)::SendMessageA(m_pGrid->m_hWnd, nMessage, (WPARAM)(WORD)nItem, n);
+            if (atom == 0)
+                break;
+            char sz[256] = "";
+            ::GlobalGetAtomNameA(atom, sz, sizeof sz);
+            ::GlobalDeleteAtom(atom);
+            lines.push_back(sz);
+        }
+        return lines;
+    };
+    m_pGrid->InvokeHelper(QZ_MDAY_CLEARITEMS, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
+    // A cut line: a start of the text (its blanks kept) and the ellipsis.
+    auto cut = [](const std::vector<std::string>& lines, const std::string& text) {
+        if (lines.empty() || lines.back().empty() || lines.back().back() != '\x85')
+            return false;
+        std::string shown;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            shown += lines[i] + " ";
+        shown += lines.back().substr(0, lines.back().size() - 1);
+        return shown.size() > 1 && text.compare(0, shown.size(), shown) == 0;
+    };
+    struct Case {
+        const char* pszWhat;
+        int nDay;
+        short nStart, nEnd;
+        const char* pszText;
+        const char* pszPlace;
+        std::function<bool(const std::vector<std::string>&)> shown;
+    };
+    using Lines = std::vector<std::string>;
+    const Case cases[] = {
+        {"an hour: the whole subject over two lines", 0, 600, 660, "Zahnarzt M\xfcller", "",
+         [](const Lines& l) { return l == Lines{"Zahnarzt", "M\xfcller"}; }},
+        {"the place on the line after the text", 1, 600, 660, "Zahnarzt M\xfcller", "Praxis",
+         [](const Lines& l) { return l == Lines{"Zahnarzt", "M\xfcller", "Praxis"}; }},
+        {"a quarter of an hour: one line, cut", 2, 600, 615, "Zahnarzt M\xfcller", "",
+         [&](const Lines& l) { return l.size() == 1 && cut(l, "Zahnarzt M\xfcller"); }},
+        {"half an hour: two lines, the second cut", 3, 600, 630, "Besprechung Vertrieb und Einkauf", "",
+         [&](const Lines& l) { return l.size() == 2 && l[0] == "Besprechung" && cut(l, "Besprechung Vertrieb und Einkauf"); }},
+        {"a word wider than the line: broken inside", 4, 600, 660, "Donaudampfschifffahrt", "",
+         [](const Lines& l) { return l.size() == 2 && !l[0].empty() && l[0] + l[1] == "Donaudampfschifffahrt"; }},
+    };
+    for (const Case& c : cases) {
+        const short nItem = AddItem(m_pGrid, c.nStart, c.nEnd, kMonday + c.nDay, c.pszText, "0000000001");
+        if (*c.pszPlace) {
+            PutItemBool(m_pGrid, QZ_MDAY_ITEMHASLOCATION, nItem, TRUE);
+            static const BYTE parms[] = VTS_I2 VTS_BSTR;
+            m_pGrid->InvokeHelper(QZ_MDAY_ITEMLOCATION, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, parms, nItem, c.pszPlace);
+        }
+    }
+    // the week column of OX's week view at 1024 x 768
+    const int cxColumn = 91;
+    m_pGrid->SetWindowPos(NULL, 0, 0, BoxOf(m_pGrid, -1).left + 7 * cxColumn + ::GetSystemMetrics(SM_CXVSCROLL) + 2, 700,
+                          SWP_NOZORDER | SWP_NOMOVE);
+    SetShort(m_pGrid, QZ_MDAY_TOPMINUTE, 540);
+    m_pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    Settle();
+    const CRect column = BoxOf(m_pGrid, -1);
+    EXPECT_NEAR(cxColumn, column.Width(), 3);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        const std::vector<std::string> lines = linesOf((short)(i + 1));
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += "[" + line + "]";
+        EXPECT_TRUE(c.shown(lines)) << c.pszWhat << ": " << joined;
+    }
+    EXPECT_TRUE(linesOf(0).empty() && linesOf((short)(sizeof cases / sizeof cases[0] + 1)).empty()) << "no such item";
 }
 
 TEST_F(QzMultiDayTest, BadInputGetsADispatchErrorOrAClampedValue)

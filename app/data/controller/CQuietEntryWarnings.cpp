@@ -1,0 +1,19 @@
+#include "CQuietEntryWarnings.h"
+
+namespace {
+
+thread_local CQuietEntryWarnings* t_pActive = nullptr;
+
+} // namespace
+
+CQuietEntryWarnings::CQuietEntryWarnings() : m_pOuter(t_pActive) { t_pActive = this; }
+
+CQuietEntryWarnings::~CQuietEntryWarnings() { t_pActive = m_pOuter; }
+
+BOOL CQuietEntryWarnings::Take(UINT nText)
+{
+    if (t_pActive == nullptr)
+        return FALSE;
+    t_pActive->m_nLast = nText;
+    return TRUE;
+}

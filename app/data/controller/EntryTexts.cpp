@@ -1,0 +1,31 @@
+#include "EntryTexts.h"
+
+#include "CDataAppointment.h"
+#include "CDateValue.h"
+#include "CMfxString.h"
+#include "DataStrings.h"
+
+CString DescribeEntry(const CDataAppointment& record, BOOL bTodo)
+{
+    CString strEntry = record.m_strSubject;
+    const CDataSerienTermin& pattern = record.m_pattern;
+    if (!bTodo && pattern.m_nPatternStart > 0) {
+        CString strWhen = CDateValue(pattern.m_nPatternStart, 0).Format("%d.%m.%Y");
+        const int nStart = pattern.m_nStartTime, nEnd = pattern.m_nEndTime;
+        if (nStart >= 0 && nStart <= 1439 && nEnd >= 0 && nEnd <= 1439 && !(nStart == 0 && nEnd == 1439)) {
+            const CString strFormat = CMfxString(IDS_TIME_FORMAT);
+            strWhen += ", " + CDateValue(0L, nStart).Format(strFormat) + " - " + CDateValue(0L, nEnd).Format(strFormat);
+        }
+        strEntry += (strEntry.IsEmpty() ? "" : "\n") + strWhen;
+    }
+    return strEntry;
+}
+
+CString DeleteEntryQuestion(const CDataAppointment& record, BOOL bTodo)
+{
+    CString strText = CMfxString(IDS_ASK_DELETE);
+    const CString strEntry = DescribeEntry(record, bTodo);
+    if (!strEntry.IsEmpty())
+        strText += "\n\n" + strEntry;
+    return strText;
+}

@@ -1,0 +1,516 @@
+#include "CICalImport.h"
+
+#include <windows.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CDataApplication.h"
+#include "CDataController.h"
+#include "CDataDocument.h"
+#include "CDateValue.h"
+#include "CICalComponent.h"
+#include "CICalDirectory.h"
+#include "CICalExport.h"
+#include "CICalMapping.h"
+#include "CICalReader.h"
+#include "CICalReport.h"
+#include "CMfxString.h"
+#include "CQuietEntryWarnings.h"
+#include "CTerminRecordBuffer.h"
+#include "CTerminTable.h"
+#include "DataStrings.h"
+#include "ICalStrings.h"
+#include "ICalText.h"
+#include "Recurrence.h"
+#include "RtfToText.h"
+
+namespace {
+
+const int kLastMinute = 1439;
+
+struct Existing {
+    CString strId;
+    CDataAppointment record;
+};
+
+// The days and times an entry shows, for comparing what it holds with a component.
+std::vector<long> DaysOf(const CDataAppointment& entry)
+{
+    std::vector<long> days;
+    if (entry.m_bSeries && !entry.m_bTodo) {
+        std::vector<DWORD> list;
+        long nFirst = 0;
+        ExpandRecurrence(entry.m_pattern, list, nFirst);
+        days.assign(list.begin(), list.end());
+        std::sort(days.begin(), days.end());
+    } else {
+        days.push_back(entry.m_pattern.m_nPatternStart);
+        if (entry.m_bTodo)
+            days.push_back(entry.m_pattern.m_nPatternEnd);
+    }
+    return days;
+}
+
+bool AllDay(const CDataSerienTermin& p)
+{
+    return p.m_nStartTime < 0 || p.m_nStartTime > kLastMinute || (p.m_nStartTime == 0 && p.m_nEndTime == kLastMinute);
+}
+
+CString PlainText(const CString& strNotes)
+{
+    CString strText = strNotes;
+    if (strNotes.Left(5) == "{\\rtf")
+        RtfToText(strNotes, strText);
+    strText = ical::WithLf(strText);
+    strText.TrimRight();
+    return strText;
+}
+
+// The entry holds what the component brings: texts, flags, reminder, days and times, to-do fields.
+bool SameContent(const CDataAppointment& stored, const CDataAppointment& imported)
+{
+    if (stored.m_bTodo != imported.m_bTodo || stored.m_strSubject != imported.m_strSubject ||
+        stored.m_strPlace != imported.m_strPlace || stored.m_strParticipants != imported.m_strParticipants ||
+        PlainText(stored.m_strNotes) != PlainText(imported.m_strNotes) || !stored.m_bPrivate != !imported.m_bPrivate ||
+        !stored.m_bRemind != !imported.m_bRemind || (stored.m_bRemind && stored.m_nRemindSpan != imported.m_nRemindSpan))
+        return false;
+    const CDataSerienTermin &a = stored.m_pattern, &b = imported.m_pattern;
+    if (stored.m_bTodo)
+        return a.m_nPatternStart == b.m_nPatternStart && a.m_nPatternEnd == b.m_nPatternEnd &&
+               a.m_nStartTime == b.m_nStartTime && stored.m_strPriority == imported.m_strPriority &&
+               stored.m_nPercentDone == imported.m_nPercentDone && stored.m_strTodoState == imported.m_strTodoState;
+    if (!stored.m_bSeries != !imported.m_bSeries || AllDay(a) != AllDay(b))
+        return false;
+    if (!AllDay(a) && (a.m_nStartTime != b.m_nStartTime ||
+                       (a.m_nEndTime > a.m_nStartTime ? a.m_nEndTime : -1) != (b.m_nEndTime > b.m_nStartTime ? b.m_nEndTime : -1)))
+        return false;
+    if (stored.m_bSeries && !a.m_bNoEnd != !b.m_bNoEnd)
+        return false;
+    return DaysOf(stored) == DaysOf(imported);
+}
+
+// The groups of fields a component brings: subject, place, participants, notes, private,
+// reminder, days and times, to-do fields.
+enum { kSubject, kPlace, kParticipants, kNotes, kPrivate, kReminder, kWhen, kTodo, kGroups };
+
+std::string GroupText(const CDataAppointment& entry, int nGroup)
+{
+    char sz[64];
+    switch (nGroup) {
+    case kSubject:
+        return (LPCTSTR)entry.m_strSubject;
+    case kPlace:
+        return (LPCTSTR)entry.m_strPlace;
+    case kParticipants:
+        return (LPCTSTR)entry.m_strParticipants;
+    case kNotes:
+        return (LPCTSTR)PlainText(entry.m_strNotes);
+    case kPrivate:
+        return entry.m_bPrivate ? "1" : "0";
+    case kReminder:
+        snprintf(sz, sizeof sz, "%d %ld", entry.m_bRemind ? 1 : 0, entry.m_bRemind ? (long)entry.m_nRemindSpan : 0L);
+        return sz;
+    case kWhen: {
+        const CDataSerienTermin& p = entry.m_pattern;
+        std::string text;
+        snprintf(sz, sizeof sz, "%d %d %d %d %d|", entry.m_bSeries ? 1 : 0, AllDay(p) ? 1 : 0,
+                 AllDay(p) ? 0 : (int)p.m_nStartTime, AllDay(p) ? 0 : (int)p.m_nEndTime, entry.m_bSeries && p.m_bNoEnd ? 1 : 0);
+        text = sz;
+        for (long nDay : DaysOf(entry))
+            text += std::to_string(nDay) + ",";
+        return text;
+    }
+    default:
+        snprintf(sz, sizeof sz, "%ld|", (long)entry.m_nPercentDone);
+        return std::string((LPCTSTR)entry.m_strPriority) + "|" + sz + (LPCTSTR)entry.m_strTodoState;
+    }
+}
+
+// The digests of the groups (FNV-1a), as the exchange info keeps them.
+std::string Digests(const CDataAppointment& entry)
+{
+    std::string strDigests;
+    for (int nGroup = 0; nGroup < kGroups; ++nGroup) {
+        unsigned int h = 2166136261u;
+        for (unsigned char c : GroupText(entry, nGroup))
+            h = (h ^ c) * 16777619u;
+        char sz[16];
+        snprintf(sz, sizeof sz, "%s%08x", nGroup > 0 ? "," : "", h);
+        strDigests += sz;
+    }
+    return strDigests;
+}
+
+// The groups the other calendar changed since the last import (all of them when the entry keeps
+// no digests of it).
+std::vector<bool> ChangedGroups(const CDataAppointment& stored, const std::string& strDigests)
+{
+    CICalExchangeInfo held;
+    std::vector<bool> changed(kGroups, true);
+    if (!held.Parse(stored.m_strExchange) || !held.AppliesTo(stored.m_strUser) ||
+        held.m_strDigests.size() != strDigests.size())
+        return changed;
+    for (int nGroup = 0; nGroup < kGroups; ++nGroup)
+        changed[nGroup] = held.m_strDigests.compare(nGroup * 9, 8, strDigests, nGroup * 9, 8) != 0;
+    return changed;
+}
+
+bool AnyOf(const std::vector<bool>& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); }
+
+// Puts what the other calendar changed into the entry as it was read (its other members, and
+// the groups OX changed since the last import while the other calendar did not, stay).
+void TakeImported(CDataAppointment& record, const CDataAppointment& imported, const std::vector<bool>& changed)
+{
+    if (changed[kSubject])
+        record.m_strSubject = imported.m_strSubject;
+    if (changed[kPlace])
+        record.m_strPlace = imported.m_strPlace;
+    if (changed[kParticipants])
+        record.m_strParticipants = imported.m_strParticipants;
+    if (changed[kNotes])
+        record.m_strNotes = imported.m_strNotes;
+    if (changed[kPrivate])
+        record.m_bPrivate = imported.m_bPrivate;
+    if (changed[kReminder]) {
+        record.m_bRemind = imported.m_bRemind;
+        if (imported.m_bRemind)
+            record.m_nRemindSpan = imported.m_nRemindSpan;
+    }
+    if (changed[kWhen]) {
+        record.m_bSeries = imported.m_bSeries;
+        record.m_pattern = imported.m_pattern;
+    }
+    if (record.m_bTodo && changed[kTodo]) {
+        record.m_strPriority = imported.m_strPriority;
+        record.m_nPercentDone = imported.m_nPercentDone;
+        record.m_strTodoState = imported.m_strTodoState;
+    }
+    record.m_strExchange = imported.m_strExchange;
+}
+
+// The day of OX's last change of an entry, at its midnight, in UTC ("YYYYMMDDTHHMMSSZ").
+std::string ChangeStamp(const CDataAppointment& entry, const CICalTimeZone& zone)
+{
+    const COleDateTime& date = entry.m_dtChanged.GetStatus() == COleDateTime::valid ? entry.m_dtChanged : entry.m_dtCreated;
+    if (date.GetStatus() != COleDateTime::valid || date.m_dt <= 1.0)
+        return std::string();
+    CDateValue day(date);
+    return CICalDateTime::FromLinear(zone.ToUtc((long long)day.GetDaySerial() * 86400), true).Format();
+}
+
+// The component is a later version than what the entry holds.
+bool IsNewer(const CICalExchangeInfo& incoming, const CDataAppointment& entry, const CICalTimeZone& zone)
+{
+    CICalExchangeInfo held;
+    int nSequence = 0;
+    std::string strModified = ChangeStamp(entry, zone);
+    if (held.Parse(entry.m_strExchange) && held.AppliesTo(entry.m_strUser)) {
+        nSequence = std::max(0, held.m_nSequence);
+        if (held.m_strLastModified > strModified)
+            strModified = held.m_strLastModified;
+    }
+    const int nIncoming = std::max(0, incoming.m_nSequence);
+    if (nIncoming != nSequence)
+        return nIncoming > nSequence;
+    return !incoming.m_strLastModified.empty() && incoming.m_strLastModified > strModified;
+}
+
+// The controller's waits for the time of the import: no pauses after each save.
+class CImportTimings {
+public:
+    explicit CImportTimings(CDataController& controller) : m_controller(controller), m_saved(controller.GetTimings())
+    {
+        CControllerTimings quick = m_saved;
+        quick.dwSavePause = quick.dwSeriesPause = quick.dwNoticePause = quick.dwDeletePause = 0;
+        controller.SetTimings(quick);
+    }
+    ~CImportTimings() { m_controller.SetTimings(m_saved); }
+
+private:
+    CDataController& m_controller;
+    CControllerTimings m_saved;
+};
+
+} // namespace
+
+long CICalImport::Run(CDataController& controller, const CString& strUser, const CString& strPath,
+                      CICalReport& report, CString& strError)
+{
+    report.Clear();
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    std::string strData;
+    bool bRead = hFile != INVALID_HANDLE_VALUE;
+    if (bRead) {
+        LARGE_INTEGER size;
+        bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart < (1LL << 30);
+        if (bRead) {
+            strData.resize((size_t)size.QuadPart);
+            DWORD dwRead = 0;
+            size_t nDone = 0;
+            while (bRead && nDone < strData.size()) {
+                bRead = ::ReadFile(hFile, &strData[nDone], (DWORD)std::min<size_t>(strData.size() - nDone, 1 << 24),
+                                   &dwRead, NULL) && dwRead > 0;
+                nDone += dwRead;
+            }
+        }
+        ::CloseHandle(hFile);
+    }
+    if (!bRead) {
+        CMfxString strText;
+        strText.FormatId(IDS_ICAL_READ_FAILED, (LPCTSTR)strPath);
+        strError = strText;
+        return -1;
+    }
+    const long nTaken = RunData(controller, strUser, strData, report, strError);
+    if (nTaken < 0 && strError.IsEmpty()) {
+        CMfxString strText;
+        strText.FormatId(IDS_ICAL_NOT_ICALENDAR, (LPCTSTR)strPath);
+        strError = strText;
+    }
+    return nTaken;
+}
+
+long CICalImport::RunData(CDataController& controller, const CString& strUser, const std::string& strData,
+                          CICalReport& report, CString& strError)
+{
+    report.Clear();
+    CICalComponent root;
+    if (!CICalReader::Parse(strData, root))
+        return -1;
+    if (strUser.IsEmpty()) {
+        strError = CMfxString(IDS_ICAL_NO_USER);
+        return -1;
+    }
+    // What the user has: each entry by its UID and part.
+    std::vector<CDataAppointment> stored;
+    if (!CICalExport::ReadEntries(controller, strUser, stored)) {
+        strError = CMfxString(IDS_ICAL_NOT_OPEN);
+        return -1;
+    }
+    CICalMapping::ImportContext context;
+    context.machine = CICalTimeZone::Machine();
+    context.strUser = strUser;
+    context.nToday = CDateValue(COleDateTime::GetCurrentTime()).GetDaySerial();
+    const std::string strDirectoryId = CICalDirectory::GetId(controller.GetDatabaseDirectory());
+    std::map<std::string, std::map<std::string, Existing>> existing;
+    for (const CDataAppointment& entry : stored) {
+        CICalExchangeInfo info;
+        Existing item;
+        item.strId = entry.m_strRecordId;
+        item.record = entry;
+        if (info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser))
+            existing[info.m_strUid][info.m_strPart] = item;
+        else
+            existing[CICalMapping::UidOf(entry, strDirectoryId)][""] = item;
+    }
+
+    // The components by UID: the master and the ones that override its occurrences.
+    struct Group {
+        const CICalComponent* pMaster = nullptr;
+        std::vector<const CICalComponent*> overrides;
+        std::vector<const CICalComponent*> duplicates;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, Group> groups;
+    for (const auto& pCalendar : root.m_children) {
+        if (pCalendar->GetName() != "VCALENDAR")
+            continue;
+        for (const auto& pChild : pCalendar->m_children)
+            if (pChild->GetName() == "VTIMEZONE" && !pChild->IsBroken()) {
+                CICalTimeZone zone;
+                if (zone.FromComponent(*pChild))
+                    context.zones[zone.GetId()] = zone;
+            }
+        for (const auto& pChild : pCalendar->m_children) {
+            const std::string& strName = pChild->GetName();
+            if (strName == "VTIMEZONE")
+                continue;
+            report.NextComponent();
+            const CString strSubject = CICalMapping::SubjectOf(*pChild);
+            if (pChild->IsBroken()) {
+                CMfxString strReason;
+                strReason.FormatId(IDS_ICAL_BROKEN, pChild->GetBrokenLine());
+                report.Add(strSubject, strReason, TRUE);
+                continue;
+            }
+            if (strName == "VJOURNAL" || strName == "VFREEBUSY") {
+                report.Add(strSubject, CMfxString(strName == "VJOURNAL" ? IDS_ICAL_JOURNAL : IDS_ICAL_FREEBUSY), TRUE);
+                continue;
+            }
+            if (strName != "VEVENT" && strName != "VTODO") {
+                CMfxString strReason;
+                strReason.FormatId(IDS_ICAL_OTHER_COMPONENT, (LPCTSTR)ical::AnsiFromUtf8(strName, NULL));
+                report.Add(strSubject, strReason, TRUE);
+                continue;
+            }
+            const std::string strUid = CICalMapping::UidOfComponent(*pChild);
+            Group& group = groups[strUid];
+            if (group.pMaster == nullptr && group.overrides.empty() && group.duplicates.empty())
+                order.push_back(strUid);
+            if (pChild->Find("RECURRENCE-ID") != NULL)
+                group.overrides.push_back(pChild.get());
+            else if (group.pMaster == nullptr)
+                group.pMaster = pChild.get();
+            else {
+                // The same UID twice: the later version counts.
+                auto version = [](const CICalComponent& c) {
+                    return std::make_pair(atoi(c.Text("SEQUENCE").c_str()), c.Text("LAST-MODIFIED"));
+                };
+                if (version(*pChild) > version(*group.pMaster)) {
+                    group.duplicates.push_back(group.pMaster);
+                    group.pMaster = pChild.get();
+                } else
+                    group.duplicates.push_back(pChild.get());
+            }
+        }
+    }
+
+    CImportTimings timings(controller);
+    CQuietEntryWarnings warnings;
+    long nTaken = 0;
+    for (const std::string& strUid : order) {
+        Group& group = groups[strUid];
+        for (const CICalComponent* pDuplicate : group.duplicates) {
+            report.NextComponent();
+            report.Add(CICalMapping::SubjectOf(*pDuplicate), CMfxString(IDS_ICAL_DUPLICATE), TRUE);
+        }
+        std::vector<const CICalComponent*> masters;
+        std::vector<const CICalComponent*> overrides = group.overrides;
+        if (group.pMaster != nullptr)
+            masters.push_back(group.pMaster);
+        else {
+            // Overrides without their master: each an event of its own.
+            masters = group.overrides;
+            overrides.clear();
+        }
+        for (const CICalComponent* pMaster : masters) {
+            std::vector<CICalMapping::ImportedEntry> entries;
+            const std::vector<const CICalComponent*> none;
+            if (!CICalMapping::ReadComponent(*pMaster, group.pMaster != nullptr ? overrides : none, context, entries,
+                                             report))
+                continue;
+            const CString strSubject = CICalMapping::SubjectOf(*pMaster);
+            if (group.pMaster == nullptr)
+                for (auto& entry : entries) {
+                    // An override alone: its own part, so that each one is an entry of its own.
+                    const CICalProperty* pId = pMaster->Find("RECURRENCE-ID");
+                    entry.info.m_strPart = "R:" + (pId != NULL ? pId->strValue : std::string());
+                    entry.record.m_strExchange = entry.info.Format();
+                }
+            for (auto& entry : entries) {
+                entry.info.m_strDigests = Digests(entry.record);
+                entry.record.m_strExchange = entry.info.Format();
+            }
+            std::map<std::string, Existing>& held = existing[entries[0].info.m_strUid];
+            // A later version changes what differs and drops the parts it no longer has.
+            bool bNewer = false, bDiffers = false;
+            for (const auto& entry : entries) {
+                auto found = held.find(entry.info.m_strPart);
+                if (found == held.end())
+                    continue;
+                // What the other calendar did not change since the last import brings nothing.
+                if (!AnyOf(ChangedGroups(found->second.record, entry.info.m_strDigests)))
+                    continue;
+                if (!SameContent(found->second.record, entry.record)) {
+                    bDiffers = true;
+                    bNewer = bNewer || IsNewer(entry.info, found->second.record, context.machine);
+                } else if (IsNewer(entry.info, found->second.record, context.machine))
+                    bNewer = true;
+            }
+            if (bDiffers && !bNewer) {
+                report.Add(strSubject, CMfxString(IDS_ICAL_NOT_NEWER), TRUE);
+                continue;
+            }
+            bool bBusy = false;
+            std::map<std::string, bool> kept;
+            for (auto& entry : entries) {
+                kept[entry.info.m_strPart] = true;
+                auto found = held.find(entry.info.m_strPart);
+                CString strId;
+                BOOL bSaved = FALSE;
+                warnings.Reset();
+                if (found != held.end()) {
+                    const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
+                    if (!AnyOf(changed) || SameContent(found->second.record, entry.record)) {
+                        ++report.m_nUnchanged;
+                        continue;
+                    }
+                    strId = found->second.strId;
+                    CDataAppointment record;
+                    CTerminRecordBuffer buffer(entry.record.m_bTodo ? controller.GetTaskTable()
+                                                                    : controller.GetAppointmentTable());
+                    const BOOL bRead = entry.record.m_bTodo ? controller.ReadTask(strId, record, buffer)
+                                                           : controller.ReadAppointment(strId, record, buffer);
+                    if (bRead) {
+                        TakeImported(record, entry.record, changed);
+                        bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
+                                                : controller.SaveAppointment(record, strId, TRUE, FALSE);
+                    }
+                    if (bSaved) {
+                        ++report.m_nChanged;
+                        found->second.record = record;
+                    }
+                } else {
+                    CDataAppointment record = entry.record;
+                    bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
+                                            : controller.SaveAppointment(record, strId, TRUE, FALSE);
+                    if (bSaved) {
+                        ++report.m_nMade;
+                        Existing item;
+                        item.strId = strId;
+                        item.record = entry.record;
+                        held[entry.info.m_strPart] = item;
+                    }
+                }
+                if (bSaved) {
+                    ++nTaken;
+                    if (entry.record.m_bTodo)
+                        ++report.m_nTodos;
+                    else
+                        ++report.m_nAppointments;
+                } else {
+                    const UINT nWarning = warnings.GetLast();
+                    bBusy = bBusy || nWarning == IDS_DB_RECORD_IN_USE || nWarning == IDS_ENTRY_CHANGED_MEANWHILE;
+                    report.Add(strSubject, CMfxString(nWarning == IDS_DB_RECORD_IN_USE ||
+                                                              nWarning == IDS_ENTRY_CHANGED_MEANWHILE
+                                                          ? IDS_ICAL_BUSY
+                                                          : IDS_ICAL_NOT_SAVED),
+                               TRUE);
+                }
+            }
+            // Parts of a former version that the new one no longer has.
+            if (bNewer && !bBusy) {
+                int nDeleted = 0;
+                for (auto it = held.begin(); it != held.end();) {
+                    if (kept.count(it->first) != 0) {
+                        ++it;
+                        continue;
+                    }
+                    const BOOL bTodo = it->second.record.m_bTodo;
+                    const int nResult = bTodo ? controller.DeleteTask(it->second.strId, FALSE)
+                                              : controller.DeleteAppointment(it->second.strId, FALSE);
+                    if (nResult > 0) {
+                        ++nDeleted;
+                        it = held.erase(it);
+                    } else
+                        ++it;
+                }
+                if (nDeleted > 0) {
+                    CMfxString strNote;
+                    strNote.FormatId(IDS_ICAL_OCCURRENCES_GONE, nDeleted);
+                    report.Add(strSubject, strNote, FALSE);
+                    report.m_nDeleted += nDeleted;
+                }
+            }
+        }
+    }
+    if (CDataApplication* pApp = CDataApplication::Get())
+        if (CDataDocument* pDocument = pApp->GetDocument())
+            pDocument->UpdateAllViews(NULL, 0, NULL);
+    return nTaken;
+}

@@ -1,0 +1,44 @@
+// A recurrence rule (RRULE) of an iCalendar file: read from and written as its value text, and
+// expanded into occurrences as RFC 5545 defines them. Occurrences are counted in seconds since
+// 1900-01-01 00:00 of the event's own clock (its zone's wall time, UTC or floating); the caller
+// converts UNTIL into that clock.
+#pragma once
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CICalDateTime.h"
+
+class CICalRule {
+public:
+    enum Frequency { none, secondly, minutely, hourly, daily, weekly, monthly, yearly };
+
+    // false for a value that is no rule (no or an unknown FREQ, a part whose value cannot be read).
+    bool Parse(const std::string& strValue);
+    // The value text: FREQ, INTERVAL (when not 1), BYDAY, BYMONTHDAY, BYMONTH, BYSETPOS, WKST (when
+    // not Monday), COUNT or UNTIL.
+    std::string Format() const;
+
+    // The occurrences from nStart (DTSTART, which counts only when the rule gives it) up to the
+    // UNTIL (nUntil in the event's clock, LLONG_MAX without one), COUNT and nLimit, at most nMax
+    // of them, in time order. Rules that would step past nLimit without giving an occurrence
+    // end there.
+    void Expand(long long nStart, bool bDateOnly, long long nUntil, long long nLimit, size_t nMax,
+                std::vector<long long>& occurrences) const;
+
+    Frequency m_freq = none;
+    int m_nInterval = 1;
+    int m_nCount = 0;           // 0: no COUNT
+    bool m_bUntil = false;
+    CICalDateTime m_until;
+    int m_nWeekStart = 0;       // 0 Monday ... 6 Sunday
+    std::vector<std::pair<int, int>> m_byDay; // (n, weekday 0 Monday ... 6 Sunday); n 0: every such day
+    std::vector<int> m_byMonthDay, m_byMonth, m_bySetPos, m_byYearDay, m_byWeekNo, m_byHour, m_byMinute,
+        m_bySecond;
+    // Parts of the rule not known to the reader (X- parts), by name.
+    std::vector<std::string> m_unknown;
+
+    static const char* WeekdayCode(int nWeekday);
+};

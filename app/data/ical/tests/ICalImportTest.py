@@ -1,0 +1,360 @@
+#!/usr/bin/python3
+"""iCalendar files imported into a user's entries, against independent readers. ical_probe imports
+through the data controller (under the zone Europe/Berlin, user ANNA) files written by hand in the
+styles of a web calendar, a desktop program and a phone (fixtures/); the rows are read by
+python3-dbfread and compared field by field, the report line by line:
+
+- times in UTC, with a VTIMEZONE, with a well-known zone and with an unknown one; DURATION; all
+  day; a weekly series with UNTIL and a yearly and a monthly one OX holds as series; a series
+  with EXDATE and an overridden occurrence, a monthly rule of two weekdays and an hourly one as
+  single appointments (the monthly one checked day by day against python3-dateutil); an all-day
+  event over five days as a daily series, a night over two days as two appointments; reminders
+  before the start and at a moment, one after the start left; participants from ATTENDEEs;
+  private; to-dos with priority, state, percentage and due time; a subject cut to 140 characters
+  and characters the table cannot hold replaced; a journal, free/busy data and a broken
+  component listed; the UID kept in APP_DAT2;
+- the same files again change nothing; a later SEQUENCE changes the entry, an older version
+  afterwards is listed and changes nothing; a file that is no iCalendar file changes no byte;
+- a round trip: entries of every kind exported, imported into an empty data directory and
+  exported again give the same components;
+- two stations: while station B holds an entry's row (its dialog open), A imports a change of the
+  entry: A lists it as busy and leaves it; B's save is in the row.
+"""
+import datetime
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+
+import dbfread
+import icalendar
+from dateutil.rrule import MONTHLY, TU, rrule
+
+import oxtest
+from oxtest import check, require, winpath
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+TERMIN = [("version", "H"), ("start_minute", "h"), ("end_minute", "h"), ("start", "l"), ("end", "l"),
+          ("no_end", "l"), ("ten_years", "l"), ("kind", "l"), ("daily", "H"), ("workdays", "l"), ("weekly", "H")] + \
+         [("day%d" % i, "l") for i in range(7)] + [("by_day", "l"), ("monthly", "H"), ("day_of_month", "H"),
+                                                  ("instance", "H"), ("weekday", "H"), ("by_date", "l"), ("month", "H")]
+
+
+def pattern(row):
+    data = bytes.fromhex(row["TERMIN"].strip())
+    fmt = "<" + "".join(code for _, code in TERMIN)
+    return dict(zip((name for name, _ in TERMIN), struct.unpack(fmt, data)))
+
+
+def serial(day):
+    return (day - datetime.date(1900, 1, 1)).days
+
+
+class Probe:
+    def __init__(self, directory, user="ANNA"):
+        env = dict(os.environ, TZ="Europe/Berlin")
+        self.process = subprocess.Popen(oxtest.command("ical_probe", winpath(directory), user), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, env=env)
+        require("probe started", "ready", self.process.stdout.readline().decode("utf-8").strip())
+
+    def ask(self, text):
+        self.process.stdin.write((text + "\n").encode("utf-8"))
+        self.process.stdin.flush()
+        lines = []
+        while True:
+            line = self.process.stdout.readline().decode("utf-8")
+            if not line:
+                raise RuntimeError("the probe ended at %r" % text)
+            line = line.rstrip("\r\n")
+            if line == "done":
+                return lines
+            lines.append(line)
+
+    def import_file(self, path):
+        lines = self.ask("import " + winpath(path))
+        counts = {}
+        words = lines[0].split() if lines else []
+        if words and words[0] == "imported":
+            counts = dict(zip(words[2::2], (int(w) for w in words[3::2])))
+            counts["taken"] = int(words[1])
+        return lines[0] if lines else "", counts, [l[len("report "):] for l in lines[1:]]
+
+    def close(self):
+        try:
+            self.process.stdin.write(b"quit\n")
+            self.process.stdin.flush()
+            self.process.wait(timeout=oxtest.scaled(60))
+        except Exception:
+            self.process.kill()
+
+
+def rows(directory):
+    path = [os.path.join(directory, n) for n in os.listdir(directory) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in r.items()} for r in dbfread.DBF(path, encoding="cp850")]
+
+
+def by_subject(table, subject):
+    return [r for r in table if r["BETREFF"].strip() == subject]
+
+
+def fields(r):
+    return (r["TYPE"], r["SERIE"].strip(), r["D_FIRST_OC"], r["D_LAST_OC"], int(r["T_BEGIN"]), int(r["T_END"]))
+
+
+def digest(directory):
+    h = hashlib.sha256()
+    for name in sorted(os.listdir(directory)):
+        with open(os.path.join(directory, name), "rb") as f:
+            h.update(name.encode() + f.read())
+    return h.hexdigest()
+
+
+D = datetime.date
+
+
+def fixtures(folder):
+    data = os.path.join(folder, "fixtures")
+    os.mkdir(data)
+    probe = Probe(data)
+    try:
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "webkalender.ics"))
+        check("web calendar: entries made", 39, counts.get("made"))
+        check("web calendar: report", [
+            "Team: Die Wiederholung kann OX nicht als Serie speichern (RECURRENCE-ID); sie wurde als 5 einzelne Termine \u00fcbernommen.",
+            "Urlaub: Der ganzt\u00e4gige Eintrag \u00fcber mehrere Tage wurde als t\u00e4gliche Serie vom 14.04.2025 bis 18.04.2025 \u00fcbernommen.",
+            "Nachtzug nach Wien: Der Eintrag \u00fcber mehrere Tage (01.05.2025 bis 02.05.2025) wurde als 2 Termine \u00fcbernommen, einer je Tag.",
+            "Stammtisch: Die Wiederholung kann OX nicht als Serie speichern (FREQ=MONTHLY;BYDAY=1TU,3TU;UNTIL=20251231T230000Z); sie wurde als 24 einzelne Termine \u00fcbernommen.",
+            "Tabletten: Die Wiederholung kann OX nicht als Serie speichern (FREQ=HOURLY;INTERVAL=2;COUNT=3); sie wurde als 3 einzelne Termine \u00fcbernommen.",
+        ], report)
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "buerokalender.ics"))
+        check("desktop program: entries made", 4, counts.get("made"))
+        long_subject = ("Sehr langer Betreff mit vielen W\u00f6rtern, der l\u00e4nger ist als die 140 Zeichen, die OX f\u00fcr "
+                        "einen Betreff hat; " * 2).strip()[:140]
+        check("desktop program: report", [long_subject + ": Der Betreff wurde auf 140 Zeichen gek\u00fcrzt."], report)
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "telefon.ics"))
+        check("phone: counts", (3, 2, 3), (counts.get("made"), counts.get("adjusted"), counts.get("skipped")))
+        arzt = "Arzttermin Kinderarzt mit einem Betreff\tder \u00fcber eine Zeile hinaus gefaltet ist"
+        check("phone: report", [
+            "Notiz vom Urlaub: Journaleintr\u00e4ge (VJOURNAL) kann OX nicht speichern; nicht \u00fcbernommen.",
+            "(ohne Betreff): Frei/Belegt-Angaben (VFREEBUSY) kann OX nicht speichern; nicht \u00fcbernommen.",
+            "Kaputter Termin: Zeile 49 ist fehlerhaft; der Eintrag wurde nicht \u00fcbernommen.",
+            "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 ?: 2 Zeichen, die OX nicht speichern kann, wurden durch \u201e?\u201c ersetzt.",
+            arzt + ": Die Zeitzone \u201eMars/Olympus_Mons\u201c ist unbekannt; die Zeiten wurden als Ortszeit \u00fcbernommen.",
+            arzt + ": Die Erinnerung (DISPLAY PT10M) kann OX nicht speichern; ohne diese Erinnerung \u00fcbernommen.",
+        ], report)
+
+        table = rows(data)
+        check("every row the user's", {"ANNA"}, {r["USER"].strip() for r in table})
+        z = by_subject(table, "Zahnarzt")
+        check("UTC times as local time (CET)", [("AF", "", D(2025, 3, 10), D(2025, 3, 10), 540, 600)], [fields(r) for r in z])
+        check("place and notes", ("Praxis Dr. Wei\u00df, Lindenstra\u00dfe 4", "Kontrolle\r\nVersichertenkarte mitnehmen!"),
+              (z[0]["ORT"].strip(), z[0]["NOTIZEN"]) if z else None)
+        check("a reminder 30 minutes before", ("1", 30), (z[0]["REMIND"], int(z[0]["T_REMSPAN"])) if z else None)
+        check("the UID kept", True, bool(z) and "UID:7kq2c1r0a9p3m5n8@webkalender.example" in z[0]["APP_DAT2"])
+        y = by_subject(table, "Yoga")
+        check("a weekly series", [("AW", "1", D(2025, 3, 3), D(2025, 6, 30), 1110, 1170)], [fields(r) for r in y])
+        if y:
+            p = pattern(y[0])
+            check("weekly on Monday every week", (1, 1, 1, 0, 0), (p["kind"], p["weekly"], p["day1"], p["day0"], p["no_end"]))
+        team = sorted((r["D_FIRST_OC"], int(r["T_BEGIN"]), r["BETREFF"].strip()) for r in table if r["BETREFF"].startswith("Team"))
+        check("the series with an exception and an override", [
+            (D(2025, 3, 4), 600, "Team"), (D(2025, 3, 18), 840, "Team (verschoben)"), (D(2025, 3, 25), 600, "Team"),
+            (D(2025, 4, 1), 600, "Team"), (D(2025, 4, 8), 600, "Team")], team)
+        check("an all-day event over five days", [("AD", "1", D(2025, 4, 14), D(2025, 4, 18), 0, 1439)],
+              [fields(r) for r in by_subject(table, "Urlaub")])
+        check("a night over two days", [("AF", "", D(2025, 5, 1), D(2025, 5, 1), 1320, 1439),
+                                         ("AF", "", D(2025, 5, 2), D(2025, 5, 2), 0, 420)],
+              sorted(fields(r) for r in by_subject(table, "Nachtzug nach Wien")))
+        oma = by_subject(table, "Geburtstag Oma")
+        check("a yearly all-day series without an end", [("AY", "1", 0, 1439)],
+              [(r["TYPE"], r["SERIE"].strip(), int(r["T_BEGIN"]), int(r["T_END"])) for r in oma])
+        if oma:
+            p = pattern(oma[0])
+            check("yearly on 12 April", (3, 1, 4, 12, 1, serial(D(1950, 4, 12))),
+                  (p["kind"], p["by_date"], p["month"], p["day_of_month"], p["no_end"], p["start"]))
+        m = by_subject(table, "Monatsabschluss")
+        if m:
+            p = pattern(m[0])
+            check("monthly on the last Friday", (2, 0, 1, 5, 6, 1),
+                  (p["kind"], p["by_day"], p["monthly"], p["instance"], p["weekday"], p["no_end"]))
+        check("one row for the monthly series", 1, len(m))
+        expected = [d.date() for d in rrule(MONTHLY, dtstart=datetime.datetime(2025, 1, 7, 20),
+                                            until=datetime.datetime(2025, 12, 31, 23), byweekday=(TU(1), TU(3)))]
+        check("the monthly rule of two weekdays, day by day (dateutil)", expected,
+              sorted(r["D_FIRST_OC"] for r in by_subject(table, "Stammtisch")))
+        check("the hourly rule", [(D(2025, 3, 20), 540, 555), (D(2025, 3, 20), 660, 675), (D(2025, 3, 20), 780, 795)],
+              sorted((r["D_FIRST_OC"], int(r["T_BEGIN"]), int(r["T_END"])) for r in by_subject(table, "Tabletten")))
+
+        pb = by_subject(table, "Projektbesprechung")
+        check("the desktop program's event", [("AF", "", D(2025, 6, 12), D(2025, 6, 12), 840, 930)], [fields(r) for r in pb])
+        if pb:
+            check("private, participants, reminder", ("1", "Anna Schmidt, Bernd Kraus", "1", 15),
+                  (pb[0]["PRIVAT"], pb[0]["WITH"].strip(), pb[0]["REMIND"], int(pb[0]["T_REMSPAN"])))
+            check("notes with escapes", "Tagesordnung:\r\n1. Stand, Termine; Kosten\r\n2. C:\\Projekte\\Angebot",
+                  pb[0]["NOTIZEN"])
+        check("the subject cut to 140 characters", 1, len(by_subject(table, long_subject)))
+        todo = by_subject(table, "Angebot schreiben")
+        check("a to-do", [("TD", D(2025, 6, 15), D(2025, 6, 20), 1020, "1", "I", 50, "1", 60)],
+              [(r["TYPE"], r["D_FIRST_OC"], r["D_LAST_OC"], int(r["T_BEGIN"]), r["PRIO"], r["TODOSTAT"],
+                int(r["PERCDONE"]), r["REMIND"], int(r["T_REMSPAN"])) for r in todo])
+        check("a completed to-do due on a day", [("TD", D(2025, 6, 25), -1, "5", "E")],
+              [(r["TYPE"], r["D_LAST_OC"], int(r["T_BEGIN"]), r["PRIO"], r["TODOSTAT"])
+               for r in by_subject(table, "Rechnung bezahlen")])
+
+        f = by_subject(table, "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 ?")
+        check("the phone's event", [("AF", "", D(2025, 7, 2), D(2025, 7, 2), 510, 570)], [fields(r) for r in f])
+        check("a reminder at a moment (08:15 local): 15 minutes", ("1", 15),
+              (f[0]["REMIND"], int(f[0]["T_REMSPAN"])) if f else None)
+        a = by_subject(table, arzt)
+        check("an unknown zone as local time, DURATION", [("AF", "", D(2025, 7, 3), D(2025, 7, 3), 615, 660)],
+              [fields(r) for r in a])
+        check("the reminder after the start left", "", a[0]["REMIND"].strip() if a else None)
+        check("an all-day event of one day", [("AF", "", D(2025, 7, 6), D(2025, 7, 6), 0, 1439)],
+              [fields(r) for r in by_subject(table, "Grillen")])
+        check("nothing of the journal, free/busy and the broken event", [],
+              [r["BETREFF"] for r in table if r["BETREFF"].strip() in ("Notiz vom Urlaub", "Kaputter Termin")])
+
+        # Again: nothing changes.
+        before = digest(data)
+        for name, total in (("webkalender.ics", 39), ("buerokalender.ics", 4), ("telefon.ics", 3)):
+            line, counts, report = probe.import_file(os.path.join(FIXTURES, name))
+            check("%s again: nothing made or changed" % name, (0, 0, total),
+                  (counts.get("made"), counts.get("changed"), counts.get("unchanged")))
+        check("the table as it was after the second imports", before, digest(data))
+
+        # A later version changes the entry; the older one afterwards changes nothing.
+        with open(os.path.join(FIXTURES, "webkalender.ics"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        newer = text.replace("SEQUENCE:0\r\nSTATUS:CONFIRMED\r\nSUMMARY:Zahnarzt",
+                             "SEQUENCE:1\r\nSTATUS:CONFIRMED\r\nSUMMARY:Zahnarzt (verlegt)").replace(
+                             "DTSTART:20250310T080000Z\r\nDTEND:20250310T090000Z", "DTSTART:20250312T130000Z\r\nDTEND:20250312T140000Z")
+        require("the fixture changed", True, newer != text)
+        path = os.path.join(folder, "neuer.ics")
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(newer)
+        # Meanwhile OX's user changes the place (as a dialog's OK writes it).
+        zahnarzt = by_subject(rows(data), "Zahnarzt")[0]
+        require("OX's change", ["held", "written"], probe.ask("hold %d" % int(zahnarzt["RECORDID"])) +
+                probe.ask("place %d Praxis am Markt" % int(zahnarzt["RECORDID"])))
+        line, counts, report = probe.import_file(path)
+        check("a later SEQUENCE: one entry changed", (0, 1), (counts.get("made"), counts.get("changed")))
+        table = rows(data)
+        check("the changed entry", [("AF", "", D(2025, 3, 12), D(2025, 3, 12), 840, 900)],
+              [fields(r) for r in by_subject(table, "Zahnarzt (verlegt)")])
+        check("the place OX's user changed stays (the other calendar did not change it)", ["Praxis am Markt"],
+              [r["ORT"].strip() for r in by_subject(table, "Zahnarzt (verlegt)")])
+        check("no copy of the old one", [], by_subject(table, "Zahnarzt"))
+        line, counts, report = probe.import_file(path)
+        check("the later version again: nothing changed, nothing listed for it", (0, 0, []),
+              (counts.get("made"), counts.get("changed"), [l for l in report if l.startswith("Zahnarzt")]))
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "webkalender.ics"))
+        check("the older version: nothing changed", (0, 0), (counts.get("made"), counts.get("changed")))
+        check("the older version listed", True, any(l.startswith("Zahnarzt: Der Eintrag in OX weicht ab") for l in report))
+
+        # No iCalendar file: nothing changes.
+        before = digest(data)
+        bad = os.path.join(folder, "kaputt.ics")
+        with open(bad, "wb") as f:
+            f.write(b"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEND:VCARD\r\n")
+        line, counts, report = probe.import_file(bad)
+        check("no iCalendar file", "failed Die Datei \u201e%s\u201c ist keine iCalendar-Datei. Es wurde nichts \u00fcbernommen." %
+              winpath(bad), line)
+        line, counts, report = probe.import_file(os.path.join(folder, "fehlt.ics"))
+        check("a missing file", "failed Die Datei \u201e%s\u201c kann nicht gelesen werden." % winpath(os.path.join(folder, "fehlt.ics")),
+              line)
+        check("the table unchanged after the broken files", before, digest(data))
+    finally:
+        probe.close()
+
+
+def round_trip(folder):
+    first, second = os.path.join(folder, "a"), os.path.join(folder, "b")
+    os.mkdir(first)
+    os.mkdir(second)
+    probe = Probe(first)
+    try:
+        specs = [
+            "subject=Termin\tday=2025-03-10\tstart=540\tend=600\tplace=Raum 1\twith=Jana\tnotes=Zeile 1%0D%0AZeile 2\tremind=1\tlead=10\tprivate=1",
+            "subject=Ganzer Tag\tday=2025-03-11\tstart=0\tend=1439",
+            "subject=T\u00e4glich\tday=2025-03-01\tstart=480\tend=510\tpattern=0 2025-03-01 2025-05-31 0 0 3 0 0 0000000 1 0 0 0 0 1 0",
+            "subject=Werktags\tday=2025-03-01\tstart=450\tend=465\tpattern=0 2025-03-01 2025-03-01 1 0 0 1 0 0000000 1 0 0 0 0 1 0",
+            "subject=Alle zwei Wochen\tday=2025-03-05\tstart=600\tend=660\tpattern=1 2025-03-05 2026-03-05 0 0 0 0 2 0101000 1 0 0 0 0 1 0",
+            "subject=Am 31.\tday=2025-01-31\tstart=540\tend=600\tpattern=2 2025-01-31 2025-01-31 1 0 0 0 0 0000000 1 1 31 0 0 1 0",
+            "subject=Zweiter Dienstag\tday=2025-01-01\tstart=900\tend=960\tpattern=2 2025-01-01 2025-01-01 0 1 0 0 0 0000000 0 1 0 2 3 1 0",
+            "subject=29. Februar\tday=2024-01-10\tstart=480\tend=510\tpattern=3 2024-01-10 2024-01-10 1 0 0 0 0 0000000 1 0 29 0 0 1 2",
+            "subject=Letzter Sonntag im M\u00e4rz\tday=2025-01-01\tstart=600\tend=660\tpattern=3 2025-01-01 2035-01-01 0 0 0 0 0 0000000 1 0 0 5 1 0 3",
+            "kind=todo\tsubject=Aufgabe\tday=2025-04-01\tdue=2025-04-10\tstart=720\tpriority=3\tstate=W\tpercent=10\tremind=1\tlead=30",
+            "kind=todo\tsubject=Ohne Status\tday=2025-04-01\tdue=2025-04-02\tstart=-1",
+        ]
+        for spec in specs:
+            require("made " + spec.split("\t")[0], True, probe.ask("add kind=appointment\t" + spec if not spec.startswith("kind")
+                                                                   else "add " + spec)[0].startswith("entry "))
+        exported = os.path.join(folder, "a.ics")
+        require("exported", "exported %d" % len(specs), probe.ask("export " + winpath(exported))[0])
+    finally:
+        probe.close()
+    probe = Probe(second)
+    try:
+        line, counts, report = probe.import_file(exported)
+        check("the round trip's import", (len(specs), []), (counts.get("made"), report))
+        again = os.path.join(folder, "b.ics")
+        require("exported again", "exported %d" % len(specs), probe.ask("export " + winpath(again))[0])
+    finally:
+        probe.close()
+
+    def components(path):
+        cal = icalendar.Calendar.from_ical(open(path, "rb").read())
+        result = {}
+        for c in cal.walk():
+            if c.name in ("VEVENT", "VTODO"):
+                lines = [l for l in c.to_ical().decode().replace("\r\n ", "").split("\r\n")
+                         if l and not l.startswith(("DTSTAMP", "CREATED", "LAST-MODIFIED"))]
+                result[str(c.get("UID"))] = sorted(lines)
+        return result
+
+    a, b = components(exported), components(again)
+    check("the same UIDs", sorted(a), sorted(b))
+    for uid in sorted(a):
+        check("the same component " + uid, a[uid], b.get(uid))
+
+
+def two_stations(folder):
+    data = os.path.join(folder, "stations")
+    os.mkdir(data)
+    a, b = Probe(data), Probe(data)
+    try:
+        line, counts, report = a.import_file(os.path.join(FIXTURES, "buerokalender.ics"))
+        require("imported at A", 4, counts.get("made"))
+        entry = by_subject(rows(data), "Projektbesprechung")[0]
+        require("B opens the entry's dialog", ["held"], b.ask("hold %d" % int(entry["RECORDID"])))
+        with open(os.path.join(FIXTURES, "buerokalender.ics"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        changed = text.replace("SEQUENCE:0", "SEQUENCE:2").replace("SUMMARY;LANGUAGE=de-de:Projektbesprechung",
+                                                                    "SUMMARY;LANGUAGE=de-de:Projektbesprechung (neu)")
+        path = os.path.join(folder, "geaendert.ics")
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(changed)
+        line, counts, report = a.import_file(path)
+        check("A's import leaves the held entry", (0, 0), (counts.get("made"), counts.get("changed")))
+        check("A lists it as busy", ["Projektbesprechung (neu): Der Eintrag wird gerade von einem anderen Benutzer bearbeitet "
+                                     "oder wurde inzwischen ge\u00e4ndert; nicht ge\u00e4ndert."], report[:1])
+        check("B's save", ["written"], b.ask("place %d Raum 7" % int(entry["RECORDID"])))
+        row = [r for r in rows(data) if r["RECORDID"] == entry["RECORDID"]]
+        check("B's change is in the row, A's change was listed", ("Raum 7", "Projektbesprechung"),
+              (row[0]["ORT"].strip(), row[0]["BETREFF"].strip()) if row else None)
+    finally:
+        a.close()
+        b.close()
+
+
+def main():
+    folder = oxtest.folder("ical_import_")
+    fixtures(folder)
+    round_trip(folder)
+    two_stations(folder)
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

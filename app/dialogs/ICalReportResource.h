@@ -1,0 +1,7 @@
+// Resource ids of the window that sums up an iCalendar export or import.
+#pragma once
+
+#define IDD_ICAL_REPORT 4710
+#define IDC_ICAL_SUMMARY 4711
+#define IDC_ICAL_LINES 4712
+#define IDC_ICAL_LINES_LABEL 4713

@@ -1,0 +1,383 @@
+// The main frame's reminder handlers: a due reminder runs the entry's automatic action and opens
+// its reminder window (or hands it to the collective window); the windows' results acknowledge,
+// postpone, move, edit or delete the entry through the data controller.
+#include "CMainFrame.h"
+
+#include "ActionJob.h"
+#include "CAppSettings.h"
+#include "CDataController.h"
+#include "CDataMultiReminderWindow.h"
+#include "CLinkedApplication.h"
+#include "CMultiReminderDialog.h"
+#include "COrvexApp.h"
+#include "CReminderDialog.h"
+#include "CTerminTable.h"
+#include "DataStrings.h"
+#include "MfxMessageBox.h"
+#include "MfxWindows.h"
+#include "ReminderLinks.h"
+#include "ReminderResource.h"
+
+#include <stdio.h>
+
+namespace {
+
+// Tests name a file (OX_TEST_REMINDER_LOG) that gets a line "<signal> <id>" once a timer signal of
+// an entry has been handled: "finished" (closing its window then acknowledges it), "next" (a
+// series' next occurrence is known).
+void LogReminderSignal(const char* pszSignal, long nId)
+{
+    char szLog[MAX_PATH];
+    if (::GetEnvironmentVariableA("OX_TEST_REMINDER_LOG", szLog, MAX_PATH) == 0)
+        return;
+    FILE* f = fopen(szLog, "a");
+    if (f != NULL) {
+        fprintf(f, "%s %ld\n", pszSignal, nId);
+        fclose(f);
+    }
+}
+
+// The record id as the table stores it (ten digits).
+CString StoredId(long nId)
+{
+    CString strId;
+    strId.Format("%010ld", nId);
+    return strId;
+}
+
+void PumpWaiting()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage((int)msg.wParam);
+            break;
+        }
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+// Raises the frame's and the controller's busy counters for the handler's run.
+class CReminderBusy {
+public:
+    CReminderBusy(volatile LONG* pFrameCounter, CDataController* pController)
+        : m_pFrameCounter(pFrameCounter), m_pController(pController)
+    {
+        ::InterlockedIncrement(m_pFrameCounter);
+        m_pController->EnterBusy();
+    }
+    ~CReminderBusy()
+    {
+        m_pController->LeaveBusy();
+        ::InterlockedDecrement(m_pFrameCounter);
+    }
+
+private:
+    volatile LONG* m_pFrameCounter;
+    CDataController* m_pController;
+};
+
+CReminderDialog* FindWindowOf(CDataController* pController, DWORD nId)
+{
+    CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
+    CSingleLock lock(map.GetLock(), TRUE);
+    CDataReminderWindow* pWindow = NULL;
+    return map.Lookup(nId, pWindow) ? dynamic_cast<CReminderDialog*>(pWindow) : NULL;
+}
+
+// Looks the id up again, removes the entry and deletes its window.
+void RemoveWindowOf(CDataController* pController, DWORD nId)
+{
+    pController->GetReminderWindows().RemoveKeyAndDelete(nId);
+}
+
+// Whether the entry's row is still in the table (the to-do instance for ids of the to-do map).
+BOOL RowExists(CDataController* pController, long nId)
+{
+    CTerminTable* pTable =
+        pController->GetTaskMap().Find(nId) ? pController->GetTaskTable() : pController->GetAppointmentTable();
+    return pTable != NULL && pTable->FindRecordById(StoredId(nId)) > 0;
+}
+
+// The frame's own follow-up of REMINDER_EDIT, posted to itself with the record id as lParam (a
+// window sends its codes with a pointer to the id instead).
+const WPARAM kEditQueued = 0x100;
+
+// Opens the entry's dialog (the to-do dialog for ids of the to-do map).
+void EditEntryOf(CDataController* pController, long nId)
+{
+    PumpWaiting();
+    if (pController->GetTaskMap().Find(nId))
+        pController->EditTask(StoredId(nId));
+    else
+        pController->EditAppointment(StoredId(nId));
+}
+
+// ---- collective mode ----
+
+// The collective reminder window while the controller has one.
+CMultiReminderDialog* CollectiveWindowOf(CDataController* pController)
+{
+    return dynamic_cast<CMultiReminderDialog*>(pController->GetCollectiveReminder());
+}
+
+// The span to postpone or move by: chosen in the collective window in collective mode, else in the
+// entry's own window.
+COleDateTimeSpan ChosenSpan(CDataController* pController, CReminderDialog* pDialog, BOOL bCollective)
+{
+    CMultiReminderDialog* pCollective = bCollective ? CollectiveWindowOf(pController) : NULL;
+    return pCollective != NULL ? pCollective->GetSpan() : pDialog->GetSpan();
+}
+
+// The window the result's messages belong to: the collective window in collective mode.
+CWnd* MessageOwner(CDataController* pController, CReminderDialog* pDialog, BOOL bCollective)
+{
+    CMultiReminderDialog* pCollective = bCollective ? CollectiveWindowOf(pController) : NULL;
+    return pCollective != NULL && pCollective->m_hWnd != NULL ? (CWnd*)pCollective : (CWnd*)pDialog;
+}
+
+// The entries posted to the collective window reach it now: it shows itself with them, before it
+// is brought to the front (or sent to the back).
+void DeliverCollectiveEntries(HWND hCollective)
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, hCollective, CDataMultiReminderWindow::msgAddEntry,
+                          CDataMultiReminderWindow::msgAddEntry, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+}
+
+} // namespace
+
+LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
+{
+    CDataController* pController = theApp.GetDataController();
+    if (pController == NULL)
+        return 0;
+    if (!pController->IsOpen())
+        return 0;
+    CReminderBusy busy(&m_nBusy, pController);
+    // A postponement copy's reminder shows the entry it was made for (a copy whose entry is gone
+    // goes, and nothing shows).
+    long nId = 0, nFiredId = 0;
+    CDataAppointment record;
+    if (!pController->ReadDueReminder((long)lParam, record, nId, nFiredId))
+        return 0;
+
+    if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
+        ActionJob* pJob =
+            new ActionJob(pController, record, FindReminderActionApplication(pController, record.m_action.m_strName));
+        AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
+    }
+    if (!record.m_bRemind)
+        return 0;
+
+    CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
+    CReminderDialog* pDialog = NULL;
+    {
+        CSingleLock lock(map.GetLock(), TRUE);
+        CDataReminderWindow* pOpen = NULL;
+        if (map.Lookup((DWORD)nId, pOpen))
+            return 0;
+        pDialog = new CReminderDialog(record, this, CWnd::GetDesktopWindow(), pController);
+        pDialog->m_nOriginalId = nFiredId;
+        map.SetAt((DWORD)nId, pDialog);
+    }
+    CAppSettings* pSettings = theApp.GetSettings();
+    BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
+    const BOOL bToFront = pSettings == NULL || pSettings->m_bReminderToFront;
+    // While a dialog or box of the program is open the reminder shows above it without taking the
+    // focus: the keys typed into the dialog are the dialog's. Once the dialog has closed, the
+    // frame puts the reminder above itself again (OnRaiseReminders).
+    const BOOL bQuiet = IsDialogOpen();
+    pDialog->m_bWithoutFocus = bQuiet;
+    // Without a collective window to be had the reminder gets a window of its own: it is never
+    // kept without being shown.
+    if (bCollective && !pController->ShowInCollectiveReminder(nId))
+        bCollective = FALSE;
+    if (!bCollective && !pDialog->Create()) {
+        RemoveWindowOf(pController, (DWORD)nId);
+        return 0;
+    }
+    PlaySoundEvent("OX_Erinnerung");
+    // Creating the window runs messages: a result may have removed the entry meanwhile.
+    if (!bCollective && FindWindowOf(pController, (DWORD)nId) != pDialog)
+        return 0;
+    const int n = (int)map.GetCount();
+    CWnd* pShown = pDialog;
+    if (bCollective) {
+        CDataMultiReminderWindow* pCollective = pController->GetCollectiveReminder();
+        pShown = pCollective != NULL ? CWnd::FromHandle(pCollective->GetWindowHandle()) : NULL;
+        if (pShown != NULL)
+            DeliverCollectiveEntries(pShown->m_hWnd);
+    } else
+        pDialog->SetWindowPos(NULL, 10 + 5 * n, 10 + 5 * n, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (pShown != NULL && pShown->m_hWnd != NULL) {
+        if (bToFront && bQuiet)
+            ::SetWindowPos(pShown->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        else if (bToFront) {
+            MfxForceForegroundWindow(pShown);
+            pShown->BringWindowToTop();
+        } else
+            ::SetWindowPos(pShown->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (!bCollective && FindWindowOf(pController, (DWORD)nId) == pDialog)
+        pDialog->ShowWindow(bToFront && !bQuiet ? SW_SHOW : SW_SHOWNOACTIVATE);
+    return 0;
+}
+
+LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
+{
+    CDataController* pController = theApp.GetDataController();
+    if (wParam == kEditQueued) {
+        // The editor runs from the frame's own loop: not inside the click handler of the window
+        // just deleted, and without the busy counters and the wait cursor of that click for as
+        // long as the dialog stays open.
+        if (pController != NULL)
+            EditEntryOf(pController, (long)lParam);
+        return 0;
+    }
+    PumpWaiting();
+    if (pController == NULL || lParam == 0)
+        return -1;
+    const DWORD nId = *(const DWORD*)lParam;
+    CReminderDialog* pDialog = FindWindowOf(pController, nId);
+    if (pDialog == NULL)
+        return -1;
+    const CString strId = StoredId((long)nId);
+    CReminderBusy busy(&m_nBusy, pController);
+    CAppSettings* pSettings = theApp.GetSettings();
+    const BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
+    const BOOL bTodo = pController->GetTaskMap().Find((long)nId) ? TRUE : FALSE;
+
+    switch ((int)wParam) {
+    case REMINDER_CLOSE:
+        if (pDialog->m_bTimerFinished)
+            pController->AcknowledgeReminder((long)nId, FALSE);
+        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+        RemoveWindowOf(pController, nId);
+        break;
+    case REMINDER_POSTPONE: {
+        const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
+        // A refused postponement may leave the window the entry as it stands now (the next try
+        // postpones that).
+        if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
+                                          &pDialog->m_record)) {
+            pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+            RemoveWindowOf(pController, nId);
+        } else if (!RowExists(pController, (long)nId)) {
+            // (the postponement has reported 40062; the entry is gone, so its window goes)
+            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
+            RemoveWindowOf(pController, nId);
+        }
+        break;
+    }
+    case REMINDER_EDIT:
+        // The window goes first; the editor opens once this message has been answered.
+        RemoveWindowOf(pController, nId);
+        PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
+        break;
+    case REMINDER_MOVE: {
+        const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
+        if (!RowExists(pController, (long)nId)) {
+            MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
+            RemoveWindowOf(pController, nId);
+        } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span))
+            RemoveWindowOf(pController, nId);
+        else
+            MfxMessageBoxId(IDS_MOVE_FAILED, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
+        break;
+    }
+    case REMINDER_DELETE: {
+        const int nDeleted = bTodo ? pController->DeleteTask(strId, FALSE) : pController->DeleteAppointment(strId, FALSE);
+        if (nDeleted != 0 || !RowExists(pController, (long)nId))
+            RemoveWindowOf(pController, nId);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam)
+{
+    const long nId = (long)lParam;
+    CDataController* pController = theApp.GetDataController();
+    if (nId == 0 || pController == NULL)
+        return 0;
+    PumpWaiting();
+    ::Sleep(500);
+    CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
+    if (pDialog != NULL) {
+        pController->AcknowledgeReminder(nId, TRUE);
+        pDialog->m_bTimerFinished = TRUE;
+        LogReminderSignal("finished", nId);
+        return 1;
+    }
+    const LRESULT nResult = pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
+    LogReminderSignal("finished", nId);
+    return nResult;
+}
+
+LRESULT CMainFrame::OnReminderRescheduled(WPARAM, LPARAM lParam)
+{
+    const long nId = (long)lParam;
+    CDataController* pController = theApp.GetDataController();
+    if (nId == 0 || pController == NULL)
+        return 0;
+    PumpWaiting();
+    ::Sleep(200);
+    COleDateTime due;
+    if (!pController->LookupDueTime(nId, due))
+        due.SetStatus(COleDateTime::null);
+    CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
+    if (pDialog == NULL) {
+        const LRESULT nResult = pController->SetNextOccurrence(nId, due);
+        LogReminderSignal("next", nId);
+        return nResult;
+    }
+    if (due.GetStatus() != COleDateTime::valid)
+        return 0;
+    pDialog->m_dtNextOccurrence = due;
+    LogReminderSignal("next", nId);
+    return 1;
+}
+
+// ---- keeping due reminders in sight ----
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CTkFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && !bMinimized)
+        PostMessage(msgRaiseReminders);
+}
+
+LRESULT CMainFrame::OnRaiseReminders(WPARAM, LPARAM)
+{
+    // The reminder windows have the desktop as parent: activating the main window (closing a box
+    // of it does) would otherwise put it over a reminder that fell due meanwhile.
+    CDataController* pController = theApp.GetDataController();
+    CAppSettings* pSettings = theApp.GetSettings();
+    if (pController == NULL || (pSettings != NULL && !pSettings->m_bReminderToFront))
+        return 0;
+    CArray<HWND, HWND> windows;
+    {
+        CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
+        CSingleLock lock(map.GetLock(), TRUE);
+        for (POSITION pos = map.GetStartPosition(); pos != NULL;) {
+            DWORD nId = 0;
+            CDataReminderWindow* pWindow = NULL;
+            map.GetNextAssoc(pos, nId, pWindow);
+            if (pWindow != NULL && pWindow->GetWindowHandle() != NULL)
+                windows.Add(pWindow->GetWindowHandle());
+        }
+    }
+    if (CDataMultiReminderWindow* pCollective = pController->GetCollectiveReminder())
+        if (pCollective->GetWindowHandle() != NULL)
+            windows.Add(pCollective->GetWindowHandle());
+    for (int i = 0; i < windows.GetSize(); ++i)
+        if (::IsWindow(windows[i]) && ::IsWindowVisible(windows[i]) && !::IsIconic(windows[i]))
+            ::SetWindowPos(windows[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return 0;
+}

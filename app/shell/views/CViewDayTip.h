@@ -1,0 +1,33 @@
+// The day tip of the month view and of the month-calendar navigator: a balloon at the cursor
+// with the day as its title and every readable entry of the day as a line "time  subject",
+// sorted. Each view keeps its own hover day and timer; this class makes the texts and shows the
+// balloon.
+#pragma once
+
+#include <afxwin.h>
+
+#include <memory>
+
+class CDataAppointment;
+class CDataController;
+
+class CViewDayTip {
+public:
+    // Subjects are cut to this many characters in a line.
+    enum { kSubjectChars = 50 };
+
+    // Title "%d.%m.%Y %a" and body "Termine:  <count>\n" followed by the sorted lines and a
+    // closing "\n". The count is the day index's; lines come from the entries that can be read.
+    static void GetTexts(CDataController& controller, long nDay, CString& strTitle, CString& strBody);
+    // The entry is another user's private one: its subject is not shown.
+    static BOOL IsHidden(CDataController& controller, const CDataAppointment& entry);
+    // No tip may open now: a modal box or dialog disabled the view's top-level window, a menu is
+    // open (context menu, menu bar, system menu) or a mouse button is down.
+    static BOOL IsBlocked(const CWnd* pView);
+    // Shows the tip of the day for the view when the cursor lies in the view's client area.
+    // Waiting messages are handled first: when the view went away meanwhile (pAlive cleared)
+    // or the tip is blocked, nothing is shown. The flag is taken by value: the caller's may be a
+    // member of the view that the waiting messages delete. Answers whether the balloon was
+    // launched.
+    static BOOL Show(CWnd* pView, long nDay, std::shared_ptr<bool> pAlive);
+};

@@ -1,0 +1,436 @@
+#include "CViewMonth.h"
+
+#include <olectl.h>
+
+#include <algorithm>
+
+#include "CAppSettings.h"
+#include "CDataAppointment.h"
+#include "CDataApplication.h"
+#include "CDataController.h"
+#include "CDataDocument.h"
+#include "CDateValue.h"
+#include "CMfxWaitCursor.h"
+#include "CStatusProgress.h"
+#include "CViewDayTip.h"
+#include "CViewDays.h"
+#include "DataStrings.h"
+#include "DialogsResource.h"
+#include "MfxText.h"
+#include "ShellResource.h"
+#include "ViewHolidays.h"
+#include "ViewsResource.h"
+#include "qzcontrols.h"
+
+IMPLEMENT_DYNCREATE(CViewMonth, CFormView)
+
+UINT CViewMonth::s_nDayTipDelay = 800;
+void (*CViewMonth::s_pfnSelectViewMode)(int) = NULL;
+
+namespace {
+
+const int kMonday = 2; // COleDateTime numbers the days from Sunday = 1
+const int kSunday = 1;
+
+CString ResourceString(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+
+// The pictures' table: private, reminder, series, more than three entries, and the bitmap.
+struct Picture {
+    bool bPrivate, bRemind, bSeries, bMore;
+    UINT nBitmap;
+};
+const Picture kPictureTable[CViewMonth::kPictures] = {
+    {false, true, false, false, IDB_DAY_REMINDER},
+    {false, false, true, false, IDB_DAY_SERIES},
+    {true, false, false, false, IDB_DAY_PRIVATE},
+    {true, true, false, false, IDB_DAY_PRIVATE_REMINDER},
+    {false, true, true, false, IDB_DAY_REMINDER_SERIES},
+    {true, false, true, false, IDB_DAY_PRIVATE_SERIES},
+    {true, true, true, false, IDB_DAY_PRIVATE_REMINDER_SERIES},
+    {false, false, false, true, IDB_DAY_MORE},
+    {false, true, false, true, IDB_DAY_MORE_REMINDER},
+    {false, false, true, true, IDB_DAY_MORE_SERIES},
+    {true, false, false, true, IDB_DAY_MORE_PRIVATE},
+    {true, true, false, true, IDB_DAY_MORE_PRIVATE_REMINDER},
+    {false, true, true, true, IDB_DAY_MORE_REMINDER_SERIES},
+    {true, false, true, true, IDB_DAY_MORE_PRIVATE_SERIES},
+    {true, true, true, true, IDB_DAY_MORE_ALL},
+};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CViewMonth, CFormView)
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CViewMonth, CFormView)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_CALEND_EV_DAYSELECTED, OnDaySelected, VTS_I4)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_CALEND_EV_DAYOPENED, OnDayOpened, VTS_I4)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_CALEND_EV_5, OnGridEvent5, VTS_I4)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_EV_MOUSEDOWN, OnGridMouseDown, VTS_I2 VTS_I2 VTS_I4 VTS_I4)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_CALEND_EV_DAYHOVER, OnDayHover, VTS_I4)
+ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_EV_MOUSEMOVE, OnGridMouseMove, VTS_I2 VTS_I2 VTS_I4 VTS_I4)
+END_EVENTSINK_MAP()
+
+CViewMonth::CViewMonth() : CFormView(IDD_VIEW_MONTH), m_nHoverDay(-1), m_pAlive(std::make_shared<bool>(true)) {}
+
+CViewMonth::~CViewMonth() { *m_pAlive = false; }
+
+// ---- services ------------------------------------------------------------------------------------
+
+CDataController* CViewMonth::GetController()
+{
+    CDataApplication* pApp = CDataApplication::Get();
+    return pApp != NULL ? dynamic_cast<CDataController*>(pApp->GetUserSource()) : NULL;
+}
+
+CDataDocument* CViewMonth::GetDataDocument() const { return dynamic_cast<CDataDocument*>(GetDocument()); }
+
+BOOL CViewMonth::GetViewDate(int& nYear, int& nMonth, int& nDay) const
+{
+    CDataDocument* pDocument = GetDataDocument();
+    if (pDocument == NULL)
+        return FALSE;
+    pDocument->GetSelectedDay(nYear, nMonth, nDay);
+    COleDateTime date(nYear, nMonth, nDay, 0, 0, 0);
+    return date.GetStatus() == COleDateTime::valid && nYear >= 1900;
+}
+
+void CViewMonth::SetViewDate(long nDay)
+{
+    CDataDocument* pDocument = GetDataDocument();
+    if (pDocument == NULL || nDay < 0)
+        return;
+    CDateValue date(nDay, 0);
+    if (date.GetStatus() == COleDateTime::valid)
+        pDocument->SetViewDay(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+template <class F> void CViewMonth::Guarded(F&& f)
+{
+    try {
+        f();
+    } catch (CException* e) {
+        // A grid that refused a call or a table that failed: the guards of the wait cursor, the
+        // progress and the busy counter have unwound.
+        e->Delete();
+    }
+}
+
+void CViewMonth::GetShownRange(int nYear, int nMonth, long& nFirstDay, long& nLastDay)
+{
+    CDateValue first;
+    first.SetDate(nYear, nMonth, 1);
+    CDateValue last;
+    last.SetDate(nYear, nMonth, CDateValue::DaysInMonth(nMonth, nYear));
+    nFirstDay = first.GetPreviousWeekday(kMonday).GetDaySerial();
+    nLastDay = last.GetNextWeekday(kSunday, FALSE).GetDaySerial();
+}
+
+short CViewMonth::GetPictureIndex(BOOL bPrivate, BOOL bRemind, BOOL bSeries, BOOL bMore)
+{
+    for (int i = 0; i < kPictures; ++i) {
+        const Picture& p = kPictureTable[i];
+        if (p.bPrivate == !!bPrivate && p.bRemind == !!bRemind && p.bSeries == !!bSeries && p.bMore == !!bMore)
+            return (short)(i + 1);
+    }
+    return 0;
+}
+
+UINT CViewMonth::GetPictureBitmap(int nIndex) { return nIndex >= 1 && nIndex <= kPictures ? kPictureTable[nIndex - 1].nBitmap : 0; }
+
+// ---- set-up --------------------------------------------------------------------------------------
+
+void CViewMonth::DoDataExchange(CDataExchange* pDX)
+{
+    CFormView::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MONTH_GRID, m_calendar);
+}
+
+void CViewMonth::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    if (m_calendar.m_hWnd != NULL)
+        Guarded([this] { SetUpCalendar(); });
+}
+
+void CViewMonth::SetUpCalendar()
+{
+    int nYear = 0, nMonth = 0, nDay = 0;
+    if (GetViewDate(nYear, nMonth, nDay)) {
+        long nFirst = 0, nLast = 0;
+        GetShownRange(nYear, nMonth, nFirst, nLast);
+        m_calendar.SetFirstDay(nFirst);
+        m_calendar.SetLastDay(nLast);
+        const long nViewDay = CDateValue(COleDateTime(nYear, nMonth, nDay, 0, 0, 0)).GetDaySerial();
+        m_calendar.SelectDay(nViewDay, FALSE);
+        m_calendar.SetCurrentDay(nViewDay);
+    }
+    CString strDays, strMonths;
+    strDays.Format("%s,%s,%s,%s,%s,%s,%s", (LPCTSTR)ResourceString(IDS_DAY_SUNDAY),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY), (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 1),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 2), (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 3),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 4), (LPCTSTR)ResourceString(IDS_DAY_MONDAY + 5));
+    CString m[12];
+    for (int i = 0; i < 12; ++i)
+        m[i] = ResourceString(IDS_MONTH_FULL_FIRST + i);
+    strMonths.Format("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", (LPCTSTR)m[0], (LPCTSTR)m[1], (LPCTSTR)m[2], (LPCTSTR)m[3],
+                     (LPCTSTR)m[4], (LPCTSTR)m[5], (LPCTSTR)m[6], (LPCTSTR)m[7], (LPCTSTR)m[8], (LPCTSTR)m[9],
+                     (LPCTSTR)m[10], (LPCTSTR)m[11]);
+    m_calendar.SetDayNames(strDays);
+    m_calendar.SetMonthNames(strMonths);
+    m_calendar.SetOption55(TRUE);
+    m_calendar.SetOption60(18);
+    m_calendar.SetOption58(1);
+    m_calendar.SetOption59(1);
+    m_calendar.SetOption47(TRUE);
+    AddPictures();
+    m_calendar.SetOption53(20);
+    m_calendar.SetOption54(14);
+    m_calendar.SetOption51(1);
+    m_calendar.SetOption52(1);
+    m_calendar.SetHolidayColor((long)kViewHolidayColor);
+}
+
+void CViewMonth::AddPictures()
+{
+    for (int i = 1; i <= kPictures; ++i) {
+        HBITMAP hBitmap = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(GetPictureBitmap(i)), IMAGE_BITMAP,
+                                                0, 0, LR_DEFAULTCOLOR);
+        if (hBitmap == NULL) {
+            // a picture that cannot be loaded still takes its number: the later ones keep theirs
+            CClientDC dc(NULL);
+            hBitmap = ::CreateCompatibleBitmap(dc.m_hDC, 16, 16);
+        }
+        PICTDESC desc = {};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.picType = PICTYPE_BITMAP;
+        desc.bmp.hbitmap = hBitmap;
+        LPDISPATCH pPicture = NULL;
+        if (FAILED(::OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, (void**)&pPicture))) {
+            ::DeleteObject(hBitmap);
+            continue;
+        }
+        struct Release {
+            LPDISPATCH p;
+            ~Release() { p->Release(); }
+        } release{pPicture};
+        m_calendar.AddImage(pPicture);
+    }
+}
+
+// ---- reload --------------------------------------------------------------------------------------
+
+void CViewMonth::OnUpdate(CView*, LPARAM, CObject*)
+{
+    if (m_calendar.m_hWnd == NULL)
+        return;
+    Guarded([this] { Reload(); });
+}
+
+void CViewMonth::Reload()
+{
+    CMfxWaitCursor wait;
+    m_calendar.ClearDays();
+    int nYear = 0, nMonth = 0, nDay = 0;
+    if (GetViewDate(nYear, nMonth, nDay)) {
+        long nFirst = 0, nLast = 0;
+        GetShownRange(nYear, nMonth, nFirst, nLast);
+        m_calendar.SetFirstDay(nFirst);
+        m_calendar.SetLastDay(nLast);
+        m_calendar.SetYear((short)nYear);
+        m_calendar.SetMonth((short)nMonth);
+        const long nViewDay = CDateValue(COleDateTime(nYear, nMonth, nDay, 0, 0, 0)).GetDaySerial();
+        m_calendar.SelectDay(nViewDay, FALSE);
+        m_calendar.SetCurrentDay(nViewDay);
+    }
+    const long nFirst = m_calendar.GetFirstDay();
+    const long nLast = m_calendar.GetLastDay();
+    // the shown days' holidays (ClearDays took the former ones)
+    std::vector<CHolidays::Day> holidays;
+    GetViewHolidays(nFirst, nLast, holidays);
+    for (const CHolidays::Day& holiday : holidays)
+        m_calendar.SetDayHoliday(holiday.nSerial, holiday.strName);
+
+    CStatusProgress progress(TRUE);
+    progress.Begin(ResourceString(IDS_VIEW_UPDATING));
+    CDataController* pController = GetController();
+    if (pController != NULL) {
+        pController->EnterBusy();
+        struct Leave {
+            CDataController* p;
+            ~Leave() { p->LeaveBusy(); }
+        } leave{pController};
+        for (long nDayOfRange = nFirst; nDayOfRange <= nLast; ++nDayOfRange) {
+            progress.Step(1);
+            if (pController->GetDayItemHeadPosition(nDayOfRange) != NULL)
+                FillDay(nDayOfRange);
+        }
+        progress.SetPos(100);
+        progress.SetPos(0);
+        progress.End();
+        if (CViewDays::s_pfnShowEntryCounts != NULL) {
+            const int nAppointments = pController->GetAppointmentMap().GetCountWithoutMoved();
+            const int nTodos = pController->GetTaskMap().GetCountWithoutMoved();
+            CViewDays::s_pfnShowEntryCounts(std::max(nAppointments, 0), std::max(nTodos, 0));
+        }
+    } else {
+        progress.SetPos(100);
+        progress.SetPos(0);
+        progress.End();
+    }
+}
+
+void CViewMonth::FillDay(long nDay)
+{
+    CDataController* pController = GetController();
+    if (pController == NULL)
+        return;
+    POSITION pos = pController->GetDayItemHeadPosition(nDay);
+    if (pos == NULL)
+        return;
+    const CString strTimeFormat = ResourceString(IDS_TIME_FORMAT);
+    CStringList lines;
+    BOOL bPrivate = FALSE, bRemind = FALSE, bSeries = FALSE, bMore = FALSE;
+    for (int i = 0; i < 4 && pos != NULL; ++i) {
+        if (i == 3)
+            bMore = TRUE; // the list has a fourth position
+        CDataAppointment entry;
+        if (!pController->GetNextDayAppointment(nDay, pos, entry, FALSE))
+            continue; // an entry that cannot be read still takes its position
+        bPrivate |= entry.m_bPrivate;
+        bRemind |= entry.m_bRemind;
+        bSeries |= entry.m_bSeries;
+        if (i >= 3)
+            continue;
+        const int nMinute = std::clamp((int)entry.m_pattern.m_nStartTime, 0, 1439);
+        CString strLine;
+        strLine.Format("%s %s", (LPCTSTR)CDateValue(nDay, nMinute).Format(strTimeFormat),
+                       CViewDayTip::IsHidden(*pController, entry) ? "" : (LPCTSTR)entry.m_strSubject);
+        lines.AddTail(strLine);
+    }
+    MfxSortStringList(lines);
+    const long nColor = (long)::GetSysColor(COLOR_INFOBK);
+    int n = 0;
+    for (POSITION p = lines.GetHeadPosition(); p != NULL; ++n) {
+        const CString& strLine = lines.GetNext(p);
+        if (n == 0) {
+            m_calendar.SetDayLineText1(nDay, strLine);
+            m_calendar.SetDayLineColor1(nDay, nColor);
+        } else if (n == 1) {
+            m_calendar.SetDayLineText2(nDay, strLine);
+            m_calendar.SetDayLineColor2(nDay, nColor);
+        } else {
+            m_calendar.SetDayLineText3(nDay, strLine);
+            m_calendar.SetDayLineColor3(nDay, nColor);
+        }
+    }
+    m_calendar.SetDayImage(nDay, GetPictureIndex(bPrivate, bRemind, bSeries, bMore));
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+void CViewMonth::OnDaySelected(long nDay)
+{
+    Guarded([this, nDay] { SetViewDate(nDay); });
+}
+
+void CViewMonth::OnDayOpened(long nDay)
+{
+    SetViewDate(nDay);
+    // The day view replaces this view while the grid raises the event: nothing of the view is
+    // touched afterwards.
+    if (s_pfnSelectViewMode != NULL)
+        s_pfnSelectViewMode(0);
+}
+
+void CViewMonth::OnGridEvent5(long) {}
+
+void CViewMonth::OnGridMouseDown(short nButton, short, long x, long y)
+{
+    if (nButton != 2)
+        return;
+    CPoint pt((int)x, (int)y);
+    m_calendar.ClientToScreen(&pt);
+    ShowEditMenu(pt);
+}
+
+void CViewMonth::ShowEditMenu(CPoint ptScreen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_MAINFRAME))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(1);
+    CWnd* pTarget = AfxGetMainWnd();
+    if (pPopup != NULL)
+        pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pTarget != NULL ? pTarget : this);
+}
+
+void CViewMonth::OnDayHover(long nDay)
+{
+    KillTimer(kTimerDayTip);
+    CDataApplication* pApp = CDataApplication::Get();
+    CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL;
+    if (nDay > 0 && pSettings != NULL && pSettings->m_bShowDataTip) {
+        m_nHoverDay = nDay;
+        SetTimer(kTimerDayTip, s_nDayTipDelay, NULL);
+    }
+}
+
+void CViewMonth::OnGridMouseMove(short, short, long, long) {}
+
+// ---- window messages -----------------------------------------------------------------------------
+
+void CViewMonth::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kTimerDayTip) {
+        CFormView::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTimerDayTip);
+    // The tip runs the waiting messages, which may delete this view: it is handed a flag of its
+    // own (never this view's member) and nothing of the view is touched after it.
+    const std::shared_ptr<bool> pAlive = m_pAlive;
+    const long nDay = m_nHoverDay;
+    Guarded([this, pAlive, nDay] { CViewDayTip::Show(this, nDay, pAlive); });
+}
+
+void CViewMonth::OnContextMenu(CWnd*, CPoint)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ShowEditMenu(pt);
+}
+
+void CViewMonth::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    if (bActivate && pActivateView != NULL)
+        pActivateView->UpdateWindow();
+    CFormView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CViewMonth::OnSize(UINT nType, int cx, int cy)
+{
+    CFormView::OnSize(nType, cx, cy);
+    if (m_calendar.m_hWnd == NULL)
+        return;
+    m_calendar.MoveWindow(0, 0, std::max(cx, 0), std::max(cy, 0));
+    // The grid fills the view: the form never scrolls.
+    if (cx > 0)
+        SetScaleToFitSize(CSize(cx, cx));
+}
+
+void CViewMonth::OnDestroy()
+{
+    KillTimer(kTimerDayTip);
+    *m_pAlive = false;
+    CFormView::OnDestroy();
+}
