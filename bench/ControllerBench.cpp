@@ -1,13 +1,15 @@
-// Figures of the data controller: a full start on a schedule table of 10,000 rows with 1,000
-// series and three users (goals at 50,000 rows: usable maps under 400 ms, day index complete under
-// 3 s), registering the former way and in batches taking turns, the memory the loaded entries take per 10,000, where the
-// full load's time per row goes, the incremental pass on that table, and the
-// day-index build of one ten-year daily series; the controller
-// uses the real timer library, as the program does. Then the entry operations and the update
-// thread's pass on a table of 10,000 rows of one user: saving one appointment end to end, the
+// Figures of the data controller on users' tables (BenchUserTable.h: record ids at random over
+// 1 .. 2^31-1, singles, all-day entries, series and to-dos over the year around today): a full
+// start on a table of 10,000 rows of two users 3:2 (goals at 50,000 rows: usable maps under 400
+// ms, day index complete under 3 s), registering the former way and in batches taking turns, the
+// memory the loaded entries take, where the full load's time per row goes, the incremental pass on
+// that table, and the day-index build of one ten-year daily series; the controller uses the real
+// timer library, as the program does. Then the entry operations and the update thread's pass on a
+// table of one user with about 10,000 appointments: saving one appointment end to end, the
 // incremental pass over the unchanged rows (goal under 15 ms; the former way of reading beside the
-// records held in blocks) and with 100 changed rows, and
-// where the pass's time goes; the same pass without and with slices read under the file lock. Last, a filter change until its reload is complete on those 10,000
+// records held in blocks) and with 100 changed rows, the set of the ids a pass met (the former
+// hash set beside the program's), and where the pass's time goes; the same pass without and with
+// slices read under the file lock. Last, a filter change until its reload is complete on those
 // rows, with the program's waits and without them. With writes: what the writes between stations
 // cost on such a table, and an edit's OK before and after it reads its row again.
 //
@@ -17,11 +19,11 @@
 //                                                           part of start)
 //   bench_controller calls=walk|bulk|none [rows=<n>]        one walk over the filtered rows, for
 //                                                           strace -c (the table is made once)
-//   bench_controller calls=bulk3|part|slices|none3 [rows=<n>] the same on a table of three users:
+//   bench_controller calls=bulk3|part|slices|none3 [rows=<n>] the same on a table of two users:
 //                                                           the whole order with the user's clause,
 //                                                           or the user's part of it alone (slices:
 //                                                           in slices under the file lock)
-//   bench_controller calls=start3 [rows=<n>]                one controller start on the table of three
+//   bench_controller calls=start3 [rows=<n>]                one controller start on the table of two
 //                                                           users until its day index is complete
 //   bench_controller calls=pass|pass0 [rows=<n>]            five incremental passes (OX_PASSES=<n>:
 //                                                           n) over the unchanged rows of this user's
@@ -36,11 +38,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BenchClock.h"
 #include "BenchSilentTimers.h"
 #include "BenchTable.h"
+#include "BenchUserTable.h"
 #include "CDataAppointment.h"
 #include "CDataController.h"
 #include "CDateValue.h"
@@ -50,14 +54,14 @@
 #include "CDbSession.h"
 #include "CTerminTable.h"
 #include "CExistingTerminTable.h"
+#include "CIdSet.h"
 #include "CTimerLibrary.h"
 #include "Recurrence.h"
 
 namespace {
 
-// The table's rows (argument rows=<n>), one in ten a series.
+// The table's rows (argument rows=<n>).
 long kRows = 10000;
-long kSeries = 1000;
 const char kUser[] = "MEIER";
 const int kRuns = 5;
 
@@ -78,118 +82,15 @@ double ProcessCpuSeconds()
     return (value(kernel) + value(user)) / 1e7;
 }
 
-std::string DbfDate(long nDay)
-{
-    CDateValue date;
-    date.SetDaySerial(nDay);
-    char szText[16];
-    snprintf(szText, sizeof szText, "%04d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay());
-    return szText;
-}
-
-// The field values of one row: singles of this user and two others (a third of the rows each, or
-// all of this user) spread over 2020-2030 (half with a reminder), and series of every kind, most
-// ending after ten years, a few without end.
-std::map<std::string, std::string> RowValues(long n, std::mt19937& rng, bool bAllMine)
-{
-    std::map<std::string, std::string> v;
-    const char* users[] = {kUser, bAllMine ? kUser : "HUBER", bAllMine ? kUser : "SCHULZ"};
-    char szText[64];
-    snprintf(szText, sizeof szText, "%10ld", 1000000 + n * 7);
-    v["RECORDID"] = szText;
-    v["FOOTPRINT"] = "   0";
-    v["USER"] = users[n % 3];
-    snprintf(szText, sizeof szText, "Termin %ld", n);
-    v["BETREFF"] = szText;
-
-    CDataSerienTermin p;
-    const long nFirst = CDateValue(COleDateTime(2020, 1, 1, 0, 0, 0)).GetDaySerial();
-    p.m_nPatternStart = nFirst + (long)(rng() % 3650);
-    p.m_nPatternEnd = p.m_nPatternStart;
-    p.m_nStartTime = (short)(rng() % 96 * 15);
-    const bool bSeries = n % (kRows / kSeries) == 0;
-    if (bSeries) {
-        const int nKind = (int)(rng() % 100);
-        p.m_bDefaultEnd = TRUE;
-        if (nKind < 25) {
-            p.m_nType = CDataSerienTermin::daily;
-            p.m_nDailyInterval = (WORD)(1 + rng() % 3);
-            p.m_bEveryWorkday = nKind % 5 == 0;
-            p.m_bNoEnd = nKind < 5;
-        } else if (nKind < 60) {
-            p.m_nType = CDataSerienTermin::weekly;
-            p.m_nWeeklyInterval = (WORD)(1 + rng() % 2);
-            for (int i = 0; i < 1 + (int)(rng() % 3); ++i)
-                p.m_bWeekdays[1 + rng() % 5] = TRUE;
-        } else if (nKind < 85) {
-            p.m_nType = CDataSerienTermin::monthly;
-            p.m_nMonthlyInterval = 1;
-            p.m_bMonthlyByDay = nKind % 2 == 0;
-            p.m_nDayOfMonth = (WORD)(1 + rng() % 31);
-            p.m_nInstance = (WORD)(1 + rng() % 5);
-            p.m_nWeekday = (WORD)(1 + rng() % 7);
-        } else {
-            p.m_nType = CDataSerienTermin::yearly;
-            p.m_nMonth = (WORD)(1 + rng() % 12);
-            p.m_nDayOfMonth = (WORD)(1 + rng() % 28);
-        }
-    }
-    static const char* const kTypes[] = {"AD", "AW", "AM", "AY"};
-    v["TYPE"] = bSeries ? kTypes[p.m_nType] : "AF";
-    v["SERIE"] = bSeries ? "1" : "";
-    v["REMIND"] = n % 2 == 0 ? "1" : "";
-    v["T_REMSPAN"] = "     15";
-    snprintf(szText, sizeof szText, "%4d", (int)p.m_nStartTime);
-    v["T_BEGIN"] = szText;
-    v["D_FIRST_OC"] = DbfDate(p.m_nPatternStart);
-    v["D_LAST_OC"] = DbfDate(p.m_nPatternEnd);
-    CString strImage;
-    p.ToText(strImage, 180);
-    v["TERMIN"] = (LPCTSTR)strImage;
-    return v;
-}
-
-std::string MakeRows(const std::string& path, bool bAllMine)
-{
-    std::vector<std::pair<std::string, int>> fields;
-    unsigned recordLength = 0;
-    if (!ReadFieldLayout(path.c_str(), fields, recordLength))
-        return std::string();
-    std::mt19937 rng(4711);
-    std::string rows;
-    rows.reserve((size_t)recordLength * kRows);
-    for (long n = 0; n < kRows; ++n) {
-        const std::map<std::string, std::string> values = RowValues(n, rng, bAllMine);
-        std::string row(recordLength, ' ');
-        size_t at = 1;
-        for (const auto& field : fields) {
-            auto it = values.find(field.first);
-            if (it != values.end())
-                row.replace(at, std::min<size_t>(it->second.size(), field.second), it->second, 0,
-                            std::min<size_t>(it->second.size(), field.second));
-            at += field.second;
-        }
-        rows += row;
-    }
-    return rows;
-}
-
+// The users' table of the benchmark (BenchUserTable.h): of kRows rows, two users 3:2 (this user
+// first); bAllMine: every row this user's, and as many rows that the appointments (82 % of the
+// rows) are about kRows.
 bool Prepare(const std::string& dir, bool bAllMine)
 {
-    CreateDirectoryA(dir.c_str(), NULL);
-    for (const char* name : {"OX4.DBE", "OX4.DBT", "OX4.nt0", "OX4.nt1"})
-        DeleteFileA((dir + name).c_str());
-    CDbSession session;
-    CTerminTable table(&session, FALSE);
-    if (table.OpenMain(dir.c_str(), 0, 0) != DB_OPEN_CREATED)
-        return false;
-    table.Close();
-    const std::string path = dir + "OX4.DBE";
-    if (!AppendRawRows(path.c_str(), MakeRows(path, bAllMine), kRows))
-        return false;
-    table.OpenMain(dir.c_str(), 0, 0);
-    table.RebuildIndexes(TRUE);
-    return table.GetRecCount() == (unsigned)kRows;
+    if (!bAllMine)
+        return MakeUserTable(dir, kRows);
+    static const std::vector<BenchUser> kMine = {{kUser, 1}};
+    return MakeUserTable(dir, kRows * 100 / 82, kMine);
 }
 
 double Median(std::vector<double> values)
@@ -804,6 +705,58 @@ void PassesBaseNew(const std::string& dir)
            cpu[1], kTurns, BenchMachineLoad());
 }
 
+// The set of the ids a pass met, as the pass uses it (made for the ids, each inserted, each key of
+// the map looked up): the former set of ids far apart (a hash set with a node per id: base) and
+// the program's (CIdSet), on the record ids of the map (drawn at random, as the program draws them)
+// and on as many ids in a run.
+void IdSets(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings;
+    timings.dwUpdateInterval = INFINITE;
+    CDataController controller(dir.c_str(), kUser, &silent, &timings);
+    controller.WaitForOccurrences(INFINITE);
+    std::vector<DWORD> drawn;
+    for (const CItemVersionRef& key : controller.GetAppointmentMap().GetKeys())
+        drawn.push_back((DWORD)key->GetRecordId());
+    std::vector<DWORD> run(drawn.size());
+    for (size_t i = 0; i < run.size(); ++i)
+        run[i] = 1000000 + (DWORD)i;
+    const int kTurns = 21;
+    for (const std::vector<DWORD>* pIds : {&drawn, &run}) {
+        const std::vector<DWORD>& ids = *pIds;
+        std::vector<double> times[2];
+        size_t nFound[2] = {0, 0};
+        for (int turn = 0; turn < kTurns; ++turn) {
+            double t = BenchNow();
+            {
+                std::unordered_set<DWORD> former;
+                former.reserve(ids.size());
+                for (DWORD nId : ids)
+                    former.insert(nId);
+                nFound[0] = 0;
+                for (DWORD nId : ids)
+                    nFound[0] += former.count(nId);
+            }
+            times[0].push_back((BenchNow() - t) * 1000.0);
+            t = BenchNow();
+            {
+                CIdSet set = CIdSet::For(ids.begin(), ids.end());
+                for (DWORD nId : ids)
+                    set.Insert(nId);
+                nFound[1] = 0;
+                for (DWORD nId : ids)
+                    nFound[1] += set.Contains(nId) ? 1 : 0;
+            }
+            times[1].push_back((BenchNow() - t) * 1000.0);
+        }
+        printf("  the ids a pass met, %zu %s: former hash set %.2f ms, the program's %.2f ms, base/new %.2f (medians of "
+               "%d)%s\n",
+               ids.size(), pIds == &drawn ? "drawn at random" : "in a run", Median(times[0]), Median(times[1]),
+               Median(times[0]) / Median(times[1]), kTurns, nFound[0] == nFound[1] ? "" : ", the two found different ids");
+    }
+}
+
 // The incremental pass over the unchanged rows by how it reads: without slices, in the
 // program's slices (1,000 rows or 50 ms under the file lock, then 150 ms off it; the passes here
 // are 200 ms apart, as the update thread's are much further apart), and in slices back to back
@@ -1196,7 +1149,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (strncmp(argv[i], "rows=", 5) == 0) {
             kRows = std::max(100L, atol(argv[i] + 5));
-            kSeries = kRows / 10;
             continue;
         }
         ++nModes;
@@ -1236,7 +1188,7 @@ int main(int argc, char** argv)
             printf("cannot prepare the table in %s\n", dir.c_str());
             return 1;
         }
-        printf("data controller start on %ld rows with %ld series (user %s)\n", kRows, kSeries, kUser);
+        printf("data controller start on a users' table of %ld rows, two users 3:2 (user %s)\n", kRows, kUser);
         CTimedTimers timed;
         FullStart(dir, &timed, &timed);
         printf("the same without the timer library's work:\n");
@@ -1253,9 +1205,10 @@ int main(int argc, char** argv)
             printf("cannot prepare the table in %s\n", dir.c_str());
             return 1;
         }
-        printf("entries and passes on %ld rows of user %s with %ld series\n", kRows, kUser, kSeries);
+        printf("entries and passes on a users' table of user %s alone, about %ld appointments\n", kUser, kRows);
         SaveOne(dir);
         PassesBaseNew(dir);
+        IdSets(dir);
         Passes(dir);
         PassesBySlices(dir);
     }
@@ -1274,7 +1227,7 @@ int main(int argc, char** argv)
             printf("cannot prepare the table in %s\n", dir.c_str());
             return 1;
         }
-        printf("filter changes on %ld rows of user %s with %ld series\n", kRows, kUser, kSeries);
+        printf("filter changes on a users' table of user %s alone, about %ld appointments\n", kUser, kRows);
         FilterChange(dir);
     }
     return 0;

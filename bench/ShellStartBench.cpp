@@ -1,9 +1,16 @@
-// The program's start: from CreateProcess of OX.exe to its visible main window, and to the status
-// bar showing the current user's counts, with an empty data directory (the tables are created)
-// and with 10,000 and 50,000 appointments of two users (the first the current user). Goals: window
-// under 0.4 s and counts under 0.5 s at 10,000, under 1.0 s and 1.2 s at 50,000. With
-// OX_BENCH_BASE naming the program folder of another build (the base), its OX.exe starts in turn
-// with this one on the same directories and the ratios are printed. The data
+// The program's start measured against the platform's floor: from CreateProcess of OX.exe to its
+// visible main window, and to the status bar showing the current user's counts, with an empty data
+// directory (the tables are created) and on users' tables of 10,000 and 50,000 entries
+// (BenchUserTable.h: random record ids, the mix of kinds over the year around today, two users 3:2,
+// the first the current user). Each run starts the floor, start_floor_window.exe (a program that
+// shows one window and nothing else), and OX in turn, so that both meet the same load; the medians
+// of the runs (7 by default) and OX's time as a multiple of the floor's are printed. Goals: the
+// window at most 2.0 x the floor on the empty directory and at most 3.0 x at 50,000 entries, the
+// counts within 0.2 s after the window. With OX_BENCH_BASE naming the program folder of another
+// build (the base), its OX.exe starts in turn with this one on the same tables and the ratios
+// base/new are printed. Once the program is idle after its start (its CPU time standing still),
+// its private bytes and working set are read through the process's counters; their growth per
+// entry between the empty directory and 50,000 entries has the goal under 1 KB. The data
 // controller's share is the same controller made in this process on the same directory; the rest
 // is the program's own start (OLE, registration, document, frame).
 // Then, with OX running, 1,000 gets of "CurrentUser" by an automation client out of process.
@@ -12,9 +19,8 @@
 // command sent to the running window and handled before the next.
 // The split: OX.exe writes its marks (OX_BENCH_START_LOG) from WinMain through InitInstance's steps,
 // the frame's creation and the views' reloads to the first paint and the posted work after it; the
-// medians of their times from CreateProcess are printed per table size. The floor beside them:
-// start_floor_window.exe, a program that shows one window and nothing else, and the same after OLE
-// and the common controls are initialised, started and waited for the same way.
+// medians of their times from CreateProcess are printed per table size. The floor after OLE and
+// the common controls are initialised is printed once beside it.
 // OX.exe is the program as it ships (build/release: stripped, its symbols beside it) when that
 // folder holds one, else the one of this program's folder; OX_BENCH_BASE names the base's folder
 // as it is (point it at another build's release folder to compare shipped forms). Arguments
@@ -33,123 +39,29 @@
 #include <ole2.h>
 #include <oleauto.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include "BenchClock.h"
-#include "BenchScheduleRows.h"
 #include "BenchTable.h"
+#include "BenchOxProgram.h"
+#include "BenchUserTable.h"
 #include "CDataController.h"
 #include "CDbSession.h"
 #include "CTerminTable.h"
 
 namespace {
 
-const int kRuns = 5;
-const char kSettings[] = "Software\\velmar\\chronivo\\Settings";
+const int kRuns = 7;
 
-bool FillDirectory(const std::string& dir, long rows, int nUsers)
+// The directory of a start: empty, or a copy of the users' table of that size (made once, in
+// master).
+bool FillDirectory(const std::string& dir, long rows, const std::string& master)
 {
-    CreateDirectoryA(dir.c_str(), NULL);
-    for (const char* name : {"OX4.DBE", "OX4.DBT", "OX4.nt0", "OX4.nt1"})
-        DeleteFileA((dir + name).c_str());
-    if (rows == 0)
-        return true;
-    CDbSession session;
-    CTerminTable table(&session, FALSE);
-    if (table.OpenMain(dir.c_str(), 0, 0) != DB_OPEN_CREATED)
-        return false;
-    table.Close();
-    const std::string path = dir + "OX4.DBE";
-    if (!AppendRawRows(path.c_str(), MakeScheduleRows(path, rows, nUsers), rows))
-        return false;
-    table.OpenMain(dir.c_str(), 0, 0);
-    table.RebuildIndexes(TRUE);
-    return true;
-}
-
-std::string GetSetting(const char* pszName)
-{
-    char szValue[MAX_PATH] = "";
-    DWORD cb = sizeof(szValue);
-    if (RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
-        return std::string();
-    return szValue;
-}
-
-DWORD GetSettingNumber(const char* pszName)
-{
-    DWORD dwValue = 0, cb = sizeof(dwValue);
-    RegGetValueA(HKEY_CURRENT_USER, kSettings, pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb);
-    return dwValue;
-}
-
-void SetSettingNumber(const char* pszName, DWORD dwValue)
-{
-    HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
-        RegCloseKey(hKey);
+    if (rows == 0) {
+        RemoveBenchFolder(dir);
+        return CreateDirectoryA(dir.c_str(), NULL) != 0;
     }
-}
-
-void SetSetting(const char* pszName, const std::string& value)
-{
-    HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettings, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
-        RegSetValueExA(hKey, pszName, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-        RegCloseKey(hKey);
-    }
-}
-
-HWND FindMain(DWORD pid, bool bVisible)
-{
-    // the main window's own class: message boxes share its title
-    for (HWND hWnd = FindWindowA("OrvexMainFrame", "velmar chronivo"); hWnd != NULL;
-         hWnd = FindWindowExA(NULL, hWnd, "OrvexMainFrame", "velmar chronivo")) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hWnd, &owner);
-        if (owner == pid && (!bVisible || IsWindowVisible(hWnd)))
-            return hWnd;
-    }
-    return NULL;
-}
-
-BOOL CALLBACK FindStatusBar(HWND hWnd, LPARAM lParam)
-{
-    char szClass[64] = "";
-    GetClassNameA(hWnd, szClass, sizeof szClass);
-    if (_stricmp(szClass, "msctls_statusbar32") != 0)
-        return TRUE;
-    *(HWND*)lParam = hWnd;
-    return FALSE;
-}
-
-// The text of a pane of the status bar of another process (read through a buffer in that process).
-std::string PaneText(HANDLE hProcess, HWND hStatus, int nPane, void* pRemote)
-{
-    DWORD_PTR dwResult = 0;
-    if (!SendMessageTimeoutA(hStatus, SB_GETTEXTA, nPane, (LPARAM)pRemote, SMTO_NORMAL, 200, &dwResult))
-        return std::string();
-    char szText[256] = "";
-    SIZE_T nRead = 0;
-    ReadProcessMemory(hProcess, pRemote, szText, sizeof szText - 1, &nRead);
-    szText[sizeof szText - 1] = '\0';
-    return szText;
-}
-
-struct StartTimes {
-    double dWindow = -1;    // to the visible main window
-    double dCounts = -1;    // to the appointment count in the status bar
-    double dCreation = 0;   // from the window's existence to its showing
-    LONGLONG nStartTicks = 0; // the performance counter before CreateProcess
-    std::vector<std::pair<std::string, double>> marks; // the program's marks, ms from its start
-};
-
-// The file the started program writes its marks to (inherited environment).
-std::string MarksPath()
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "ox_bench_start_marks.txt";
+    return CopyUserTable(master, dir);
 }
 
 // Reads the marks of the program that has ended; a label met again gets "#2", "#3"...
@@ -202,67 +114,26 @@ void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
     printf("\n");
 }
 
-// Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
-// window or its counts).
-BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, StartTimes& times)
+// The memory of the started program once its start's work is done: read every 200 ms until the
+// private bytes stood still for a second (at most 20 s).
+void ReadIdleMemory(HANDLE hProcess, StartTimes& times)
 {
-    std::string command = "\"" + program + "\"";
-    STARTUPINFOA si = {sizeof(si)};
-    DeleteFileA(MarksPath().c_str());
-    SetEnvironmentVariableA("OX_BENCH_START_LOG", MarksPath().c_str());
-    LARGE_INTEGER ticks;
-    QueryPerformanceCounter(&ticks);
-    times.nStartTicks = ticks.QuadPart;
-    const double start = BenchNow();
-    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
-        return FALSE;
-    double created = -1;
-    for (;;) {
-        if (created < 0 && FindMain(pInfo->dwProcessId, false) != NULL)
-            created = BenchNow();
-        if ((*phWnd = FindMain(pInfo->dwProcessId, true)) != NULL) {
-            const double now = BenchNow();
-            times.dCreation = created < 0 ? 0 : (now - created) * 1000.0;
-            times.dWindow = (now - start) * 1000.0;
-            break;
+    double dLast = -1, dSince = BenchNow();
+    const double dStart = BenchNow();
+    while (BenchNow() - dStart < 20) {
+        double dPrivate = 0, dWorking = 0;
+        if (!ReadMemory(hProcess, dPrivate, dWorking))
+            return;
+        if (dPrivate != dLast) {
+            dLast = dPrivate;
+            dSince = BenchNow();
         }
-        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
-            return FALSE;
+        times.dPrivateMB = dPrivate;
+        times.dWorkingSetMB = dWorking;
+        if (BenchNow() - dSince >= 1.0)
+            return;
+        Sleep(200);
     }
-    // The counts: pane 2 holds the appointments' ("... Termine"), a number in it.
-    HWND hStatus = NULL;
-    void* pRemote = VirtualAllocEx(pInfo->hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
-    while (BenchNow() - start < 60 && pRemote != NULL) {
-        if (hStatus == NULL)
-            EnumChildWindows(*phWnd, FindStatusBar, (LPARAM)&hStatus);
-        if (hStatus != NULL) {
-            const std::string text = PaneText(pInfo->hProcess, hStatus, 2, pRemote);
-            if (text.find_first_of("0123456789") != std::string::npos) {
-                times.dCounts = (BenchNow() - start) * 1000.0;
-                break;
-            }
-        }
-        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0)
-            break;
-    }
-    if (pRemote != NULL)
-        VirtualFreeEx(pInfo->hProcess, pRemote, 0, MEM_RELEASE);
-    return times.dCounts >= 0;
-}
-
-void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
-{
-    PostMessageA(hWnd, WM_COMMAND, 0xE141, 0); // the exit command
-    if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0)
-        TerminateProcess(info.hProcess, 1);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The floor: start_floor_window.exe (with "ole" after OLE and the common controls) from
@@ -393,23 +264,42 @@ int main(int argc, char** argv)
     const DWORD dwUsersMaximized = GetSettingNumber("MaximizedDlgMain");
     SetSetting("CurrentUser", "MEIER");
     const std::string floor = self + "start_floor_window.exe";
-    printf("The floor, a program that shows one window (medians of %d): %.0f ms; after OLE and the common "
-           "controls %.0f ms\n",
-           nRuns, FloorStart(floor, "", nRuns), FloorStart(floor, "ole", nRuns));
-    printf("OX.exe start to the visible main window and to the user's counts in the status bar (medians of %d), "
-           "two users%s, load %s\n",
+    printf("The floor after OLE and the common controls (medians of %d): %.0f ms\n", nRuns,
+           FloorStart(floor, "ole", nRuns));
+    printf("OX.exe start to the visible main window and to the user's counts in the status bar beside the floor, a "
+           "program that shows one window (medians of %d, each run the floor and OX in turn), users' tables of two "
+           "users 3:2%s; load %s\n",
            nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLoad());
+    // private bytes of each program on the empty directory and at the largest size, for the growth
+    double emptyMB[2] = {-1, -1}, fullMB[2] = {-1, -1};
+    long nFullRows = 0;
     for (long rows : {0L, 10000L, 50000L}) {
         if (onlyRows >= 0 && rows != onlyRows)
             continue;
         const std::string dir = std::string(temp) + "ox_bench_shell_" + std::to_string(rows) + "\\";
+        const std::string master = std::string(temp) + "ox_bench_users_" + std::to_string(rows) + "\\";
+        if (rows > 0) {
+            const double made = BenchNow();
+            if (!MakeUserTable(master, rows)) {
+                printf("cannot make the users' table of %ld entries\n", rows);
+                break;
+            }
+            printf("  (the users' table of %ld entries made in %.1f s)\n", rows, BenchNow() - made);
+        }
         std::vector<StartTimes> times[2];
-        std::vector<double> controller;
+        std::vector<double> controller, floors;
         bool bFailed = false;
-        for (int run = 0; run < nRuns && !bFailed; ++run)
+        for (int run = 0; run < nRuns && !bFailed; ++run) {
+            const double dFloor = FloorStart(floor, "", 1);
+            if (dFloor < 0) {
+                printf("the floor program did not show its window\n");
+                bFailed = true;
+                break;
+            }
+            floors.push_back(dFloor);
             for (size_t p = 0; p < programs.size() && !bFailed; ++p) {
                 // The same rows for every start (the empty directory is made empty again).
-                if (!FillDirectory(dir, rows, 2)) {
+                if (!FillDirectory(dir, rows, master)) {
                     printf("cannot fill %s\n", dir.c_str());
                     bFailed = true;
                     break;
@@ -426,6 +316,7 @@ int main(int argc, char** argv)
                     bFailed = true;
                     break;
                 }
+                ReadIdleMemory(info.hProcess, t);
                 times[p].push_back(t);
                 const bool bLastNew = p + 1 == programs.size() && run == nRuns - 1;
                 if (rows == 0 && bLastNew)
@@ -436,7 +327,7 @@ int main(int argc, char** argv)
                 ReadMarks(times[p].back());
                 if (p + 1 == programs.size()) {
                     if (rows == 0)
-                        FillDirectory(dir, 0, 2);
+                        FillDirectory(dir, 0, master);
                     const double start = BenchNow();
                     {
                         CDataController data(dir.c_str(), "MEIER");
@@ -444,37 +335,55 @@ int main(int argc, char** argv)
                     controller.push_back((BenchNow() - start) * 1000.0);
                 }
             }
+        }
         if (bFailed)
             break;
-        const double goalWindow = rows >= 50000 ? 1000 : rows >= 10000 ? 400 : 0;
-        const double goalCounts = rows >= 50000 ? 1200 : rows >= 10000 ? 500 : 0;
+        const double dFloor = Median(floors);
+        const double goalRatio = rows == 0 ? 2.0 : rows >= 50000 ? 3.0 : 0;
         double window[2] = {0, 0}, counts[2] = {0, 0};
+        printf("  %6ld entries: the floor %.0f ms\n", rows, dFloor);
         for (size_t p = 0; p < programs.size(); ++p) {
-            std::vector<double> w, c, creation;
+            std::vector<double> w, c, creation, privateMB, workingMB;
             for (const StartTimes& t : times[p]) {
                 w.push_back(t.dWindow);
                 c.push_back(t.dCounts);
                 creation.push_back(t.dCreation);
+                privateMB.push_back(t.dPrivateMB);
+                workingMB.push_back(t.dWorkingSetMB);
             }
             window[p] = Median(w);
             counts[p] = Median(c);
-            printf("  %6ld appointments, %-4s: window %.0f ms, counts %.0f ms; main window from its creation to its "
-                   "showing %.0f ms",
-                   rows, programs[p].first, window[p], counts[p], Median(creation));
-            if (goalWindow > 0)
-                printf("  goals %.0f / %.0f ms: %s / %s", goalWindow, goalCounts, window[p] < goalWindow ? "met" : "MISSED",
-                       counts[p] < goalCounts ? "met" : "MISSED");
-            printf("\n");
+            printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor", rows, programs[p].first, window[p],
+                   window[p] / dFloor);
+            if (goalRatio > 0)
+                printf(" (goal %.1f x: %s)", goalRatio, window[p] / dFloor <= goalRatio ? "met" : "MISSED");
+            printf("; counts %.0f ms, %.0f ms after the window (goal 200 ms: %s); main window from its creation to "
+                   "its showing %.0f ms; private bytes %.1f MB, working set %.1f MB\n",
+                   counts[p], counts[p] - window[p], counts[p] - window[p] <= 200 ? "met" : "MISSED",
+                   Median(creation), Median(privateMB), Median(workingMB));
+            if (rows == 0)
+                emptyMB[p] = Median(privateMB);
+            else if (rows >= nFullRows) {
+                fullMB[p] = Median(privateMB);
+                nFullRows = rows;
+            }
         }
         for (size_t p = 0; p < programs.size(); ++p)
             PrintSplit(programs[p].first, times[p]);
         if (programs.size() == 2)
-            printf("  %6ld appointments: base/new window %.2f, counts %.2f\n", rows, window[0] / window[1],
+            printf("  %6ld entries: base/new window %.2f, counts %.2f\n", rows, window[0] / window[1],
                    counts[0] / counts[1]);
         const double c = Median(controller);
-        printf("  %6ld appointments: controller in this process %.0f ms (%.0f %% of the new window time); load %s\n",
-               rows, c, 100.0 * c / window[programs.size() - 1], BenchMachineLoad());
+        printf("  %6ld entries: controller in this process %.0f ms (%.0f %% of the new window time); load now %s\n",
+               rows, c, 100.0 * c / window[programs.size() - 1], BenchLoadNow());
     }
+    for (size_t p = 0; p < programs.size(); ++p)
+        if (emptyMB[p] >= 0 && fullMB[p] >= 0 && nFullRows > 0) {
+            const double perEntry = (fullMB[p] - emptyMB[p]) * 1024.0 * 1024.0 / (double)nFullRows;
+            printf("%s: private bytes grow by %.0f bytes an entry from the empty directory to %ld entries (goal under "
+                   "1 KB: %s)\n",
+                   programs[p].first, perEntry, nFullRows, perEntry < 1024 ? "met" : "MISSED");
+        }
     if (!strUsersPath.empty())
         SetSetting("MainPath", strUsersPath);
     SetSetting("CurrentUser", strUsersUser);

@@ -2,20 +2,74 @@
 // window of its own class, shows it and runs its message loop, and nothing else. With the argument
 // "ole" it first initialises OLE and the common controls as OX does, for the share of those two.
 // The start-up benchmark starts it and waits for the window as it waits for OX's.
+// The floor of showing a dialog: the message kShowDialog (wParam the width, lParam the height in
+// pixels) posted to the window makes an empty modeless dialog of that size and shows it (caption
+// "Leerer Dialog"); its Cancel (or WM_CLOSE) destroys it. The interaction benchmark measures it
+// beside OX's dialogs and views.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
 
 #include <string.h>
 
-static LRESULT CALLBACK FloorWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+namespace {
+
+const UINT kShowDialog = WM_APP + 1;
+
+INT_PTR CALLBACK EmptyDialogProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (nMsg) {
+    case WM_INITDIALOG: {
+        // the size asked for, over the middle of the owner
+        const int cx = LOWORD(lParam), cy = HIWORD(lParam);
+        RECT owner;
+        ::GetWindowRect(::GetWindow(hDlg, GW_OWNER), &owner);
+        ::SetWindowPos(hDlg, NULL, (owner.left + owner.right - cx) / 2, (owner.top + owner.bottom - cy) / 2, cx, cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)
+            ::DestroyWindow(hDlg);
+        return TRUE;
+    case WM_CLOSE:
+        ::DestroyWindow(hDlg);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// An empty dialog of cx x cy pixels owned by hOwner, shown.
+void ShowEmptyDialog(HWND hOwner, int cx, int cy)
+{
+    // a template without controls: the header, then no menu, the default class and the caption
+    struct {
+        DLGTEMPLATE header;
+        WORD wMenu, wClass;
+        WCHAR szTitle[16];
+    } dialog = {};
+    dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    dialog.header.cx = 100;
+    dialog.header.cy = 60;
+    memcpy(dialog.szTitle, L"Leerer Dialog", sizeof(L"Leerer Dialog"));
+    ::CreateDialogIndirectParamW(::GetModuleHandleW(NULL), &dialog.header, hOwner, EmptyDialogProc,
+                                 MAKELPARAM(cx, cy));
+}
+
+LRESULT CALLBACK FloorWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
     }
+    if (nMsg == kShowDialog) {
+        ShowEmptyDialog(hWnd, (int)wParam, (int)lParam);
+        return 0;
+    }
     return DefWindowProcA(hWnd, nMsg, wParam, lParam);
 }
+
+} // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
 {

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "CStringBlocks.h"
+
 namespace {
 
 // The shared empty string: a header that is never freed (nRefs -1) followed by a zero. Constant
@@ -136,7 +138,10 @@ CString::~CString() { Release(); }
 
 // ---- buffer management -------------------------------------------------------------------------
 
-void CString::FreeData(CStringData* pData) { free(pData); }
+void CString::FreeData(CStringData* pData)
+{
+    CStringBlocks::Free(pData, sizeof(CStringData) + (size_t)pData->nAllocLength + 1);
+}
 
 void CString::AllocBuffer(int nLen)
 {
@@ -146,7 +151,7 @@ void CString::AllocBuffer(int nLen)
         Init();
         return;
     }
-    CStringData* pData = (CStringData*)malloc(sizeof(CStringData) + nLen + 1);
+    CStringData* pData = (CStringData*)CStringBlocks::Allocate(sizeof(CStringData) + (size_t)nLen + 1);
     if (pData == NULL)
         AfxThrowMemoryException();
     pData->nRefs = 1;

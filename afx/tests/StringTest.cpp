@@ -296,3 +296,39 @@ TEST(StringConvert, WideAnsiAndOem)
     CString counted("abcdef", 3);
     EXPECT_STREQ("abc", counted);
 }
+
+// The strings' buffers of every length up to past the longest of the size classes, made and freed
+// by four threads at once: no buffer overlaps another (each keeps the pattern written over all its
+// bytes while the others are written and freed), and freed buffers are taken again.
+TEST(StringBuffers, EveryLengthOnManyThreadsKeepsItsOwnBytes)
+{
+    auto run = [](int nThread, bool* pGood) {
+        std::vector<CString> strings;
+        std::vector<bool> kept;
+        for (int nRound = 0; nRound < 3; ++nRound) {
+            for (int nLength = 1; nLength <= 600; ++nLength) {
+                strings.push_back(CString((TCHAR)('A' + (nLength + nThread) % 26), nLength));
+                kept.push_back(true);
+            }
+            for (size_t i = 0; i < strings.size(); ++i) {
+                const int nLength = (int)(i % 600) + 1;
+                const CString expected((TCHAR)('A' + (nLength + nThread) % 26), nLength);
+                if (strings[i] != (kept[i] ? expected : CString()))
+                    *pGood = false;
+            }
+            // every other string of the round goes; the next round's take their buffers
+            for (size_t i = strings.size() - 600; i < strings.size(); i += 2) {
+                strings[i].Empty();
+                kept[i] = false;
+            }
+        }
+    };
+    bool good[4] = {true, true, true, true};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 4; ++n)
+        threads.emplace_back(run, n, &good[n]);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(good[n]) << n;
+}

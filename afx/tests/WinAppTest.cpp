@@ -137,6 +137,29 @@ TEST_F(WinAppTest, DelRegTreeRemovesNestedKeys)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, app.DelRegTree(HKEY_CURRENT_USER, strApp));
 }
 
+// The profile's keys stay open for the process; keys deleted meanwhile by another program (here
+// straight through the registry) are made again: reads give the defaults, writes land in new keys,
+// and the next reads find them.
+TEST_F(WinAppTest, ProfileValuesAfterTheKeysWereDeletedElsewhere)
+{
+    app.SetRegistryKey(m_strKey);
+    const CString strApp = "Software\\" + m_strKey + "\\Ox Klassenbibliothek Test";
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        EXPECT_TRUE(app.WriteProfileInt("Settings", "WeekViewRows", 5));
+        EXPECT_TRUE(app.WriteProfileString("Settings", "FilterUser", "Anna"));
+        EXPECT_EQ(5u, app.GetProfileInt("Settings", "WeekViewRows", 7));
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\" + m_strKey));
+        EXPECT_FALSE(KeyExists(strApp));
+        EXPECT_EQ(7u, app.GetProfileInt("Settings", "WeekViewRows", 7));
+        EXPECT_STREQ("keiner", app.GetProfileString("Settings", "FilterUser", "keiner"));
+        EXPECT_TRUE(app.WriteProfileInt("Settings", "WeekViewRows", 3));
+        EXPECT_TRUE(KeyExists(strApp + "\\Settings"));
+        EXPECT_EQ(3u, app.GetProfileInt("Settings", "WeekViewRows", 7));
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\" + m_strKey));
+    }
+}
+
 TEST_F(WinAppTest, ProfileValuesInAProfileFile)
 {
     oxtest::TempDir dir("afxini");

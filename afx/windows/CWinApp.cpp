@@ -1,3 +1,4 @@
+#include "AfxRegistry.h"
 #include "AfxWindowLayer.h"
 #include "CStringArray.h"
 
@@ -258,14 +259,15 @@ UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault
     if (m_pszRegistryKey == NULL)
         return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, m_pszProfileName);
 
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
+    if (lpszSection == NULL || m_pszProfileName == NULL)
         return (UINT)nDefault;
     DWORD dwValue = 0;
     DWORD dwType = 0;
     DWORD dwCount = sizeof(DWORD);
-    LONG lResult = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
-    RegCloseKey(hSecKey);
+    LONG lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection, [&](HKEY hSecKey) {
+        dwCount = sizeof(DWORD);
+        return RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
+    });
     // Only a 4-byte DWORD value is a number; anything else gives the default.
     if (lResult == ERROR_SUCCESS && dwType == REG_DWORD && dwCount == sizeof(DWORD))
         return (UINT)dwValue;
@@ -279,12 +281,12 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
         wsprintfA(szT, "%d", nValue);
         return ::WritePrivateProfileStringA(lpszSection, lpszEntry, szT, m_pszProfileName);
     }
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
+    if (lpszSection == NULL || m_pszProfileName == NULL)
         return FALSE;
     DWORD dwValue = (DWORD)nValue;
-    LONG lResult = RegSetValueExA(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof dwValue);
-    RegCloseKey(hSecKey);
+    LONG lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection, [&](HKEY hSecKey) {
+        return RegSetValueExA(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof dwValue);
+    });
     return lResult == ERROR_SUCCESS;
 }
 
@@ -296,20 +298,21 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
                                    m_pszProfileName);
         return szT;
     }
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
+    if (lpszSection == NULL || m_pszProfileName == NULL)
         return lpszDefault;
     CString strValue;
-    DWORD dwType = 0;
-    DWORD dwCount = 0;
-    LONG lResult = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
-    if (lResult == ERROR_SUCCESS && (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
-        lResult = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)strValue.GetBuffer((int)dwCount),
-                                   &dwCount);
-        strValue.ReleaseBuffer();
-    } else if (lResult == ERROR_SUCCESS)
-        lResult = ERROR_INVALID_DATA;
-    RegCloseKey(hSecKey);
+    LONG lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection, [&](HKEY hSecKey) {
+        DWORD dwType = 0;
+        DWORD dwCount = 0;
+        LONG lRead = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
+        if (lRead == ERROR_SUCCESS && (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
+            lRead = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)strValue.GetBuffer((int)dwCount),
+                                     &dwCount);
+            strValue.ReleaseBuffer();
+        } else if (lRead == ERROR_SUCCESS)
+            lRead = ERROR_INVALID_DATA;
+        return lRead;
+    });
     if (lResult == ERROR_SUCCESS)
         return strValue;
     return lpszDefault;
@@ -328,18 +331,15 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
             return FALSE;
         lResult = RegDeleteKeyA(hAppKey, lpszSection);
         RegCloseKey(hAppKey);
+    } else if (lpszSection == NULL || m_pszProfileName == NULL) {
+        return FALSE;
     } else if (lpszValue == NULL) {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
-        lResult = RegDeleteValueA(hSecKey, lpszEntry);
-        RegCloseKey(hSecKey);
+        lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection,
+                                   [&](HKEY hSecKey) { return RegDeleteValueA(hSecKey, lpszEntry); });
     } else {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
-        lResult = RegSetValueExA(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue, (DWORD)strlen(lpszValue) + 1);
-        RegCloseKey(hSecKey);
+        lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection, [&](HKEY hSecKey) {
+            return RegSetValueExA(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue, (DWORD)strlen(lpszValue) + 1);
+        });
     }
     return lResult == ERROR_SUCCESS;
 }
@@ -360,23 +360,24 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
         *pBytes = nBytes;
         return TRUE;
     }
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
+    if (lpszSection == NULL || m_pszProfileName == NULL)
         return FALSE;
-    DWORD dwType = 0;
-    DWORD dwCount = 0;
-    LONG lResult = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
-    if (lResult == ERROR_SUCCESS) {
-        *ppData = new BYTE[dwCount > 0 ? dwCount : 1];
-        lResult = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, *ppData, &dwCount);
-        if (lResult == ERROR_SUCCESS)
-            *pBytes = dwCount;
-        else {
-            delete[] *ppData;
-            *ppData = NULL;
+    LONG lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection, [&](HKEY hSecKey) {
+        DWORD dwType = 0;
+        DWORD dwCount = 0;
+        LONG lRead = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
+        if (lRead == ERROR_SUCCESS) {
+            *ppData = new BYTE[dwCount > 0 ? dwCount : 1];
+            lRead = RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, *ppData, &dwCount);
+            if (lRead == ERROR_SUCCESS)
+                *pBytes = dwCount;
+            else {
+                delete[] *ppData;
+                *ppData = NULL;
+            }
         }
-    }
-    RegCloseKey(hSecKey);
+        return lRead;
+    });
     return lResult == ERROR_SUCCESS;
 }
 
@@ -392,11 +393,10 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
         str.ReleaseBuffer((int)nBytes * 2);
         return WriteProfileString(lpszSection, lpszEntry, str);
     }
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
+    if (lpszSection == NULL || m_pszProfileName == NULL)
         return FALSE;
-    LONG lResult = RegSetValueExA(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes);
-    RegCloseKey(hSecKey);
+    LONG lResult = AfxUseProfileKey(HKEY_CURRENT_USER, m_pszRegistryKey, m_pszProfileName, lpszSection,
+                                    [&](HKEY hSecKey) { return RegSetValueExA(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes); });
     return lResult == ERROR_SUCCESS;
 }
 

@@ -277,12 +277,31 @@ void CAppointmentDialog::InitActionImages()
         }
     }
     m_pActionImages = new CImageList;
-    m_pActionImages->Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
-    m_pActionImages->SetBkColor(::GetSysColor(COLOR_WINDOW));
-    HICON hDefault = m_pUserList != NULL ? m_pUserList->GetIcon(kDefaultActionIcon) : NULL;
-    for (int i = 0; i <= nHighest; ++i) {
-        HICON hIcon = m_pUserList != NULL ? m_pUserList->GetIcon(i) : NULL;
-        m_pActionImages->Add(hIcon != NULL ? hIcon : hDefault);
+    // The pictures are the list library's own, the same in every dialog: the first dialog's are
+    // kept, and each dialog takes a copy (putting each picture into an 8-bit list took about a
+    // third of a second under Wine).
+    // (kept to the process's end, a handle only: no object to destroy when the program ends)
+    static HIMAGELIST s_hKept = NULL;
+    static int s_nKept = -1;
+    static COLORREF s_crKept = CLR_NONE;
+    const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
+    if (m_pUserList != NULL && s_nKept == nHighest && s_crKept == crBack && s_hKept != NULL)
+        m_pActionImages->Attach(ImageList_Duplicate(s_hKept));
+    if (m_pActionImages->GetSafeHandle() == NULL) {
+        m_pActionImages->Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
+        m_pActionImages->SetBkColor(crBack);
+        HICON hDefault = m_pUserList != NULL ? m_pUserList->GetIcon(kDefaultActionIcon) : NULL;
+        for (int i = 0; i <= nHighest; ++i) {
+            HICON hIcon = m_pUserList != NULL ? m_pUserList->GetIcon(i) : NULL;
+            m_pActionImages->Add(hIcon != NULL ? hIcon : hDefault);
+        }
+        if (m_pUserList != NULL) {
+            if (s_hKept != NULL)
+                ImageList_Destroy(s_hKept);
+            s_hKept = ImageList_Duplicate(m_pActionImages->GetSafeHandle());
+            s_nKept = nHighest;
+            s_crKept = crBack;
+        }
     }
     m_actionCombo.SetImageList(m_pActionImages);
 }

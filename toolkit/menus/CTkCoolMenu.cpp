@@ -22,6 +22,32 @@ namespace {
 
 COLORREF ToolkitColor(int n) { return tkAfxData.clrToolkit[n - 30]; }
 
+// The recently chosen commands as the program's settings held them when they were last read or
+// written here, for the checks that only read them (every command the frame handles asks whether
+// it is one: nine requests of the registry per entry otherwise). strWhere names the settings
+// (program key, profile, file); nCount: the entries read, -1 for none.
+struct RecentItems {
+    CString strWhere;
+    int nCount = -1;
+    CDWordArray ids;
+};
+
+RecentItems& TheRecentItems()
+{
+    static RecentItems s_items;
+    return s_items;
+}
+
+CString RecentItemsWhere()
+{
+    CWinApp* pApp = AfxGetModuleState()->m_pCurrentWinApp;
+    CString strWhere;
+    if (pApp != NULL)
+        strWhere.Format("%s\n%s\n", pApp->m_pszRegistryKey != NULL ? pApp->m_pszRegistryKey : "",
+                        pApp->m_pszProfileName != NULL ? pApp->m_pszProfileName : "");
+    return strWhere + tkAfxData.strINIFileName;
+}
+
 CString ToolkitString(UINT nID)
 {
     char sz[256] = "";
@@ -257,10 +283,24 @@ void CTkCoolMenu::ReadRecentItems(CDWordArray& arrIDs)
     }
 }
 
+const CDWordArray& CTkCoolMenu::KnownRecentItems()
+{
+    RecentItems& known = TheRecentItems();
+    const CString strWhere = RecentItemsWhere();
+    if (known.nCount != m_nRecentItemCount || known.strWhere != strWhere) {
+        known.ids.RemoveAll();
+        ReadRecentItems(known.ids);
+        known.nCount = m_nRecentItemCount;
+        known.strWhere = strWhere;
+    }
+    return known.ids;
+}
+
 BOOL CTkCoolMenu::AddRecentItem(UINT nID)
 {
     if (!IsHiddenCommand(nID) && !IsRecentItem(nID))
         return FALSE;
+    // the list as the settings hold it now (another program may have written them)
     CDWordArray arrIDs;
     ReadRecentItems(arrIDs);
     for (int i = (int)arrIDs.GetSize() - 1; i >= 0; i--) {
@@ -275,13 +315,19 @@ BOOL CTkCoolMenu::AddRecentItem(UINT nID)
         strEntry.Format(strFormat, i);
         reg.WriteProfileInt(strSection, strEntry, (int)arrIDs[i - 1]);
     }
+    // known as written
+    RecentItems& known = TheRecentItems();
+    known.ids.RemoveAll();
+    for (int i = 0; i < m_nRecentItemCount; i++)
+        known.ids.Add(i < arrIDs.GetSize() ? arrIDs[i] : 0);
+    known.nCount = m_nRecentItemCount;
+    known.strWhere = RecentItemsWhere();
     return TRUE;
 }
 
 BOOL CTkCoolMenu::IsRecentItem(UINT nID)
 {
-    CDWordArray arrIDs;
-    ReadRecentItems(arrIDs);
+    const CDWordArray& arrIDs = KnownRecentItems();
     for (int i = 0; i < arrIDs.GetSize(); i++) {
         if (arrIDs[i] == nID)
             return TRUE;
@@ -291,6 +337,7 @@ BOOL CTkCoolMenu::IsRecentItem(UINT nID)
 
 void CTkCoolMenu::ResetRecentItems()
 {
+    TheRecentItems().nCount = -1;
     CTkRegistryHelper reg(HKEY_CURRENT_USER);
     CString strSection = ToolkitString(IDS_TK_RECENT_ITEM_LIST), strFormat = ToolkitString(IDS_TK_RECENT_ITEM);
     for (int i = 1;; i++) {

@@ -94,7 +94,10 @@ protected:
     CTkMenuItemData* NewRecord();
     void DeleteRecord(CTkMenuItemData* pData);
     int FindExpandItem(HMENU hMenu);
+    // The recently chosen commands from the settings (m_nRecentItemCount entries, 0 for none).
     void ReadRecentItems(CDWordArray& arrIDs);
+    // The same as known from the last read or write of this process (read when none was).
+    const CDWordArray& KnownRecentItems();
     BOOL RestoreMenu(HMENU hMenu);
     void DrawImageCell(CDC* pDC, const CRect& rcItem, CTkMenuItemData* pData, BOOL bSelected, BOOL bDisabled,
                        BOOL bChecked, BOOL bShownHidden, BOOL bFirstOfRun, HBITMAP hbmChecked,

@@ -1,5 +1,6 @@
 #include "CTkRegistryHelper.h"
 
+#include "AfxRegistry.h"
 #include "CTkGlobalData.h"
 
 #include <stdio.h>
@@ -10,6 +11,13 @@ CTkRegistryHelper::CTkRegistryHelper(HKEY hKeyRoot)
 }
 
 CTkRegistryHelper::~CTkRegistryHelper() {}
+
+LONG CTkRegistryHelper::UseSectionKey(LPCTSTR lpszSection, const std::function<LONG(HKEY)>& use)
+{
+    if (lpszSection == NULL || m_pApp->m_pszProfileName == NULL)
+        return ERROR_INVALID_PARAMETER;
+    return AfxUseProfileKey(m_hKeyRoot, m_pApp->m_pszRegistryKey, m_pApp->m_pszProfileName, lpszSection, use);
+}
 
 HKEY CTkRegistryHelper::GetAppRegistryKey()
 {
@@ -56,13 +64,10 @@ BOOL CTkRegistryHelper::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, 
     }
     if (!HasRegistryKey())
         return FALSE;
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
-        return FALSE;
     DWORD dwValue = (DWORD)nValue;
-    LONG lResult = ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
-    ::RegCloseKey(hSecKey);
-    return lResult == ERROR_SUCCESS;
+    return UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+               return ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+           }) == ERROR_SUCCESS;
 }
 
 BOOL CTkRegistryHelper::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes)
@@ -71,12 +76,9 @@ BOOL CTkRegistryHelper::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntr
         return WriteProfileString(lpszSection, lpszEntry, EncodeLetters(pData, nBytes));
     if (!HasRegistryKey())
         return FALSE;
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
-        return FALSE;
-    LONG lResult = ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes);
-    ::RegCloseKey(hSecKey);
-    return lResult == ERROR_SUCCESS;
+    return UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+               return ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_BINARY, pData, nBytes);
+           }) == ERROR_SUCCESS;
 }
 
 BOOL CTkRegistryHelper::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue)
@@ -93,17 +95,11 @@ BOOL CTkRegistryHelper::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntr
         lResult = ::RegDeleteKeyA(hAppKey, lpszSection);
         ::RegCloseKey(hAppKey);
     } else if (lpszValue == NULL) {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
-        lResult = ::RegDeleteValueA(hSecKey, lpszEntry);
-        ::RegCloseKey(hSecKey);
+        lResult = UseSectionKey(lpszSection, [&](HKEY hSecKey) { return ::RegDeleteValueA(hSecKey, lpszEntry); });
     } else {
-        HKEY hSecKey = GetSectionKey(lpszSection);
-        if (hSecKey == NULL)
-            return FALSE;
-        lResult = ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue, lstrlenA(lpszValue) + 1);
-        ::RegCloseKey(hSecKey);
+        lResult = UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+            return ::RegSetValueExA(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue, lstrlenA(lpszValue) + 1);
+        });
     }
     return lResult == ERROR_SUCCESS;
 }
@@ -114,12 +110,11 @@ UINT CTkRegistryHelper::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, in
         return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, m_strINIFileName);
     if (!HasRegistryKey())
         return nDefault;
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
-        return nDefault;
-    DWORD dwValue = 0, dwType, dwCount = sizeof(dwValue);
-    LONG lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
-    ::RegCloseKey(hSecKey);
+    DWORD dwValue = 0, dwType = 0, dwCount = sizeof(dwValue);
+    const LONG lResult = UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+        dwCount = sizeof(dwValue);
+        return ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)&dwValue, &dwCount);
+    });
     // a value longer than 4 bytes fails the query; a shorter one fills only part of the integer;
     // text or a block of 4 bytes is no number either
     if (lResult != ERROR_SUCCESS || dwCount != sizeof(dwValue) || dwType != REG_DWORD)
@@ -139,16 +134,19 @@ BOOL CTkRegistryHelper::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry,
     }
     if (!HasRegistryKey())
         return FALSE;
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
-        return FALSE;
-    DWORD dwType, dwCount = 0;
-    LONG lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
-    if (lResult == ERROR_SUCCESS) {
-        *ppData = new BYTE[dwCount != 0 ? dwCount : 1];
-        lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, *ppData, &dwCount);
-    }
-    ::RegCloseKey(hSecKey);
+    DWORD dwCount = 0;
+    const LONG lResult = UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+        DWORD dwType;
+        dwCount = 0;
+        delete[] * ppData;
+        *ppData = NULL;
+        LONG lRead = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
+        if (lRead == ERROR_SUCCESS) {
+            *ppData = new BYTE[dwCount != 0 ? dwCount : 1];
+            lRead = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, *ppData, &dwCount);
+        }
+        return lRead;
+    });
     if (lResult != ERROR_SUCCESS) {
         delete[] * ppData;
         *ppData = NULL;
@@ -171,20 +169,19 @@ CString CTkRegistryHelper::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEnt
     }
     if (!HasRegistryKey())
         return lpszDefault;
-    HKEY hSecKey = GetSectionKey(lpszSection);
-    if (hSecKey == NULL)
-        return lpszDefault;
     CString strValue;
-    DWORD dwType, dwCount = 0;
-    LONG lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
-    if (lResult == ERROR_SUCCESS) {
-        // one more byte, so that a value stored without its terminating zero ends
-        LPSTR pBuffer = strValue.GetBuffer((int)dwCount + 1);
-        lResult = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)pBuffer, &dwCount);
-        pBuffer[lResult == ERROR_SUCCESS ? dwCount : 0] = '\0';
-        strValue.ReleaseBuffer();
-    }
-    ::RegCloseKey(hSecKey);
+    const LONG lResult = UseSectionKey(lpszSection, [&](HKEY hSecKey) {
+        DWORD dwType, dwCount = 0;
+        LONG lRead = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, NULL, &dwCount);
+        if (lRead == ERROR_SUCCESS) {
+            // one more byte, so that a value stored without its terminating zero ends
+            LPSTR pBuffer = strValue.GetBuffer((int)dwCount + 1);
+            lRead = ::RegQueryValueExA(hSecKey, lpszEntry, NULL, &dwType, (LPBYTE)pBuffer, &dwCount);
+            pBuffer[lRead == ERROR_SUCCESS ? dwCount : 0] = '\0';
+            strValue.ReleaseBuffer();
+        }
+        return lRead;
+    });
     if (lResult != ERROR_SUCCESS)
         return lpszDefault;
     return strValue;

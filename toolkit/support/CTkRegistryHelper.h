@@ -7,6 +7,8 @@
 
 #include <afxwin.h>
 
+#include <functional>
+
 class CTkRegistryHelper {
 public:
     explicit CTkRegistryHelper(HKEY hKeyRoot);
@@ -41,5 +43,7 @@ public:
 
 private:
     BOOL IsFileMode() const { return !m_strINIFileName.IsEmpty(); }
+    // AfxUseProfileKey with the section's key below the root (the keys stay open for the process).
+    LONG UseSectionKey(LPCTSTR lpszSection, const std::function<LONG(HKEY)>& use);
     BOOL HasRegistryKey() const { return m_pApp != NULL && m_pApp->m_pszRegistryKey != NULL; }
 };

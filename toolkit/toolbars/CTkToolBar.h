@@ -23,6 +23,7 @@
 
 #include <stdint.h>
 
+#include <set>
 #include <vector>
 
 class CTkButtonDesc;
@@ -210,6 +211,11 @@ public:
     void ResetToDefault();
     // Adds the icons of the bar's default layout (or of its buttons) and of the image manager.
     void CollectIcons(CTkCommandIconMap* pMap);
+    // The commands whose pictures CollectIcons gives (the default layout's buttons with a picture of
+    // the bar's list, and the image manager's), without making their icons.
+    std::set<UINT> CommandsWithPictures();
+    // The buttons whose pictures the bar offers: those of its default layout (else its own).
+    std::vector<TBBUTTON> PictureButtons();
     // Descriptors of the default layout's buttons; FALSE when the bar has no default layout.
     BOOL AddDefaultCommands(CPtrArray& arr);
 

@@ -36,6 +36,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace tktoolbar;
@@ -705,9 +706,12 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
     if (m_bListStyle && !(dwOldStyle & TBSTYLE_LIST))
         ModifyStyle(0, TBSTYLE_LIST);
 
-    CTkCommandIconMap ownIcons, offeredIcons;
-    CollectIcons(&ownIcons);
-    CTkCustomizeManager::Instance()->m_cbIcons.CallAll<CTkCommandIconMap*>(&offeredIcons);
+    // The commands the bar has pictures of (no icon is made for them: the buttons keep the
+    // pictures they have), and the pictures the other bars offer, collected only when a restored
+    // button needs one (each collection made an icon of every command with a picture).
+    const std::set<UINT> ownPictures = CommandsWithPictures();
+    CTkCommandIconMap offeredIcons;
+    bool bOffered = false;
 
     // the descriptor list: the entries of attached controls stay, one entry per restored button
     CList<TK_BUTTONDESC*, TK_BUTTONDESC*> oldList(10), newList(10);
@@ -750,8 +754,12 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
                 continue; // a menu button keeps its saved image
         }
         HICON hNormal = NULL, hDis = NULL, hHotIcon = NULL;
-        if (ownIcons.Lookup(nID, &hNormal, &hDis, &hHotIcon))
+        if (ownPictures.count(nID) != 0)
             continue; // the bar has the command's picture where it was saved
+        if (!bOffered) {
+            CTkCustomizeManager::Instance()->m_cbIcons.CallAll<CTkCommandIconMap*>(&offeredIcons);
+            bOffered = true;
+        }
         if (offeredIcons.Lookup(nID, &hNormal, &hDis, &hHotIcon) && hNormal != NULL && hList != NULL) {
             if (hDisabled != NULL && hDis != NULL)
                 ImageList_ReplaceIcon(hDisabled, -1, hDis);
@@ -879,13 +887,8 @@ void CTkToolBar::ResetToDefault()
     PostDeferredLayout();
 }
 
-void CTkToolBar::CollectIcons(CTkCommandIconMap* pMap)
+std::vector<TBBUTTON> CTkToolBar::PictureButtons()
 {
-    if (pMap == NULL || m_hWnd == NULL)
-        return;
-    HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
-    HIMAGELIST hDisabled = (HIMAGELIST)DefWindowProc(TB_GETDISABLEDIMAGELIST, 0, 0);
-    HIMAGELIST hHot = (HIMAGELIST)DefWindowProc(TB_GETHOTIMAGELIST, 0, 0);
     std::vector<TBBUTTON> buttons;
     ParsedLayout layout;
     BOOL bDefault = FALSE;
@@ -903,6 +906,42 @@ void CTkToolBar::CollectIcons(CTkCommandIconMap* pMap)
         for (int i = 0; i < nCount; i++)
             buttons.push_back(RawButtonOf(this, i));
     }
+    return buttons;
+}
+
+std::set<UINT> CTkToolBar::CommandsWithPictures()
+{
+    std::set<UINT> commands;
+    if (m_hWnd == NULL)
+        return commands;
+    HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
+    const int nImages = hList != NULL ? ImageList_GetImageCount(hList) : 0;
+    for (const TBBUTTON& button : PictureButtons())
+        if (!(button.fsStyle & TBSTYLE_SEP) && button.iBitmap >= 0 && button.iBitmap < nImages)
+            commands.insert((UINT)button.idCommand);
+    CTkImageManager& images = TkGetImageManager();
+    CMap<UINT, UINT, CTkIconRecord*, CTkIconRecord*>* apMaps[] = {&images.m_mapNormal, &images.m_mapAlternate};
+    for (auto* pTable : apMaps) {
+        POSITION pos = pTable->GetStartPosition();
+        while (pos != NULL) {
+            UINT nID = 0;
+            CTkIconRecord* pRecord = NULL;
+            pTable->GetNextAssoc(pos, nID, pRecord);
+            if (pRecord != NULL && pRecord->hNormal != NULL)
+                commands.insert(nID);
+        }
+    }
+    return commands;
+}
+
+void CTkToolBar::CollectIcons(CTkCommandIconMap* pMap)
+{
+    if (pMap == NULL || m_hWnd == NULL)
+        return;
+    HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
+    HIMAGELIST hDisabled = (HIMAGELIST)DefWindowProc(TB_GETDISABLEDIMAGELIST, 0, 0);
+    HIMAGELIST hHot = (HIMAGELIST)DefWindowProc(TB_GETHOTIMAGELIST, 0, 0);
+    const std::vector<TBBUTTON> buttons = PictureButtons();
     for (const TBBUTTON& button : buttons) {
         if ((button.fsStyle & TBSTYLE_SEP) || button.iBitmap < 0 || hList == NULL)
             continue;

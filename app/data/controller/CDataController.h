@@ -310,6 +310,8 @@ public:
 
     // ---- reading (user-interface thread) ----------------------------------------------------------
     int GetDayItemCount(long nDay) const;
+    // The counts of nDays days from nFirst on, taken together.
+    std::vector<int> GetDayItemCounts(long nFirst, int nDays) const;
     // The head of the day's walk; NULL when the day has no entries.
     POSITION GetDayItemHeadPosition(long nDay);
     // The entry at the position, read from the table; the position moves on (NULL after the last).

@@ -473,6 +473,11 @@ BOOL CDataController::ReadTask(LPCTSTR lpszRecordId, CDataAppointment& record, C
 
 int CDataController::GetDayItemCount(long nDay) const { return m_dayIndex.GetDayCount(nDay); }
 
+std::vector<int> CDataController::GetDayItemCounts(long nFirst, int nDays) const
+{
+    return m_dayIndex.GetDayCounts(nFirst, nDays);
+}
+
 POSITION CDataController::GetDayItemHeadPosition(long nDay) { return m_dayWalks.Begin(m_dayIndex.GetDayKeys(nDay)); }
 
 int CDataController::GetNextDayAppointment(long nDay, POSITION& rPosition, CDataAppointment& record, BOOL bMemos)

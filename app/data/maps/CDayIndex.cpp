@@ -248,6 +248,18 @@ int CDayIndex::GetDayCount(long nDay) const
     return pList->GetCount();
 }
 
+std::vector<int> CDayIndex::GetDayCounts(long nFirst, int nDays) const
+{
+    std::vector<int> counts(nDays > 0 ? (size_t)nDays : 0, 0);
+    WaitingLock lock(*this);
+    for (size_t i = 0; i < counts.size(); ++i) {
+        CDayList* pList = NULL;
+        if (CBase::Lookup((DWORD)(nFirst + (long)i), pList) && pList != NULL)
+            counts[i] = pList->GetCount();
+    }
+    return counts;
+}
+
 std::vector<CItemVersionRef> CDayIndex::GetDayKeys(long nDay) const
 {
     WaitingLock lock(*this);

@@ -72,6 +72,9 @@ public:
 
     // The number of keys on the day (0 when it has no list).
     int GetDayCount(long nDay) const;
+    // The numbers of keys on nDays days from nFirst on, in one locked step (a view that shows a
+    // month asks once instead of once a day, each of which waited for a spread's hold).
+    std::vector<int> GetDayCounts(long nFirst, int nDays) const;
     // The keys of the day in list order, with a reference each, taken in one locked step.
     std::vector<CItemVersionRef> GetDayKeys(long nDay) const;
     // The days whose list holds the record id, in ascending order, once per key on that day.

@@ -5,6 +5,8 @@ namespace {
 // A bitmap up to this many bits per expected id (and this many bits in any case) is taken.
 const ULONGLONG kBitsPerId = 64;
 const ULONGLONG kBitsAlways = 1 << 16;
+// The smallest table.
+const size_t kFirstSlots = 16;
 
 } // namespace
 
@@ -18,7 +20,36 @@ CIdSet::CIdSet(DWORD nLowest, DWORD nHighest, size_t nExpected)
         m_nBits = (DWORD)nRange;
         m_bits.assign((size_t)((nRange + 63) / 64), 0);
     } else
-        m_others.reserve(nExpected);
+        Reserve(nExpected);
+}
+
+size_t CIdSet::Slot(DWORD nId) const
+{
+    // Fibonacci hashing: the product's high bits spread runs of ids and ids of a common stride.
+    const size_t nMask = m_table.size() - 1;
+    size_t nSlot = (size_t)((DWORD)(nId * 2654435769u) >> m_nShift);
+    while (m_table[nSlot] != 0 && m_table[nSlot] != nId)
+        nSlot = (nSlot + 1) & nMask;
+    return nSlot;
+}
+
+void CIdSet::Reserve(size_t n)
+{
+    size_t nSlots = kFirstSlots;
+    int nShift = 32 - 4;
+    while (nSlots < 2 * n) {
+        nSlots *= 2;
+        --nShift;
+    }
+    if (nSlots <= m_table.size())
+        return;
+    std::vector<DWORD> old;
+    old.swap(m_table);
+    m_table.assign(nSlots, 0);
+    m_nShift = nShift;
+    for (DWORD nId : old)
+        if (nId != 0)
+            m_table[Slot(nId)] = nId;
 }
 
 BOOL CIdSet::Insert(DWORD nId)
@@ -30,8 +61,19 @@ BOOL CIdSet::Insert(DWORD nId)
         if (word & bit)
             return FALSE;
         word |= bit;
-    } else if (!m_others.insert(nId).second)
-        return FALSE;
+    } else if (nId == 0) {
+        if (m_bZero)
+            return FALSE;
+        m_bZero = TRUE;
+    } else {
+        if (2 * (m_nInTable + 1) > m_table.size())
+            Reserve(m_nInTable + 1);
+        const size_t nSlot = Slot(nId);
+        if (m_table[nSlot] == nId)
+            return FALSE;
+        m_table[nSlot] = nId;
+        ++m_nInTable;
+    }
     ++m_nCount;
     return TRUE;
 }
@@ -41,5 +83,7 @@ BOOL CIdSet::Contains(DWORD nId) const
     const DWORD nAt = nId - m_nLowest;
     if (nId >= m_nLowest && nAt < m_nBits)
         return (m_bits[nAt / 64] >> (nAt % 64)) & 1;
-    return m_others.count(nId) != 0;
+    if (nId == 0)
+        return m_bZero;
+    return !m_table.empty() && m_table[Slot(nId)] == nId;
 }

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <atomic>
+#include <random>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -95,6 +97,31 @@ TEST(IdSetTest, EachIdOnceInsideAndOutsideItsRange)
         EXPECT_EQ(std::find(ids.begin(), ids.end(), 123456789u) == ids.end(), bNew);
         EXPECT_FALSE(set.Insert(123456789));
         EXPECT_TRUE(set.Contains(123456789));
+    }
+}
+
+// Ids drawn at random over the whole range, as the program draws record ids, with repeats: each
+// counts once while the table of a set made for two ids grows to thousands, and ids never inserted
+// are not found.
+TEST(IdSetTest, IdsDrawnAtRandomEachOnceAsTheSetGrows)
+{
+    const std::vector<DWORD> two = {1, 0x7FFFFFFEu};
+    CIdSet set = CIdSet::For(two.begin(), two.end());
+    std::mt19937 rng(17);
+    std::set<DWORD> inserted;
+    std::vector<DWORD> drawn;
+    for (int i = 0; i < 6000; ++i) {
+        // one in three a repeat of an id drawn before
+        const DWORD nId = i % 3 == 2 ? drawn[rng() % drawn.size()] : 1 + (DWORD)(rng() % 0x7FFFFFFEu);
+        drawn.push_back(nId);
+        ASSERT_EQ(inserted.insert(nId).second, set.Insert(nId) != FALSE) << nId;
+    }
+    EXPECT_EQ(inserted.size(), set.GetCount());
+    for (DWORD nId : inserted)
+        ASSERT_TRUE(set.Contains(nId)) << nId;
+    for (int i = 0; i < 6000; ++i) {
+        const DWORD nOther = 1 + (DWORD)(rng() % 0x7FFFFFFEu);
+        ASSERT_EQ(inserted.count(nOther) != 0, set.Contains(nOther)) << nOther;
     }
 }
 
@@ -356,6 +383,9 @@ TEST(DayIndexTest, AddAndRemove)
     EXPECT_EQ(1, index.Add(11, a.Get()));
     EXPECT_EQ(3, index.GetDayCount(10));
     EXPECT_EQ((std::vector<long>{10, 10, 11}), index.GetDaysOf(1));
+    // A run of days' counts at once, days without a list 0.
+    EXPECT_EQ((std::vector<int>{0, 3, 1, 0}), index.GetDayCounts(9, 4));
+    EXPECT_TRUE(index.GetDayCounts(9, 0).empty());
 
     // Removal goes by record id (another key object of the same id will do), takes the first match
     // of each day only, and retires the key it was given.

@@ -953,6 +953,66 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
     EXPECT_STREQ("C:\\Briefe\\Zahnarzt.txt", rows[0].second.m_action.m_strParameter);
 }
 
+// The actions' pictures are the same in every dialog (the second dialog takes a copy of the
+// first's): each picture drawn alike, as many as the highest picture number asks for, also after
+// an action with a higher number was added.
+TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
+{
+    // The pictures of the open dialog's action list, drawn one after the other.
+    auto pictures = [](CAppointmentDialog& d) {
+        HIMAGELIST hImages = (HIMAGELIST)d.GetDlgItem(IDC_APPT_ACTION)->SendMessage(CBEM_GETIMAGELIST);
+        const int nCount = ImageList_GetImageCount(hImages);
+        std::vector<COLORREF> pixels;
+        HDC hScreen = ::GetDC(NULL);
+        HDC hDC = ::CreateCompatibleDC(hScreen);
+        HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, 16, 16);
+        HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+        for (int i = 0; i < nCount; ++i) {
+            RECT all = {0, 0, 16, 16};
+            ::FillRect(hDC, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+            ImageList_Draw(hImages, i, hDC, 0, 0, ILD_NORMAL);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    pixels.push_back(::GetPixel(hDC, x, y));
+        }
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hDC);
+        ::ReleaseDC(NULL, hScreen);
+        return std::make_pair(nCount, pixels);
+    };
+    std::pair<int, std::vector<COLORREF>> first, second, third;
+    ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+        first = pictures(d);
+        Click(d, IDCANCEL);
+    }) == FALSE);
+    ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+        second = pictures(d);
+        Click(d, IDCANCEL);
+    }) == FALSE);
+    EXPECT_GE(first.first, 113);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_TRUE(first.second == second.second);
+    // some pictures differ from one another (the list is not one picture over and over)
+    EXPECT_NE(std::vector<COLORREF>(first.second.begin(), first.second.begin() + 256),
+              std::vector<COLORREF>(first.second.begin() + 256 * 3, first.second.begin() + 256 * 4));
+
+    // an action with a picture past the highest: the list grows to it, the pictures before as they were
+    HKEY hKey;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, m_app.GetRegistryPath() + "\\Apps\\APP1\\Actions\\HIGH", &hKey));
+    const DWORD dwPicture = (DWORD)first.first + 7;
+    RegSetValueExA(hKey, "CtlPicID", 0, REG_DWORD, (const BYTE*)&dwPicture, sizeof dwPicture);
+    RegSetValueExA(hKey, "Title", 0, REG_SZ, (const BYTE*)"Hoch", 5);
+    RegCloseKey(hKey);
+    m_controller->LoadLinkedApplications();
+    ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+        third = pictures(d);
+        Click(d, IDCANCEL);
+    }) == FALSE);
+    EXPECT_EQ(first.first + 8, third.first);
+    EXPECT_TRUE(std::equal(first.second.begin(), first.second.end(), third.second.begin()));
+}
+
 // What a stored entry shows: the lead time in the largest unit that divides it, times brought into
 // the day, all day checked for 0-1439.
 TEST_F(AppointmentDialogTest, StoredValuesOpenWithTheirLeadUnitAndTimes)

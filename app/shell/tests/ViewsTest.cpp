@@ -511,6 +511,27 @@ TEST_F(ViewsTest, WeekReloadStartsOnMondayAndWalksTheConfiguredDays)
     EXPECT_DOUBLE_EQ(0.05, pView->GetLastProgressStep());
 }
 
+// A view is put in place as the inner frame does it: first updated before its mode is set, then
+// again with it. Its entries are read and the grid filled once, for the mode it shows.
+TEST_F(ViewsTest, AViewReadsItsEntriesOnceItHasItsMode)
+{
+    Entry monday{"Termin am Montag"};
+    monday.start = monday.end = "2008-01-07";
+    monday.startTime = 600;
+    monday.endTime = 630;
+    Write({monday});
+    Start();
+    ServeGrid("qzrecorder.dll");
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    m_doc.SetViewDay("2008-01-07");
+    ASSERT_NE(nullptr, MakeDaysView(0));
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), L"133 method")) << "the grid emptied once";
+    EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::wstring& l) { return l.rfind(L"135 method", 0) == 0; }))
+        << "the entry added once";
+}
+
 // The day view sets the header after the date; a view date the grid cannot show (before 1900,
 // after 2199), as a script may set it, leaves the grid's dates as they are.
 TEST_F(ViewsTest, DayReloadSetsTheDateOnlyWhenTheGridCanShowIt)

@@ -254,7 +254,10 @@ int CViewDays::GetDayCount() const
 
 void CViewDays::OnUpdate(CView*, LPARAM, CObject*)
 {
-    if (m_grid.m_hWnd == NULL)
+    // A view whose mode is not yet set (the inner frame sets it after the view's first initial
+    // update, and updates it again) shows nothing before then: its entries are read once it has
+    // a mode, not twice.
+    if (m_grid.m_hWnd == NULL || m_nMode < 0)
         return;
     Guarded([this] { Reload(); });
 }

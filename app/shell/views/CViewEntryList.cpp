@@ -21,6 +21,7 @@
 #include "CTerminTable.h"
 #include "CViewDays.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "ViewsResource.h"
 
 IMPLEMENT_DYNAMIC(CViewEntryList, CFormView)
@@ -287,6 +288,7 @@ void CViewEntryList::MakeCurrent(int nRow)
 
 void CViewEntryList::FullLoad()
 {
+    MfxStartMark(m_bTodo ? "todolist-load" : "applist-load");
     CDataController* pController = GetController();
     CRowCache* pCache = GetRowCache();
     if (pController == NULL || pCache == NULL)

@@ -308,9 +308,11 @@ void CViewMonthCalendar::MarkMonth(CctMonth& calendar, CDataController* pControl
     const long nFirst = CDateValue(COleDateTime(nYear, nMonth, 1, 0, 0, 0)).GetDaySerial();
     const int nDays = CDateValue::DaysInMonth(nMonth, nYear);
     const long nColorA = calendar.GetOption2(), nColorB = calendar.GetOption1();
+    const std::vector<int> counts =
+        pController != NULL ? pController->GetDayItemCounts(nFirst, nDays) : std::vector<int>((size_t)nDays, 0);
     for (int nDay = 1; nDay <= nDays; ++nDay) {
         const long nSerial = nFirst + nDay - 1;
-        const int nMarks = GetMarkCount(pController != NULL ? pController->GetDayItemCount(nSerial) : 0);
+        const int nMarks = GetMarkCount(counts[(size_t)(nDay - 1)]);
         for (int i = 0; i < nMarks; ++i)
             calendar.AddDayMark((short)nDay, i % 2 == 0 ? nColorA : nColorB);
         if (nSerial == nToday) {

@@ -1,0 +1,228 @@
+// The program OX.exe driven from outside by the benchmarks that start it: its settings, its main
+// window and status bar, its start timed to the visible window and the user's counts, its memory
+// through the process's counters, and its end.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BenchClock.h"
+
+inline const char* BenchSettingsKey() { return "Software\\velmar\\chronivo\\Settings"; }
+
+// The settings of the names as they are now, put back (a missing one deleted again) when it goes.
+class CBenchSettingsKept {
+public:
+    explicit CBenchSettingsKept(std::vector<std::string> names) : m_names(std::move(names))
+    {
+        for (const std::string& name : m_names) {
+            Value value;
+            DWORD cb = 0;
+            value.bThere = ::RegGetValueA(HKEY_CURRENT_USER, BenchSettingsKey(), name.c_str(), RRF_RT_ANY,
+                                          &value.dwType, NULL, &cb) == ERROR_SUCCESS;
+            value.bytes.resize(cb);
+            if (value.bThere && cb > 0)
+                ::RegGetValueA(HKEY_CURRENT_USER, BenchSettingsKey(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, NULL,
+                               value.bytes.data(), &cb);
+            m_values.push_back(value);
+        }
+    }
+    ~CBenchSettingsKept()
+    {
+        HKEY hKey;
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, BenchSettingsKey(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) !=
+            ERROR_SUCCESS)
+            return;
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (m_values[i].bThere)
+                ::RegSetValueExA(hKey, m_names[i].c_str(), 0, m_values[i].dwType, m_values[i].bytes.data(),
+                                 (DWORD)m_values[i].bytes.size());
+            else
+                ::RegDeleteValueA(hKey, m_names[i].c_str());
+        }
+        ::RegCloseKey(hKey);
+    }
+    CBenchSettingsKept(const CBenchSettingsKept&) = delete;
+    CBenchSettingsKept& operator=(const CBenchSettingsKept&) = delete;
+
+private:
+    struct Value {
+        bool bThere = false;
+        DWORD dwType = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<std::string> m_names;
+    std::vector<Value> m_values;
+};
+
+inline std::string GetSetting(const char* pszName)
+{
+    char szValue[MAX_PATH] = "";
+    DWORD cb = sizeof(szValue);
+    if (RegGetValueA(HKEY_CURRENT_USER, BenchSettingsKey(), pszName, RRF_RT_REG_SZ, NULL, szValue, &cb) != ERROR_SUCCESS)
+        return std::string();
+    return szValue;
+}
+
+inline DWORD GetSettingNumber(const char* pszName)
+{
+    DWORD dwValue = 0, cb = sizeof(dwValue);
+    RegGetValueA(HKEY_CURRENT_USER, BenchSettingsKey(), pszName, RRF_RT_REG_DWORD, NULL, &dwValue, &cb);
+    return dwValue;
+}
+
+inline void SetSettingNumber(const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, BenchSettingsKey(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        RegCloseKey(hKey);
+    }
+}
+
+inline void SetSetting(const char* pszName, const std::string& value)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, BenchSettingsKey(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        RegSetValueExA(hKey, pszName, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
+        RegCloseKey(hKey);
+    }
+}
+
+inline HWND FindMain(DWORD pid, bool bVisible)
+{
+    // the main window's own class: message boxes share its title
+    for (HWND hWnd = FindWindowA("OrvexMainFrame", "velmar chronivo"); hWnd != NULL;
+         hWnd = FindWindowExA(NULL, hWnd, "OrvexMainFrame", "velmar chronivo")) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hWnd, &owner);
+        if (owner == pid && (!bVisible || IsWindowVisible(hWnd)))
+            return hWnd;
+    }
+    return NULL;
+}
+
+inline BOOL CALLBACK FindStatusBar(HWND hWnd, LPARAM lParam)
+{
+    char szClass[64] = "";
+    GetClassNameA(hWnd, szClass, sizeof szClass);
+    if (_stricmp(szClass, "msctls_statusbar32") != 0)
+        return TRUE;
+    *(HWND*)lParam = hWnd;
+    return FALSE;
+}
+
+// The text of a pane of the status bar of another process (read through a buffer in that process).
+inline std::string PaneText(HANDLE hProcess, HWND hStatus, int nPane, void* pRemote)
+{
+    DWORD_PTR dwResult = 0;
+    if (!SendMessageTimeoutA(hStatus, SB_GETTEXTA, nPane, (LPARAM)pRemote, SMTO_NORMAL, 200, &dwResult))
+        return std::string();
+    char szText[256] = "";
+    SIZE_T nRead = 0;
+    ReadProcessMemory(hProcess, pRemote, szText, sizeof szText - 1, &nRead);
+    szText[sizeof szText - 1] = '\0';
+    return szText;
+}
+
+struct StartTimes {
+    double dWindow = -1;    // to the visible main window
+    double dCounts = -1;    // to the appointment count in the status bar
+    double dCreation = 0;   // from the window's existence to its showing
+    LONGLONG nStartTicks = 0; // the performance counter before CreateProcess
+    double dPrivateMB = 0, dWorkingSetMB = 0; // once idle after the start
+    std::vector<std::pair<std::string, double>> marks; // the program's marks, ms from its start
+};
+
+// The file the started program writes its marks to (inherited environment).
+inline std::string MarksPath()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "ox_bench_start_marks.txt";
+}
+
+// Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
+// window or its counts).
+inline BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, StartTimes& times)
+{
+    std::string command = "\"" + program + "\"";
+    STARTUPINFOA si = {sizeof(si)};
+    DeleteFileA(MarksPath().c_str());
+    SetEnvironmentVariableA("OX_BENCH_START_LOG", MarksPath().c_str());
+    LARGE_INTEGER ticks;
+    QueryPerformanceCounter(&ticks);
+    times.nStartTicks = ticks.QuadPart;
+    const double start = BenchNow();
+    if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, pInfo))
+        return FALSE;
+    double created = -1;
+    for (;;) {
+        if (created < 0 && FindMain(pInfo->dwProcessId, false) != NULL)
+            created = BenchNow();
+        if ((*phWnd = FindMain(pInfo->dwProcessId, true)) != NULL) {
+            const double now = BenchNow();
+            times.dCreation = created < 0 ? 0 : (now - created) * 1000.0;
+            times.dWindow = (now - start) * 1000.0;
+            break;
+        }
+        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
+            return FALSE;
+    }
+    // The counts: pane 2 holds the appointments' ("... Termine"), a number in it.
+    HWND hStatus = NULL;
+    void* pRemote = VirtualAllocEx(pInfo->hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE);
+    while (BenchNow() - start < 60 && pRemote != NULL) {
+        if (hStatus == NULL)
+            EnumChildWindows(*phWnd, FindStatusBar, (LPARAM)&hStatus);
+        if (hStatus != NULL) {
+            const std::string text = PaneText(pInfo->hProcess, hStatus, 2, pRemote);
+            if (text.find_first_of("0123456789") != std::string::npos) {
+                times.dCounts = (BenchNow() - start) * 1000.0;
+                break;
+            }
+        }
+        if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0)
+            break;
+    }
+    if (pRemote != NULL)
+        VirtualFreeEx(pInfo->hProcess, pRemote, 0, MEM_RELEASE);
+    return times.dCounts >= 0;
+}
+
+// The process's private bytes and working set in MB; false when they cannot be read.
+inline bool ReadMemory(HANDLE hProcess, double& dPrivateMB, double& dWorkingSetMB)
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(hProcess, (PROCESS_MEMORY_COUNTERS*)&counters, sizeof counters))
+        return false;
+    // (Wine leaves PrivateUsage of another process empty; PagefileUsage is the same figure)
+    dPrivateMB = double(std::max(counters.PrivateUsage, counters.PagefileUsage)) / (1024.0 * 1024.0);
+    dWorkingSetMB = double(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    return true;
+}
+
+inline void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
+{
+    PostMessageA(hWnd, WM_COMMAND, 0xE141, 0); // the exit command
+    if (WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0)
+        TerminateProcess(info.hProcess, 1);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
