@@ -17,7 +17,12 @@ function(ox_delay_import name dll)
   add_custom_target(ox_delay_${name}_lib DEPENDS ${lib})
   add_library(ox_delay_${name} INTERFACE)
   add_dependencies(ox_delay_${name} ox_delay_${name}_lib)
-  target_link_libraries(ox_delay_${name} INTERFACE ${lib} delayimp)
+  # A program linked by lld (the test programs and benchmarks, cmake/OxBuildSpeed.cmake) imports
+  # the library plainly: lld puts the address table of dlltool's delay-import thunks into a
+  # read-only section, and the first call's patch of it faults.
+  set(by_lld "$<BOOL:$<TARGET_PROPERTY:OX_LLD_LINK>>")
+  target_link_libraries(ox_delay_${name} INTERFACE "$<${by_lld}:${name}>" "$<$<NOT:${by_lld}>:${lib}>"
+    "$<$<NOT:${by_lld}>:delayimp>")
 endfunction()
 
 # The file and colour dialogs (and the spooler they load): only when a dialog of theirs opens.
