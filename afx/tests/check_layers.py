@@ -3,7 +3,7 @@
 
 Every header of the library has a layer: the headers beside a layer's sources (core/, windows/,
 frames/, docking/, ole/) belong to that layer, and each public header in include/ belongs to the
-layer that the table "afx layers" in docs/ARCHITECTURE.md names for it. A source or header may
+layer that the table "afx layers" in afx/README.md names for it. A source or header may
 include (with "..." or <...>, also through relative paths) only headers of its own and of lower
 layers, never a header of the toolkit or of the program (toolkit/, app/). Headers of include/
 that the table does not name, or names twice, and includes whose name is a macro (they cannot be
@@ -157,7 +157,7 @@ def main():
         return 1
     afx_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     repo_root = os.path.dirname(afx_root)
-    errors = check(afx_root, repo_root, os.path.join(repo_root, "docs", "ARCHITECTURE.md"))
+    errors = check(afx_root, repo_root, os.path.join(afx_root, "README.md"))
     for e in errors:
         print(e)
     print(f"{len(errors)} layer violations")

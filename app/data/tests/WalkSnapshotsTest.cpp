@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "../CWalkSnapshots.h"
+#include "CWalkSnapshots.h"
 
 namespace {
 

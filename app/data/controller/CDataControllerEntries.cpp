@@ -165,17 +165,16 @@ int CDataController::LockLiveRow(CTerminRecordBuffer& row, long nRecNo, LPCTSTR 
 void CDataController::DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId)
 {
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
-    BOOL bShown;
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
-        bShown = side.pMap->Find(nId) ? TRUE : FALSE;
         UnregisterEntry(side, nId);
-        bShown |= side.pList->RemoveValue((DWORD)nId);
+        side.pList->RemoveValue((DWORD)nId);
     }
-    // The views show only what the maps and lists hold.
-    if (bShown)
-        TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
+    // The views are told whether or not the maps held it: a list shows the rows it read from the
+    // table, so a row the maps never held may still stand there, and the answer must not be given
+    // again for it.
+    TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
 }
 
 // ---- new entries -----------------------------------------------------------------------------------
