@@ -14,9 +14,10 @@ three entries made by a script: "Zahnarzt Müller" today 10:00 - 11:00, two with
    main window is in front, and Alt+A opens its "Ausgabe" menu at once.
 5. "Erweitert..." of the to-do and of the appointment filter cancelled: the filter bar's list shows
    the choice in force again.
-6. After every view switch away from a list that had the keyboard focus, by a view-bar click and by
-   the "Ansicht" menu's keys, into each of the five views: the new view has the focus, and
-   Strg+Umschalt+T opens the appointment dialog at once.
+6. After every view switch away from a list that had the keyboard focus, by a toolbar click, by a
+   view-bar click and by the "Ansicht" menu's keys, into each of the five views: the new view has
+   the focus, Strg+Umschalt+T opens the appointment dialog at once, and once the dialog is closed
+   (Escape) the view has the focus again. At the start the view has the focus too.
 Screenshots to build/shots/use-mends/ (reminder-over-dialog, week-wrapped)."""
 
 import datetime
@@ -49,6 +50,7 @@ ID_RESET_FILTERS = 32816
 # The views by mode (the view bar's items in this order) and their keys in "Ansicht".
 VIEW_NAMES = ["Tagesansicht", "Wochenansicht", "Monatsansicht", "Terminliste", "Aufgaben"]
 VIEW_KEYS = ["g", "w", "m", "l", "f"]
+VIEW_BUTTONS = [32780, 32779, 32778, 32790, 32777]
 SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "use-mends"))
 
 SCRIPT = r"""
@@ -225,8 +227,12 @@ def cancelled_filter():
 
 
 def show_view(mode, by_menu=False):
-    """The view of the mode by a view-bar click or by the "Ansicht" menu's keys."""
-    if by_menu:
+    """The view of the mode by a view-bar click, by the "Ansicht" menu's keys ("menu") or by a
+    toolbar click ("toolbar")."""
+    if by_menu == "toolbar":
+        x, y = [int(v) for v in probe("toolbutton", VIEW_BUTTONS[mode]).split()[1:3]]
+        xdotool("mousemove", x, y, "click", 1)
+    elif by_menu:
         menu_keys(probe, "alt+i", VIEW_KEYS[mode])
     else:
         x, y = [int(v) for v in probe("viewbarpoint", mode).split()]
@@ -246,8 +252,8 @@ def view_focused(seconds):
 def keys_after_view_switch():
     # 6. From a list with the focus into each view: the new view has the focus, the keys work.
     check("the filters reset", "done", probe("command", ID_RESET_FILTERS))
-    for by_menu in (False, True):
-        how = "by the menu's keys" if by_menu else "by the view bar"
+    for by_menu in ("toolbar", False, True):
+        how = "by the menu's keys" if by_menu is True else "by the toolbar" if by_menu else "by the view bar"
         for source, target in ((source, target) for source in (3, 4) for target in range(5) if target != source):
             show_view(source)
             control = APP_LIST if source == 3 else TODO_LIST
@@ -264,8 +270,9 @@ def keys_after_view_switch():
             opened = rprobe("wait", DIALOG, "10").split(" ")[0]
             check(what + ": Strg+Umschalt+T opens the appointment dialog", "window", opened)
             if opened == "window":
-                click_item(DIALOG, IDCANCEL)
+                xdotool("key", "Escape")
                 require(what + ": the dialog cancelled", "gone 1", rprobe("gone", DIALOG, "20"))
+                check(what + ": the view has the focus again once the dialog is closed", True, view_focused(5))
 
 
 def main():
@@ -306,6 +313,7 @@ def main():
         process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         require("window shows", "window 1", probe("wait"))
         require("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
+        check("at the start the view has the focus", True, view_focused(10))
 
         reminder_over_dialog(data, ids[1])
         named_delete_question(ctl_log, ids[2])
