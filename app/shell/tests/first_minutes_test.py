@@ -123,8 +123,10 @@ def main():
     try:
         check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(data), USER, "fixture").strip())
         clear_settings()
-        # (a placement another test left would put the appointment dialog where it was)
-        for name in ("WidthDayView", "HeightMonthCal", "ReminderToFront", "Window PositionWndPosAppointment"):
+        # (a placement another test left would put the appointment dialog where it was; rights
+        # another test gave its user would let this one delegate)
+        for name in ("WidthDayView", "HeightMonthCal", "ReminderToFront", "Window PositionWndPosAppointment",
+                     "CurrentRghts"):
             reg("delete", SETTINGS, "/v", name, "/f")
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)
