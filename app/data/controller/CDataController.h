@@ -247,9 +247,18 @@ public:
     ChangeWrite WriteChangedEntry(CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId,
                                   const CDataAppointment* pBase, CDataAppointment& record, BOOL bReread, BOOL bStamp,
                                   BOOL bDefaultUser);
+    // Whether an entry dialog of this program has the entry open: its row stays held until that
+    // dialog has ended, so nothing else of the program changes or deletes the entry meanwhile.
+    // pSubject: the subject the dialog was opened with.
+    BOOL IsOpenInDialog(long nRecordId, CString* pSubject = NULL) const;
+    // The text of message 40193, which names the entry open in a dialog of this program and asks
+    // to close that window first (a change refused for it is refused for the program's own dialog,
+    // not for another user); the caller shows it with its owner.
+    CString GetOpenInDialogText(long nRecordId) const;
     // Deletes the entry of the id, after asking when bAsk. 0 for an id no longer in the table,
-    // another user's private entry, or a refusal for rights (bit 4 for other users' entries); 1
-    // when not confirmed; otherwise whether the row was deleted.
+    // another user's private entry, a refusal for rights (bit 4 for other users' entries) or an
+    // entry whose dialog is open here (message 40193); 1 when not confirmed; otherwise whether the
+    // row was deleted.
     int DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk);
     int DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk);
     // The companion notice (CCompanionNotice) of a written or deleted entry.
@@ -374,7 +383,8 @@ public:
     // Acknowledges the reminder of the entry: its row gets STATUS "N" (and REMIND "0" unless it is
     // a series), changed under its record lock; then the timer goes. bRemoveOnly: only the timer
     // goes. 1; 0 (timer kept) when the row is held by another station or could not be written. An
-    // id in neither map changes no row, and its timer still goes.
+    // id in neither map changes no row, and its timer still goes. An entry whose dialog is open
+    // here is acknowledged through that dialog's row (see WriteRowOfOpenDialog).
     int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
     // The entry of the id read from the table of its map, the appointment map first (a reminder's
     // id: a to-do's is in the to-do map); bTodo tells which. FALSE when neither map holds the id or
@@ -398,7 +408,8 @@ public:
     // A series whose reminder was read with STATUS "D" (an earlier occurrence postponed) and
     // whose row changed since is refused as well, as it may have been postponed again meanwhile;
     // pShown (the reminder window's record) then gets the entry as it stands now, so that the
-    // next try postpones it.
+    // next try postpones it. An entry whose dialog is open here is not postponed: message 40193
+    // (IsOpenInDialog) instead of 40062.
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                           long nCopyId, CDataAppointment* pShown = NULL);
     // Moves the entry by the span (an appointment keeps its duration, ending at 23:59 at the
@@ -407,12 +418,13 @@ public:
     // when the save succeeded. The save's result.
     BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);
     // Stores the next occurrence (D_NEXT_OC) of the entry; the save's result, FALSE for id 0, a
-    // date that is not valid or an id in neither map.
+    // date that is not valid or an id in neither map. An entry whose dialog is open here gets it
+    // through that dialog's row (see WriteRowOfOpenDialog), without a message.
     BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next);
     // Postpones the reminder of every single reminder window by the span chosen there, with the
     // timer job's polling stopped and a progress dialog; the windows of the reminders postponed
     // go. 1 when all were postponed; 0 after message 40062 when one was not, or when no window is
-    // open.
+    // open. Entries whose dialog is open here keep their windows, with message 40193 for the first.
     int PostponeReminders();
 
     // ---- filters (user-interface thread; CDataControllerFilters.cpp) ------------------------------
@@ -759,6 +771,26 @@ private:
     // TakeDialogTable: NULL when no instance can be opened (the dialog's row is then held on the
     // instance of its side). User-interface thread only.
     class DialogTable;
+    // The rows the open entry dialogs hold (IsOpenInDialog): registered once a dialog's row is
+    // locked and read, until just before it is unlocked.
+    struct OpenDialogRow {
+        long nId;
+        BOOL bTodo;
+        CTerminTable* pTable;
+        long nRecNo;
+        CString strSubject;
+    };
+    class OpenDialogHold;
+    // A timer's update of an entry whose row an open dialog of this program holds: made through
+    // that dialog's instance, under the lock it holds (which stays), never by locking the row
+    // elsewhere (which the dialog's lock refuses). change() alters the row as read; the row is
+    // written (its footprint moves on), and the dialog's OK, which reads the row again and puts
+    // over it only what the user changed, keeps the update. TRUE when written; with bRegister the
+    // entry is registered again as its row stands (timer and views follow).
+    BOOL WriteRowOfOpenDialog(long nRecordId, const std::function<void(CTerminRecordBuffer&)>& change,
+                              BOOL bRegister);
+    // 40193 for an entry open in a dialog here, else 40011 (another station holds the row).
+    void WarnRowHeld(LPCTSTR lpszRecordId);
     CTerminTable* TakeDialogTable();
     void ReturnDialogTable(CTerminTable* pTable);
     // Closes and deletes the idle instances (with the controller's instances, before the table is
@@ -853,6 +885,8 @@ private:
     CTerminTable* m_pTodoTable;
     // The idle instances of the dialogs (TakeDialogTable).
     std::vector<CTerminTable*> m_idleDialogTables;
+    // The rows the open dialogs hold, the innermost dialog's last.
+    std::vector<OpenDialogRow> m_openDialogRows;
     // Destroyed last: the day lists hold the last references of the keys.
     CDayIndex m_dayIndex;
     CItemMap m_appointmentMap;

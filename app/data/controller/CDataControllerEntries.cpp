@@ -26,6 +26,7 @@
 #include "MfxMessageBox.h"
 #include "MfxWindows.h"
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -342,6 +343,103 @@ void CDataController::CloseDialogTables()
     m_idleDialogTables.clear();
 }
 
+// ---- the rows the open dialogs hold -----------------------------------------------------------------
+
+// A dialog's row for IsOpenInDialog, from its lock until Release (at the latest its end).
+class CDataController::OpenDialogHold {
+public:
+    OpenDialogHold(CDataController& controller, const EntrySide& side, LPCTSTR lpszRecordId, CTerminTable* pTable,
+                   long nRecNo, const CString& strSubject)
+        : m_controller(controller), m_pTable(pTable), m_nRecNo(nRecNo), m_bHeld(TRUE)
+    {
+        m_controller.m_openDialogRows.push_back(
+            {CItemVersion::ParseNumber(lpszRecordId), side.bTodo, pTable, nRecNo, strSubject});
+    }
+    ~OpenDialogHold() { Release(); }
+    OpenDialogHold(const OpenDialogHold&) = delete;
+    OpenDialogHold& operator=(const OpenDialogHold&) = delete;
+    void Release()
+    {
+        if (!m_bHeld)
+            return;
+        m_bHeld = FALSE;
+        std::vector<OpenDialogRow>& rows = m_controller.m_openDialogRows;
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (it->pTable == m_pTable && it->nRecNo == m_nRecNo) {
+                rows.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+
+private:
+    CDataController& m_controller;
+    CTerminTable* m_pTable;
+    long m_nRecNo;
+    BOOL m_bHeld;
+};
+
+BOOL CDataController::IsOpenInDialog(long nRecordId, CString* pSubject) const
+{
+    for (const OpenDialogRow& open : m_openDialogRows) {
+        if (open.nId == nRecordId) {
+            if (pSubject != NULL)
+                *pSubject = open.strSubject;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CString CDataController::GetOpenInDialogText(long nRecordId) const
+{
+    CString strSubject, strText;
+    IsOpenInDialog(nRecordId, &strSubject);
+    strText.Format(CMfxString((UINT)IDS_ENTRY_OPEN_IN_DIALOG), (LPCTSTR)strSubject);
+    return strText;
+}
+
+void CDataController::WarnRowHeld(LPCTSTR lpszRecordId)
+{
+    const long nId = CItemVersion::ParseNumber(lpszRecordId);
+    if (!IsOpenInDialog(nId)) {
+        Warn(IDS_DB_RECORD_IN_USE);
+        return;
+    }
+    // The program's own dialog holds the row: the user is told which, not of another user.
+    if (!CQuietEntryWarnings::Take(IDS_ENTRY_OPEN_IN_DIALOG))
+        MfxMessageBoxText(GetOpenInDialogText(nId), -1, MB_ICONEXCLAMATION);
+}
+
+BOOL CDataController::WriteRowOfOpenDialog(long nRecordId, const std::function<void(CTerminRecordBuffer&)>& change,
+                                           BOOL bRegister)
+{
+    const OpenDialogRow* pOpen = NULL;
+    for (const OpenDialogRow& open : m_openDialogRows)
+        if (open.nId == nRecordId)
+            pOpen = &open;
+    if (pOpen == NULL)
+        return FALSE;
+    const OpenDialogRow open = *pOpen;
+    CTerminRecordBuffer row(open.pTable);
+    row.AttachFields();
+    // The dialog's instance holds the row's lock: read and written here, nothing is locked or
+    // unlocked (an unlock would release the dialog's lock).
+    if (row.ReadRecord(open.nRecNo) != 0 || row.IsRowDeleted() ||
+        CItemVersion::ParseNumber(row.FieldValue("RECORDID")) != nRecordId)
+        return FALSE;
+    change(row);
+    if (row.WriteRecord() != 0)
+        return FALSE;
+    NotifyCompanionWindows(FALSE, nRecordId, open.bTodo);
+    if (bRegister && row.ReadRecord(open.nRecNo) == 0) {
+        CString strId;
+        strId.Format("%010ld", nRecordId);
+        RegisterRowAgain(open.bTodo ? TodoSide() : AppointmentSide(), row, strId);
+    }
+    return TRUE;
+}
+
 // ---- writing a changed entry -----------------------------------------------------------------------
 
 CDataController::ChangeWrite CDataController::WriteChangedEntry(CTerminRecordBuffer& row, long nRecNo,
@@ -430,8 +528,12 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         DropGoneEntry(side, lpszRecordId);
         return 0;
     }
+    if (nRead == -1) {
+        WarnRowHeld(lpszRecordId);
+        return 0;
+    }
     if (nRead != 0) {
-        Warn(nRead == -1 ? IDS_DB_RECORD_IN_USE : IDS_DB_READ_ERROR);
+        Warn(IDS_DB_READ_ERROR);
         return 0;
     }
     if (!CheckUserInformation())
@@ -442,7 +544,9 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
     }
 
     // The row stays locked while the dialog is open; the update thread may load meanwhile, and
-    // reminders may be answered.
+    // reminders may be answered (their changes of this entry wait for the dialog, a timer's update
+    // goes through its row: WriteRowOfOpenDialog).
+    OpenDialogHold open(*this, side, lpszRecordId, held.Get(), nRecNo, record.m_strSubject);
     const CDataAppointment asRead(record);
     CStringList users;
     int nResult = RunEntryDialog(side, record, FALSE, users);
@@ -468,6 +572,7 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         Warn(IDS_EDIT_NOT_SAVED);
         nResult = RunEntryDialog(side, record, FALSE, users);
     }
+    open.Release();
     row.UnlockRecord();
     if (nResult == CDataDialogs::kDeleteButton)
         return side.bTodo ? DeleteTask(lpszRecordId, FALSE) : DeleteAppointment(lpszRecordId, FALSE);
@@ -546,8 +651,12 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             DropGoneEntry(side, strRecordId);
             return FALSE;
         }
+        if (nRead == -1) {
+            WarnRowHeld(strRecordId);
+            return FALSE;
+        }
         if (nRead != 0) {
-            Warn(IDS_DB_RECORD_IN_USE);
+            Warn(IDS_DB_READ_ERROR);
             return FALSE;
         }
     }
@@ -561,6 +670,9 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
 
     CStringList users;
     int nResult = IDOK;
+    std::unique_ptr<OpenDialogHold> open;
+    if (held)
+        open.reset(new OpenDialogHold(*this, side, strRecordId, held->Get(), nRecNo, copy.m_strSubject));
     if (!bNoDialog)
         nResult = RunEntryDialog(side, copy, bNew, users);
     else if (bNew)
@@ -598,6 +710,7 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             bWritten = written == kChangeWritten;
         }
     }
+    open.reset();
     if (!bNew)
         row.UnlockRecord();
     if (nResult == CDataDialogs::kDeleteButton) {
@@ -612,7 +725,7 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
         return FALSE;
     }
     if (written == kChangeHeld)
-        Warn(IDS_DB_RECORD_IN_USE);
+        WarnRowHeld(strRecordId);
     if (written == kChangeCollides)
         Warn(IDS_ENTRY_CHANGED_MEANWHILE);
     if (!bWritten)
@@ -707,6 +820,11 @@ int CDataController::DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk) { return Delete
 
 int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk)
 {
+    if (IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
+        // Its dialog holds the row until it ends: the user closes that window first.
+        WarnRowHeld(lpszRecordId);
+        return 0;
+    }
     long nRecNo;
     {
         EnterBusy();

@@ -151,6 +151,22 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
     CFrameBusyGuard frameBusy(MainFrame());
     EnterBusy();
     CControllerBusyGuard busy(*this);
+    if (IsOpenInDialog(nRecordId)) {
+        // The entry's dialog holds its row (the timer's finished signal came meanwhile): marked
+        // through that dialog's row, whose OK keeps it.
+        const BOOL bWritten = WriteRowOfOpenDialog(
+            nRecordId,
+            [](CTerminRecordBuffer& row) {
+                row.SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
+                if (row.FieldValue("SERIE") != "1")
+                    row.SetFieldValue("REMIND", "0");
+            },
+            FALSE);
+        if (!bWritten)
+            return 0;
+        m_pTimers->Delete(m_nTimerJob, nRecordId);
+        return 1;
+    }
     std::unique_ptr<CTerminRecordBuffer> row;
     BOOL bTodo = FALSE;
     const int nFound = LockEntryRow(nRecordId, row, bTodo);
@@ -176,6 +192,11 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
 BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
                                        const COleDateTimeSpan& span, long nCopyId, CDataAppointment* pShown)
 {
+    if (IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
+        // The entry's own dialog holds its row: nothing is postponed until that window is closed.
+        MfxMessageBoxText(GetOpenInDialogText(CItemVersion::ParseNumber(lpszRecordId)), -1, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     const BOOL bPostponed = Postpone(lpszRecordId, reminder, span, nCopyId, pShown);
     if (!bPostponed)
         MfxMessageBoxId(IDS_POSTPONE_FAILED, -1, MB_ICONEXCLAMATION);
@@ -331,6 +352,21 @@ BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
         return FALSE;
+    if (IsOpenInDialog(nRecordId)) {
+        // The entry's dialog holds its row: the date goes through that dialog's row (no message,
+        // nobody asked for it), and the dialog's OK keeps it, a member the user did not change.
+        return WriteRowOfOpenDialog(
+            nRecordId,
+            [&](CTerminRecordBuffer& row) {
+                CDataAppointment stored;
+                row.GetAppointment(stored);
+                stored.m_dtNextOccurrence = next;
+                stored.m_strChangedBy = m_strCurrentUser;
+                stored.m_dtChanged = COleDateTime::GetCurrentTime();
+                row.PutAppointment(stored);
+            },
+            TRUE);
+    }
     record.m_dtNextOccurrence = next;
     CString strId = StoredIdText(nRecordId);
     return bTodo ? SaveTask(record, strId, TRUE, TRUE) : SaveAppointment(record, strId, TRUE, TRUE);
@@ -347,7 +383,8 @@ int CDataController::PostponeReminders()
     const CMfxString strText(IDS_POSTPONING_REMINDERS);
     // No reminder falls due meanwhile.
     m_pTimers->StopPolling(m_nTimerJob);
-    int nFailed = 0;
+    int nFailed = 0, nOpenInDialog = 0;
+    long nFirstOpenInDialog = 0;
     {
         CFrameBusyGuard frameBusy(MainFrame());
         EnterBusy();
@@ -374,7 +411,12 @@ int CDataController::PostponeReminders()
                     next = pWindow->GetNextOccurrence();
                 }
             }
-            if (bOpen) {
+            if (bOpen && IsOpenInDialog(nId)) {
+                // Its own dialog holds the entry's row: the window stays, and the user is told why.
+                ++nFailed;
+                if (nOpenInDialog++ == 0)
+                    nFirstOpenInDialog = nId;
+            } else if (bOpen) {
                 CDataAppointment shown;
                 if (Postpone(IdText(nId), record, span, 0, &shown)) {
                     SetNextOccurrence(nId, next);
@@ -393,8 +435,10 @@ int CDataController::PostponeReminders()
             dProgress += dStep;
             progress.SetText(strText, std::min(100, (int)dProgress));
         }
-        if (nFailed > 0)
+        if (nFailed > nOpenInDialog)
             MfxMessageBoxId(IDS_POSTPONE_FAILED, -1, MB_ICONEXCLAMATION);
+        if (nOpenInDialog > 0)
+            MfxMessageBoxText(GetOpenInDialogText(nFirstOpenInDialog), -1, MB_ICONEXCLAMATION);
         progress.End();
     }
     m_pTimers->StartPolling(m_nTimerJob);

@@ -22,6 +22,11 @@ library's log.
 - A series postponed at an earlier occurrence (STATUS "D") whose row B changes while A's reminder
   window is open: A's postponement, refused once (40062) at most, succeeds at the next try, and B's
   change stays.
+- A's dialog open on X, and meanwhile the timer's signals of X itself (its next occurrence, its
+  finished reminder): stored through the dialog's row without a message (nobody asked for them), the
+  row still held (B refused), and kept by the dialog's OK beside the user's subject. A's own
+  answers of X meanwhile (postpone, a save, a delete) are refused with the text that names the
+  open window, not another user, and change nothing.
 
 Twenty rounds of each dialog case; the other cases, which do not depend on timing, a few each.
 """
@@ -45,6 +50,7 @@ CHANGED = "wurde inzwischen von einem anderen Benutzer"
 UNDONE = "Die Übertragung wurde rückgängig gemacht"
 PRIVATE = "Private Termine/Aufgaben anderer Benutzer"
 NOT_POSTPONED = "konnte nicht verschoben werden"
+OWN_DIALOG = "ist in einem geöffneten Fenster in Bearbeitung. Schließen Sie dieses Fenster zuerst."
 
 
 def shown(boxes, fragment):
@@ -218,6 +224,43 @@ def series_postponed_again(folder, a, b):
         check("%s: postponed" % what, ["D"], [text(row, "STATUS") for row in row])
 
 
+def own_dialog_keeps_its_entry(folder, a, b):
+    for r in range(FEW):
+        what = "own entry %d" % r
+        x = a.number("series Eigen%d %d 30" % (r, DAY))
+        if x <= 0:
+            oxtest.fail("%s: no entry" % what)
+            continue
+        a.boxes()
+        b.boxes()
+        oxtest.require("%s: A's dialog open" % what, "open", a.run("edit %d" % x))
+        # The timer's signals: no box, the update kept.
+        check("%s: the next occurrence while the dialog is open" % what, "ok", a.run("next %d %d" % (x, DAY + 1)))
+        check("%s: the finished reminder while the dialog is open" % what, "ok", a.run("finished %d" % x))
+        check("%s: no box for the timer's signals" % what, [], a.boxes())
+        # A's own answers: refused, and said why.
+        for command in ("postpone %d 15", "setplace %d Ort", "delete %d"):
+            check("%s: A's %s refused" % (what, command.split()[0]), "fail", a.run(command % x))
+            check("%s: A told its own window holds the entry" % what,
+                  ["Der Eintrag \u201eEigen%d\u201c %s" % (r, OWN_DIALOG)], a.boxes())
+        check("%s: B refused while A's dialog holds X" % what, "fail", b.run("setplace %d Ort%d" % (x, r)))
+        check("%s: B told another user holds it" % what, True, shown(b.boxes(), IN_USE))
+        check("%s: A's OK" % what, "ok", a.run("ok Betreff%d" % r))
+        live, _ = rows(folder)
+        row = of_id(live, x)
+        check("%s: one row" % what, 1, len(row))
+        if not row:
+            continue
+        row = row[0]
+        check("%s: A's subject" % what, "Betreff%d" % r, text(row, "BETREFF"))
+        first = row.get("D_FIRST_OC")
+        check("%s: the next occurrence kept (the day after the first)" % what,
+              first + datetime.timedelta(days=1) if first else "a first day", row.get("D_NEXT_OC"))
+        check("%s: the acknowledgement kept" % what, "N", text(row, "STATUS"))
+        check("%s: nothing of the refused answers" % what, ("", []), (text(row, "ORT") or "", copies_of(live, x)))
+        check("%s: the footprint counts the two signals and the OK" % what, 3, footprint(row))
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         directory = winpath(folder) + "\\"
@@ -235,6 +278,7 @@ def main():
             delegation_moves(folder, a, c)
             copy_of_a_deleted_entry(folder, directory, a, b)
             series_postponed_again(folder, a, b)
+            own_dialog_keeps_its_entry(folder, a, b)
         finally:
             a.close()
             b.close()

@@ -204,6 +204,7 @@ ON_MESSAGE(WM_REMINDER_RESULT, OnReminderResult)
 ON_MESSAGE(CDataMainFrame::msgFinished, OnReminderFinished)
 ON_MESSAGE(CDataMainFrame::msgNextScheduled, OnReminderRescheduled)
 ON_WM_ACTIVATE()
+ON_WM_SETFOCUS()
 ON_MESSAGE(CMainFrame::msgRaiseReminders, OnRaiseReminders)
 END_MESSAGE_MAP()
 
@@ -563,6 +564,19 @@ void CMainFrame::OnToggleViewBar()
     m_bViewBarVisible = !m_bViewBarVisible;
     if (pSettings != NULL)
         pSettings->m_bShowViewBar = m_bViewBarVisible;
+}
+
+void CMainFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    // The views live in the inner frame, whose active view this frame does not know: the focus
+    // this frame gets (a dialog or a box closed, the window activated, the start) goes on to the
+    // view the user works in, so that its keys reach it.
+    CView* pView = m_pInnerFrame != NULL && ::IsWindow(m_pInnerFrame->m_hWnd) ? m_pInnerFrame->GetActiveView() : NULL;
+    if (pView != NULL && ::IsWindow(pView->m_hWnd) && pView->IsWindowVisible()) {
+        pView->SetFocus();
+        return;
+    }
+    CTkFrameWnd::OnSetFocus(pOldWnd);
 }
 
 void CMainFrame::OnUpdateToggleViewBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bViewBarVisible ? 1 : 0); }

@@ -154,6 +154,7 @@ protected:
     // open reminder windows are put back above it when "ReminderToFront" is set (posted, so that
     // the activation has ended first).
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnRaiseReminders(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 

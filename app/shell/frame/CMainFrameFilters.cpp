@@ -52,6 +52,9 @@ void CMainFrame::InitFilterBar()
                     CFilterBarChoices::kAppointmentEntries);
     FillFromStrings((CComboBox*)m_wndFilterBar.GetDlgItem(IDC_FILTER_TASKS), IDS_TASK_FILTER_FIRST,
                     CFilterBarChoices::kTaskEntries);
+    // The controller starts with the user's own entries: the list shows that user, not the
+    // first entry it has.
+    SelectFilterUser();
 }
 
 void CMainFrame::RefillUserFilter()
@@ -60,12 +63,8 @@ void CMainFrame::RefillUserFilter()
     CDataController* pController = theApp.GetDataController();
     if (pUsers == NULL || pController == NULL)
         return;
-    CString strChosen;
-    if (pUsers->GetCurSel() != CB_ERR)
-        pUsers->GetLBText(pUsers->GetCurSel(), strChosen);
     FillUserList(*pUsers, *pController);
-    if (!strChosen.IsEmpty())
-        pUsers->SelectString(-1, strChosen);
+    SelectFilterUser();
 }
 
 void CMainFrame::SelectFilterUser()
@@ -80,6 +79,11 @@ void CMainFrame::SelectFilterUser()
     int nEntry = pUsers->FindStringExact(-1, strUser.IsEmpty() ? AllUsersText() : strUser);
     if (nEntry == CB_ERR && !strUser.IsEmpty())
         nEntry = pUsers->FindStringExact(-1, CFilterBarChoices::ResourceText(strUser));
+    if (nEntry == CB_ERR && !strUser.IsEmpty()) {
+        // A user no linked application lists (the user's own name at a start, a link filter's
+        // user) joins the names after " < Alle Benutzer >": the list shows the filter in force.
+        nEntry = pUsers->InsertString(pUsers->FindStringExact(-1, AllUsersText()) == 0 ? 1 : 0, strUser);
+    }
     if (nEntry != CB_ERR)
         pUsers->SetCurSel(nEntry);
 }

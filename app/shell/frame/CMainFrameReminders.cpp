@@ -114,6 +114,23 @@ void EditEntryOf(CDataController* pController, long nId)
         pController->EditAppointment(StoredId(nId));
 }
 
+// Whether the answer would change the entry's row (a close without a finished timer or a next
+// occurrence writes nothing).
+BOOL AnswerChangesRow(int nCode, const CReminderDialog* pDialog)
+{
+    switch (nCode) {
+    case REMINDER_CLOSE:
+        return pDialog->m_bTimerFinished || pDialog->m_dtNextOccurrence.GetStatus() == COleDateTime::valid;
+    case REMINDER_POSTPONE:
+    case REMINDER_EDIT:
+    case REMINDER_MOVE:
+    case REMINDER_DELETE:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 // ---- collective mode ----
 
 // The collective reminder window while the controller has one.
@@ -249,6 +266,17 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     CAppSettings* pSettings = theApp.GetSettings();
     const BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bTodo = pController->GetTaskMap().Find((long)nId) ? TRUE : FALSE;
+
+    if (AnswerChangesRow((int)wParam, pDialog) && pController->IsOpenInDialog((long)nId)) {
+        // The entry's own dialog is open and holds its row until it ends: the user is told so, and
+        // the reminder stays as it was (the collective window lists again what it let go for the
+        // editor).
+        MfxMessageBoxText(pController->GetOpenInDialogText((long)nId), -2, MB_ICONEXCLAMATION,
+                          MessageOwner(pController, pDialog, bCollective));
+        if (wParam == REMINDER_EDIT && bCollective)
+            pController->ShowInCollectiveReminder((long)nId);
+        return 0;
+    }
 
     switch ((int)wParam) {
     case REMINDER_CLOSE:

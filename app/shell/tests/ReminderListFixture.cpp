@@ -2,10 +2,13 @@
 // directory before OX starts: for the user MEIER, a daily series, an all-day appointment tomorrow
 // and a private single appointment, each reminded about now (the all-day one by a lead time up to
 // its midnight). Prints "series <id>", "allday <id>", "single <id>".
-//   ox_reminder_list_fixture <data directory>
+//   ox_reminder_list_fixture <data directory> [<name> ...]
+// With names, only the entries named; "later" is one more: the single appointment "Zahnarzt Lang"
+// tomorrow 10:00 - 10:45, reminded 15 minutes before (not due while a test runs).
 #include <afxdisp.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -81,8 +84,23 @@ int main(int argc, char** argv)
     single.m_bPrivate = TRUE;
     single.m_strPlace = "Praxis Dr. Lang";
 
-    printf("series %ld\n", WriteEntry(table, series));
-    printf("allday %ld\n", WriteEntry(table, allDay));
-    printf("single %ld\n", WriteEntry(table, single));
+    CDataAppointment later = Base("Zahnarzt Lang", nToday + 1, 600, 645, 15);
+
+    auto wanted = [&](const char* pszName) {
+        if (argc <= 2)
+            return strcmp(pszName, "later") != 0;
+        for (int i = 2; i < argc; ++i)
+            if (strcmp(argv[i], pszName) == 0)
+                return true;
+        return false;
+    };
+    if (wanted("series"))
+        printf("series %ld\n", WriteEntry(table, series));
+    if (wanted("allday"))
+        printf("allday %ld\n", WriteEntry(table, allDay));
+    if (wanted("single"))
+        printf("single %ld\n", WriteEntry(table, single));
+    if (wanted("later"))
+        printf("later %ld\n", WriteEntry(table, later));
     return 0;
 }

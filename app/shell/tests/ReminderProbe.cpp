@@ -60,6 +60,7 @@
 //                                                with a static text 0xFFFF); prints "box <text>"
 //                                                (line breaks as "|") or "none"
 //   ox_reminder_probe boxanswer <caption> <id>   posts the box's button click; prints "posted"
+//                                                (box and boxanswer: "*" for a box of any caption)
 //   ox_reminder_probe centre <caption> <main title>  "offset <dx> <dy>": the window's centre less
 //                                                the main window's
 #include <windows.h>
@@ -218,7 +219,7 @@ BOOL CALLBACK Collect(HWND hWnd, LPARAM lParam)
     Search* pSearch = (Search*)lParam;
     char szText[256];
     if (::IsWindowVisible(hWnd) && ::GetWindowTextA(hWnd, szText, sizeof szText) > 0 &&
-        strcmp(szText, pSearch->pszCaption) == 0)
+        (strcmp(szText, pSearch->pszCaption) == 0 || strcmp(pSearch->pszCaption, "*") == 0))
         pSearch->found.push_back(hWnd);
     return TRUE;
 }

@@ -94,6 +94,9 @@
 //                                       "length <n>"
 //   ox_shell_probe editing <title> <id>     "editing <0|1>": the control holds an in-place editor
 //   ox_shell_probe focus <title> <id>   "focus <0|1>": the keyboard focus is on the control or in it
+//   ox_shell_probe viewfocus            "viewfocus <0|1> <class of the focus window or none>": the
+//                                       keyboard focus of OX's thread is in the working area's
+//                                       main view (the day or week view, the month view, a list)
 //   ox_shell_probe windowshot <title> <png> the window of the title to the PNG; "shot <0|1>"
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
@@ -663,6 +666,15 @@ HWND FindViewBar(HWND hMain)
             return hChild;
     }
     return NULL;
+}
+
+// The working area's main view: the inner frame's (the main splitter's second pane) left pane.
+HWND FindMainView(HWND hMain)
+{
+    HWND hOuter = ::GetDlgItem(hMain, 0xE900);
+    HWND hInnerFrame = hOuter != NULL ? ::GetDlgItem(hOuter, 0xE901) : NULL;
+    HWND hInner = hInnerFrame != NULL ? ::GetDlgItem(hInnerFrame, 0xE900) : NULL;
+    return hInner != NULL ? ::GetDlgItem(hInner, 0xE900) : NULL;
 }
 
 // A window's rectangle in the main window's client coordinates.
@@ -1485,6 +1497,19 @@ int Command(int argc, char** argv)
         RECT rect;
         ::GetWindowRect(hWnd, &rect);
         printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        return 0;
+    } else if (strcmp(what, "viewfocus") == 0) {
+        Settle(hWnd);
+        HWND hView = FindMainView(hWnd);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        const bool bInfo = ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &info) != FALSE;
+        const bool bFocus = hView != NULL && bInfo && info.hwndFocus != NULL &&
+                            (info.hwndFocus == hView || ::IsChild(hView, info.hwndFocus));
+        char szClass[64] = "none";
+        if (bInfo && info.hwndFocus != NULL)
+            ::GetClassNameA(info.hwndFocus, szClass, sizeof szClass);
+        printf("viewfocus %d %s\n", bFocus ? 1 : 0, szClass);
         return 0;
     } else if (strcmp(what, "listrows") == 0 && argc > 2) {
         Settle(hWnd);

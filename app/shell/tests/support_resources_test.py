@@ -146,9 +146,11 @@ def main():
     p = None
     try:
         p = start()
-        # " < Alle Benutzer >" and the one resource (no linked application lists users here)
+        # " < Alle Benutzer >", MEIER (no linked application lists users here, but the filter in
+        # force is MEIER's own) and the one resource
         before = user_list("ox-user-list-before")
-        oxtest.check("filter bar before", 2, before)
+        oxtest.check("filter bar before", 3, before)
+        oxtest.check("filter bar shows the filter in force", "text=MEIER", probe("filtertext", FILTER_USER))
 
         # The list edited by keys, OK clicked.
         open_dialog(32857, RESOURCES_TITLE)

@@ -14,6 +14,10 @@ three entries made by a script: "Zahnarzt Müller" today 10:00 - 11:00, two with
    main window is in front, and Alt+A opens its "Ausgabe" menu at once.
 5. "Erweitert..." of the to-do and of the appointment filter cancelled: the filter bar's list shows
    the choice in force again.
+6. After every view switch away from a list that had the keyboard focus, by a toolbar click, by a
+   view-bar click and by the "Ansicht" menu's keys, into each of the five views: the new view has
+   the focus, Strg+Umschalt+T opens the appointment dialog at once, and once the dialog is closed
+   (Escape) the view has the focus again. At the start the view has the focus too.
 Screenshots to build/shots/use-mends/ (reminder-over-dialog, week-wrapped)."""
 
 import datetime
@@ -27,7 +31,7 @@ from oxtest import check, require
 from reminders_test import probe as rprobe
 from reminders_test import probe_utf8 as rprobe_utf8
 from shell_window_test import clear_settings, reg, set_setting, SETTINGS
-from walkkit import ProbeServer, menu_open, row_of, wait_for, xdotool
+from walkkit import ProbeServer, menu_keys, menu_open, row_of, wait_for, xdotool
 
 USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
@@ -41,6 +45,12 @@ IDC_APPT_SUBJECT = 1039
 IDC_REMINDER_COUNT, IDC_REMINDER_DELETE = 1039, 161
 FILTER_APPOINTMENTS, FILTER_TODOS = 1004, 1005
 WEEK_ITEM = 1
+APP_LIST, TODO_LIST = 1071, 1008
+ID_RESET_FILTERS = 32816
+# The views by mode (the view bar's items in this order) and their keys in "Ansicht".
+VIEW_NAMES = ["Tagesansicht", "Wochenansicht", "Monatsansicht", "Terminliste", "Aufgaben"]
+VIEW_KEYS = ["g", "w", "m", "l", "f"]
+VIEW_BUTTONS = [32780, 32779, 32778, 32790, 32777]
 SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "use-mends"))
 
 SCRIPT = r"""
@@ -65,6 +75,9 @@ for (var i = 0; i < 2; i++) {
     r.ReminderMinutesBeforeStart = 15;
     WScript.Echo("reminder" + i + "=" + (r.Save() ? r.UniqueID : "0"));
 }
+var todo = o.Todos.Add();
+todo.Subject = "Ablage sortieren";
+WScript.Echo("todo=" + (todo.Save() ? todo.UniqueID : "0"));
 WScript.Echo("END");
 """
 
@@ -213,6 +226,55 @@ def cancelled_filter():
               oxtest.wait_until(lambda: probe("filtertext", combo), expected="text=" + chosen, timeout=10))
 
 
+def show_view(mode, by_menu=False):
+    """The view of the mode by a view-bar click, by the "Ansicht" menu's keys ("menu") or by a
+    toolbar click ("toolbar")."""
+    if by_menu == "toolbar":
+        x, y = [int(v) for v in probe("toolbutton", VIEW_BUTTONS[mode]).split()[1:3]]
+        xdotool("mousemove", x, y, "click", 1)
+    elif by_menu:
+        menu_keys(probe, "alt+i", VIEW_KEYS[mode])
+    else:
+        x, y = [int(v) for v in probe("viewbarpoint", mode).split()]
+        xdotool("mousemove", x, y, "click", 1)
+    require(VIEW_NAMES[mode] + " shown", "view=%d" % mode,
+            oxtest.wait_until(lambda: probe("viewstate").split(" ")[0], expected="view=%d" % mode, timeout=20))
+
+
+def view_focused(seconds):
+    """Whether the focus comes into the main view within the time (else says where it is)."""
+    focus = oxtest.wait_until(lambda: probe("viewfocus"), done=lambda v: v.startswith("viewfocus 1"), timeout=seconds)
+    if not focus.startswith("viewfocus 1"):
+        print("the focus is on: " + focus.split(" ", 2)[-1])
+    return focus.startswith("viewfocus 1")
+
+
+def keys_after_view_switch():
+    # 6. From a list with the focus into each view: the new view has the focus, the keys work.
+    check("the filters reset", "done", probe("command", ID_RESET_FILTERS))
+    for by_menu in ("toolbar", False, True):
+        how = "by the menu's keys" if by_menu is True else "by the toolbar" if by_menu else "by the view bar"
+        for source, target in ((source, target) for source in (3, 4) for target in range(5) if target != source):
+            show_view(source)
+            control = APP_LIST if source == 3 else TODO_LIST
+            point = oxtest.wait_until(lambda: probe("listpoint", control, 0, 3).split(), done=lambda p: len(p) == 2,
+                                      timeout=20)
+            require("%s: a row to click" % VIEW_NAMES[source], 2, len(point))
+            x, y = [int(v) for v in point]
+            xdotool("mousemove", x, y, "click", 1)
+            require("%s: the focus in the list" % VIEW_NAMES[source], True, view_focused(10))
+            what = "%s to %s %s" % (VIEW_NAMES[source], VIEW_NAMES[target], how)
+            show_view(target, by_menu)
+            check(what + ": the new view has the focus", True, view_focused(5))
+            xdotool("key", "ctrl+shift+t")
+            opened = rprobe("wait", DIALOG, "10").split(" ")[0]
+            check(what + ": Strg+Umschalt+T opens the appointment dialog", "window", opened)
+            if opened == "window":
+                xdotool("key", "Escape")
+                require(what + ": the dialog cancelled", "gone 1", rprobe("gone", DIALOG, "20"))
+                check(what + ": the view has the focus again once the dialog is closed", True, view_focused(5))
+
+
 def main():
     folder = oxtest.folder("ox_use_mends_keys_")
     data = os.path.join(folder, "data")
@@ -251,12 +313,14 @@ def main():
         process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         require("window shows", "window 1", probe("wait"))
         require("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
+        check("at the start the view has the focus", True, view_focused(10))
 
         reminder_over_dialog(data, ids[1])
         named_delete_question(ctl_log, ids[2])
         week_wrapped(ids[0])
         keys_after_preview(folder)
         cancelled_filter()
+        keys_after_view_switch()
     finally:
         if process is not None:
             probe("command", 32808)

@@ -11,7 +11,8 @@ MEIER allowed to see the other users' entries and to delegate. After each step t
 2. Another station adds one entry and deletes one; F5 shows both changes.
 3. Another station deletes an entry the list still shows: a double click answers that it no longer
    exists (40074), and its row and its count go at once.
-4. "Aufgaben" with " < Alle Benutzer >", a to-do delegated to "[\xaeRaum 1]": the copy shows at once,
+4. "Aufgaben" at the start: the user's own to-dos (not SCHULZ's), and the filter bar's user list
+   shows "MEIER", not " < Alle Benutzer >". Then with " < Alle Benutzer >", a to-do delegated to "[\xaeRaum 1]": the copy shows at once,
    in the list and in "Aufgaben: n".
 5. The to-do list's "Betreff" widened by a drag of its divider: after a restart the list has the
    same columns (the narrow to-do pane beside the week keeps its own); a stored layout of the
@@ -291,6 +292,13 @@ def boxes_shown(folder):
 def delegation_walk(folder, data):
     # 4. "Aufgaben" of every user; a to-do handed to "Raum 1" shows at once.
     view_bar(TODOS_ITEM, 4)
+    # At the start only the user's own entries are loaded, and the filter bar says so.
+    own = sorted(i for i, r in stored(data, True).items() if r["USER"].strip() == USER)
+    require("another user's to-do stored", True, len(own) < len(stored(data, True)))
+    check("at the start: the user's own to-dos", own, oxtest.wait_until(lambda: list_ids(TODO_LIST), expected=own,
+                                                                        timeout=30))
+    check("at the start: the filter bar shows the user whose entries are shown", "text=" + USER,
+          probe("filtertext", FILTER_USER))
     check("every user's entries", "sel=0", probe("choose", FILTER_USER, 0))
     list_agrees("the to-dos of every user", data, TODO_LIST, True)
     order = list_order(TODO_LIST)
@@ -361,9 +369,9 @@ def main():
         set_setting("CurrentRghts", "REG_SZ", "FFFFTTFF")
         set_setting("PackOnStart", "REG_DWORD", 0)
         set_setting("AutoUpdate", "REG_DWORD", 0)
-        for subject in ("Bericht schreiben", "Ablage sortieren"):
+        for user, subject in ((USER, "Bericht schreiben"), (USER, "Ablage sortieren"), ("SCHULZ", "Urlaub eintragen")):
             require("a to-do " + subject, True,
-                    int(oxtest.run("ox_lists_fixture", oxtest.winpath(data), "add", USER, subject, "todo").strip() or 0) > 0)
+                    int(oxtest.run("ox_lists_fixture", oxtest.winpath(data), "add", user, subject, "todo").strip() or 0) > 0)
         process = start(folder, program)
         appointments_walk(folder, data)
         delegation_walk(folder, data)
