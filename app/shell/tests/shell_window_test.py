@@ -15,8 +15,10 @@ import oxtest
 
 ROOT = r"HKCU\Software\velmar\chronivo"
 SETTINGS = ROOT + r"\Settings"
+# (with "CurrentRghts" and "FilterUser": rights or a filter another test of the prefix left would
+# change the filter bar's user list)
 NAMES = ("MainPath", "CurrentUser", "Visible", "PackOnStart", "ShowViewBar", "WidthViewBar", "LastActiveView",
-         "RectDlgMain", "MaximizedDlgMain", "AutoUpdate", "UpdateViewTimer")
+         "RectDlgMain", "MaximizedDlgMain", "AutoUpdate", "UpdateViewTimer", "CurrentRghts", "FilterUser")
 
 # The view commands: the mode each sets and whether the appointment (1004) and to-do (1005)
 # filters stay enabled.
