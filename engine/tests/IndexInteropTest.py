@@ -116,7 +116,7 @@ def key_values(rng, ids):
         "T_BEGIN": rng.randrange(-1, 1440),
         "TYPE": rng.choice(["AF", "AD", "AW", "AM", "AY", "TD"]),
         "PRIO": rng.choice(["1", "2", "3", ""]),
-        "APP_ID": rng.choice(["", "OUTLOOK", "crm01", "Fibu\u00e4"]),
+        "APP_ID": rng.choice(["", "MAILBOX", "crm01", "Fibu\u00e4"]),
         "DB_RECID": rng.choice([0, rng.randrange(1, 9999999999)]),
         "TODOSTAT": rng.choice(["", "0", "1"]),
         "STATUS": rng.choice(["", "C", "D", "N"]),

@@ -207,9 +207,9 @@ TEST_F(TerminTableTest, BuildFilterComparesTheKeysPartsWithTheGivenValues)
         {F("", "TDX", "2", "3x", "", "", 0, unset, unset, unset, unset, "", 0, "", "", "", 0, NULL, NULL, ""),
          "SUBSTR(UPPER(INDEXKEY),33,2)=UPPER(\"TD\").AND.SUBSTR(UPPER(INDEXKEY),35,1)>=UPPER(\"2\").AND."
          "SUBSTR(UPPER(INDEXKEY),35,1)<=UPPER(\"3\")"},
-        {F("", "", "", "", "OUTLOOK99", "", 42, d1, d2, unset, unset, "", 0, "", "", "", 0, NULL, NULL, ""),
+        {F("", "", "", "", "MAILBOX99", "", 42, d1, d2, unset, unset, "", 0, "", "", "", 0, NULL, NULL, ""),
          "SUBSTR(UPPER(INDEXKEY),21,8)>=UPPER(\"20240305\").AND.SUBSTR(UPPER(INDEXKEY),21,8)<=UPPER(\"20241231\").AND."
-         "SUBSTR(UPPER(INDEXKEY),36,8)=UPPER(\"OUTLOOK9\").AND.SUBSTR(UPPER(INDEXKEY),44,10)=UPPER(STR(42,10,0))"},
+         "SUBSTR(UPPER(INDEXKEY),36,8)=UPPER(\"MAILBOX9\").AND.SUBSTR(UPPER(INDEXKEY),44,10)=UPPER(STR(42,10,0))"},
         {F("", "", "", "", "", "", 0, unset, unset, d1, d2, "E", 1, "", "N", "", 0, NULL, NULL, ""),
          "SUBSTR(UPPER(INDEXKEY),54,1)#UPPER(\"E\").AND.SUBSTR(UPPER(INDEXKEY),55,1)=UPPER(\"N\").AND."
          "SUBSTR(UPPER(INDEXKEY),56,8)>=UPPER(\"20240305\").AND.SUBSTR(UPPER(INDEXKEY),56,8)<=UPPER(\"20241231\")"},
