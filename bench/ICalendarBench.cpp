@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchClock.h"
+#include "BenchICalMixRecord.h"
 #include "BenchRuns.h"
 #include "BenchTable.h"
 #include "CDataAppointment.h"
@@ -46,30 +47,7 @@ void WriteEntries(CDataController& controller, long nCount, long nFirstDay)
     CTerminRecordBuffer row(controller.GetAppointmentTable());
     row.AttachFields();
     for (long i = 0; i < nCount; ++i) {
-        CDataAppointment record;
-        record.m_strUser = "BENCH";
-        record.m_strSubject.Format("Termin %ld \xfc" "ber M\xe4rz, Raum %ld", i, i % 17);
-        record.m_strPlace.Format("Raum %ld", i % 17);
-        record.m_strNotes = "Tagesordnung:\r\n1. Bericht\r\n2. Verschiedenes";
-        record.m_bRemind = i % 3 == 0;
-        record.m_nRemindSpan = 15;
-        CDataSerienTermin& p = record.m_pattern;
-        p.m_nPatternStart = p.m_nPatternEnd = nFirstDay + i % 700;
-        p.m_nStartTime = (short)(480 + (i % 20) * 30);
-        p.m_nEndTime = (short)(p.m_nStartTime + 60);
-        if (i % 5 == 4) {
-            record.m_bTodo = TRUE;
-            record.m_strPriority.Format("%ld", 1 + i % 5);
-            record.m_strTodoState = "I";
-            record.m_nPercentDone = 40;
-        } else if (i % 10 == 1) {
-            record.m_bSeries = TRUE;
-            p.m_nType = CDataSerienTermin::weekly;
-            p.m_nWeeklyInterval = 1;
-            p.m_bWeekdays[2] = TRUE;
-            p.m_bDefaultEnd = FALSE;
-            p.m_nPatternEnd = p.m_nPatternStart + 365;
-        }
+        CDataAppointment record = ICalMixRecord(i, nFirstDay, "BENCH");
         row.Clear();
         row.PutAppointment(record);
         row.SetFieldValue("USER", "BENCH");

@@ -10,7 +10,6 @@
 //                             private, remind, lead, day (yyyy-mm-dd), start, end (minutes), due
 //                             (yyyy-mm-dd), priority, state, percent, pattern (the 16 numbers of
 //                             recurrence_probe after the name, dates as yyyy-mm-dd): "entry <id>"
-//   many <n> <first day>      n appointments (every tenth a weekly series, every fifth a to-do)
 //                             written straight into the table: "entry <count>"
 //   days <id>                 OX's days of the entry: "days <id> yyyymmdd,..." (a series'
 //                             expansion, a single appointment's day)
@@ -196,11 +195,6 @@ public:
         } else if (command == "release") {
             m_held.reset();
             Say("released");
-        } else if (command == "many") {
-            long nCount = 0;
-            std::string first;
-            in >> nCount >> first;
-            Say("entry " + std::to_string(Many(nCount, Day(first))));
         } else
             Say("unknown");
     }
@@ -293,49 +287,6 @@ private:
         } else
             bSaved = m_controller->SaveAppointment(record, strId, TRUE, FALSE);
         Say(bSaved ? "entry " + std::to_string(atol(strId)) : std::string("failed"));
-    }
-
-    // Rows written straight through a record buffer (for the benchmarks' large tables).
-    long Many(long nCount, long nFirstDay)
-    {
-        CTerminTable* pTable = m_controller->GetAppointmentTable();
-        CTerminRecordBuffer row(pTable);
-        row.AttachFields();
-        long nWritten = 0;
-        for (long i = 0; i < nCount; ++i) {
-            CDataAppointment record;
-            record.m_strUser = m_strUser.c_str();
-            record.m_strSubject.Format("Termin %ld \xfc" "ber M\xe4rz, Raum %ld", i, i % 17);
-            record.m_strPlace.Format("Raum %ld", i % 17);
-            record.m_strNotes = "Tagesordnung:\r\n1. Bericht\r\n2. Verschiedenes";
-            record.m_bRemind = i % 3 == 0;
-            record.m_nRemindSpan = 15;
-            CDataSerienTermin& p = record.m_pattern;
-            p.m_nPatternStart = p.m_nPatternEnd = nFirstDay + i % 700;
-            p.m_nStartTime = (short)(480 + (i % 20) * 30);
-            p.m_nEndTime = (short)(p.m_nStartTime + 60);
-            if (i % 5 == 4) {
-                record.m_bTodo = TRUE;
-                record.m_strPriority.Format("%ld", 1 + i % 5);
-                record.m_strTodoState = "I";
-                record.m_nPercentDone = 40;
-            } else if (i % 10 == 1) {
-                record.m_bSeries = TRUE;
-                p.m_nType = CDataSerienTermin::weekly;
-                p.m_nWeeklyInterval = 1;
-                p.m_bWeekdays[2] = TRUE;
-                p.m_bDefaultEnd = FALSE;
-                p.m_nPatternEnd = p.m_nPatternStart + 365;
-            }
-            row.Clear();
-            row.PutAppointment(record);
-            row.SetFieldValue("USER", m_strUser.c_str());
-            if (row.WriteRecord() != 0)
-                break;
-            row.UnlockRecord();
-            ++nWritten;
-        }
-        return nWritten;
     }
 
     std::string m_strUser;
