@@ -211,6 +211,29 @@ inline bool ReadMemory(HANDLE hProcess, double& dPrivateMB, double& dWorkingSetM
     return true;
 }
 
+// Reads the process's memory every 200 ms until its private bytes stood still for a second (its
+// start's work done), at most dLimitSeconds; the last figures read stay in dPrivateMB and
+// dWorkingSetMB (unchanged when none could be read).
+inline void WaitMemorySettled(HANDLE hProcess, double dLimitSeconds, double& dPrivateMB, double& dWorkingSetMB)
+{
+    double dLast = -1, dSince = BenchNow();
+    const double dStart = BenchNow();
+    while (BenchNow() - dStart < dLimitSeconds) {
+        double dPrivate = 0, dWorking = 0;
+        if (!ReadMemory(hProcess, dPrivate, dWorking))
+            return;
+        if (dPrivate != dLast) {
+            dLast = dPrivate;
+            dSince = BenchNow();
+        }
+        dPrivateMB = dPrivate;
+        dWorkingSetMB = dWorking;
+        if (BenchNow() - dSince >= 1.0)
+            return;
+        ::Sleep(200);
+    }
+}
+
 inline void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
 {
     PostMessageA(hWnd, WM_COMMAND, 0xE141, 0); // the exit command

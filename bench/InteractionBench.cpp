@@ -101,25 +101,6 @@ void CloseDialog(DWORD pid, const char* pszTitle, HWND hDialog)
         ::Sleep(1);
 }
 
-// Waits until the process's private bytes stood still for a second (its start's work done).
-void WaitSettled(HANDLE hProcess)
-{
-    double dLast = -1, dSince = BenchNow();
-    const double dStart = BenchNow();
-    while (BenchNow() - dStart < 30) {
-        double dPrivate = 0, dWorking = 0;
-        if (!ReadMemory(hProcess, dPrivate, dWorking))
-            return;
-        if (dPrivate != dLast) {
-            dLast = dPrivate;
-            dSince = BenchNow();
-        }
-        if (BenchNow() - dSince >= 1.0)
-            return;
-        ::Sleep(200);
-    }
-}
-
 // The process's user-interface thread has handled everything sent and posted so far, and the
 // window is painted.
 void WaitHandled(HWND hWnd)
@@ -396,7 +377,8 @@ int main(int argc, char** argv)
                     bFailed = true;
                     break;
                 }
-                WaitSettled(info.hProcess);
+                double dPrivate = 0, dWorking = 0;
+                WaitMemorySettled(info.hProcess, 30, dPrivate, dWorking);
                 Measure(info, hMain, nRounds, figures[p]);
                 EndOx(info, hMain);
             }

@@ -114,28 +114,6 @@ void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
     printf("\n");
 }
 
-// The memory of the started program once its start's work is done: read every 200 ms until the
-// private bytes stood still for a second (at most 20 s).
-void ReadIdleMemory(HANDLE hProcess, StartTimes& times)
-{
-    double dLast = -1, dSince = BenchNow();
-    const double dStart = BenchNow();
-    while (BenchNow() - dStart < 20) {
-        double dPrivate = 0, dWorking = 0;
-        if (!ReadMemory(hProcess, dPrivate, dWorking))
-            return;
-        if (dPrivate != dLast) {
-            dLast = dPrivate;
-            dSince = BenchNow();
-        }
-        times.dPrivateMB = dPrivate;
-        times.dWorkingSetMB = dWorking;
-        if (BenchNow() - dSince >= 1.0)
-            return;
-        Sleep(200);
-    }
-}
-
 // The floor: start_floor_window.exe (with "ole" after OLE and the common controls) from
 // CreateProcess to its visible window, medians of nRuns; -1 when it did not show it.
 double FloorStart(const std::string& program, const char* pszArgs, int nRuns)
@@ -316,7 +294,8 @@ int main(int argc, char** argv)
                     bFailed = true;
                     break;
                 }
-                ReadIdleMemory(info.hProcess, t);
+                // the memory once the start's work is done (at most 20 s)
+                WaitMemorySettled(info.hProcess, 20, t.dPrivateMB, t.dWorkingSetMB);
                 times[p].push_back(t);
                 const bool bLastNew = p + 1 == programs.size() && run == nRuns - 1;
                 if (rows == 0 && bLastNew)
