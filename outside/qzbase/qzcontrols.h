@@ -169,6 +169,10 @@
  * a global atom holding the line (the caller reads it with GlobalGetAtomName and deletes it; an
  * empty line is " "), 0 when the item drew no such line. */
 #define QZ_MDAY_TEST_ITEMLINE_MESSAGE "QzMultiDayTestItemLine"
+/* The series marks of the last paint, for tests and benchmarks: the registered window message
+ * below, wParam 0 answers how many were rendered, 1 how many were copied from a render over the
+ * same background in that paint. */
+#define QZ_MDAY_TEST_STAMPS_MESSAGE "QzMultiDayTestStamps"
 
 /* Holidays, kept apart from the items (ClearItems leaves them):
  *   DayHoliday     the name of the day's holiday; "" for none. The header names it on a second

@@ -7,6 +7,7 @@
 
 #include "QzDate.h"
 #include "QzPaint.h"
+#include "QzPictureStamps.h"
 #include "QzText.h"
 
 using namespace qz;
@@ -940,7 +941,8 @@ void PaintSeriesGlyph(HDC hdc, int x, int y)
 
 } // namespace
 
-void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost)
+void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost,
+                            CQzPictureStamps* pStamps)
 {
     COLORREF back = item.nBackColor != -1 ? (COLORREF)item.nBackColor : GetSysColor(COLOR_WINDOW);
     COLORREF text = item.nTextColor != -1 ? (COLORREF)item.nTextColor : GetSysColor(COLOR_WINDOWTEXT);
@@ -999,11 +1001,15 @@ void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bS
             IPicture* pPicture = NULL;
             if (item.nSeries <= (int)m_images.size() &&
                 SUCCEEDED(m_images[(size_t)item.nSeries - 1]->QueryInterface(IID_IPicture, (void**)&pPicture))) {
-                OLE_XSIZE_HIMETRIC cx = 0;
-                OLE_YSIZE_HIMETRIC cy = 0;
-                pPicture->get_Width(&cx);
-                pPicture->get_Height(&cy);
-                pPicture->Render(hdc, xMarks - 1, y - 1, 12, 12, 0, cy, cx, -cy, NULL);
+                if (pStamps != NULL) {
+                    pStamps->Stamp(pPicture, item.nSeries, xMarks - 1, y - 1);
+                } else {
+                    OLE_XSIZE_HIMETRIC cx = 0;
+                    OLE_YSIZE_HIMETRIC cy = 0;
+                    pPicture->get_Width(&cx);
+                    pPicture->get_Height(&cy);
+                    pPicture->Render(hdc, xMarks - 1, y - 1, 12, 12, 0, cy, cx, -cy, NULL);
+                }
                 pPicture->Release();
             } else {
                 PaintSeriesGlyph(hdc, xMarks, y);
@@ -1089,6 +1095,8 @@ void CQzMultiDay::Paint(HDC hdc)
     HGDIOBJ hOldFont = SelectObject(hdc, hFont);
     HPEN hShadow = CreatePen(PS_SOLID, 1, shadow);
     HGDIOBJ hOldPen = SelectObject(hdc, hShadow);
+    // the series marks, each rendered once per background they meet
+    CQzPictureStamps stamps(hdc, 12, 12);
 
     // day headers; the week caption over the ruler
     long nToday = Today();
@@ -1198,7 +1206,7 @@ void CQzMultiDay::Paint(HDC hdc)
     for (int i = 1; i <= (int)m_items.size(); i++) {
         RECT rect;
         if (!m_items[(size_t)i - 1].bAllDay && ItemRect(i, &rect))
-            PaintItem(hdc, m_items[(size_t)i - 1], rect, i == m_nSelected, i == m_nHover, false);
+            PaintItem(hdc, m_items[(size_t)i - 1], rect, i == m_nSelected, i == m_nHover, false, &stamps);
     }
     short nStart, nEnd;
     int nColumn;
@@ -1219,6 +1227,8 @@ void CQzMultiDay::Paint(HDC hdc)
     DeleteObject(hShadow);
     DeleteObject(hBold);
     DeleteObject(hHour);
+    m_nLastStampCopies = stamps.Copies();
+    m_nLastStampRenders = stamps.Renders();
 }
 
 // A double click opens a timed item (ItemOpen), then raises DblClick; on an all-day item or an
@@ -1274,6 +1284,9 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0)
         return TestHoliday((long)wParam);
+    static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
+    if (message == s_nTestStamps && message != 0)
+        return wParam == 0 ? m_nLastStampRenders : m_nLastStampCopies;
     if (message == s_nTestItemLine && message != 0) {
         const int nItem = (short)LOWORD(wParam);
         if (nItem < 1 || nItem > (int)m_items.size() || lParam < 0 ||

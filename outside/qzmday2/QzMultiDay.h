@@ -98,7 +98,9 @@ private:
     bool RaiseMouse(DISPID dispid, short nButton, LPARAM lParam);
 
     void Paint(HDC hdc);
-    void PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost);
+    // pStamps: the paint's series marks (NULL: rendered each in place).
+    void PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost,
+                   class CQzPictureStamps* pStamps = NULL);
     std::string HeaderText(long nSerial) const;
 
     // Holidays (QzMultiDayHolidays.cpp).
@@ -152,4 +154,6 @@ private:
     Spot m_spotPress = {0, 0, false};
     Spot m_spotNow = {0, 0, false};
     int m_nDragItem = 0;
+    // the series marks the last paint rendered and copied (the test message)
+    int m_nLastStampRenders = 0, m_nLastStampCopies = 0;
 };

@@ -814,6 +814,82 @@ TEST_F(QzMultiDayTest, ClicksDoubleClicksHoverAndKeysReachTheHost)
     EXPECT_NE(nullptr, m_host.m_hWnd) << "Return did not end the dialog";
 }
 
+// The grid's pixels as the screen shows them after a full repaint (32 bits a pixel).
+std::vector<BYTE> PaintedPixels(CWnd* pGrid)
+{
+    pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CRect client;
+    pGrid->GetClientRect(&client);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.Width();
+    info.bmiHeader.biHeight = -client.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HDC hdcWindow = ::GetDC(pGrid->m_hWnd);
+    HDC hdcMem = ::CreateCompatibleDC(hdcWindow);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hBitmap);
+    ::BitBlt(hdcMem, 0, 0, client.Width(), client.Height(), hdcWindow, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<BYTE> pixels((const BYTE*)pBits, (const BYTE*)pBits + (size_t)client.Width() * client.Height() * 4);
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(pGrid->m_hWnd, hdcWindow);
+    ::DeleteObject(hBitmap);
+    return pixels;
+}
+
+// A series' mark is rendered once for each background it meets in a paint and copied where it
+// meets that background again: the day of many overlapping series entries (their marks over
+// one another's boxes, three back colours, one selected) looks exactly as when every mark is
+// rendered in place.
+TEST_F(QzMultiDayTest, SeriesMarksCopiedFromOneRenderLookAsEachRenderedInPlace)
+{
+    PICTDESC desc = {sizeof(PICTDESC), PICTYPE_ICON};
+    desc.icon.hicon = ::LoadIcon(NULL, IDI_INFORMATION);
+    IDispatch* pPicture = NULL;
+    ASSERT_EQ(S_OK, ::OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, (void**)&pPicture));
+    afxtest::CallResult added;
+    afxtest::Call(added, Dispatch(), QZ_MDAY_ADDIMAGE, DISPATCH_METHOD, {DispatchVar(pPicture)});
+    pPicture->Release();
+    ASSERT_EQ(S_OK, added.hr);
+
+    std::vector<Entry> entries;
+    for (int i = 0; i < 36; i++) {
+        const short nStart = (short)(480 + (i % 9) * 20 + (i / 9) * 120);
+        entries.push_back({0, nStart, (short)(nStart + 45 + (i % 4) * 30), "Wochenrunde", i % 5 == 0 ? "Raum 4" : "",
+                           i % 3 == 0, i % 7 == 0, true, false});
+    }
+    m_host.m_pEntries = entries.data();
+    m_host.m_nEntries = (int)entries.size();
+    SetUpView(1, QZ_MDAY_UNITS_15);
+    static const long kBacks[] = {-1, RGB(0xFF, 0xF0, 0xC0), RGB(0xD0, 0xE8, 0xFF)};
+    for (short nItem = 1; nItem <= (short)entries.size(); nItem++)
+        if (nItem % 3 != 0)
+            PutItemLong(m_pGrid, QZ_MDAY_ITEMBACKCOLOR, nItem, kBacks[nItem % 3]);
+    SetShort(m_pGrid, QZ_MDAY_SELECTEDITEM, 4);
+
+    const UINT nStamps = ::RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
+    const std::vector<BYTE> copied = PaintedPixels(m_pGrid);
+    const LRESULT nRendered = m_pGrid->SendMessage(nStamps, 0), nCopied = m_pGrid->SendMessage(nStamps, 1);
+    EXPECT_GT(nRendered, 2) << "the marks meet several backgrounds";
+    EXPECT_GT(nCopied, 0) << "marks over a background met before are copied";
+
+    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
+    const std::vector<BYTE> each = PaintedPixels(m_pGrid);
+    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 1));
+    EXPECT_EQ(nRendered + nCopied, m_pGrid->SendMessage(nStamps, 0)) << "the same marks, each rendered";
+    ASSERT_EQ(each.size(), copied.size());
+    size_t nDiffering = 0;
+    for (size_t i = 0; i < each.size(); i += 4)
+        nDiffering += memcmp(&each[i], &copied[i], 3) != 0 ? 1 : 0;
+    EXPECT_EQ(0u, nDiffering) << "pixels that differ from the marks rendered in place";
+}
+
 TEST_F(QzMultiDayTest, Screenshots)
 {
     // the week: seven days of five entries, the outing in the all-day band, "KW 2"
