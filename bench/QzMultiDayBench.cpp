@@ -1,8 +1,11 @@
 // The day and week grid (qzmday2.dll) at 1000 x 700 pixels: 200 entries of a week loaded as the
 // view loads them (eleven calls each, goal under 20 ms), then a full repaint of the week with
-// those 200 items (goal under 30 ms).
+// those 200 items (goal under 30 ms). Then the week of a full users' table (600 entries a day,
+// half of them series with the view's picture): the repaint with the series marks looked up from
+// renders over plain backgrounds, beside every mark rendered in place (QZ_MDAY_RENDER_EACH), in turn.
 #include <afxwin.h>
 #include <afxdisp.h>
+#include <olectl.h>
 
 #include <stdio.h>
 
@@ -98,6 +101,43 @@ int main()
     printf("week grid: %d entries in 11 calls each %.1f ms (median of %d, goal < 20 ms); full repaint %.1f ms "
            "(goal < 30 ms)\n",
            kEntries, nLoad, kRuns, nPaint);
+
+    // A full table's week: 600 entries a day, half of them series with the picture the view hands over.
+    PICTDESC desc = {sizeof(PICTDESC), PICTYPE_ICON};
+    desc.icon.hicon = ::LoadIcon(NULL, IDI_INFORMATION);
+    IPictureDisp* pPicture = NULL;
+    if (SUCCEEDED(::OleCreatePictureIndirect(&desc, IID_IPictureDisp, FALSE, (void**)&pPicture))) {
+        static const BYTE parms[] = VTS_DISPATCH;
+        short nImage = 0;
+        pGrid->InvokeHelper(QZ_MDAY_ADDIMAGE, DISPATCH_METHOD, VT_I2, &nImage, parms, pPicture);
+        pPicture->Release();
+    }
+    const int kFullWeek = 7 * 600;
+    pGrid->InvokeHelper(QZ_MDAY_CLEARITEMS, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
+    for (int i = 0; i < kFullWeek; i++)
+        AddEntry(pGrid, i);
+    const UINT nStamps = ::RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
+    std::vector<double> copied, each;
+    LRESULT nRendered = 0, nCopied = 0, nLearnt = 0;
+    for (int nRun = 0; nRun < kRuns; nRun++)
+        for (bool bEach : {false, true}) {
+            ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", bEach ? "1" : NULL);
+            double t0 = BenchNow();
+            pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+            (bEach ? each : copied).push_back((BenchNow() - t0) * 1000);
+            if (!bEach) {
+                nRendered = pGrid->SendMessage(nStamps, 0);
+                nCopied = pGrid->SendMessage(nStamps, 1);
+                nLearnt = pGrid->SendMessage(nStamps, 2);
+            }
+            BenchPump();
+        }
+    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL);
+    printf("full table's week: %d entries, repaint %.1f ms with the series marks looked up (%ld looked up, %ld "
+           "rendered in place, %ld renders over plain backgrounds), %.1f ms with each rendered in place; "
+           "each/looked up %.2f\n",
+           kFullWeek, BenchMedian(copied), (long)nCopied, (long)nRendered, (long)nLearnt, BenchMedian(each),
+           BenchMedian(each) / BenchMedian(copied));
     dlg.DestroyWindow();
     AfxOleTerm(FALSE);
     return nLoad < 20 && nPaint < 30 ? 0 : 2;

@@ -170,8 +170,8 @@
  * empty line is " "), 0 when the item drew no such line. */
 #define QZ_MDAY_TEST_ITEMLINE_MESSAGE "QzMultiDayTestItemLine"
 /* The series marks of the last paint, for tests and benchmarks: the registered window message
- * below, wParam 0 answers how many were rendered, 1 how many were copied from a render over the
- * same background in that paint. */
+ * below, wParam 0 answers how many were rendered in place, 1 how many were looked up from what the
+ * paint's renders over plain backgrounds gave, 2 how many such renders the paint made. */
 #define QZ_MDAY_TEST_STAMPS_MESSAGE "QzMultiDayTestStamps"
 
 /* Holidays, kept apart from the items (ClearItems leaves them):

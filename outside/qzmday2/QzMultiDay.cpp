@@ -1095,7 +1095,7 @@ void CQzMultiDay::Paint(HDC hdc)
     HGDIOBJ hOldFont = SelectObject(hdc, hFont);
     HPEN hShadow = CreatePen(PS_SOLID, 1, shadow);
     HGDIOBJ hOldPen = SelectObject(hdc, hShadow);
-    // the series marks, each rendered once per background they meet
+    // the timed items' series marks, looked up from renders over plain backgrounds
     CQzPictureStamps stamps(hdc, 12, 12);
 
     // day headers; the week caption over the ruler
@@ -1229,6 +1229,7 @@ void CQzMultiDay::Paint(HDC hdc)
     DeleteObject(hHour);
     m_nLastStampCopies = stamps.Copies();
     m_nLastStampRenders = stamps.Renders();
+    m_nLastStampsLearnt = stamps.Learnt();
 }
 
 // A double click opens a timed item (ItemOpen), then raises DblClick; on an all-day item or an
@@ -1286,7 +1287,7 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TestHoliday((long)wParam);
     static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
     if (message == s_nTestStamps && message != 0)
-        return wParam == 0 ? m_nLastStampRenders : m_nLastStampCopies;
+        return wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;
     if (message == s_nTestItemLine && message != 0) {
         const int nItem = (short)LOWORD(wParam);
         if (nItem < 1 || nItem > (int)m_items.size() || lParam < 0 ||

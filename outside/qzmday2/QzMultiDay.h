@@ -154,6 +154,7 @@ private:
     Spot m_spotPress = {0, 0, false};
     Spot m_spotNow = {0, 0, false};
     int m_nDragItem = 0;
-    // the series marks the last paint rendered and copied (the test message)
-    int m_nLastStampRenders = 0, m_nLastStampCopies = 0;
+    // the series marks the last paint rendered in place and looked up, and its renders over plain
+    // backgrounds (the test message)
+    int m_nLastStampRenders = 0, m_nLastStampCopies = 0, m_nLastStampsLearnt = 0;
 };

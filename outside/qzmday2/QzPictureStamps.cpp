@@ -1,14 +1,5 @@
 #include "QzPictureStamps.h"
 
-#include <stdlib.h>
-
-namespace {
-
-// Backgrounds kept per paint: enough for the few a column's items show under their marks.
-const size_t kKeptMax = 64;
-
-} // namespace
-
 CQzPictureStamps::CQzPictureStamps(HDC hdc, int nCx, int nCy)
     : m_hdc(hdc), m_nCx(nCx), m_nCy(nCy), m_bEach(::GetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL, 0) > 0)
 {
@@ -33,56 +24,73 @@ void CQzPictureStamps::Render(IPicture* pPicture, HDC hdc, int x, int y) const
     pPicture->Render(hdc, x, y, m_nCx, m_nCy, 0, cy, cx, -cy, NULL);
 }
 
+bool CQzPictureStamps::MakeScratch()
+{
+    if (m_bScratchTried)
+        return !m_pixels.empty();
+    m_bScratchTried = true;
+    // A bitmap of the paint's own format (the DC's selected bitmap), so that a render blends there
+    // as it would in place.
+    m_hScratch = ::CreateCompatibleDC(m_hdc);
+    m_hBitmap = m_hScratch != NULL ? ::CreateCompatibleBitmap(m_hdc, m_nCx, m_nCy) : NULL;
+    BITMAP info = {};
+    if (m_hBitmap == NULL || ::GetObjectA(m_hBitmap, sizeof info, &info) != sizeof info || info.bmBitsPixel != 32 ||
+        info.bmWidthBytes != m_nCx * 4)
+        return false;
+    m_hOld = ::SelectObject(m_hScratch, m_hBitmap);
+    m_pixels.resize((size_t)m_nCx * (size_t)m_nCy * 4);
+    m_stamp.resize(m_pixels.size());
+    return true;
+}
+
+bool CQzPictureStamps::Learn(IPicture* pPicture, PlainRenders& learnt, BYTE value)
+{
+    // The plain background: every byte of every pixel the value (the fourth byte too, which a
+    // render over the grid's earlier marks finds set).
+    const LONG nBytes = (LONG)m_pixels.size();
+    std::vector<BYTE> plain(m_pixels.size(), value);
+    if (::SetBitmapBits(m_hBitmap, nBytes, plain.data()) != nBytes)
+        return false;
+    ++m_nLearnt;
+    Render(pPicture, m_hScratch, 0, 0);
+    std::vector<BYTE>& after = learnt.after[value];
+    after.resize(m_pixels.size());
+    if (::GetBitmapBits(m_hBitmap, nBytes, after.data()) != nBytes) {
+        after.clear();
+        return false;
+    }
+    return true;
+}
+
 void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
 {
-    // Only a stamp the clip leaves whole is copied: the render draws nothing outside the clip.
+    // Only a stamp the clip leaves whole is looked up: the render draws nothing outside the clip.
     RECT clip, stamp = {x, y, x + m_nCx, y + m_nCy}, both;
-    const int nRegion = ::GetClipBox(m_hdc, &clip);
-    bool bWhole = nRegion == SIMPLEREGION && ::IntersectRect(&both, &clip, &stamp) && ::EqualRect(&both, &stamp);
-    if (bWhole && m_hScratch == NULL) {
-        // A bitmap of the paint's own format (the DC's selected bitmap), so that the render
-        // blends as it would in place.
-        m_hScratch = ::CreateCompatibleDC(m_hdc);
-        m_hBitmap = m_hScratch != NULL ? ::CreateCompatibleBitmap(m_hdc, m_nCx, m_nCy) : NULL;
-        BITMAP info = {};
-        if (m_hBitmap != NULL && ::GetObjectA(m_hBitmap, sizeof info, &info) == sizeof info) {
-            m_hOld = ::SelectObject(m_hScratch, m_hBitmap);
-            m_pixels.resize((size_t)info.bmWidthBytes * (size_t)info.bmHeight);
+    const bool bWhole = ::GetClipBox(m_hdc, &clip) == SIMPLEREGION && ::IntersectRect(&both, &clip, &stamp) &&
+                        ::EqualRect(&both, &stamp);
+    const LONG nBytes = (LONG)((size_t)m_nCx * (size_t)m_nCy * 4);
+    bool bDone = false;
+    if (!m_bEach && bWhole && MakeScratch()) {
+        ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
+        if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) == nBytes) {
+            PlainRenders& learnt = m_learnt[nPicture];
+            bDone = true;
+            for (size_t i = 0; i < m_pixels.size() && bDone; ++i) {
+                const BYTE value = m_pixels[i];
+                if (learnt.after[value].empty() && !Learn(pPicture, learnt, value))
+                    bDone = false;
+                else
+                    m_stamp[i] = learnt.after[value][i];
+            }
+            if (bDone) {
+                ++m_nCopies;
+                ::SetBitmapBits(m_hBitmap, nBytes, m_stamp.data());
+                ::BitBlt(m_hdc, x, y, m_nCx, m_nCy, m_hScratch, 0, 0, SRCCOPY);
+            }
         }
     }
-    if (m_bEach || !bWhole || m_pixels.empty()) {
+    if (!bDone) {
         ++m_nRenders;
         Render(pPicture, m_hdc, x, y);
-        return;
-    }
-    const LONG nBytes = (LONG)m_pixels.size();
-    ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
-    if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) != nBytes) {
-        ++m_nRenders;
-        Render(pPicture, m_hdc, x, y);
-        return;
-    }
-    for (const Kept& kept : m_kept)
-        if (kept.nPicture == nPicture && kept.before == m_pixels) {
-            ++m_nCopies;
-            ::SetBitmapBits(m_hBitmap, nBytes, kept.after.data());
-            ::BitBlt(m_hdc, x, y, m_nCx, m_nCy, m_hScratch, 0, 0, SRCCOPY);
-            return;
-        }
-    ++m_nRenders;
-    Kept kept{nPicture, m_pixels, {}};
-    Render(pPicture, m_hScratch, 0, 0);
-    kept.after.resize(m_pixels.size());
-    if (::GetBitmapBits(m_hBitmap, nBytes, kept.after.data()) != nBytes) {
-        // Not read back: rendered in place, nothing kept.
-        Render(pPicture, m_hdc, x, y);
-        return;
-    }
-    ::BitBlt(m_hdc, x, y, m_nCx, m_nCy, m_hScratch, 0, 0, SRCCOPY);
-    if (m_kept.size() < kKeptMax) {
-        m_kept.push_back(std::move(kept));
-    } else {
-        m_kept[m_nNext] = std::move(kept);
-        m_nNext = (m_nNext + 1) % kKeptMax;
     }
 }

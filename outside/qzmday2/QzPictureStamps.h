@@ -1,18 +1,23 @@
-// The pictures one paint of the grid puts on many items (a series' mark on every occurrence),
-// each drawn once per background: a picture rendered (alpha-blended) over the same 12 x 12 pixels
-// gives the same pixels, so the result over a background met before is copied instead of
-// rendering the picture again (under Wine a render costs about 0.2 ms; a week of a full table
-// puts a thousand series marks on the grid).
+// The pictures one paint of the grid puts on many items (a series' mark on every occurrence):
+// a picture rendered over a background changes each byte of a pixel as a function of that byte
+// alone (the picture's own colour and coverage at that pixel are fixed), so the paint learns,
+// for every byte value a stamp's background holds, what the render makes of it (one render over
+// a plain background of that value), and stamps every mark by looking its background's bytes up.
+// Under Wine a render costs about 0.2 ms; a week of a full table puts a thousand series marks on
+// the grid, over a few dozen byte values.
 //
-// Exactly what the render gives: the background is compared byte for byte, the render happens
-// on a bitmap of the paint DC's own format, and a stamp that the clip would cut is rendered in
-// place as before. The environment variable QZ_MDAY_RENDER_EACH (tests) renders every stamp.
+// Exactly what the render gives: the stamp is read from and written to the paint's own bitmap
+// format (32 bits a pixel; any other format renders in place; the plain backgrounds set every byte
+// of a pixel, the fourth too, which a render leaves set), and a stamp that the clip would cut is
+// rendered in place as before. The environment variable QZ_MDAY_RENDER_EACH (tests, benchmarks)
+// renders every stamp in place.
 #pragma once
 
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <map>
 #include <vector>
 
 class CQzPictureStamps {
@@ -23,29 +28,34 @@ public:
     CQzPictureStamps(const CQzPictureStamps&) = delete;
     CQzPictureStamps& operator=(const CQzPictureStamps&) = delete;
 
-    // The picture (number nPicture of the grid's list) rendered at (x, y) as
+    // The picture (number nPicture of the grid's list) at (x, y) as
     // IPicture::Render(hdc, x, y, cx, cy, 0, height, width, -height) renders it.
     void Stamp(IPicture* pPicture, int nPicture, int x, int y);
 
-    // Renders and copies so far (tests and benchmarks).
+    // Stamps rendered in place, stamps looked up, and renders over a plain background so far
+    // (tests and benchmarks).
     int Renders() const { return m_nRenders; }
     int Copies() const { return m_nCopies; }
+    int Learnt() const { return m_nLearnt; }
 
 private:
-    struct Kept {
-        int nPicture;
-        std::vector<BYTE> before, after;
+    // What the render of one picture makes of plain backgrounds: per byte value met, the
+    // stamp's bytes after the render (empty: not learnt yet).
+    struct PlainRenders {
+        std::vector<std::vector<BYTE>> after = std::vector<std::vector<BYTE>>(256);
     };
     void Render(IPicture* pPicture, HDC hdc, int x, int y) const;
+    bool MakeScratch();
+    bool Learn(IPicture* pPicture, PlainRenders& learnt, BYTE value);
 
     HDC m_hdc;
     int m_nCx, m_nCy;
     bool m_bEach;
+    bool m_bScratchTried = false;
     HDC m_hScratch = NULL;
     HBITMAP m_hBitmap = NULL;
     HGDIOBJ m_hOld = NULL;
-    std::vector<BYTE> m_pixels;
-    std::vector<Kept> m_kept;
-    size_t m_nNext = 0; // the kept result a new one replaces once the list is full
-    int m_nRenders = 0, m_nCopies = 0;
+    std::vector<BYTE> m_pixels, m_stamp;
+    std::map<int, PlainRenders> m_learnt;
+    int m_nRenders = 0, m_nCopies = 0, m_nLearnt = 0;
 };

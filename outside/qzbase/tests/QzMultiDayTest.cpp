@@ -842,11 +842,10 @@ std::vector<BYTE> PaintedPixels(CWnd* pGrid)
     return pixels;
 }
 
-// A series' mark is rendered once for each background it meets in a paint and copied where it
-// meets that background again: the day of many overlapping series entries (their marks over
-// one another's boxes, three back colours, one selected) looks exactly as when every mark is
-// rendered in place.
-TEST_F(QzMultiDayTest, SeriesMarksCopiedFromOneRenderLookAsEachRenderedInPlace)
+// A series' mark is looked up from what the paint's renders over plain backgrounds gave: the day
+// of many overlapping series entries (their marks over one another's boxes and marks, three back
+// colours, one selected) looks exactly as when every mark is rendered in place.
+TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
 {
     PICTDESC desc = {sizeof(PICTDESC), PICTYPE_ICON};
     desc.icon.hicon = ::LoadIcon(NULL, IDI_INFORMATION);
@@ -873,20 +872,20 @@ TEST_F(QzMultiDayTest, SeriesMarksCopiedFromOneRenderLookAsEachRenderedInPlace)
     SetShort(m_pGrid, QZ_MDAY_SELECTEDITEM, 4);
 
     const UINT nStamps = ::RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
-    const std::vector<BYTE> copied = PaintedPixels(m_pGrid);
-    const LRESULT nRendered = m_pGrid->SendMessage(nStamps, 0), nCopied = m_pGrid->SendMessage(nStamps, 1);
-    EXPECT_GT(nRendered, 2) << "the marks meet several backgrounds";
-    EXPECT_GT(nCopied, 0) << "marks over a background met before are copied";
+    const std::vector<BYTE> stamped = PaintedPixels(m_pGrid);
+    const LRESULT nRendered = m_pGrid->SendMessage(nStamps, 0), nLookedUp = m_pGrid->SendMessage(nStamps, 1);
+    EXPECT_GT(nLookedUp, 20) << "the marks are looked up";
+    EXPECT_GT(m_pGrid->SendMessage(nStamps, 2), 2) << "the marks meet several byte values";
 
     ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
     const std::vector<BYTE> each = PaintedPixels(m_pGrid);
     ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL);
     EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 1));
-    EXPECT_EQ(nRendered + nCopied, m_pGrid->SendMessage(nStamps, 0)) << "the same marks, each rendered";
-    ASSERT_EQ(each.size(), copied.size());
+    EXPECT_EQ(nRendered + nLookedUp, m_pGrid->SendMessage(nStamps, 0)) << "the same marks, each rendered";
+    ASSERT_EQ(each.size(), stamped.size());
     size_t nDiffering = 0;
     for (size_t i = 0; i < each.size(); i += 4)
-        nDiffering += memcmp(&each[i], &copied[i], 3) != 0 ? 1 : 0;
+        nDiffering += memcmp(&each[i], &stamped[i], 3) != 0 ? 1 : 0;
     EXPECT_EQ(0u, nDiffering) << "pixels that differ from the marks rendered in place";
 }
 
