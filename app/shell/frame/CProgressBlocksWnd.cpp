@@ -9,9 +9,14 @@ END_MESSAGE_MAP()
 
 void CProgressBlocksWnd::SetPos(int nPos)
 {
-    m_nPos = nPos > 100 ? 100 : nPos;
+    // A position the display shows already draws the same blocks (the lists' loads step on past
+    // 100 thousands of times): only what waits to be painted is painted then.
+    const int nShown = nPos > 100 ? 100 : nPos;
+    const BOOL bChanged = nShown != m_nPos;
+    m_nPos = nShown;
     if (m_hWnd != NULL) {
-        Invalidate(TRUE);
+        if (bChanged)
+            Invalidate(TRUE);
         UpdateWindow();
     }
 }

@@ -388,6 +388,46 @@ TEST_F(ProgressBarTest, StepsWrapRoundAndPositionsStopAtHundred)
     EXPECT_EQ(-1, m_bar.GetProgressPos());
 }
 
+// The display is painted again whenever the position it shows changes, also when it comes back
+// from beyond 100; a position it shows already leaves it as it is. The frame is shown off the
+// screen's visible area, without activation, and the display's paints are counted.
+HWND g_hCountedDisplay = NULL;
+int g_nDisplayPaints = 0;
+
+LRESULT CALLBACK CountDisplayPaints(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_PAINT && pMsg->hwnd == g_hCountedDisplay)
+        ++g_nDisplayPaints;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
+{
+    m_pFrame->SetWindowPos(NULL, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(m_bar.StartProgress());
+    CProgressBlocksWnd* pDisplay = m_bar.GetProgressWnd();
+    ASSERT_NE(nullptr, pDisplay);
+    pDisplay->UpdateWindow();
+    g_hCountedDisplay = pDisplay->m_hWnd;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountDisplayPaints, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    const struct {
+        int nPos, nShown;
+        bool bPainted;
+    } steps[] = {{40, 40, true}, {40, 40, false}, {41, 41, true}, {180, 100, true}, {250, 100, false},
+                 {100, 100, false}, {99, 99, true}, {0, 0, true}, {120, 100, true}};
+    for (const auto& step : steps) {
+        g_nDisplayPaints = 0;
+        m_bar.SetProgress(step.nPos);
+        EXPECT_EQ(step.nShown, m_bar.GetProgressPos()) << step.nPos;
+        EXPECT_EQ(step.bPainted, g_nDisplayPaints > 0) << "after " << step.nPos;
+    }
+    ::UnhookWindowsHookEx(hHook);
+    m_pFrame->ShowWindow(SW_HIDE);
+}
+
 TEST_F(ProgressBarTest, StatusProgressEndsWithItsText)
 {
     CStatusProgress progress;
