@@ -9,13 +9,16 @@ END_MESSAGE_MAP()
 
 void CProgressBlocksWnd::SetPos(int nPos)
 {
-    // A position the display shows already draws the same blocks (the lists' loads step on past
-    // 100 thousands of times): only what waits to be painted is painted then.
+    // A position whose blocks the display shows already paints the same picture (a list's load
+    // steps a hundred times and on past 100 thousands of times; a week view's reload a hundred
+    // times): only what waits to be painted is painted then.
     const int nShown = nPos > 100 ? 100 : nPos;
-    const BOOL bChanged = nShown != m_nPos;
+    const int nOld = m_nPos;
     m_nPos = nShown;
     if (m_hWnd != NULL) {
-        if (bChanged)
+        CRect rect;
+        GetClientRect(&rect);
+        if (FilledBlocks(rect.Width(), nShown) != FilledBlocks(rect.Width(), nOld))
             Invalidate(TRUE);
         UpdateWindow();
     }
@@ -26,6 +29,13 @@ void CProgressBlocksWnd::CalcBlocks(int cxClient, int& nBlocks, int& cxBlock, in
     nBlocks = (cxClient - 38) / 20 <= 6 ? 10 : 20;
     cxBlock = (cxClient - 2 * nBlocks + 2) / nBlocks;
     xFirst = cxClient - nBlocks * (cxBlock + 2);
+}
+
+int CProgressBlocksWnd::FilledBlocks(int cxClient, int nPos)
+{
+    int nBlocks, cxBlock, xFirst;
+    CalcBlocks(cxClient, nBlocks, cxBlock, xFirst);
+    return (nPos < 0 ? 0 : nPos) * nBlocks / 100;
 }
 
 void CProgressBlocksWnd::Draw(CDC* pDC, int cxClient, int cyClient, int nPos)
@@ -45,7 +55,7 @@ void CProgressBlocksWnd::Draw(CDC* pDC, int cxClient, int cyClient, int nPos)
     pDC->LineTo(xFirst - 2, cyClient - 1);
     ::SelectObject(pDC->m_hDC, hOldPen);
 
-    int nFilled = (nPos < 0 ? 0 : nPos) * nBlocks / 100;
+    const int nFilled = FilledBlocks(cxClient, nPos);
     for (int k = 0; k < nFilled; k++) {
         int x = xFirst + k * (cxBlock + 2);
         pDC->FillSolidRect(x, 2, cxBlock, cyClient - 5, RGB(0, 0, 127));

@@ -11,13 +11,15 @@ public:
 
     CProgressBlocksWnd() : m_nPos(0) {}
 
-    // At most 100; the window is painted again at once.
+    // At most 100; the window is painted again at once when the blocks it shows change.
     void SetPos(int nPos);
     int GetPos() const { return m_nPos; }
 
     // The layout for a client width: the number of blocks, the width of one and where the first
     // begins (the blocks are aligned to the right, two pixels apart).
     static void CalcBlocks(int cxClient, int& nBlocks, int& cxBlock, int& xFirst);
+    // The blocks filled at a position for a client width.
+    static int FilledBlocks(int cxClient, int nPos);
     // Paints the display for a client size and a position.
     static void Draw(CDC* pDC, int cxClient, int cyClient, int nPos);
 

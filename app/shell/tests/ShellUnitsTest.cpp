@@ -388,9 +388,9 @@ TEST_F(ProgressBarTest, StepsWrapRoundAndPositionsStopAtHundred)
     EXPECT_EQ(-1, m_bar.GetProgressPos());
 }
 
-// The display is painted again whenever the position it shows changes, also when it comes back
-// from beyond 100; a position it shows already leaves it as it is. The frame is shown off the
-// screen's visible area, without activation, and the display's paints are counted.
+// The display is painted again whenever the blocks it shows change, also when it comes back from
+// beyond 100; a position whose blocks it shows already leaves it as it is. The frame is shown off
+// the screen's visible area, without activation, and the display's paints are counted.
 HWND g_hCountedDisplay = NULL;
 int g_nDisplayPaints = 0;
 
@@ -413,11 +413,18 @@ TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
     g_hCountedDisplay = pDisplay->m_hWnd;
     HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountDisplayPaints, NULL, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hHook);
+    CRect client;
+    pDisplay->GetClientRect(&client);
+    int nBlocks = 0, cxBlock = 0, xFirst = 0;
+    CProgressBlocksWnd::CalcBlocks(client.Width(), nBlocks, cxBlock, xFirst);
+    ASSERT_EQ(20, nBlocks);
+    // Five positions a block: 40 and 44 show eight blocks, 45 nine.
     const struct {
         int nPos, nShown;
         bool bPainted;
-    } steps[] = {{40, 40, true}, {40, 40, false}, {41, 41, true}, {180, 100, true}, {250, 100, false},
-                 {100, 100, false}, {99, 99, true}, {0, 0, true}, {120, 100, true}};
+    } steps[] = {{40, 40, true},   {40, 40, false},  {44, 44, false},  {45, 45, true}, {180, 100, true},
+                 {250, 100, false}, {100, 100, false}, {99, 99, true},  {0, 0, true},   {4, 4, false},
+                 {120, 100, true}};
     for (const auto& step : steps) {
         g_nDisplayPaints = 0;
         m_bar.SetProgress(step.nPos);
