@@ -51,6 +51,13 @@ bool CQzPictureStamps::Learn(IPicture* pPicture, PlainRenders& learnt, BYTE valu
     std::vector<BYTE> plain(m_pixels.size(), value);
     if (::SetBitmapBits(m_hBitmap, nBytes, plain.data()) != nBytes)
         return false;
+    // The render meets the paint's colours and modes (a monochrome picture takes the text and
+    // background colours), as it would in place.
+    ::SetTextColor(m_hScratch, ::GetTextColor(m_hdc));
+    ::SetBkColor(m_hScratch, ::GetBkColor(m_hdc));
+    ::SetBkMode(m_hScratch, ::GetBkMode(m_hdc));
+    ::SetStretchBltMode(m_hScratch, ::GetStretchBltMode(m_hdc));
+    ::SetROP2(m_hScratch, ::GetROP2(m_hdc));
     ++m_nLearnt;
     Render(pPicture, m_hScratch, 0, 0);
     std::vector<BYTE>& after = learnt.after[value];
@@ -73,7 +80,9 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
     if (!m_bEach && bWhole && MakeScratch()) {
         ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
         if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) == nBytes) {
-            PlainRenders& learnt = m_learnt[nPicture];
+            const Key key = {nPicture, ::GetTextColor(m_hdc), ::GetBkColor(m_hdc), ::GetBkMode(m_hdc),
+                             ::GetStretchBltMode(m_hdc), ::GetROP2(m_hdc)};
+            PlainRenders& learnt = m_learnt[key];
             bDone = true;
             for (size_t i = 0; i < m_pixels.size() && bDone; ++i) {
                 const BYTE value = m_pixels[i];

@@ -18,6 +18,7 @@
 #include <olectl.h>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 class CQzPictureStamps {
@@ -56,6 +57,18 @@ private:
     HBITMAP m_hBitmap = NULL;
     HGDIOBJ m_hOld = NULL;
     std::vector<BYTE> m_pixels, m_stamp;
-    std::map<int, PlainRenders> m_learnt;
+    // Per picture and the paint DC's colours and modes when a mark is drawn (a monochrome
+    // picture takes the text and background colours).
+    struct Key {
+        int nPicture;
+        COLORREF crText, crBack;
+        int nBkMode, nStretch, nRop2;
+        bool operator<(const Key& other) const
+        {
+            return std::tie(nPicture, crText, crBack, nBkMode, nStretch, nRop2) <
+                   std::tie(other.nPicture, other.crText, other.crBack, other.nBkMode, other.nStretch, other.nRop2);
+        }
+    };
+    std::map<Key, PlainRenders> m_learnt;
     int m_nRenders = 0, m_nCopies = 0, m_nLearnt = 0;
 };

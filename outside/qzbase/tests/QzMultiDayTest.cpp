@@ -844,7 +844,8 @@ std::vector<BYTE> PaintedPixels(CWnd* pGrid)
 
 // A series' mark is looked up from what the paint's renders over plain backgrounds gave: the day
 // of many overlapping series entries (their marks over one another's boxes and marks, three back
-// colours, one selected) looks exactly as when every mark is rendered in place.
+// colours, two text colours, one selected; a picture with alpha and a monochrome one) looks
+// exactly as when every mark is rendered in place.
 TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
 {
     PICTDESC desc = {sizeof(PICTDESC), PICTYPE_ICON};
@@ -855,6 +856,20 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     afxtest::Call(added, Dispatch(), QZ_MDAY_ADDIMAGE, DISPATCH_METHOD, {DispatchVar(pPicture)});
     pPicture->Release();
     ASSERT_EQ(S_OK, added.hr);
+    // picture 2: a monochrome icon (mask and image, no alpha), drawn through the DC's colours
+    BYTE andBits[16 * 16 / 8], xorBits[16 * 16 / 8];
+    for (int i = 0; i < (int)sizeof andBits; i++) {
+        andBits[i] = (BYTE)(i % 4 < 2 ? 0xF0 : 0x0F);
+        xorBits[i] = (BYTE)(i % 3 == 0 ? 0xAA : 0x3C);
+    }
+    PICTDESC mono = {sizeof(PICTDESC), PICTYPE_ICON};
+    mono.icon.hicon = ::CreateIcon(NULL, 16, 16, 1, 1, andBits, xorBits);
+    ASSERT_NE(nullptr, mono.icon.hicon);
+    ASSERT_EQ(S_OK, ::OleCreatePictureIndirect(&mono, IID_IPictureDisp, TRUE, (void**)&pPicture));
+    afxtest::CallResult addedMono;
+    afxtest::Call(addedMono, Dispatch(), QZ_MDAY_ADDIMAGE, DISPATCH_METHOD, {DispatchVar(pPicture)});
+    pPicture->Release();
+    ASSERT_EQ(S_OK, addedMono.hr);
 
     std::vector<Entry> entries;
     for (int i = 0; i < 36; i++) {
@@ -866,9 +881,14 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     m_host.m_nEntries = (int)entries.size();
     SetUpView(1, QZ_MDAY_UNITS_15);
     static const long kBacks[] = {-1, RGB(0xFF, 0xF0, 0xC0), RGB(0xD0, 0xE8, 0xFF)};
-    for (short nItem = 1; nItem <= (short)entries.size(); nItem++)
+    for (short nItem = 1; nItem <= (short)entries.size(); nItem++) {
         if (nItem % 3 != 0)
             PutItemLong(m_pGrid, QZ_MDAY_ITEMBACKCOLOR, nItem, kBacks[nItem % 3]);
+        if (nItem % 4 == 0)
+            PutItemShort(m_pGrid, QZ_MDAY_ITEMSERIES, nItem, 2);
+        if (nItem % 5 == 1)
+            PutItemLong(m_pGrid, QZ_MDAY_ITEMTEXTCOLOR, nItem, RGB(0x90, 0x10, 0x10));
+    }
     SetShort(m_pGrid, QZ_MDAY_SELECTEDITEM, 4);
 
     const UINT nStamps = ::RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
