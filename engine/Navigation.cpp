@@ -66,6 +66,9 @@ public:
             return false;
         m_held = true;
         m_start = GetTickCount();
+        // The first lock of the slot: no operation of it is under way.
+        if (m_area.indexes[m_slot].lockCount == 1 && g_EngineHooks.trimIndexPages)
+            g_EngineHooks.trimIndexPages(m_area, m_slot);
         return true;
     }
     // Gives the lock up for 100 ms when it was held for 2.5 seconds; FALSE when it is lost.
