@@ -741,6 +741,11 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                           m_timings.bHoldPassFields ? std::vector<CString>{"RECORDID", "FOOTPRINT", "MOVERECID", "USER", "TYPE"}
                                                     : std::vector<CString>());
     std::vector<char> whole;
+    // The rows' ids and footprints as read, and what the map says of them, for a read at a time
+    // (one hold of the map's lock instead of one a row).
+    std::vector<long> readIds;
+    std::vector<short> readFootprints;
+    std::vector<int> matches;
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
@@ -748,6 +753,15 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             bFailed = TRUE;
             break;
         }
+        readIds.resize((size_t)nRead);
+        readFootprints.resize((size_t)nRead);
+        matches.resize((size_t)nRead);
+        for (long i = 0; i < nRead; ++i) {
+            const char* pRecord = rows.data() + (size_t)i * nRowSize;
+            readIds[(size_t)i] = recordId.Value(pRecord);
+            readFootprints[(size_t)i] = (short)footprint.Value(pRecord);
+        }
+        side.pMap->MatchFootprints((size_t)nRead, readIds.data(), readFootprints.data(), recnos.data(), matches.data());
         long nDone = -1;
         for (long i = 0; i < nRead; ++i) {
             if (IsPassStopped(bIgnoreBusy)) {
@@ -777,7 +791,11 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             seen.push_back(nId);
             if (movedId.IsEmptyOr(pRecord, kNotMoved))
                 listed.push_back((DWORD)nId);
-            const int nMatch = side.pMap->MatchFootprint(nId, (short)footprint.Value(pRecord), nRow);
+            // A row taken from the file again (InUserPart) is looked up on its own.
+            const short nFootprint = (short)footprint.Value(pRecord);
+            const int nMatch = nId == readIds[(size_t)i] && nFootprint == readFootprints[(size_t)i]
+                                   ? matches[(size_t)i]
+                                   : side.pMap->MatchFootprint(nId, nFootprint, nRow);
             if (nMatch != 1) {
                 // The whole row first: an entry whose new version cannot be read keeps its old key.
                 if (hold.Whole(nRow, pRecord, whole) && row.TakeStoredRow(nRow, whole.data(), kDbFieldMaskReload) == 0) {

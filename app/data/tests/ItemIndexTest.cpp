@@ -153,6 +153,33 @@ TEST(ItemMapTest, RunsOfIdsFoundWalkedAndRemoved)
     EXPECT_EQ(nSize, map.GetHashTableSize());
 }
 
+// Footprints looked up for a read of rows at once answer what one look-up a row answers: the same
+// footprint 1 (and the row's number noted), another 0 (the number not noted), an absent id -1;
+// the lowest and highest ids a record id can have among them.
+TEST(ItemMapTest, FootprintsOfARead)
+{
+    CItemMap map;
+    const long kHighest = 0x7FFFFFFF;
+    map.Add(new CItemVersion(1, 10));
+    map.Add(new CItemVersion(kHighest, 9998));
+    map.Add(new CItemVersion(500, 3));
+    map.Add(new CItemVersion(501, 4, TRUE));
+    const std::vector<long> ids = {1, kHighest, 500, 501, 2, kHighest - 1};
+    const std::vector<short> footprints = {10, 9998, 4, 4, 10, 9998};
+    const std::vector<long> recnos = {7, 8, 9, 10, 11, 12};
+    std::vector<int> results(ids.size(), 99);
+    map.MatchFootprints(ids.size(), ids.data(), footprints.data(), recnos.data(), results.data());
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 1, -1, -1}), results);
+    EXPECT_EQ(7, map.Find(1)->GetRecNo());
+    EXPECT_EQ(8, map.Find(kHighest)->GetRecNo());
+    EXPECT_EQ(0, map.Find(500)->GetRecNo()) << "the changed footprint's row is not noted";
+    EXPECT_EQ(10, map.Find(501)->GetRecNo());
+    // The same, one a row.
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(results[i], map.MatchFootprint(ids[i], footprints[i], recnos[i])) << ids[i];
+    map.MatchFootprints(0, NULL, NULL, NULL, NULL);
+}
+
 TEST(ItemVersionTest, ReferencesOfMapsDayListsAndHolders)
 {
     CItemVersionRef key = NewKey(5);
