@@ -28,9 +28,9 @@ class BoxObj {
 public:
     // Pages on one path from the root to a leaf.
     static const int kStackSize = 20;
-    // The pages (of 1 KB) a cache keeps from one traversal to the next: an index of up to about
-    // 10,000 keys of the schedule table's width stays whole.
-    static const size_t kMaxCachedPages = 8192;
+    // The pages (of 1 KB) a cache keeps from one traversal to the next (a quarter more before
+    // it trims): the key order of about 12,000 rows of the schedule table stays whole.
+    static const size_t kMaxCachedPages = 6144;
 
     explicit BoxObj(s_Index& slot);
     // Frees every cached page without writing it.
