@@ -671,25 +671,28 @@ void StartTablePasses(const std::string& dir)
            controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
 }
 
-// The incremental pass over the unchanged rows, the former way (every record read on its own,
-// the table's order put back after the pass: base) and on the records held in blocks (new), two
-// controllers on the table taking turns.
+// The incremental pass over the unchanged rows, the former ways (every record read on its own, the
+// table's order put back after the pass: base; the whole records held in blocks: whole) and the
+// program's (only the fields the pass looks at held: new), three controllers on the table taking
+// turns.
 void PassesBaseNew(const std::string& dir)
 {
     CSilentTimers silent;
-    CControllerTimings timings[2];
-    std::unique_ptr<CDataController> controllers[2];
-    for (int way = 0; way < 2; ++way) {
+    const int kWays = 3;
+    CControllerTimings timings[kWays];
+    std::unique_ptr<CDataController> controllers[kWays];
+    for (int way = 0; way < kWays; ++way) {
         timings[way].dwUpdateInterval = INFINITE;
-        timings[way].bHoldRecords = way == 1;
+        timings[way].bHoldRecords = way > 0;
+        timings[way].bHoldPassFields = way == 2;
         controllers[way].reset(new CDataController(dir.c_str(), kUser, &silent, &timings[way]));
         controllers[way]->WaitForOccurrences(INFINITE);
     }
-    std::vector<double> times[2];
-    double cpu[2] = {0, 0};
+    std::vector<double> times[kWays];
+    double cpu[kWays] = {0, 0, 0};
     const int kTurns = 11;
     for (int run = 0; run < kTurns; ++run)
-        for (int way = 0; way < 2; ++way) {
+        for (int way = 0; way < kWays; ++way) {
             controllers[way]->ResetFileTime(FALSE);
             const double cpuStart = ProcessCpuSeconds();
             const double t = BenchNow();
@@ -697,12 +700,13 @@ void PassesBaseNew(const std::string& dir)
             times[way].push_back((BenchNow() - t) * 1000.0);
             cpu[way] += (ProcessCpuSeconds() - cpuStart) * 1000.0 / kTurns;
         }
-    const double base = Median(times[0]), fresh = Median(times[1]);
-    printf("  incremental pass over %d unchanged rows: base %.1f ms, new %.1f ms (best %.1f ms), base/new %.2f "
-           "(goal < 15 ms: %s); CPU time a pass: base %.1f ms, new %.1f ms; medians of %d, load %s\n",
-           controllers[1]->GetAppointmentList().GetCount(), base, fresh,
-           *std::min_element(times[1].begin(), times[1].end()), base / fresh, fresh < 15 ? "met" : "MISSED", cpu[0],
-           cpu[1], kTurns, BenchMachineLoad());
+    const double base = Median(times[0]), whole = Median(times[1]), fresh = Median(times[2]);
+    printf("  incremental pass over %d unchanged rows: base %.1f ms, whole records held %.1f ms, new %.1f ms (best "
+           "%.1f ms), whole/new %.2f (goal < 15 ms: %s); CPU time a pass: base %.1f ms, whole %.1f ms, new %.1f ms; "
+           "medians of %d, load %s\n",
+           controllers[2]->GetAppointmentList().GetCount(), base, whole, fresh,
+           *std::min_element(times[2].begin(), times[2].end()), whole / fresh, fresh < 15 ? "met" : "MISSED", cpu[0],
+           cpu[1], cpu[2], kTurns, BenchMachineLoad());
 }
 
 // The set of the ids a pass met, as the pass uses it (made for the ids, each inserted, each key of
