@@ -294,8 +294,11 @@ private:
 // the part, or to be of another type, may be a row another station has changed since (moved into
 // the part, or out of it to the row after the part), so the row as the file holds it now decides,
 // and replaces the held one.
-BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord)
+BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord,
+                BOOL* pbTakenAgain = NULL)
 {
+    if (pbTakenAgain != NULL)
+        *pbTakenAgain = FALSE;
     if (part.Contains(pRecord) && part.HasBoundType(pRecord))
         return TRUE;
     if (!hold.IsHeld())
@@ -305,6 +308,8 @@ BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, l
         !part.HasBoundType(row.data()))
         return FALSE;
     memcpy(pRecord, row.data(), row.size());
+    if (pbTakenAgain != NULL)
+        *pbTakenAgain = TRUE;
     return TRUE;
 }
 
@@ -770,7 +775,8 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             }
             const long nRow = recnos[(size_t)i];
             char* pRecord = rows.data() + (size_t)i * nRowSize;
-            if (!InUserPart(*pTable, part, hold, nRow, pRecord)) {
+            BOOL bTakenAgain = FALSE;
+            if (!InUserPart(*pTable, part, hold, nRow, pRecord, &bTakenAgain)) {
                 bPartEnded = TRUE;
                 break;
             }
@@ -787,15 +793,13 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 bPassedOver = TRUE;
                 continue;
             }
-            const long nId = recordId.Value(pRecord);
+            // A row taken from the file again (InUserPart) is looked up on its own.
+            const long nId = bTakenAgain ? recordId.Value(pRecord) : readIds[(size_t)i];
             seen.push_back(nId);
             if (movedId.IsEmptyOr(pRecord, kNotMoved))
                 listed.push_back((DWORD)nId);
-            // A row taken from the file again (InUserPart) is looked up on its own.
-            const short nFootprint = (short)footprint.Value(pRecord);
-            const int nMatch = nId == readIds[(size_t)i] && nFootprint == readFootprints[(size_t)i]
-                                   ? matches[(size_t)i]
-                                   : side.pMap->MatchFootprint(nId, nFootprint, nRow);
+            const int nMatch = bTakenAgain ? side.pMap->MatchFootprint(nId, (short)footprint.Value(pRecord), nRow)
+                                           : matches[(size_t)i];
             if (nMatch != 1) {
                 // The whole row first: an entry whose new version cannot be read keeps its old key.
                 if (hold.Whole(nRow, pRecord, whole) && row.TakeStoredRow(nRow, whole.data(), kDbFieldMaskReload) == 0) {
