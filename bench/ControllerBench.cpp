@@ -1107,10 +1107,13 @@ void CallsWalk(const std::string& dir, const char* pszHow)
 {
     if (strcmp(pszHow, "pass") == 0 || strcmp(pszHow, "pass0") == 0) {
         // Five incremental passes (OX_PASSES: another number) over the unchanged rows of this
-        // user's table ("pass0": none, the count to subtract).
+        // user's table ("pass0": none, the count to subtract); OX_HOLD_FIELDS=0: whole records
+        // held.
         CSilentTimers silent;
         CControllerTimings timings;
         timings.dwUpdateInterval = INFINITE;
+        if (const char* pszFields = getenv("OX_HOLD_FIELDS"))
+            timings.bHoldPassFields = atoi(pszFields) != 0;
         CDataController controller(dir.c_str(), kUser, &silent, &timings);
         controller.WaitForOccurrences(INFINITE);
         std::vector<double> times;

@@ -229,10 +229,11 @@ private:
 class RecordHold {
 public:
     RecordHold(CDbTable& table, BOOL bHold) : m_table(table), m_bHeld(bHold && table.HoldRecords(TRUE)) {}
+    // No fields: whole records.
     RecordHold(CDbTable& table, BOOL bHold, const std::vector<CString>& fields)
-        : m_table(table), m_bHeld(bHold && table.HoldRecordFields(fields))
+        : m_table(table), m_bHeld(bHold && (fields.empty() ? table.HoldRecords(TRUE) : table.HoldRecordFields(fields)))
     {
-        if (!m_bHeld)
+        if (!m_bHeld || fields.empty())
             return;
         m_parts.emplace_back(0u, 1u);
         for (const CString& strName : fields) {

@@ -174,6 +174,29 @@ TEST_F(ReloadTest, ARowWrittenAgainWhileItsFieldsAreHeldIsTakenByTheNextPass)
     EXPECT_EQ((std::set<std::string>{"Bleibt", "Wandert", "Geht", "Serie"}), MapSubjects(c.GetAppointmentMap()));
 }
 
+// The pass holding the fields it looks at and the pass holding whole records (the former way, which
+// the benchmarks compare with) find the same: unchanged rows keep their keys, a changed row is
+// registered again with its stored footprint, and the list holds every listed entry.
+TEST_F(ReloadTest, PassesHoldingFieldsOrWholeRecordsFindTheSame)
+{
+    Write(Entries());
+    for (const BOOL bFields : {TRUE, FALSE}) {
+        SCOPED_TRACE(bFields ? "fields held" : "whole records held");
+        m_timings.bHoldPassFields = bFields;
+        CDataController& c = Start();
+        const CItemVersionRef unchanged = c.GetAppointmentMap().Find(Id("Bleibt"));
+        Change("Wandert", [&](CDataAppointment& r) { r.m_strPlace = bFields ? "Raum 1" : "Raum 2"; });
+        ASSERT_TRUE(RunUpdatePass());
+        EXPECT_EQ((std::set<std::string>{"Bleibt", "Wandert", "Geht", "Serie"}), MapSubjects(c.GetAppointmentMap()));
+        EXPECT_EQ(unchanged.Get(), c.GetAppointmentMap().Find(Id("Bleibt")).Get());
+        std::string footprint;
+        CDataAppointment stored;
+        ASSERT_TRUE(StoredRow(Id("Wandert"), stored, &footprint));
+        EXPECT_EQ(atoi(footprint.c_str()), c.GetAppointmentMap().Find(Id("Wandert"))->GetFootprint());
+        EXPECT_EQ(4, c.GetAppointmentList().GetCount());
+    }
+}
+
 // A pass over an unchanged file reads no row; ReloadNow reads them all.
 TEST_F(ReloadTest, UnchangedFileAndReloadNow)
 {
