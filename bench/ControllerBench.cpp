@@ -13,7 +13,7 @@
 // rows, with the program's waits and without them. With writes: what the writes between stations
 // cost on such a table, and an edit's OK before and after it reads its row again.
 //
-//   bench_controller [start] [passes] [dayindex] [filter] [writes] [rows=<n>]   (no argument: start,
+//   bench_controller [start] [passes] [dayindex] [filter] [writes] [memory] [rows=<n>] (no argument: start,
 //                                                           passes and filter on 10,000 rows;
 //                                                           dayindex: the day-index build alone,
 //                                                           part of start)
@@ -671,25 +671,28 @@ void StartTablePasses(const std::string& dir)
            controller.GetAppointmentList().GetCount(), kRows, Median(unchanged), Median(oneChanged));
 }
 
-// The incremental pass over the unchanged rows, the former way (every record read on its own,
-// the table's order put back after the pass: base) and on the records held in blocks (new), two
-// controllers on the table taking turns.
+// The incremental pass over the unchanged rows, the former ways (every record read on its own, the
+// table's order put back after the pass: base; the whole records held in blocks: whole) and the
+// program's (only the fields the pass looks at held: new), three controllers on the table taking
+// turns.
 void PassesBaseNew(const std::string& dir)
 {
     CSilentTimers silent;
-    CControllerTimings timings[2];
-    std::unique_ptr<CDataController> controllers[2];
-    for (int way = 0; way < 2; ++way) {
+    const int kWays = 3;
+    CControllerTimings timings[kWays];
+    std::unique_ptr<CDataController> controllers[kWays];
+    for (int way = 0; way < kWays; ++way) {
         timings[way].dwUpdateInterval = INFINITE;
-        timings[way].bHoldRecords = way == 1;
+        timings[way].bHoldRecords = way > 0;
+        timings[way].bHoldPassFields = way == 2;
         controllers[way].reset(new CDataController(dir.c_str(), kUser, &silent, &timings[way]));
         controllers[way]->WaitForOccurrences(INFINITE);
     }
-    std::vector<double> times[2];
-    double cpu[2] = {0, 0};
+    std::vector<double> times[kWays];
+    double cpu[kWays] = {0, 0, 0};
     const int kTurns = 11;
     for (int run = 0; run < kTurns; ++run)
-        for (int way = 0; way < 2; ++way) {
+        for (int way = 0; way < kWays; ++way) {
             controllers[way]->ResetFileTime(FALSE);
             const double cpuStart = ProcessCpuSeconds();
             const double t = BenchNow();
@@ -697,12 +700,13 @@ void PassesBaseNew(const std::string& dir)
             times[way].push_back((BenchNow() - t) * 1000.0);
             cpu[way] += (ProcessCpuSeconds() - cpuStart) * 1000.0 / kTurns;
         }
-    const double base = Median(times[0]), fresh = Median(times[1]);
-    printf("  incremental pass over %d unchanged rows: base %.1f ms, new %.1f ms (best %.1f ms), base/new %.2f "
-           "(goal < 15 ms: %s); CPU time a pass: base %.1f ms, new %.1f ms; medians of %d, load %s\n",
-           controllers[1]->GetAppointmentList().GetCount(), base, fresh,
-           *std::min_element(times[1].begin(), times[1].end()), base / fresh, fresh < 15 ? "met" : "MISSED", cpu[0],
-           cpu[1], kTurns, BenchMachineLoad());
+    const double base = Median(times[0]), whole = Median(times[1]), fresh = Median(times[2]);
+    printf("  incremental pass over %d unchanged rows: base %.1f ms, whole records held %.1f ms, new %.1f ms (best "
+           "%.1f ms), whole/new %.2f (goal < 15 ms: %s); CPU time a pass: base %.1f ms, whole %.1f ms, new %.1f ms; "
+           "medians of %d, load %s\n",
+           controllers[2]->GetAppointmentList().GetCount(), base, whole, fresh,
+           *std::min_element(times[2].begin(), times[2].end()), whole / fresh, fresh < 15 ? "met" : "MISSED", cpu[0],
+           cpu[1], cpu[2], kTurns, BenchMachineLoad());
 }
 
 // The set of the ids a pass met, as the pass uses it (made for the ids, each inserted, each key of
@@ -1025,6 +1029,76 @@ void FilterChange(const std::string& dir)
     }
 }
 
+// What the loaded entries cost in private bytes: the controller started on users' tables of
+// 10,000 and 50,000 rows (two users 3:2, as OX starts), the growth after the full load and the
+// occurrence thread, after one incremental pass of each kind over the unchanged rows, and what
+// stays once the controller is gone; the parts counted beside it (keys, day entries).
+void MemoryParts(const std::string& base)
+{
+    for (long nRows : {10000L, 50000L}) {
+        const std::string dir = base + "ox_bench_memory_" + std::to_string(nRows) + "\\";
+        const long nKeep = kRows;
+        kRows = nRows;
+        const bool bReady = Prepare(dir, false);
+        kRows = nKeep;
+        if (!bReady) {
+            printf("cannot prepare the table in %s\n", dir.c_str());
+            return;
+        }
+        {
+            // The engine's share: one table instance walking the user's appointments in key order
+            // as a pass does (its index pages stay cached).
+            const double beforeWalk = PrivateMB(false);
+            CDbSession session;
+            CTerminTable table(&session, TRUE);
+            table.SetUserName(kUser);
+            table.OpenMain(dir.c_str(), 0, 0);
+            const double opened = PrivateMB(false);
+            COleDateTime none;
+            none.SetStatus(COleDateTime::null);
+            table.BuildFilter(kUser, "A", NULL, NULL, NULL, NULL, 0, none, none, none, none, NULL, FALSE, NULL, NULL,
+                              NULL, FALSE, NULL, NULL, NULL);
+            std::vector<long> recnos;
+            std::vector<char> rows;
+            long nWalked = 0;
+            table.GoTo(0);
+            for (long nRead; (nRead = table.ReadRows(1024, recnos, rows)) > 0;) {
+                nWalked += nRead;
+                if (nRead < 1024)
+                    break;
+            }
+            recnos = std::vector<long>();
+            rows = std::vector<char>();
+            printf("  %ld rows: one table instance opened +%.2f MB, its walk over %ld rows in key order +%.2f MB\n", nRows,
+                   opened - beforeWalk, nWalked, PrivateMB(false) - opened);
+        }
+        CSilentTimers silent;
+        CControllerTimings timings;
+        timings.dwUpdateInterval = INFINITE;
+        const double before = PrivateMB(false);
+        CDataController* pController = new CDataController(dir.c_str(), kUser, &silent, &timings);
+        pController->WaitForOccurrences(INFINITE);
+        const double loaded = PrivateMB(false);
+        const long nAppointments = pController->GetAppointmentMap().GetCount();
+        const long nEntries = nAppointments + pController->GetTaskMap().GetCount();
+        const long nDayEntries = DayEntries(*pController);
+        const int nDays = pController->GetDayIndex().GetCount();
+        pController->ResetFileTime(FALSE);
+        pController->ResetFileTime(TRUE);
+        pController->ReloadAppointments();
+        pController->ReloadTasks();
+        const double passed = PrivateMB(false);
+        delete pController;
+        const double after = PrivateMB(false);
+        printf("  %ld rows: %ld entries (%ld appointments), %ld day entries on %d days; private bytes %.1f MB "
+               "before, +%.2f MB loaded (%.0f bytes an entry, %.1f day entries an entry), +%.2f MB after "
+               "a pass of each kind (%.0f bytes an entry), %.2f MB more than before once the controller is gone\n",
+               nRows, nEntries, nAppointments, nDayEntries, nDays, before, loaded - before,
+               (loaded - before) * 1048576.0 / (double)std::max(1L, nEntries), (double)nDayEntries / (double)std::max(1L, nEntries),
+               passed - before, (passed - before) * 1048576.0 / (double)std::max(1L, nEntries), after - before);
+    }
+}
+
 // One walk over the filtered rows of a prepared table, for counting system calls under strace:
 // "walk" the pass's former way (goto, record number, masked read and skip per row), "bulk" the
 // bulk read with the version fields cut from each stored record, "none" only the opening and
@@ -1033,10 +1107,13 @@ void CallsWalk(const std::string& dir, const char* pszHow)
 {
     if (strcmp(pszHow, "pass") == 0 || strcmp(pszHow, "pass0") == 0) {
         // Five incremental passes (OX_PASSES: another number) over the unchanged rows of this
-        // user's table ("pass0": none, the count to subtract).
+        // user's table ("pass0": none, the count to subtract); OX_HOLD_FIELDS=0: whole records
+        // held.
         CSilentTimers silent;
         CControllerTimings timings;
         timings.dwUpdateInterval = INFINITE;
+        if (const char* pszFields = getenv("OX_HOLD_FIELDS"))
+            timings.bHoldPassFields = atoi(pszFields) != 0;
         CDataController controller(dir.c_str(), kUser, &silent, &timings);
         controller.WaitForOccurrences(INFINITE);
         std::vector<double> times;
@@ -1144,7 +1221,7 @@ void CallsWalk(const std::string& dir, const char* pszHow)
 
 int main(int argc, char** argv)
 {
-    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2, bWrites = false;
+    bool bStart = argc < 2, bPasses = argc < 2, bDayIndex = false, bFilter = argc < 2, bWrites = false, bMemory = false;
     int nModes = 0;
     for (int i = 1; i < argc; ++i) {
         if (strncmp(argv[i], "rows=", 5) == 0) {
@@ -1177,6 +1254,7 @@ int main(int argc, char** argv)
         bDayIndex |= strcmp(argv[i], "dayindex") == 0;
         bFilter |= strcmp(argv[i], "filter") == 0;
         bWrites |= strcmp(argv[i], "writes") == 0;
+        bMemory |= strcmp(argv[i], "memory") == 0;
     }
     if (bDayIndex && !bStart)
         DayIndexBuild();
@@ -1211,6 +1289,10 @@ int main(int argc, char** argv)
         IdSets(dir);
         Passes(dir);
         PassesBySlices(dir);
+    }
+    if (bMemory) {
+        printf("private bytes of the loaded entries, users' tables (two users 3:2, user %s)\n", kUser);
+        MemoryParts(temp);
     }
     if (bWrites) {
         const std::string dir = std::string(temp) + "ox_bench_writes\\";

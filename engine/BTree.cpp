@@ -1047,6 +1047,18 @@ void _ntx_free_pages(s_Index& slot)
     slot.endOffset = 0;
 }
 
+namespace {
+
+void TrimIndexPagesHook(s_Area& area, int slot)
+{
+    if (slot < 0 || slot >= DB_INDEX_SLOTS || !area.indexes[slot].pages)
+        return;
+    clsCritObj lock(area.lock);
+    area.indexes[slot].pages->Trim(BoxObj::kMaxCachedPages);
+}
+
+} // namespace
+
 void _ntx_hooks(s_EngineHooks& hooks)
 {
     hooks.firstKey = FirstKeyHook;
@@ -1057,5 +1069,6 @@ void _ntx_hooks(s_EngineHooks& hooks)
     hooks.deleteKey = DeleteKeyHook;
     hooks.indexChanged = IndexChangedHook;
     hooks.writeIndexPages = WriteIndexPagesHook;
+    hooks.trimIndexPages = TrimIndexPagesHook;
     hooks.closeIndexFile = CloseIndexFileHook;
 }

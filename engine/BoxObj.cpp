@@ -279,6 +279,34 @@ void BoxObj::DropPages()
     Reset(false);
 }
 
+void BoxObj::Trim(size_t maxPages)
+{
+    if (m_pageCount <= maxPages + maxPages / 4)
+        return;
+    // The list runs from the newest page to the oldest.
+    size_t kept = 0;
+    for (IBuffer** p = &m_head; *p;) {
+        IBuffer* page = *p;
+        if (kept < maxPages || page->dirty || OnPath(page)) {
+            ++kept;
+            p = &page->next;
+            continue;
+        }
+        *p = page->next;
+        if (m_buckets)
+            for (IBuffer** b = &m_buckets[Bucket(page->lFileOffset)]; *b; b = &(*b)->hashNext)
+                if (*b == page) {
+                    *b = page->hashNext;
+                    break;
+                }
+        delete page;
+        --m_pageCount;
+    }
+    // A walk's read-ahead begins afresh.
+    m_lastMissed = 0;
+    m_ascendingMisses = 0;
+}
+
 void BoxObj::Link(IBuffer* page)
 {
     if (m_pageCount >= m_bucketCount)

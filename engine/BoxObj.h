@@ -1,7 +1,9 @@
 // The page cache and page stack of one index slot.
 //
-// Every page visited stays cached until the cache is dropped; a table of file offsets finds a
-// cached page at once. The path from the root to the slot's current page is a stack of at most
+// Every page visited stays cached until the cache is dropped, or until a read traversal that
+// begins finds more than kMaxCachedPages cached (Trim): the oldest unchanged pages off the path go
+// then (a walk of a large index kept a copy of every page it passed, in every area that walked
+// it); a table of file offsets finds a cached page at once. The path from the root to the slot's current page is a stack of at most
 // kStackSize entries: going down pushes the current page and makes the child current, going up
 // pops. The slot itself holds the level (-1: no current page) and the current page:
 //
@@ -26,6 +28,9 @@ class BoxObj {
 public:
     // Pages on one path from the root to a leaf.
     static const int kStackSize = 20;
+    // The pages (of 1 KB) a cache keeps from one traversal to the next (a quarter more before
+    // it trims): the key order of about 12,000 rows of the schedule table stays whole.
+    static const size_t kMaxCachedPages = 6144;
 
     explicit BoxObj(s_Index& slot);
     // Frees every cached page without writing it.
@@ -76,6 +81,10 @@ public:
     bool WriteChangedPages();
     // Frees every cached page without writing, then Reset.
     void DropPages();
+    // With more than a quarter over maxPages cached: frees the oldest cached pages (in the order
+    // they came into the cache) beyond the newest maxPages, except changed pages and those on the
+    // path. Only between operations: a page freed here must not be held by anyone.
+    void Trim(size_t maxPages);
 
     size_t PageCount() const { return m_pageCount; }
     // Pages read from and written to the file since the cache was made.

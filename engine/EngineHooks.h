@@ -66,6 +66,9 @@ struct s_EngineHooks {
     // The last index unlock of a changed slot: writes its changed pages back after the header;
     // FALSE with the error raised.
     bool (*writeIndexPages)(s_Area& area, int slot) = nullptr;
+    // A read traversal of a shared table took the slot's index lock first (no operation of the
+    // slot is under way): the slot's cache gives up its oldest unchanged pages beyond its limit.
+    void (*trimIndexPages)(s_Area& area, int slot) = nullptr;
 
     // ---- expressions ----
     // A logical expression for the current record: 1 true, 0 false, -1 evaluation failed (the

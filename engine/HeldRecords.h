@@ -11,6 +11,11 @@
 // read from the file), and a record this area writes leaves its block unread until it is needed
 // again.
 //
+// A hold may keep only some parts of each record (byte ranges of the stored record, the deletion
+// flag always among them): the file is still read a block at a time, into one buffer of the hold,
+// and only the parts are kept, one after the other, for each record. A walk that reads a few fields
+// of every record then holds a fraction of the table, and copies only those bytes.
+//
 // The blocks' memory stays from one hold to the next (only their contents go), up to kMaxBytes:
 // a hold that begins on memory already there costs the reads alone. It goes when the area's table
 // closes.
@@ -20,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct s_Area;
@@ -31,21 +37,31 @@ public:
     // No more memory than this is held; records beyond it are read from the file.
     static const size_t kMaxBytes = 32u * 1024 * 1024;
 
+    // A part of a record: its offset in the stored record and its length.
+    typedef std::pair<uint32_t, uint32_t> Part;
+
     // A hold begins over the table's first count records of recordLength bytes; what an earlier
-    // hold read is no longer used.
-    void Begin(int32_t count, int recordLength);
+    // hold read is no longer used. parts: the only bytes kept of each record (the deletion flag,
+    // byte 0, is kept in any case; parts beyond the record are cut); none: whole records.
+    void Begin(int32_t count, int recordLength, const std::vector<Part>& parts = std::vector<Part>());
     // The hold ends: nothing held is used until the next Begin.
     void End() { m_active = false; }
     bool Active() const { return m_active; }
 
     // Copies record n of the area's table into buffer from its block, reading the block first
     // when this hold has not read it yet. False when the record is not held (beyond the count
-    // the hold began with, beyond kMaxBytes, no memory, or the block's read came up short): the
-    // caller reads it from the file.
+    // the hold began with, beyond kMaxBytes, no memory, or the block's read came up short) or
+    // the hold keeps parts only: the caller reads it from the file.
     bool Read(s_Area& area, int32_t n, char* buffer);
     // Read without the copy: the record's bytes in its block (valid until the next Begin, End or
-    // Written), or null where Read is false.
+    // Written), or null where the record is not held. In a hold of parts these are the parts one
+    // after the other (byte 0 the deletion flag): Scatter puts them where they lie in a record.
     const char* Find(s_Area& area, int32_t n);
+    // The hold keeps parts of the records only.
+    bool Parted() const { return !m_parts.empty(); }
+    // Copies the parts of a record Find answered to their places in the record at row (the other
+    // bytes of row stay as they are); the whole record when the hold keeps whole records.
+    void Scatter(const char* held, char* row) const;
     // The area wrote count records from record first on: their blocks are read again when
     // needed.
     void Written(int32_t first, int32_t count);
@@ -56,6 +72,9 @@ private:
     bool m_active = false;
     int32_t m_count = 0;       // records held from the start of the hold
     int m_length = 0;          // bytes of a record
+    std::vector<Part> m_parts; // the parts kept, in ascending order, apart (none: whole records)
+    uint32_t m_kept = 0;       // bytes kept of a record
+    std::unique_ptr<char[]> m_file; // a block of whole records as read, in a hold of parts
     int32_t m_perBlock = 1;    // records of a block
     uint32_t m_serial = 0;     // the current hold
     size_t m_bytes = 0;        // memory of the blocks

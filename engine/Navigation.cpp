@@ -66,6 +66,9 @@ public:
             return false;
         m_held = true;
         m_start = GetTickCount();
+        // The first lock of the slot: no operation of it is under way.
+        if (m_area.indexes[m_slot].lockCount == 1 && g_EngineHooks.trimIndexPages)
+            g_EngineHooks.trimIndexPages(m_area, m_slot);
         return true;
     }
     // Gives the lock up for 100 ms when it was held for 2.5 seconds; FALSE when it is lost.
@@ -658,8 +661,10 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
         return f(-1);
     long n = 0;
     while (n < max && area->recno != DB_EOF_RECNO && !area->eof) {
-        // A held record goes from its block straight into the caller's rows.
+        // A held record goes from its block straight into the caller's rows (in a hold of parts
+        // the parts alone).
         const char* record = HeldRecordInPlace(*area, area->recno);
+        const bool fromHold = record != nullptr;
         if (!record) {
             if (!_db_read_record(*area, area->recno))
                 return f(-1);
@@ -676,7 +681,10 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
             record = area->record.get();
         }
         recnos[n] = area->recno;
-        std::memcpy(rows + (size_t)n * rowSize, record, (size_t)area->recordLength);
+        if (fromHold)
+            area->held->Scatter(record, rows + (size_t)n * rowSize);
+        else
+            std::memcpy(rows + (size_t)n * rowSize, record, (size_t)area->recordLength);
         ++n;
         area->bufferValid = 0;
         const int32_t reached = slot >= 0 ? SkipIndex(*area, slot, 1) : SkipNatural(*area, 1);
@@ -692,6 +700,32 @@ extern "C" long DB_CALL db_read_rows(long max, long* recnos, char* rows, unsigne
     return f(n);
 }
 
+namespace {
+
+// Begins a hold of the area's records (of the parts, none: whole records).
+bool HoldRecords(s_Area& area, const std::vector<HeldRecords::Part>& parts)
+{
+    // An exclusive table reads through its record cache, a packed one through its reader:
+    // nothing to hold.
+    if (area.exclusive || area.packed)
+        return true;
+    if (!_db_refresh_count(area))
+        return false;
+    if (!area.held)
+        area.held.reset(new (std::nothrow) HeldRecords);
+    if (!area.held)
+        return false;
+    try {
+        area.held->Begin(area.recordCount, area.recordLength, parts);
+    } catch (const std::bad_alloc&) {
+        area.held.reset();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" BOOL DB_CALL db_hold_records(BOOL hold)
 {
     DbFrame<BOOL, RF_INT> f(DBF_GUARD | DBF_CRASH_REPORT, "@DbHoldRecords(%d)", hold);
@@ -704,18 +738,32 @@ extern "C" BOOL DB_CALL db_hold_records(BOOL hold)
             area->held->End();
         return f(TRUE);
     }
-    // An exclusive table reads through its record cache, a packed one through its reader:
-    // nothing to hold.
-    if (area->exclusive || area->packed)
-        return f(TRUE);
-    if (!_db_refresh_count(*area))
+    return f(HoldRecords(*area, std::vector<HeldRecords::Part>()) ? TRUE : FALSE);
+}
+
+extern "C" BOOL DB_CALL db_hold_record_parts(long count, const unsigned* offsets, const unsigned* lengths)
+{
+    DbFrame<BOOL, RF_INT> f(DBF_GUARD | DBF_CRASH_REPORT, "@DbHoldRecordParts(%ld,0x%08lx,0x%08lx)", count,
+                            TraceBuf{offsets}, TraceBuf{lengths});
+    s_Job* job = f.Job();
+    s_Area* area = _db_current_table(job);
+    if (!area)
         return f(FALSE);
-    if (!area->held)
-        area->held.reset(new (std::nothrow) HeldRecords);
-    if (!area->held)
+    if (count < 0 || (count > 0 && (!offsets || !lengths))) {
+        _db_raise_error(DBE_BUFFER);
         return f(FALSE);
-    area->held->Begin(area->recordCount, area->recordLength);
-    return f(TRUE);
+    }
+    std::vector<HeldRecords::Part> parts;
+    try {
+        for (long i = 0; i < count; ++i)
+            parts.emplace_back(offsets[i], lengths[i]);
+    } catch (const std::bad_alloc&) {
+        return f(FALSE);
+    }
+    // A hold asked for with no part at all still holds the deletion flags.
+    if (parts.empty())
+        parts.emplace_back(0, 1);
+    return f(HoldRecords(*area, parts) ? TRUE : FALSE);
 }
 
 namespace {

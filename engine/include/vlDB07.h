@@ -183,6 +183,14 @@ long DB_CALL db_read_records(long count, const long* recnos, char* rows, unsigne
  * the file. hold FALSE ends the hold. An exclusive or packed table holds nothing. FALSE on
  * error. */
 BOOL DB_CALL db_hold_records(BOOL hold);
+/* A hold as db_hold_records(TRUE) that keeps only some bytes of each record: the count byte ranges
+ * offsets[i] .. offsets[i] + lengths[i] - 1 of the stored record (the deletion flag, byte 0, in
+ * any case; bytes beyond the record are left out). While it lasts db_read_rows writes only these
+ * bytes (and byte 0) of a held record into its row, at their places in the record; the other
+ * bytes of the row stay as the caller left them. A record that is not held (or is the one the
+ * area's buffer holds) is written whole. The hold ends with db_hold_records(FALSE). FALSE on
+ * error. */
+BOOL DB_CALL db_hold_record_parts(long count, const unsigned* offsets, const unsigned* lengths);
 
 BOOL DB_CALL db_get_contents(const char* field, char* buffer, unsigned size);
 BOOL DB_CALL db_get_record(char* buffer, unsigned size);

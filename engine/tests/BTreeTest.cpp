@@ -2,6 +2,7 @@
 // stepping, positioning the work area, the errors of adding and deleting, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +350,69 @@ TEST_F(BTree, AnAscendingWalkReadsPagesAhead)
     EXPECT_EQ(1, _ntx_find(Slot(), "K01234"));
     EXPECT_EQ(1235u, CurrentRecno());
     EXPECT_EQ(reads, Slot().pages->ReadsMade() - readsBefore);
+}
+
+// A cache over its limit gives up its oldest unchanged pages off the path, and only once it holds
+// a quarter more than the limit: the position stays usable, changed pages stay (and are written),
+// and a walk afterwards reads what it needs again and finds every key.
+TEST_F(BTree, TrimKeepsTheNewestChangedAndPathPages)
+{
+    ASSERT_TRUE(Open(EmptyIndex(10)));
+    Keys keys;
+    char szKey[16];
+    for (int i = 0; i < 3000; ++i) {
+        snprintf(szKey, sizeof szKey, "K%05d", i);
+        keys.push_back({szKey, i + 1});
+    }
+    Add(keys);
+    Commit();
+    _ntx_drop_pages(Slot());
+    ASSERT_TRUE(_ntx_first(Slot()));
+    while (_ntx_step(Slot(), 1) == 1) {
+    }
+    const size_t nAll = Slot().pages->PageCount();
+    ASSERT_GT(nAll, 100u);
+    // Within a quarter over the limit: nothing goes.
+    Slot().pages->Trim(nAll * 4 / 5 + 1);
+    EXPECT_EQ(nAll, Slot().pages->PageCount());
+
+    // Down to 20 pages and the path (the position on K01500 stays, and so does its walk).
+    EXPECT_EQ(1, _ntx_find(Slot(), "K01500"));
+    const unsigned long readBefore = Slot().pages->PagesRead();
+    Slot().pages->Trim(20);
+    EXPECT_LE(Slot().pages->PageCount(), 20u + BoxObj::kStackSize);
+    EXPECT_GE(Slot().pages->PageCount(), 20u);
+    EXPECT_EQ(1501u, CurrentRecno());
+    ASSERT_EQ(1, _ntx_step(Slot(), 1));
+    EXPECT_EQ(1502u, CurrentRecno());
+    EXPECT_EQ(readBefore, Slot().pages->PagesRead()) << "the step within the leaf reads nothing";
+
+    // Changed pages stay: keys added and not yet written, then a trim to nothing, then the write.
+    Keys added;
+    for (int i = 0; i < 40; ++i) {
+        snprintf(szKey, sizeof szKey, "K%05dX", i * 70);
+        added.push_back({szKey, 5000 + i});
+    }
+    Add(added);
+    Slot().pages->Trim(0);
+    EXPECT_GT(Slot().pages->PageCount(), 0u) << "the changed pages";
+    std::vector<uint32_t> expected;
+    Keys all = keys;
+    all.insert(all.end(), added.begin(), added.end());
+    std::sort(all.begin(), all.end());
+    for (const auto& k : all)
+        expected.push_back((uint32_t)k.second);
+    EXPECT_EQ(expected, Recnos()) << "every key written, the added ones included";
+
+    // A walk after a trim to nothing reads its pages again and finds every key in order.
+    Slot().pages->Trim(0);
+    std::vector<uint32_t> walked;
+    ASSERT_TRUE(_ntx_first(Slot()));
+    do
+        walked.push_back(CurrentRecno());
+    while (_ntx_step(Slot(), 1) == 1);
+    EXPECT_EQ(expected, walked);
+    EXPECT_EQ(0u, TakeError());
 }
 
 TEST_F(BTree, CachedPagesAreReadOncePerLockPeriod)

@@ -8,6 +8,7 @@
 
 #include "Area.h"
 #include "EngineHooks.h"
+#include "HeldRecords.h"
 #include "Job.h"
 #include "TableFile.h"
 #include "TableTestKit.h"
@@ -605,4 +606,134 @@ TEST_F(Navigation, ReadRowsEndsWithAnErrorOnWhatCannotBeRead)
     m_error = 0;
     EXPECT_EQ(-1, db_read_rows(4, recnos, rows, db_recsize()));
     EXPECT_EQ((unsigned)DBE_INDEX_READ, m_error);
+}
+
+namespace {
+
+// Four fields A(3) B(4) C(5) D(2): record i holds "a<i>", "b<i>", "c<i>", "d<i>" cut or padded to
+// the widths (the deletion flag at byte 0, then A at 1, B at 4, C at 8, D at 13).
+std::string PartsRecord(int i, bool deleted = false)
+{
+    auto field = [](char letter, int n, size_t width) {
+        std::string text = letter + std::to_string(n % 1000);
+        text.resize(width, ' ');
+        return text.substr(0, width);
+    };
+    return (deleted ? "*" : " ") + field('a', i, 3) + field('b', i, 4) + field('c', i, 5) + field('d', i, 2);
+}
+
+std::string PartsTable(int count)
+{
+    std::vector<std::string> records;
+    for (int i = 1; i <= count; ++i)
+        records.push_back(PartsRecord(i, i % 7 == 3));
+    return DbfImage({{"A", 'C', 3, 0}, {"B", 'C', 4, 0}, {"C", 'C', 5, 0}, {"D", 'C', 2, 0}}, records);
+}
+
+// The rows of db_read_rows from the current record on (at most max), each as written over '?'.
+std::vector<std::string> PartRows(long max, std::vector<long>* pRecnos = nullptr)
+{
+    const unsigned size = db_recsize();
+    std::vector<long> recnos((size_t)max, 0);
+    std::vector<char> rows((size_t)max * size, '?');
+    const long n = db_read_rows(max, recnos.data(), rows.data(), size);
+    std::vector<std::string> result;
+    for (long i = 0; i < n; ++i)
+        result.emplace_back(rows.data() + (size_t)i * size, size);
+    if (pRecnos)
+        pRecnos->assign(recnos.begin(), recnos.begin() + std::max(0L, n));
+    return result;
+}
+
+// The record with only the given byte ranges (and the deletion flag) kept, '?' elsewhere.
+std::string Kept(const std::string& record, const std::vector<std::pair<unsigned, unsigned>>& parts)
+{
+    std::string row(record.size(), '?');
+    row[0] = record[0];
+    for (const auto& [offset, length] : parts)
+        for (unsigned i = offset; i < offset + length && i < record.size(); ++i)
+            row[i] = record[i];
+    return row;
+}
+
+} // namespace
+
+// A hold of parts keeps only the asked byte ranges (and the deletion flag) of each record: the bulk
+// read writes those bytes at their places and leaves the rest of each row alone, in every block
+// (the ends of the first and last block included: records of 15 bytes, 17,476 to a block), with
+// deleted records passed over by their held flag, parts that overlap, touch or reach beyond the
+// record, no part at all (the flags alone); the record the area's buffer holds, and one appended
+// after the hold began, are written whole. A positioned read and a hold of whole records read whole records again.
+TEST_F(Navigation, HeldPartsOfRecordsAreAllTheBulkReadWrites)
+{
+    const int kCount = 40000;
+    db_close(3);
+    db_set_exclusive(0);
+    ASSERT_TRUE(Use("parts.dbf", PartsTable(kCount), 0x00));
+    ASSERT_FALSE(g_Job->currentArea->exclusive);
+    ASSERT_EQ(15u, db_recsize());
+    const long kPerBlock = (long)(HeldRecords::kBlockBytes / 15);
+    struct Case {
+        const char* what;
+        std::vector<unsigned> offsets, lengths;
+        std::vector<std::pair<unsigned, unsigned>> kept; // what the rows keep
+    };
+    const Case cases[] = {
+        {"B and D", {4, 13}, {4, 2}, {{4, 4}, {13, 2}}},
+        {"overlapping and touching: A with B's first half, B's second half, C from its middle beyond the record",
+         {1, 6, 10}, {5, 2, 40}, {{1, 7}, {10, 5}}},
+        {"the flags alone", {}, {}, {}},
+        {"beyond the record only", {15, 200}, {3, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db_hold_record_parts((long)c.offsets.size(), c.offsets.data(), c.lengths.data()));
+        for (const long start : {1L, kPerBlock - 1, 2 * kPerBlock - 1, (long)kCount - 2}) {
+            StartAt(start);
+            g_Job->deleted = 1;
+            std::vector<long> recnos;
+            const std::vector<std::string> rows = PartRows(4, &recnos);
+            // The record the area stands on, then the ones the skips reach.
+            std::vector<long> expected{start};
+            for (long n = start + 1; n <= kCount && expected.size() < 4; ++n)
+                if (n % 7 != 3)
+                    expected.push_back(n);
+            ASSERT_EQ(expected, recnos) << "from " << start;
+            // The first is whole when the area's buffer holds it (a positioning that read it).
+            ASSERT_FALSE(rows.empty());
+            const std::string first = PartsRecord((int)start, start % 7 == 3);
+            EXPECT_TRUE(rows[0] == first || rows[0] == Kept(first, c.kept)) << rows[0];
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(Kept(PartsRecord((int)recnos[i], recnos[i] % 7 == 3), c.kept), rows[i]) << "record " << recnos[i];
+            g_Job->deleted = 0;
+        }
+        // The area stands on a record a positioned read gives whole.
+        StartAt(kPerBlock + 1);
+        EXPECT_EQ(PartsRecord((int)kPerBlock + 1).substr(8, 5), Contents("C"));
+        EXPECT_TRUE(db_hold_records(FALSE));
+    }
+
+    // Appended after the hold began: read from the file, whole.
+    const unsigned offsets[] = {4}, lengths[] = {4};
+    ASSERT_TRUE(db_hold_record_parts(1, offsets, lengths));
+    ASSERT_TRUE(db_blank());
+    ASSERT_TRUE(db_replace("A", "new"));
+    ASSERT_TRUE(db_replace("C", "whole"));
+    ASSERT_TRUE(db_insert());
+    ASSERT_EQ((unsigned)kCount + 1, db_recno());
+    StartAt(kCount - 2);
+    std::vector<long> recnos;
+    std::vector<std::string> rows = PartRows(4, &recnos);
+    ASSERT_EQ((std::vector<long>{kCount - 2, kCount - 1, kCount, kCount + 1}), recnos);
+    EXPECT_EQ(Kept(PartsRecord(kCount - 1), {{4, 4}}), rows[1]);
+    EXPECT_EQ(" new    whole  ", rows[3]);
+    // A hold of whole records after one of parts: whole records.
+    ASSERT_TRUE(db_hold_records(TRUE));
+    StartAt(kCount - 1);
+    rows = PartRows(2);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(PartsRecord(kCount - 1), rows[0]);
+    EXPECT_EQ(PartsRecord(kCount), rows[1]);
+    EXPECT_TRUE(db_hold_records(FALSE));
+    EXPECT_EQ(0u, m_error);
 }

@@ -52,6 +52,11 @@ struct CControllerTimings {
     // with).
     BOOL bHoldRecords = TRUE;
     BOOL bHoldForFullPass = FALSE;
+    // The incremental pass holds only the fields it looks at of each record (record id, footprint,
+    // moved id, user, type: CDbTable::HoldRecordFields) and reads a new or changed row whole from
+    // the file: the blocks' copies and memory were most of the pass and twice the table's size in
+    // memory. FALSE: whole records held (the former way, which benchmarks compare with).
+    BOOL bHoldPassFields = TRUE;
     // The occurrence thread spreads the series waiting together, a day at a time
     // (CDayIndex::AddKeysDays). FALSE: one series after the other, 256 days per hold of the index's
     // lock (the former way, which benchmarks compare with).

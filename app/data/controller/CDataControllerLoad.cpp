@@ -223,10 +223,25 @@ private:
     std::vector<char>& m_rows;
 };
 
-// The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives.
+// The table's records held for the pass's reads (CDbTable::HoldRecords) while it lives; or only
+// some of their fields (CDbTable::HoldRecordFields): the rows a read hands out then hold those
+// fields alone, and a row needed whole is read again (Whole).
 class RecordHold {
 public:
     RecordHold(CDbTable& table, BOOL bHold) : m_table(table), m_bHeld(bHold && table.HoldRecords(TRUE)) {}
+    // No fields: whole records.
+    RecordHold(CDbTable& table, BOOL bHold, const std::vector<CString>& fields)
+        : m_table(table), m_bHeld(bHold && (fields.empty() ? table.HoldRecords(TRUE) : table.HoldRecordFields(fields)))
+    {
+        if (!m_bHeld || fields.empty())
+            return;
+        m_parts.emplace_back(0u, 1u);
+        for (const CString& strName : fields) {
+            unsigned nOffset = 0, nLength = 0;
+            if (table.GetStoredField(strName, nOffset, nLength))
+                m_parts.emplace_back(nOffset, nLength);
+        }
+    }
     ~RecordHold()
     {
         if (!m_bHeld)
@@ -241,9 +256,37 @@ public:
     RecordHold(const RecordHold&) = delete;
     RecordHold& operator=(const RecordHold&) = delete;
 
+    // The whole stored record of row nRecNo, which a read handed out as pRecord. A hold of fields
+    // handed out those fields alone: the record is read from the file again and taken only when
+    // its fields are still the ones the hold handed out (another station may have written the
+    // row since its block was read); FALSE otherwise, or when it cannot be read.
+    BOOL Whole(long nRecNo, const char* pRecord, std::vector<char>& whole) const
+    {
+        const size_t nSize = m_table.GetStoredRecordSize();
+        if (m_parts.empty()) {
+            whole.assign(pRecord, pRecord + nSize);
+            return TRUE;
+        }
+        if (m_table.ReadRecords(std::vector<long>{nRecNo}, whole) != 1 || whole.size() != nSize)
+            return FALSE;
+        return SameFields(whole.data(), pRecord);
+    }
+    // The two stored records agree in the held fields (in every byte without a hold of fields).
+    BOOL SameFields(const char* pOne, const char* pOther) const
+    {
+        if (m_parts.empty())
+            return memcmp(pOne, pOther, m_table.GetStoredRecordSize()) == 0;
+        for (const std::pair<unsigned, unsigned>& part : m_parts)
+            if (memcmp(pOne + part.first, pOther + part.first, part.second) != 0)
+                return FALSE;
+        return TRUE;
+    }
+
 private:
     CDbTable& m_table;
     const BOOL m_bHeld;
+    // The held fields' bytes (the deletion flag first); none when whole records are held.
+    std::vector<std::pair<unsigned, unsigned>> m_parts;
 };
 
 // The row at nRecNo, read by the pass, belongs to the filter user's part (and, in a pass whose
@@ -252,8 +295,11 @@ private:
 // the part, or to be of another type, may be a row another station has changed since (moved into
 // the part, or out of it to the row after the part), so the row as the file holds it now decides,
 // and replaces the held one.
-BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord)
+BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, long nRecNo, char* pRecord,
+                BOOL* pbTakenAgain = NULL)
 {
+    if (pbTakenAgain != NULL)
+        *pbTakenAgain = FALSE;
     if (part.Contains(pRecord) && part.HasBoundType(pRecord))
         return TRUE;
     if (!hold.IsHeld())
@@ -263,6 +309,8 @@ BOOL InUserPart(CDbTable& table, const UserPart& part, const RecordHold& hold, l
         !part.HasBoundType(row.data()))
         return FALSE;
     memcpy(pRecord, row.data(), row.size());
+    if (pbTakenAgain != NULL)
+        *pbTakenAgain = TRUE;
     return TRUE;
 }
 
@@ -693,7 +741,17 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bPartEnded = FALSE;
     BOOL bFailed = FALSE;
     PassReader reader(*pTable, m_timings, part, m_nLockedSlices);
-    const RecordHold hold(*pTable, m_timings.bHoldRecords);
+    // Of each held record only what the pass looks at: the version fields and what places the row
+    // in the user's part; a new or changed row is read whole.
+    const RecordHold hold(*pTable, m_timings.bHoldRecords,
+                          m_timings.bHoldPassFields ? std::vector<CString>{"RECORDID", "FOOTPRINT", "MOVERECID", "USER", "TYPE"}
+                                                    : std::vector<CString>());
+    std::vector<char> whole;
+    // The rows' ids and footprints as read, and what the map says of them, for a read at a time
+    // (one hold of the map's lock instead of one a row).
+    std::vector<long> readIds;
+    std::vector<short> readFootprints;
+    std::vector<int> matches;
     while (!bStopped && !IsPassStopped(bIgnoreBusy)) {
         BOOL bEnd = FALSE;
         const long nRead = reader.Read(recnos, rows, bEnd);
@@ -701,6 +759,15 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             bFailed = TRUE;
             break;
         }
+        readIds.resize((size_t)nRead);
+        readFootprints.resize((size_t)nRead);
+        matches.resize((size_t)nRead);
+        for (long i = 0; i < nRead; ++i) {
+            const char* pRecord = rows.data() + (size_t)i * nRowSize;
+            readIds[(size_t)i] = recordId.Value(pRecord);
+            readFootprints[(size_t)i] = (short)footprint.Value(pRecord);
+        }
+        side.pMap->MatchFootprints((size_t)nRead, readIds.data(), readFootprints.data(), recnos.data(), matches.data());
         long nDone = -1;
         for (long i = 0; i < nRead; ++i) {
             if (IsPassStopped(bIgnoreBusy)) {
@@ -709,7 +776,8 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
             }
             const long nRow = recnos[(size_t)i];
             char* pRecord = rows.data() + (size_t)i * nRowSize;
-            if (!InUserPart(*pTable, part, hold, nRow, pRecord)) {
+            BOOL bTakenAgain = FALSE;
+            if (!InUserPart(*pTable, part, hold, nRow, pRecord, &bTakenAgain)) {
                 bPartEnded = TRUE;
                 break;
             }
@@ -726,14 +794,16 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
                 bPassedOver = TRUE;
                 continue;
             }
-            const long nId = recordId.Value(pRecord);
+            // A row taken from the file again (InUserPart) is looked up on its own.
+            const long nId = bTakenAgain ? recordId.Value(pRecord) : readIds[(size_t)i];
             seen.push_back(nId);
             if (movedId.IsEmptyOr(pRecord, kNotMoved))
                 listed.push_back((DWORD)nId);
-            const int nMatch = side.pMap->MatchFootprint(nId, (short)footprint.Value(pRecord), nRow);
+            const int nMatch = bTakenAgain ? side.pMap->MatchFootprint(nId, (short)footprint.Value(pRecord), nRow)
+                                           : matches[(size_t)i];
             if (nMatch != 1) {
                 // The whole row first: an entry whose new version cannot be read keeps its old key.
-                if (row.TakeStoredRow(nRow, pRecord, kDbFieldMaskReload) == 0) {
+                if (hold.Whole(nRow, pRecord, whole) && row.TakeStoredRow(nRow, whole.data(), kDbFieldMaskReload) == 0) {
                     if (nMatch == 0)
                         UnregisterEntry(side, nId);
                     CDataAppointment record{CDataAppointment::NoDefaultUser()};
@@ -763,6 +833,13 @@ void CDataController::ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy)
     // keeps what it has done for the next wake-up to go on with; any other runs again from the
     // top.
     if (!bComplete || IsPassStopped(bIgnoreBusy)) {
+        // The row a resumed pass checks is compared whole: a hold of fields handed out its fields
+        // alone.
+        if (!bFailed && !bComplete && nLastRecNo != 0) {
+            const std::vector<char> handedOut = lastRow;
+            if (!hold.Whole(nLastRecNo, handedOut.data(), lastRow))
+                nLastRecNo = 0;
+        }
         if (!bFailed && !bComplete && nLastRecNo != 0) {
             kept.bKept = TRUE;
             kept.bFull = FALSE;

@@ -29,10 +29,10 @@ CDayList* CDayIndex::ListLocked(DWORD nDay)
     return pList;
 }
 
-void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId)
+void CDayIndex::AddLocked(DWORD nDay, CItemVersion* pKey, DayRange& rDaysOfId)
 {
     ListLocked(nDay)->Add(pKey);
-    rDaysOfId.push_back(nDay);
+    rDaysOfId.Take(nDay);
 }
 
 int CDayIndex::Add(long nDay, CItemVersion* pKey)
@@ -49,7 +49,7 @@ int CDayIndex::AddDays(const CList<DWORD, DWORD>& days, POSITION& rPosition, int
     WaitingLock lock(*this);
     if (pKey == NULL || pKey->IsRetired())
         return 0;
-    std::vector<DWORD>& daysOfId = m_daysOfId[pKey->GetRecordId()];
+    DayRange& daysOfId = m_daysOfId[pKey->GetRecordId()];
     int nAdded = 0;
     for (; rPosition != NULL && nAdded < nMaxDays; ++nAdded)
         AddLocked(days.GetNext(rPosition), pKey, daysOfId);
@@ -62,7 +62,7 @@ int CDayIndex::AddEach(const CDayEntries& entries)
     int nAdded = 0;
     // The days of a series follow one another: their record id is looked up once for the run.
     const CItemVersion* pRunKey = NULL;
-    std::vector<DWORD>* pRunDays = NULL;
+    DayRange* pRunDays = NULL;
     for (const auto& entry : entries) {
         CItemVersion* pKey = entry.second.Get();
         if (pKey == NULL || pKey->IsRetired())
@@ -123,7 +123,6 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
     std::vector<CItemVersion*>& dayKeys = memory.dayKeys;
     long nAdded = 0;
     DWORD nDay = nLow;
-    bool bReserved = false;
     while (nDay <= nHigh && (pStop == NULL || *pStop == 0)) {
         // Calls that wait for the index go first.
         while (m_nWaiting.load() > 0 && (pStop == NULL || *pStop == 0))
@@ -138,15 +137,11 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
         }
         if (!bAnyAlive)
             break;
-        if (!bReserved) {
-            // The days of a record id grow once, to what the spread adds.
-            for (size_t k = 0; k < keys.size(); ++k)
-                if (alive[k]) {
-                    std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
-                    daysOfId.reserve(daysOfId.size() + days[k].size());
-                }
-            bReserved = true;
-        }
+        // The record ids' day ranges are there before a list takes a key: noting a day cannot
+        // fail.
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (alive[k])
+                m_daysOfId[keys[k]->GetRecordId()];
         // The references of the hold's entries, a key's at once, and the days of its record id
         // come when the hold's days are in the lists (also when a list had no memory for more):
         // no reader sees the lists before the index's lock is given up, and the caller holds the
@@ -155,8 +150,9 @@ long CDayIndex::AddKeysDays(const std::vector<CItemVersion*>& keys, SpreadMemory
             for (size_t k = 0; k < keys.size(); ++k)
                 if (!added[k].empty()) {
                     keys[k]->AddRefs((LONG)added[k].size());
-                    std::vector<DWORD>& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
-                    daysOfId.insert(daysOfId.end(), added[k].begin(), added[k].end());
+                    DayRange& daysOfId = m_daysOfId[keys[k]->GetRecordId()];
+                    daysOfId.Take(added[k].front());
+                    daysOfId.Take(added[k].back());
                     added[k].clear();
                 }
         };
@@ -193,30 +189,39 @@ int CDayIndex::Remove(CItemVersion* pKey)
     const auto found = m_daysOfId.find(pKey->GetRecordId());
     if (found == m_daysOfId.end())
         return 0;
-    std::vector<DWORD> days;
-    days.swap(found->second);
-    std::sort(days.begin(), days.end());
+    const DayRange range = found->second;
     int nResult = 0;
-    // The days where another key of the id stays (once per key left there). Only a day the id was
-    // added on more than once can keep one.
-    std::vector<DWORD> kept;
-    for (size_t i = 0; i < days.size();) {
-        const DWORD nDay = days[i];
-        size_t nAdds = 0;
-        for (; i < days.size() && days[i] == nDay; ++i)
-            ++nAdds;
-        CDayList* pList = NULL;
-        if (!CBase::Lookup(nDay, pList) || pList == NULL || pList->GetCount() == 0)
-            continue;
-        if (pList->RemoveItem(pKey))
-            nResult = 1;
-        if (nAdds > 1)
-            kept.insert(kept.end(), pList->CountId(pKey->GetRecordId()), nDay);
+    // The days where another key of the id stays (one the id was added on more than once).
+    DayRange kept;
+    auto removeFrom = [&](DWORD nDay, CDayList* pList) {
+        if (pList == NULL || pList->GetCount() == 0 || !pList->RemoveItem(pKey))
+            return;
+        nResult = 1;
+        if (pList->CountId(pKey->GetRecordId()) > 0)
+            kept.Take(nDay);
+    };
+    if (!range.IsEmpty()) {
+        // The days of the range, or the lists of the index when they are fewer.
+        if ((ULONGLONG)range.nLast - range.nFirst + 1 <= (ULONGLONG)CBase::GetCount()) {
+            for (ULONGLONG nDay = range.nFirst; nDay <= range.nLast; ++nDay) {
+                CDayList* pList = NULL;
+                if (CBase::Lookup((DWORD)nDay, pList))
+                    removeFrom((DWORD)nDay, pList);
+            }
+        } else {
+            DWORD nDay;
+            CDayList* pList;
+            for (POSITION pos = CBase::GetStartPosition(); pos != NULL;) {
+                CBase::GetNextAssoc(pos, nDay, pList);
+                if (range.Holds(nDay))
+                    removeFrom(nDay, pList);
+            }
+        }
     }
-    if (kept.empty())
+    if (kept.IsEmpty())
         m_daysOfId.erase(found);
     else
-        found->second.swap(kept);
+        found->second = kept;
     return nResult;
 }
 
@@ -224,7 +229,7 @@ void CDayIndex::DeleteAllValues()
 {
     CArray<DWORD, DWORD> days;
     CArray<CDayList*, CDayList*> lists;
-    std::unordered_map<long, std::vector<DWORD>> daysOfId;
+    std::unordered_map<long, DayRange> daysOfId;
     std::unique_ptr<CDayKeyPool> pPool(new CDayKeyPool);
     {
         WaitingLock lock(*this);

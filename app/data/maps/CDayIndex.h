@@ -6,8 +6,11 @@
 // only place where two collection locks are held at once: index, then list). Remove retires the
 // key (CItemVersion::Retire) under that lock, and Add refuses a retired key under it, so an
 // occurrence thread that still spreads a removed key can never put it back. Day lists that become
-// empty stay in the index. The index remembers the days each record id was added on, so a removal
-// visits only those days' lists (a ten-year series: 3,650 lists instead of every list).
+// empty stay in the index. The index remembers the first and the last day each record id was added
+// on, so a removal visits only the lists of that range (a ten-year series: at most 3,650 lists
+// instead of every list; the index's lists when they are fewer), in eight bytes an id instead of
+// four a day (a key on a day costs about a pointer in its list, and as much again in a list of
+// its days).
 //
 // A spread (AddKeysDays) takes the lock again and again, a hold at a time, for as long as its
 // series last. It takes no further hold while a call of any other kind waits for the lock: without
@@ -93,18 +96,31 @@ private:
         CSingleLock m_lock;
     };
 
-    // Appends the key to the day's list and the day to the days of its record id; the index's
-    // lock is held.
-    void AddLocked(DWORD nDay, CItemVersion* pKey, std::vector<DWORD>& rDaysOfId);
+    // The first and the last day a record id was added on (empty: none).
+    struct DayRange {
+        DWORD nFirst = 0xFFFFFFFF;
+        DWORD nLast = 0;
+        bool IsEmpty() const { return nFirst > nLast; }
+        bool Holds(DWORD nDay) const { return nDay >= nFirst && nDay <= nLast; }
+        void Take(DWORD nDay)
+        {
+            nFirst = nDay < nFirst ? nDay : nFirst;
+            nLast = nDay > nLast ? nDay : nLast;
+        }
+    };
+
+    // Appends the key to the day's list and takes the day into the range of its record id; the
+    // index's lock is held.
+    void AddLocked(DWORD nDay, CItemVersion* pKey, DayRange& rDaysOfId);
     // The day's list, made when the day has none; the index's lock is held.
     CDayList* ListLocked(DWORD nDay);
 
     // The memory of the day lists' keys (guarded by the index's lock; its own lock serves the
     // lists).
     std::unique_ptr<CDayKeyPool> m_pPool;
-    // Record id -> the days a key of that id was added on (once per add; guarded by the index's
-    // lock). Every list that holds the id is among them.
-    std::unordered_map<long, std::vector<DWORD>> m_daysOfId;
+    // Record id -> the range of the days a key of that id was added on (guarded by the index's
+    // lock). Every list that holds the id lies in it.
+    std::unordered_map<long, DayRange> m_daysOfId;
     // Calls waiting for the index's lock (WaitingLock); a spread waits for none before a hold.
     mutable std::atomic<long> m_nWaiting{0};
 

@@ -56,6 +56,24 @@ int CItemMap::MatchFootprint(long nRecordId, short nFootprint, long nRecNo) cons
     return 1;
 }
 
+void CItemMap::MatchFootprints(size_t nCount, const long* pIds, const short* pFootprints, const long* pRecNos,
+                               int* pResults) const
+{
+    CSingleLock lock(GetLock(), TRUE);
+    for (size_t i = 0; i < nCount; ++i) {
+        CItemVersion* pKey = NULL;
+        if (!CBase::Lookup((DWORD)pIds[i], pKey))
+            pResults[i] = -1;
+        else if (pKey->GetFootprint() != pFootprints[i])
+            pResults[i] = 0;
+        else {
+            if (pKey->GetRecNo() != pRecNos[i])
+                pKey->SetRecNo(pRecNos[i]);
+            pResults[i] = 1;
+        }
+    }
+}
+
 int CItemMap::RemoveKeyAndDelete(DWORD nRecordId)
 {
     CItemVersion* pKey = NULL;

@@ -34,6 +34,10 @@ public:
     // (and the key notes nRecNo as its row, CItemVersion::SetRecNo), 0 it has another, -1 the id
     // is absent.
     int MatchFootprint(long nRecordId, short nFootprint, long nRecNo) const;
+    // MatchFootprint for nCount rows at once, under one hold of the map's lock: pResults[i] is
+    // what MatchFootprint(pIds[i], pFootprints[i], pRecNos[i]) answers.
+    void MatchFootprints(size_t nCount, const long* pIds, const short* pFootprints, const long* pRecNos,
+                         int* pResults) const;
     // Removes the id's key and drops the map's reference: 0, or -1 when the id was absent.
     int RemoveKeyAndDelete(DWORD nRecordId);
     // Empties the map in one locked step, then drops every reference.

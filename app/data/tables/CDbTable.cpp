@@ -713,6 +713,22 @@ BOOL CDbTable::HoldRecords(BOOL bHold)
     return DbChecked(db_hold_records(bHold));
 }
 
+BOOL CDbTable::HoldRecordFields(const std::vector<CString>& fieldNames)
+{
+    if (!IsOpen())
+        return FALSE;
+    std::vector<unsigned> offsets, lengths;
+    for (const CString& strName : fieldNames) {
+        unsigned nOffset = 0, nLength = 0;
+        if (GetStoredField(strName, nOffset, nLength)) {
+            offsets.push_back(nOffset);
+            lengths.push_back(nLength);
+        }
+    }
+    CDbAreaLock lock(m_nArea);
+    return DbChecked(db_hold_record_parts((long)offsets.size(), offsets.data(), lengths.data()));
+}
+
 long CDbTable::ReadRecords(const std::vector<long>& recnos, std::vector<char>& rows)
 {
     if (!IsOpen() || m_nStoredRecordSize == 0)

@@ -185,6 +185,12 @@ public:
     // record held at the moment its block was read. ReadRecords reads the file as it is now.
     // FALSE when the engine failed.
     BOOL HoldRecords(BOOL bHold);
+    // HoldRecords(TRUE) that keeps only the fields named (and the deletion flag) of each record
+    // (db_hold_record_parts): ReadRows and ReadRowsLocked then write only their bytes of a held
+    // record into its row, where they lie in the stored record; the row's other bytes stay as
+    // they were (a row read from the file is written whole). Unknown names are left out. Ended by
+    // HoldRecords(FALSE). FALSE when the engine failed.
+    BOOL HoldRecordFields(const std::vector<CString>& fieldNames);
     // The stored records of the given record numbers (db_read_records), in their order, without
     // moving the position; a number outside the table gives a record of zero bytes. The number
     // read, -1 when the engine failed.

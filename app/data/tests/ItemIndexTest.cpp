@@ -153,6 +153,33 @@ TEST(ItemMapTest, RunsOfIdsFoundWalkedAndRemoved)
     EXPECT_EQ(nSize, map.GetHashTableSize());
 }
 
+// Footprints looked up for a read of rows at once answer what one look-up a row answers: the same
+// footprint 1 (and the row's number noted), another 0 (the number not noted), an absent id -1;
+// the lowest and highest ids a record id can have among them.
+TEST(ItemMapTest, FootprintsOfARead)
+{
+    CItemMap map;
+    const long kHighest = 0x7FFFFFFF;
+    map.Add(new CItemVersion(1, 10));
+    map.Add(new CItemVersion(kHighest, 9998));
+    map.Add(new CItemVersion(500, 3));
+    map.Add(new CItemVersion(501, 4, TRUE));
+    const std::vector<long> ids = {1, kHighest, 500, 501, 2, kHighest - 1};
+    const std::vector<short> footprints = {10, 9998, 4, 4, 10, 9998};
+    const std::vector<long> recnos = {7, 8, 9, 10, 11, 12};
+    std::vector<int> results(ids.size(), 99);
+    map.MatchFootprints(ids.size(), ids.data(), footprints.data(), recnos.data(), results.data());
+    EXPECT_EQ((std::vector<int>{1, 1, 0, 1, -1, -1}), results);
+    EXPECT_EQ(7, map.Find(1)->GetRecNo());
+    EXPECT_EQ(8, map.Find(kHighest)->GetRecNo());
+    EXPECT_EQ(0, map.Find(500)->GetRecNo()) << "the changed footprint's row is not noted";
+    EXPECT_EQ(10, map.Find(501)->GetRecNo());
+    // The same, one a row.
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(results[i], map.MatchFootprint(ids[i], footprints[i], recnos[i])) << ids[i];
+    map.MatchFootprints(0, NULL, NULL, NULL, NULL);
+}
+
 TEST(ItemVersionTest, ReferencesOfMapsDayListsAndHolders)
 {
     CItemVersionRef key = NewKey(5);
@@ -434,6 +461,62 @@ TEST(DayIndexTest, RemoveReachesEveryDayAdded)
     EXPECT_EQ(1, index.Remove(again.Get()));
     EXPECT_TRUE(index.GetDaysOf(6).empty());
     EXPECT_EQ(1, other->GetRefCount());
+}
+
+// What a removal finds by the range of its id's days, whether the range is shorter than the index's
+// lists (the days looked up) or longer (the lists walked): a weekly series of ten years among a
+// crowded day of 600 keys, record ids at the ends of their range, day 0 and a day far on, and a day
+// a key of the same id was added to twice; the other keys stay where they were.
+TEST(DayIndexTest, RemovalsByTheRangeOfTheIdsDays)
+{
+    const long kHighest = 0x7FFFFFFF;
+    CDayIndex index;
+    CItemVersionRef weekly = NewKey(kHighest), single = NewKey(1), edges = NewKey(77), twice = NewKey(78);
+    std::vector<CItemVersionRef> crowd;
+    const DWORD kFirst = 40000;
+    CList<DWORD, DWORD> days;
+    for (DWORD nDay = kFirst; nDay < kFirst + 3650; nDay += 7)
+        days.AddTail(nDay);
+    POSITION pos = days.GetHeadPosition();
+    EXPECT_EQ((int)days.GetCount(), index.AddDays(days, pos, 100000, weekly.Get()));
+    for (long i = 0; i < 600; ++i) {
+        crowd.push_back(NewKey(1000 + i));
+        ASSERT_EQ(1, index.Add(kFirst + 7, crowd.back().Get()));
+    }
+    EXPECT_EQ(1, index.Add(kFirst + 7, single.Get()));
+    EXPECT_EQ(1, index.Add(0, edges.Get()));
+    EXPECT_EQ(1, index.Add(200000, edges.Get()));
+    EXPECT_EQ(1, index.Add(kFirst + 14, twice.Get()));
+    EXPECT_EQ(1, index.Add(kFirst + 14, twice.Get()));
+    EXPECT_EQ(1, index.Add(kFirst + 21, twice.Get()));
+    EXPECT_EQ(602, index.GetDayCount(kFirst + 7));
+
+    // The single's range is one day; the series' 3,644 days are more than the index's lists.
+    EXPECT_EQ(1, index.Remove(single.Get()));
+    EXPECT_EQ(601, index.GetDayCount(kFirst + 7));
+    EXPECT_EQ(1, index.Remove(weekly.Get()));
+    EXPECT_TRUE(index.GetDaysOf(kHighest).empty());
+    EXPECT_EQ(1, weekly->GetRefCount()) << "every list let its reference go";
+    EXPECT_EQ(600, index.GetDayCount(kFirst + 7));
+    EXPECT_EQ(0, index.GetDayCount(kFirst));
+    // Day 0 to 200,000: the lists are walked.
+    EXPECT_EQ(1, index.Remove(edges.Get()));
+    EXPECT_TRUE(index.GetDaysOf(77).empty());
+    // The first of each day goes; the day it was added to twice keeps one, and a second removal
+    // takes it.
+    EXPECT_EQ(1, index.Remove(twice.Get()));
+    EXPECT_EQ((std::vector<long>{(long)kFirst + 14}), index.GetDaysOf(78));
+    EXPECT_EQ(1, index.Remove(NewKey(78, 5).Get()));
+    EXPECT_TRUE(index.GetDaysOf(78).empty());
+    EXPECT_EQ(0, index.Remove(twice.Get()));
+    // The crowd is untouched, in its order.
+    const std::vector<CItemVersionRef> left = index.GetDayKeys(kFirst + 7);
+    ASSERT_EQ(600u, left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ(1000 + (long)i, left[i]->GetRecordId());
+    for (const CItemVersionRef& key : crowd)
+        EXPECT_EQ(1, index.Remove(key.Get())) << key->GetRecordId();
+    EXPECT_EQ(0, index.GetDayCount(kFirst + 7));
 }
 
 // Several series spread together: every day's list gets the keys of that day in the order of the

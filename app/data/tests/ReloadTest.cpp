@@ -142,6 +142,61 @@ TEST_F(ReloadTest, IncrementalPassFollowsTheTable)
     EXPECT_EQ(1, c.GetTaskMap().Find(Id("Aufgabe"))->GetFootprint());
 }
 
+// The pass holds only the fields it looks at of each record, and reads a changed row whole from the
+// file: a row another station writes again after its block was held is not taken in the pass that
+// held the older version (its entry keeps the key it had, and the next pass, the file having
+// changed, registers the row as it is then), so a key never carries a footprint its entry's
+// contents do not have.
+TEST_F(ReloadTest, ARowWrittenAgainWhileItsFieldsAreHeldIsTakenByTheNextPass)
+{
+    Write(Entries());
+    CDataController& c = Start();
+    const short nFirst = c.GetAppointmentMap().Find(Id("Wandert"))->GetFootprint();
+    Change("Wandert", [](CDataAppointment& r) { r.m_strPlace = "zweimal"; });
+    bool bWritten = false;
+    c.SetPassReadHook([&](long) {
+        if (!bWritten) {
+            bWritten = true;
+            Change("Wandert", [](CDataAppointment& r) { r.m_strPlace = "dreimal"; });
+        }
+        return TRUE;
+    });
+    ASSERT_TRUE(RunUpdatePass());
+    c.SetPassReadHook(nullptr);
+    ASSERT_TRUE(bWritten);
+    EXPECT_EQ(nFirst, c.GetAppointmentMap().Find(Id("Wandert"))->GetFootprint()) << "the entry keeps its key";
+    ASSERT_TRUE(RunUpdatePass());
+    EXPECT_EQ((short)(nFirst + 2), c.GetAppointmentMap().Find(Id("Wandert"))->GetFootprint());
+    CDataAppointment entry;
+    CTerminRecordBuffer buffer(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(Id("Wandert")).c_str(), entry, buffer));
+    EXPECT_EQ("dreimal", std::string(entry.m_strPlace));
+    EXPECT_EQ((std::set<std::string>{"Bleibt", "Wandert", "Geht", "Serie"}), MapSubjects(c.GetAppointmentMap()));
+}
+
+// The pass holding the fields it looks at and the pass holding whole records (the former way, which
+// the benchmarks compare with) find the same: unchanged rows keep their keys, a changed row is
+// registered again with its stored footprint, and the list holds every listed entry.
+TEST_F(ReloadTest, PassesHoldingFieldsOrWholeRecordsFindTheSame)
+{
+    Write(Entries());
+    for (const BOOL bFields : {TRUE, FALSE}) {
+        SCOPED_TRACE(bFields ? "fields held" : "whole records held");
+        m_timings.bHoldPassFields = bFields;
+        CDataController& c = Start();
+        const CItemVersionRef unchanged = c.GetAppointmentMap().Find(Id("Bleibt"));
+        Change("Wandert", [&](CDataAppointment& r) { r.m_strPlace = bFields ? "Raum 1" : "Raum 2"; });
+        ASSERT_TRUE(RunUpdatePass());
+        EXPECT_EQ((std::set<std::string>{"Bleibt", "Wandert", "Geht", "Serie"}), MapSubjects(c.GetAppointmentMap()));
+        EXPECT_EQ(unchanged.Get(), c.GetAppointmentMap().Find(Id("Bleibt")).Get());
+        std::string footprint;
+        CDataAppointment stored;
+        ASSERT_TRUE(StoredRow(Id("Wandert"), stored, &footprint));
+        EXPECT_EQ(atoi(footprint.c_str()), c.GetAppointmentMap().Find(Id("Wandert"))->GetFootprint());
+        EXPECT_EQ(4, c.GetAppointmentList().GetCount());
+    }
+}
+
 // A pass over an unchanged file reads no row; ReloadNow reads them all.
 TEST_F(ReloadTest, UnchangedFileAndReloadNow)
 {
