@@ -455,7 +455,11 @@ void CMainFrame::SetTaskCountText(int nCount)
 void CMainFrame::UpdateCountPanes()
 {
     int nAppointments = 0, nTasks = 0;
-    if (CDataController* pController = theApp.GetDataController()) {
+    CDataController* pController = theApp.GetDataController();
+    // No counts before the program has its entries (the first load runs behind the start).
+    if (pController != NULL && !pController->AreEntriesLoaded())
+        return;
+    if (pController != NULL) {
         nAppointments = (int)pController->GetAppointmentMap().GetCountWithoutMoved();
         nTasks = (int)pController->GetTaskMap().GetCountWithoutMoved();
     }

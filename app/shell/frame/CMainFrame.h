@@ -77,6 +77,10 @@ public:
     static UINT GetUpdateViewsMessage();
     static UINT GetTaskbarCreatedMessage();
 
+    // The counts of the status bar's panes 2 and 3 from the controller's maps (nothing before the
+    // program has its entries).
+    void UpdateCountPanes();
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -89,7 +93,6 @@ protected:
     // Column 1 shows the view of the mode.
     void ApplyViewMode(int nMode);
     void StartUpdateTimer();
-    void UpdateCountPanes();
     void UpdateAllViews(LPARAM lHint);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
