@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "CHeldTimerLibrary.h"
 #include "ControllerTestKit.h"
 
 namespace {
@@ -735,42 +736,6 @@ TEST_F(ControllerTest, ShutDownDuringAReload)
 
 namespace {
 
-// The recording timer library, whose first AddFixed (the first load's first reminder) holds the
-// load until the test lets it go on: the load is then under way and has registered at most one
-// entry.
-class CHeldTimerLibrary : public CRecordingTimerLibrary {
-public:
-    CHeldTimerLibrary() : m_hHeld(::CreateEventA(NULL, TRUE, FALSE, NULL)), m_hRelease(::CreateEventA(NULL, TRUE, FALSE, NULL)) {}
-    ~CHeldTimerLibrary() override
-    {
-        ::CloseHandle(m_hHeld);
-        ::CloseHandle(m_hRelease);
-    }
-    int AddFixed(long lJob, const COleDateTime& when, long lId, int nLeadMinutes) override
-    {
-        if (!m_bHeldOnce.exchange(true)) {
-            ::SetEvent(m_hHeld);
-            ::WaitForSingleObject(m_hRelease, INFINITE);
-        }
-        return CRecordingTimerLibrary::AddFixed(lJob, when, lId, nLeadMinutes);
-    }
-    // Waits until the load is held; false after 30 s.
-    bool WaitHeld() { return ::WaitForSingleObject(m_hHeld, oxtest::Scaled(30000)) == WAIT_OBJECT_0; }
-    // Lets the load go on after the pause, from a thread of its own (the caller meanwhile waits
-    // for the load); the thread is joined by the caller.
-    std::thread ReleaseAfter(DWORD dwMilliseconds)
-    {
-        return std::thread([this, dwMilliseconds] {
-            ::Sleep(dwMilliseconds);
-            ::SetEvent(m_hRelease);
-        });
-    }
-
-private:
-    HANDLE m_hHeld, m_hRelease;
-    std::atomic<bool> m_bHeldOnce{false};
-};
-
 std::vector<Entry> RemindedEntries(int nCount)
 {
     std::vector<Entry> entries;
@@ -794,7 +759,7 @@ TEST_F(ControllerTest, ReadersWaitForTheLoadBehindTheStart)
     m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
     CDataController& c = *m_controller;
     ASSERT_TRUE(c.IsOpen()) << "the tables open in the constructor";
-    ASSERT_TRUE(timers.WaitHeld()) << "the update thread loads";
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000))) << "the update thread loads";
     EXPECT_FALSE(c.IsFirstLoadDone());
     EXPECT_FALSE(c.AreEntriesLoaded()) << "the views read nothing yet";
     EXPECT_TRUE(timers.CallsStartingWith("StartPolling").empty()) << "polling waits for the load";
@@ -822,7 +787,7 @@ TEST_F(ControllerTest, BusyCounterWaitsForTheLoadBehindTheStart)
     CHeldTimerLibrary timers;
     m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
     CDataController& c = *m_controller;
-    ASSERT_TRUE(timers.WaitHeld());
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000)));
     std::thread release = timers.ReleaseAfter(200);
     c.EnterBusy();
     const BOOL bDone = c.IsFirstLoadDone();
@@ -840,7 +805,7 @@ TEST_F(ControllerTest, EndWhileTheLoadBehindTheStartRuns)
     Write(RemindedEntries(300));
     CHeldTimerLibrary timers;
     m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
-    ASSERT_TRUE(timers.WaitHeld());
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000)));
     std::thread release = timers.ReleaseAfter(200);
     m_controller.reset();
     release.join();
