@@ -324,8 +324,12 @@ BOOL COrvexApp::InitInstance()
     MfxStartMark("paint");
     m_pController->AwaitFirstLoad();
     MfxStartMark("entries");
+    // The counts show before the views fill (the lists take a while on large tables), and a
+    // program that asked the status bar for them meanwhile gets its answer now.
     if (CMainFrame* pFrame = ::GetMainFrame())
-        pFrame->UpdateCountPanes();
+        pFrame->ShowCountsNow();
+    MSG msg;
+    ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     if (m_pDocument != NULL)
         m_pDocument->UpdateAllViews(NULL, 0, NULL);
     if (bWaitsForEntries)

@@ -475,6 +475,13 @@ void CMainFrame::UpdateCountPanes()
     }
 }
 
+void CMainFrame::ShowCountsNow()
+{
+    UpdateCountPanes();
+    if (m_wndStatusBar.GetSafeHwnd() != NULL)
+        m_wndStatusBar.UpdateWindow();
+}
+
 LRESULT CMainFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = CTkFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);

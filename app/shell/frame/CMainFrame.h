@@ -80,6 +80,8 @@ public:
     // The counts of the status bar's panes 2 and 3 from the controller's maps (nothing before the
     // program has its entries).
     void UpdateCountPanes();
+    // The counts as UpdateCountPanes makes them, painted at once.
+    void ShowCountsNow();
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
