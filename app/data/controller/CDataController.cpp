@@ -148,6 +148,12 @@ void CDataController::Initialize()
 
 void CDataController::RunFirstLoad()
 {
+    // The start's load runs at the priority it had on the user-interface thread; the thread goes
+    // back to its lowest priority for its waits and passes.
+    const HANDLE hThread = ::GetCurrentThread();
+    const int nPriority = ::GetThreadPriority(hThread);
+    if (m_pUpdateThread != NULL && ::GetCurrentThreadId() == m_nUpdateThreadId)
+        ::SetThreadPriority(hThread, THREAD_PRIORITY_NORMAL);
     try {
         ReloadAppointments(TRUE);
         if (!m_bStop)
@@ -163,6 +169,8 @@ void CDataController::RunFirstLoad()
     ::InterlockedDecrement(&m_nReloading);
     ::InterlockedExchange(&m_bFirstLoadDone, TRUE);
     ::SetEvent(m_hFirstLoadDone);
+    if (::GetThreadPriority(hThread) != nPriority)
+        ::SetThreadPriority(hThread, nPriority);
 }
 
 void CDataController::AwaitFirstLoad()
