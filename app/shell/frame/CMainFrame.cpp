@@ -265,6 +265,13 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
+void CMainFrame::ActivateFrame(int nCmdShow)
+{
+    MfxStartMark("activate");
+    CTkFrameWnd::ActivateFrame(nCmdShow);
+    MfxStartMark("activated");
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, AFX_IDW_PANE_FIRST))
