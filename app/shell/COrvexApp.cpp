@@ -14,9 +14,12 @@
 #include "CDataController.h"
 #include "ClassObjectHook.h"
 #include "CMainFrame.h"
+#include "CMfxString.h"
 #include "COrvexDoc.h"
 #include "CProgramDialogs.h"
+#include "CStatusProgress.h"
 #include "CViewDays.h"
+#include "ViewsResource.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
@@ -238,7 +241,9 @@ BOOL COrvexApp::InitInstance()
             MfxMessageBox(NULL, strText, strCaption, MB_OK | MB_ICONSTOP);
             return FALSE;
         }
-        m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser);
+        // The tables' rows load on the controller's update thread while the main window is made;
+        // the views are filled once they are there (step 26).
+        m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser, NULL, NULL, TRUE);
         m_pController->SetRights(m_pSettings->m_strCurrentRights);
     }
     MfxStartMark("controller");
@@ -309,10 +314,26 @@ BOOL COrvexApp::InitInstance()
         ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     MfxStartMark("show");
+    // Until the first load has ended the views show no entries and the status bar no counts:
+    // its first pane says that the views are being updated.
+    CStatusProgress progress;
+    const BOOL bWaitsForEntries = !m_pController->AreEntriesLoaded();
+    if (bWaitsForEntries)
+        progress.Begin(CMfxString((UINT)IDS_VIEW_UPDATING));
     m_pMainWnd->UpdateWindow();
     MfxStartMark("paint");
+    m_pController->AwaitFirstLoad();
+    MfxStartMark("entries");
+    // The counts show before the views fill (the lists take a while on large tables), and a
+    // program that asked the status bar for them meanwhile gets its answer now.
+    if (CMainFrame* pFrame = ::GetMainFrame())
+        pFrame->ShowCountsNow();
+    MSG msg;
+    ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     if (m_pDocument != NULL)
         m_pDocument->UpdateAllViews(NULL, 0, NULL);
+    if (bWaitsForEntries)
+        progress.End();
 
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))

@@ -68,7 +68,7 @@ COleDateTime NullDate()
 } // namespace
 
 CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, CTimerLibrary* pTimers,
-                                 const CControllerTimings* pTimings)
+                                 const CControllerTimings* pTimings, BOOL bLoadBehind)
     : m_nAppointmentStampGeneration(0), m_nTodoStampGeneration(0), m_strDataPath(lpszDataPath), m_pSession(NULL),
       m_pAppointmentTable(NULL), m_pTodoTable(NULL), m_dayIndex(100000), m_appointmentMap(1000), m_todoMap(1000),
       m_appointmentList(1000), m_todoList(1000), m_strCurrentUser(lpszCurrentUser), m_nRights(0), m_nTimerJob(0),
@@ -76,7 +76,9 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_nTodoLinkRecord(0), m_bNotStatus(FALSE), m_dtFirstFrom(NullDate()), m_dtFirstTo(NullDate()),
       m_bNotTodoState(FALSE), m_dtLastFrom(NullDate()), m_dtLastTo(NullDate()), m_bAppointmentTimersCleared(FALSE),
       m_bTodoTimersCleared(FALSE), m_reminderWindows(10), m_pCollectiveReminder(NULL), m_pUpdateThread(NULL),
-      m_hUpdateEvent(NULL), m_hStopEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)), m_nReloading(0), m_nUpdateCyclesStarted(0), m_nUpdateCyclesDone(0),
+      m_hUpdateEvent(NULL), m_hStopEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)), m_nReloading(0),
+      m_bLoadBehind(bLoadBehind), m_bFirstLoadDone(TRUE), m_hFirstLoadDone(::CreateEventA(NULL, TRUE, TRUE, NULL)),
+      m_bEntriesLoaded(TRUE), m_nUpdateThreadId(0), m_nUpdateCyclesStarted(0), m_nUpdateCyclesDone(0),
       m_timings(pTimings != NULL ? *pTimings : ProgramTimings()), m_pTimers(pTimers != NULL ? pTimers : CTimerLibrary::GetDefault()),
       m_nPassBuffersInUse(0), m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
       m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
@@ -118,15 +120,71 @@ void CDataController::Initialize()
     LoadResourceList(m_resources);
     LoadLinkedApplications();
 
-    ReloadAppointments();
-    ReloadTasks();
-    m_pTimers->StartPolling(m_nTimerJob);
+    if (!m_bLoadBehind) {
+        ReloadAppointments();
+        ReloadTasks();
+        m_pTimers->StartPolling(m_nTimerJob);
+    }
     m_nBusy = 0;
 
     CString strEvent;
     strEvent.Format(kUpdateEventFormat, (long)::GetCurrentThreadId());
     m_hUpdateEvent = ::CreateEventA(NULL, FALSE, FALSE, strEvent);
+    if (m_bLoadBehind) {
+        // The load counts as a reload pass from now on: whoever raises the busy counter waits
+        // for it, and nobody sees the collections before it has ended.
+        ::InterlockedIncrement(&m_nReloading);
+        m_bEntriesLoaded = FALSE;
+        ::InterlockedExchange(&m_bFirstLoadDone, FALSE);
+        ::ResetEvent(m_hFirstLoadDone);
+    }
     StartUpdateThread();
+    if (m_bLoadBehind && m_pUpdateThread == NULL) {
+        // No thread to load behind the start: the load runs here.
+        RunFirstLoad();
+        AwaitFirstLoad();
+    }
+}
+
+void CDataController::RunFirstLoad()
+{
+    // The start's load runs at the priority it had on the user-interface thread; the thread goes
+    // back to its lowest priority for its waits and passes.
+    const HANDLE hThread = ::GetCurrentThread();
+    const int nPriority = ::GetThreadPriority(hThread);
+    if (m_pUpdateThread != NULL && ::GetCurrentThreadId() == m_nUpdateThreadId)
+        ::SetThreadPriority(hThread, THREAD_PRIORITY_NORMAL);
+    try {
+        ReloadAppointments(TRUE);
+        if (!m_bStop)
+            ReloadTasks(TRUE);
+    } catch (CException* e) {
+        // An engine failure ends the load here; the update thread's next wake-up loads the rest
+        // (an empty map gets the full load again).
+        e->Delete();
+    }
+    // A controller that ends meanwhile has stopped the polling for good.
+    if (!m_bStop)
+        m_pTimers->StartPolling(m_nTimerJob);
+    ::InterlockedDecrement(&m_nReloading);
+    ::InterlockedExchange(&m_bFirstLoadDone, TRUE);
+    ::SetEvent(m_hFirstLoadDone);
+    if (::GetThreadPriority(hThread) != nPriority)
+        ::SetThreadPriority(hThread, nPriority);
+}
+
+void CDataController::AwaitFirstLoad()
+{
+    if (m_bFirstLoadDone == 0 && ::GetCurrentThreadId() != m_nUpdateThreadId) {
+        // Messages sent by other threads are answered meanwhile (a thread that waits for this
+        // one waits no longer than the load); posted ones stay for the message loop.
+        while (::MsgWaitForMultipleObjects(1, &m_hFirstLoadDone, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+    if (m_bFirstLoadDone != 0 && CMfxUiQueue::IsUiThread())
+        m_bEntriesLoaded = TRUE;
 }
 
 CDataController::~CDataController()
@@ -148,6 +206,10 @@ CDataController::~CDataController()
     if (m_hStopEvent != NULL) {
         ::CloseHandle(m_hStopEvent);
         m_hStopEvent = NULL;
+    }
+    if (m_hFirstLoadDone != NULL) {
+        ::CloseHandle(m_hFirstLoadDone);
+        m_hFirstLoadDone = NULL;
     }
     CDataApplication* pApp = CDataApplication::Get();
     if (CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL)
@@ -285,12 +347,16 @@ void CDataController::StartUpdateThread()
     if (m_pUpdateThread == NULL)
         return;
     m_pUpdateThread->m_bAutoDelete = FALSE;
+    m_nUpdateThreadId = m_pUpdateThread->m_nThreadID;
     m_pUpdateThread->ResumeThread();
 }
 
 UINT CDataController::ReloadWorker(LPVOID pParam)
 {
     CDataController* pThis = (CDataController*)pParam;
+    pThis->m_nUpdateThreadId = ::GetCurrentThreadId();
+    if (pThis->m_bFirstLoadDone == 0)
+        pThis->RunFirstLoad();
     for (;;) {
         const HANDLE events[2] = {pThis->m_hUpdateEvent, pThis->m_hStopEvent};
         ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, pThis->m_timings.dwUpdateInterval);

@@ -96,8 +96,10 @@ public:
     // then Initialize. pTimers: the timer library to use (NULL: VL32T1.dll); it must outlive the
     // controller. pTimings: the waits (NULL: the program's). Tables that do not open show as
     // IsOpen FALSE; the engine session's exception on failure passes on.
+    // bLoadBehind: the first load of both tables runs on the update thread, as its first pass,
+    // instead of in the constructor (see "The first load behind the start" below).
     CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, CTimerLibrary* pTimers = NULL,
-                    const CControllerTimings* pTimings = NULL);
+                    const CControllerTimings* pTimings = NULL, BOOL bLoadBehind = FALSE);
     // Stops the timer polling, stops and waits for the update thread and the occurrence thread,
     // closes the timer job and the event, stores the filter user into the settings, closes the
     // tables and the session, then destroys the collections.
@@ -537,12 +539,33 @@ public:
     // another station would change the original).
     void SetMoveCopiedHook(std::function<void()> hook) { m_moveCopiedHook = std::move(hook); }
 
+    // ---- the first load behind the start -----------------------------------------------------------
+    // A controller made with bLoadBehind opens its tables, the timer job, the linked applications
+    // and the resources in its constructor, and hands the full load of both tables to the update
+    // thread, which runs it before anything else (its reload counter raised, so EnterBusy and
+    // WaitIdleEnterBusy wait for it; the busy counter does not stop it), then starts the timer
+    // job's polling. The program makes its main window meanwhile. Until the user-interface thread
+    // has taken the load in (AwaitFirstLoad), AreEntriesLoaded is FALSE and the views read
+    // nothing; every reader of the collections below (and the walks and day reads that begin
+    // with them) waits for the load on any thread but the update thread, so nobody sees a part of
+    // the entries. A controller made without bLoadBehind has loaded both tables when its
+    // constructor returns.
+    // The load has ended (or was never behind).
+    BOOL IsFirstLoadDone() const { return m_bFirstLoadDone != 0; }
+    // The user-interface thread has taken the first load in: the views may read the entries.
+    BOOL AreEntriesLoaded() const { return m_bEntriesLoaded; }
+    // Waits until the first load has ended, answering the messages other threads send to this
+    // one meanwhile (nothing posted is dispatched), then marks the entries loaded when called on
+    // the user-interface thread. At once when the load was never behind or has ended.
+    void AwaitFirstLoad();
+
     // ---- the collections ---------------------------------------------------------------------------
-    CDayIndex& GetDayIndex() { return m_dayIndex; }
-    CItemMap& GetAppointmentMap() { return m_appointmentMap; }
-    CItemMap& GetTaskMap() { return m_todoMap; }
-    CIdList& GetAppointmentList() { return m_appointmentList; }
-    CIdList& GetTaskList() { return m_todoList; }
+    // Each waits for the first load behind the start (see above) when it is still running.
+    CDayIndex& GetDayIndex() { WaitForFirstLoad(); return m_dayIndex; }
+    CItemMap& GetAppointmentMap() { WaitForFirstLoad(); return m_appointmentMap; }
+    CItemMap& GetTaskMap() { WaitForFirstLoad(); return m_todoMap; }
+    CIdList& GetAppointmentList() { WaitForFirstLoad(); return m_appointmentList; }
+    CIdList& GetTaskList() { WaitForFirstLoad(); return m_todoList; }
 
     // ---- the list views' row caches (CRowCache) ---------------------------------------------------
     // One cache for the appointment list, one shared by every to-do list. A cache is handed out
@@ -646,6 +669,15 @@ private:
     void StartUpdateThread();
     void StopThreads();
     static UINT ReloadWorker(LPVOID pParam);
+    // The update thread's first pass when the load is behind the start: both full loads, then the
+    // timer job's polling; the reload counter, raised by Initialize, goes down at its end.
+    void RunFirstLoad();
+    // AwaitFirstLoad when the first load still runs and the caller is not the update thread.
+    void WaitForFirstLoad()
+    {
+        if (m_bFirstLoadDone == 0)
+            AwaitFirstLoad();
+    }
     static UINT AddOccurrencesThread(LPVOID pParam);
     // Queues the series for the occurrence thread (which takes them over), waking it, or starting
     // it when it does not run.
@@ -950,6 +982,13 @@ private:
     // Set once when the controller stops (manual reset).
     HANDLE m_hStopEvent;
     volatile LONG m_nReloading;
+    // The first load behind the start (see AwaitFirstLoad): asked for, ended (and its event, set
+    // then), taken in by the user-interface thread; the update thread's id.
+    BOOL m_bLoadBehind;
+    volatile LONG m_bFirstLoadDone;
+    HANDLE m_hFirstLoadDone;
+    BOOL m_bEntriesLoaded;
+    volatile DWORD m_nUpdateThreadId;
     // The update thread's wake-ups begun and ended.
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;

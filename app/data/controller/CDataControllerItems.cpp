@@ -396,6 +396,7 @@ BOOL CDataController::ReadDisplayRow(CTerminTable* pTable, LPCTSTR lpszRecordId,
 void CDataController::ReadDayAppointments(long nFirstDay, int nDays,
                                           std::vector<std::pair<long, CDataAppointment>>& entries)
 {
+    WaitForFirstLoad();
     entries.clear();
     CTerminTable* pTable = m_pAppointmentTable;
     if (pTable == NULL)
@@ -471,14 +472,23 @@ BOOL CDataController::ReadTask(LPCTSTR lpszRecordId, CDataAppointment& record, C
     return ReadEntry(m_pTodoTable, lpszRecordId, record, buffer, TRUE);
 }
 
-int CDataController::GetDayItemCount(long nDay) const { return m_dayIndex.GetDayCount(nDay); }
+int CDataController::GetDayItemCount(long nDay) const
+{
+    const_cast<CDataController*>(this)->WaitForFirstLoad();
+    return m_dayIndex.GetDayCount(nDay);
+}
 
 std::vector<int> CDataController::GetDayItemCounts(long nFirst, int nDays) const
 {
+    const_cast<CDataController*>(this)->WaitForFirstLoad();
     return m_dayIndex.GetDayCounts(nFirst, nDays);
 }
 
-POSITION CDataController::GetDayItemHeadPosition(long nDay) { return m_dayWalks.Begin(m_dayIndex.GetDayKeys(nDay)); }
+POSITION CDataController::GetDayItemHeadPosition(long nDay)
+{
+    WaitForFirstLoad();
+    return m_dayWalks.Begin(m_dayIndex.GetDayKeys(nDay));
+}
 
 int CDataController::GetNextDayAppointment(long nDay, POSITION& rPosition, CDataAppointment& record, BOOL bMemos)
 {
@@ -502,13 +512,29 @@ std::vector<DWORD> ListIds(CDataController::CIdList& list)
 
 } // namespace
 
-POSITION CDataController::GetAppointmentStartPosition() { return m_mapWalks.Begin(m_appointmentMap.GetKeys()); }
+POSITION CDataController::GetAppointmentStartPosition()
+{
+    WaitForFirstLoad();
+    return m_mapWalks.Begin(m_appointmentMap.GetKeys());
+}
 
-POSITION CDataController::GetTaskStartPosition() { return m_mapWalks.Begin(m_todoMap.GetKeys()); }
+POSITION CDataController::GetTaskStartPosition()
+{
+    WaitForFirstLoad();
+    return m_mapWalks.Begin(m_todoMap.GetKeys());
+}
 
-POSITION CDataController::GetAppointmentListHeadPosition() { return m_listWalks.Begin(ListIds(m_appointmentList)); }
+POSITION CDataController::GetAppointmentListHeadPosition()
+{
+    WaitForFirstLoad();
+    return m_listWalks.Begin(ListIds(m_appointmentList));
+}
 
-POSITION CDataController::GetTaskListHeadPosition() { return m_listWalks.Begin(ListIds(m_todoList)); }
+POSITION CDataController::GetTaskListHeadPosition()
+{
+    WaitForFirstLoad();
+    return m_listWalks.Begin(ListIds(m_todoList));
+}
 
 bool CDataController::StepWalk(BOOL bListed, BOOL bAppointments, POSITION& rPosition, CItemVersionRef& key)
 {
@@ -627,6 +653,7 @@ int CDataController::GetNextListedTask(POSITION& rPosition, CDataAppointment& re
 
 CString CDataController::GetItemFootprint(LPCTSTR lpszRecordId) const
 {
+    const_cast<CDataController*>(this)->WaitForFirstLoad();
     if (lpszRecordId == NULL || *lpszRecordId == '\0')
         return CString();
     const long nId = CItemVersion::ParseNumber(lpszRecordId);

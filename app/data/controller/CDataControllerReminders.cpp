@@ -124,6 +124,7 @@ BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, lon
 
 BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
 {
+    WaitForFirstLoad();
     const CString strId = StoredIdText(nRecordId);
     CTerminRecordBuffer appointmentRow(m_pAppointmentTable);
     if (m_appointmentMap.Find(nRecordId) && ReadAppointment(strId, record, appointmentRow)) {

@@ -193,6 +193,7 @@ void CDataController::SetResourceList(const CStringList& list)
 int CDataController::ListTimeConflicts(long nDay, int nFrom, int nTo, BOOL bSkipAllDay, BOOL bSkipPrivate,
                                        const CStringList& users, CStringList& result)
 {
+    WaitForFirstLoad();
     CIdList ids(kConflictBlockSize);
     for (const CItemVersionRef& key : m_dayIndex.GetDayKeys(nDay))
         ids.AddTail((DWORD)key->GetRecordId());

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "CHeldTimerLibrary.h"
 #include "ControllerTestKit.h"
 
 namespace {
@@ -731,4 +732,86 @@ TEST_F(ControllerTest, ShutDownDuringAReload)
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(), std::string("JobClose 7")));
     EXPECT_GT(loadedAtShutDown, 0) << "the pass had begun";
     EXPECT_LT(m_timers.CallsStartingWith("AddFixed").size(), entries.size()) << "the pass was left early";
+}
+
+namespace {
+
+std::vector<Entry> RemindedEntries(int nCount)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < nCount; ++i) {
+        Entry e{"Termin " + std::to_string(i)};
+        e.remind = true;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+} // namespace
+
+// A controller whose first load runs behind the start: it is made while the load is still under
+// way, and whoever reads its collections then (an automation call, a view) waits for the whole
+// load instead of seeing a part of it; the timer job's polling starts after the load.
+TEST_F(ControllerTest, ReadersWaitForTheLoadBehindTheStart)
+{
+    Write(RemindedEntries(300));
+    CHeldTimerLibrary timers;
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
+    CDataController& c = *m_controller;
+    ASSERT_TRUE(c.IsOpen()) << "the tables open in the constructor";
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000))) << "the update thread loads";
+    EXPECT_FALSE(c.IsFirstLoadDone());
+    EXPECT_FALSE(c.AreEntriesLoaded()) << "the views read nothing yet";
+    EXPECT_TRUE(timers.CallsStartingWith("StartPolling").empty()) << "polling waits for the load";
+
+    std::thread release = timers.ReleaseAfter(200);
+    const int nMapped = c.GetAppointmentMap().GetCount();
+    const int nOnTheDay = c.GetDayItemCount(Day("2005-03-01"));
+    release.join();
+    EXPECT_EQ(300, nMapped) << "the map is read once the load has ended";
+    EXPECT_EQ(300, nOnTheDay) << "and so is the day index";
+    EXPECT_TRUE(c.IsFirstLoadDone());
+    EXPECT_TRUE(c.AreEntriesLoaded()) << "the user-interface thread took the load in";
+    const std::vector<std::string> calls = timers.Calls();
+    EXPECT_EQ(300u, timers.CallsStartingWith("AddFixed").size());
+    EXPECT_EQ("StartPolling 7", calls.back()) << "polling starts after every timer of the load";
+    m_controller.reset(); // before the timer library goes
+}
+
+// The busy counter raised during the load behind the start waits until the load has ended, and
+// does not stop it (a stopped full load would leave the maps with a part of the entries until the
+// table changed again).
+TEST_F(ControllerTest, BusyCounterWaitsForTheLoadBehindTheStart)
+{
+    Write(RemindedEntries(300));
+    CHeldTimerLibrary timers;
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
+    CDataController& c = *m_controller;
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000)));
+    std::thread release = timers.ReleaseAfter(200);
+    c.EnterBusy();
+    const BOOL bDone = c.IsFirstLoadDone();
+    release.join();
+    EXPECT_TRUE(bDone) << "EnterBusy came back before the load had ended";
+    EXPECT_EQ(300, c.GetAppointmentMap().GetCount()) << "the busy counter stopped the load";
+    c.LeaveBusy();
+    m_controller.reset(); // before the timer library goes
+}
+
+// The controller ends while its first load is held: the load stops at its next row, the end does
+// not hang, and no polling starts after the end stopped it.
+TEST_F(ControllerTest, EndWhileTheLoadBehindTheStartRuns)
+{
+    Write(RemindedEntries(300));
+    CHeldTimerLibrary timers;
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000)));
+    std::thread release = timers.ReleaseAfter(200);
+    m_controller.reset();
+    release.join();
+    const std::vector<std::string> calls = timers.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("JobClose 7", calls.back());
+    EXPECT_TRUE(timers.CallsStartingWith("StartPolling").empty()) << "polling started after the end";
+    EXPECT_LT(timers.CallsStartingWith("AddFixed").size(), 300u) << "the load was left early";
 }

@@ -265,6 +265,13 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
+void CMainFrame::ActivateFrame(int nCmdShow)
+{
+    MfxStartMark("activate");
+    CTkFrameWnd::ActivateFrame(nCmdShow);
+    MfxStartMark("activated");
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
     if (!m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE | WS_BORDER, AFX_IDW_PANE_FIRST))
@@ -455,7 +462,11 @@ void CMainFrame::SetTaskCountText(int nCount)
 void CMainFrame::UpdateCountPanes()
 {
     int nAppointments = 0, nTasks = 0;
-    if (CDataController* pController = theApp.GetDataController()) {
+    CDataController* pController = theApp.GetDataController();
+    // No counts before the program has its entries (the first load runs behind the start).
+    if (pController != NULL && !pController->AreEntriesLoaded())
+        return;
+    if (pController != NULL) {
         nAppointments = (int)pController->GetAppointmentMap().GetCountWithoutMoved();
         nTasks = (int)pController->GetTaskMap().GetCountWithoutMoved();
     }
@@ -469,6 +480,13 @@ void CMainFrame::UpdateCountPanes()
         m_nShownTasks = nTasks;
         SetTaskCountText(nTasks);
     }
+}
+
+void CMainFrame::ShowCountsNow()
+{
+    UpdateCountPanes();
+    if (m_wndStatusBar.GetSafeHwnd() != NULL)
+        m_wndStatusBar.UpdateWindow();
 }
 
 LRESULT CMainFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)

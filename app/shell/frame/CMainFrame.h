@@ -77,8 +77,16 @@ public:
     static UINT GetUpdateViewsMessage();
     static UINT GetTaskbarCreatedMessage();
 
+    // The counts of the status bar's panes 2 and 3 from the controller's maps (nothing before the
+    // program has its entries).
+    void UpdateCountPanes();
+    // The counts as UpdateCountPanes makes them, painted at once.
+    void ShowCountsNow();
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The start's mark between the views' initial update and the showing of the window.
+    void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The status-bar prompt of a command; the delegate command without the right says why it is
@@ -89,7 +97,6 @@ protected:
     // Column 1 shows the view of the mode.
     void ApplyViewMode(int nMode);
     void StartUpdateTimer();
-    void UpdateCountPanes();
     void UpdateAllViews(LPARAM lHint);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

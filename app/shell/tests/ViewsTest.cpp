@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CAppSettings.h"
@@ -45,6 +46,7 @@
 #include "ViewsResource.h"
 #include "vlBR11.h"
 #include <locale.h>
+#include "CHeldTimerLibrary.h"
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
 #include "DataTestKit.h"
@@ -1232,6 +1234,77 @@ TEST_F(FramesTest, OnFirstStartTheSideColumnTakesItsCalendarsWidthAndTheNavigato
     CRect rectWider;
     pSide->GetWindowRect(&rectWider);
     EXPECT_EQ(rectSideColumn.Width(), rectWider.Width());
+}
+
+// The start makes the main window while the tables load behind it: the views made meanwhile (the
+// day view of the start's mode, the navigator, the side column's to-dos) read nothing, so making
+// them does not wait for the load; the start's update of all views, once it has taken the load in,
+// fills each of them once.
+TEST_F(FramesTest, ViewsMadeWhileTheTablesLoadAreFilledOnceTheLoadHasEnded)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 3; ++i) {
+        Entry e{"Termin " + std::to_string(i)};
+        e.start = e.end = "2008-01-07";
+        e.startTime = 600 + 60 * i;
+        e.endTime = 630 + 60 * i;
+        e.remind = true;
+        entries.push_back(e);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Entry t{"Aufgabe " + std::to_string(i)};
+        t.todo = true;
+        t.start = t.end = "2008-01-07";
+        entries.push_back(t);
+    }
+    Write(entries);
+    CHeldTimerLibrary timers;
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE);
+    m_app.m_pController = m_controller.get();
+    ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000)));
+    ServeGrid("qzrecorder.dll");
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    m_doc.SetViewDay("2008-01-07");
+    // A view that waited for the load would wait for ever: the load goes on after a while anyway.
+    std::thread release = timers.ReleaseAfter(oxtest::Scaled(20000));
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    if (pInner != NULL)
+        pInner->SetViewMode(CViewSubSplitter::modeDay);
+    oxtest::PumpMessages();
+    const BOOL bLoadedMeanwhile = m_controller->IsFirstLoadDone();
+    timers.Release();
+    release.join();
+    ASSERT_NE(nullptr, pInner);
+    EXPECT_FALSE(bLoadedMeanwhile) << "making the views waited for the load";
+    CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(pInner->GetSplitter().GetPane(0, 1));
+    ASSERT_NE(nullptr, pSide);
+    CViewTodoList* pTodos = dynamic_cast<CViewTodoList*>(pSide->GetSplitter().GetPane(1, 0));
+    ASSERT_NE(nullptr, pTodos);
+    auto count = [](const std::vector<std::wstring>& lines, const wchar_t* pszCall) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::wstring& l) { return l.rfind(pszCall, 0) == 0; });
+    };
+    EXPECT_EQ(0, count(Lines(), L"135 method")) << "no entry before the load has ended";
+    EXPECT_EQ(0, pTodos->GetList()->GetCount()) << "no to-do before the load has ended";
+
+    m_controller->AwaitFirstLoad();
+    EXPECT_TRUE(m_controller->AreEntriesLoaded());
+    m_pfnReset();
+    Answer(QZ_MDAY_ADDITEM, Var::I2(1));
+    Answer(QZ_MDAY_STARTDATE, Var::I4(Day("2008-01-07")));
+    m_doc.UpdateAllViews(NULL, 0, NULL);
+    oxtest::PumpMessages();
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_EQ(1, count(lines, L"133 method")) << "the grid emptied once";
+    EXPECT_EQ(3, count(lines, L"135 method")) << "each entry of the day added once";
+    EXPECT_EQ(2, pTodos->GetList()->GetCount()) << "every to-do listed";
+
+    // The frame and the controller go before the timer library.
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+    oxtest::PumpMessages();
+    m_app.m_pController = NULL;
+    m_controller.reset();
 }
 
 // Week to month stores the week view's width and hides the side column; back to the week view

@@ -264,6 +264,11 @@ void CViewDays::OnUpdate(CView*, LPARAM, CObject*)
 
 void CViewDays::Reload()
 {
+    // Before the program has its entries (the first load runs behind the start) the view reads
+    // nothing: the start's update of all views fills it once they are there.
+    if (CDataController* pEntries = GetController())
+        if (!pEntries->AreEntriesLoaded())
+            return;
     MfxStartMark("days-reload");
     CMfxWaitCursor wait;
     const BOOL bWeek = m_nMode != 0;

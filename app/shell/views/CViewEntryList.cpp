@@ -229,10 +229,14 @@ void CViewEntryList::ShowCounts()
 
 void CViewEntryList::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
+    CDataController* pController = GetController();
+    // Before the program has its entries (the first load runs behind the start) the list shows
+    // no rows and no counts: the start's update of all views loads it once they are there.
+    if (pController != NULL && !pController->AreEntriesLoaded())
+        return;
     ShowCounts();
     if (m_pList == NULL || IgnoresUpdate(pSender, lHint))
         return;
-    CDataController* pController = GetController();
     if (pController == NULL)
         return;
     const LPARAM lHintCreated = m_bTodo ? CDataDocument::hintTodoCreated : CDataDocument::hintAppointmentCreated;

@@ -281,6 +281,11 @@ void CViewMonthCalendar::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 
 void CViewMonthCalendar::Reload(CView* pSender, LPARAM lHint)
 {
+    // No marks before the program has its entries (the first load runs behind the start): the
+    // start's update of all views sets them.
+    if (CDataController* pEntries = GetController())
+        if (!pEntries->AreEntriesLoaded())
+            return;
     MfxStartMark("navigator-reload");
     if (pSender == NULL && lHint == kHintGoToToday) {
         m_left.SelectToday();
