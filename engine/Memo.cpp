@@ -553,8 +553,7 @@ HGLOBAL Allocate(HGLOBAL previous, SIZE_T bytes)
 // Flushes a shared table's memo file as its table file would be (RecordWrite).
 void FlushMemo(s_Area& area)
 {
-    if (!area.exclusive && area.flush && !(area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)))
-        FlushFileBuffers(area.memoFile);
+    _db_flush_file(area, area.memoFile);
 }
 
 bool ReadMemoHook(s_Area& area, int field, std::string& text)
