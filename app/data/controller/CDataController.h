@@ -160,6 +160,9 @@ public:
     LONG GetUpdateCycles() const { return m_nUpdateCyclesDone; }
     // The slices the reload passes have read under a table's file lock so far.
     LONG GetLockedSlices() const { return m_nLockedSlices; }
+    // The write slices of saves (CSaveSlices) so far.
+    LONG GetWriteSlices() const { return m_nWriteSlices; }
+    void NoteWriteSlice() { ::InterlockedIncrement(&m_nWriteSlices); }
     // One reload pass over the appointment or to-do instance; bIgnoreBusy: the caller raised the
     // busy counter itself, and the pass does not stop for it. A map that holds entries gets the
     // incremental pass: nothing when the table file's stamp (CTableFileStamp) is the one of the
@@ -931,6 +934,7 @@ private:
         BOOL bTodo;
     };
     BOOL m_bHoldNotices = FALSE;
+    volatile LONG m_nWriteSlices = 0;
     std::vector<HeldNotice> m_heldNotices;
     // The record id of the entry deleted last and of the entry saved last, the views' hint
     // objects.

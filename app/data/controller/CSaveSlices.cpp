@@ -3,6 +3,14 @@
 #include "CDataController.h"
 #include "CTerminTable.h"
 
+namespace {
+
+std::function<void(long, long)> s_inSliceHook;
+
+} // namespace
+
+void CSaveSlices::SetInSliceHook(std::function<void(long, long)> hook) { s_inSliceHook = std::move(hook); }
+
 CSaveSlices::CSaveSlices(CDataController& controller) : m_controller(controller) {}
 
 CSaveSlices::~CSaveSlices()
@@ -23,7 +31,13 @@ void CSaveSlices::Before(BOOL bTodo)
     CTerminTable* pTable = bTodo ? m_controller.GetTaskTable() : m_controller.GetAppointmentTable();
     if (m_pTable != NULL && (m_pTable != pTable || ::GetTickCount() - m_dwStart >= timings.dwWriteSliceMs))
         End();
-    if (m_pTable != NULL || pTable == NULL)
+    if (m_pTable != NULL) {
+        if (s_inSliceHook)
+            s_inSliceHook(m_nSlices, m_nInSlice);
+        ++m_nInSlice;
+        return;
+    }
+    if (pTable == NULL)
         return;
     // Raised first: a pass that runs now ends before the slice is taken, and none begins in it.
     m_controller.EnterBusy();
@@ -40,7 +54,9 @@ void CSaveSlices::Before(BOOL bTodo)
     }
     m_pTable = pTable;
     m_dwStart = ::GetTickCount();
+    m_nInSlice = 1;
     ++m_nSlices;
+    m_controller.NoteWriteSlice();
     m_controller.HoldCompanionNotices(TRUE);
 }
 

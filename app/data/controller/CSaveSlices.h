@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 class CDataController;
 class CTerminTable;
 
@@ -36,10 +38,14 @@ public:
     void End();
     // The slices taken so far.
     long GetSlices() const { return m_nSlices; }
+    // Tests only: called by Before within a slice, before the next operation, with the number of
+    // slices taken so far and the operations done in this slice (a test ends the process there).
+    static void SetInSliceHook(std::function<void(long, long)> hook);
 
 private:
     CDataController& m_controller;
     CTerminTable* m_pTable = nullptr; // the instance holding the slice, or NULL
     DWORD m_dwStart = 0;
     long m_nSlices = 0;
+    long m_nInSlice = 0; // operations in the slice held
 };

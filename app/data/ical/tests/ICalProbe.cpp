@@ -17,13 +17,18 @@
 //                             or "failed <text>"
 //   uid <id>                  the entry's UID as the export writes it: "uid <text>"
 //   import <file>             the file into the user's entries: "imported <n> made <m> changed <c>
-//                             unchanged <u> adjusted <a> skipped <s> deleted <d>", "report <line>"...,
-//                             or "failed <text>"
+//                             unchanged <u> adjusted <a> skipped <s> deleted <d>", "slices <n>" (the
+//                             write slices so far), "report <line>"..., or "failed <text>"
+//   find <id> ...             each record id looked up through the record-id index: "found <n>",
+//                             then "missing <id>" for each one not found
 //   hold <id>                 locks the entry's row as an open dialog does: "held" or "locked"
 //   place <id> <text>         writes the place into the held row (as that dialog's OK) and lets it
 //                             go: "written" or "failed"
 //   release                   lets the held row go: "released"
 //   quit
+//
+// OX_TEST_END_IN_SLICE=<slice>,<saves>,<flag file>: the import's process ends (TerminateProcess)
+// within its write slice number <slice> after <saves> saves of it, once it has made the flag file.
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -44,6 +49,7 @@
 #include "CICalMapping.h"
 #include "CICalReport.h"
 #include "CRecordingTimerLibrary.h"
+#include "CSaveSlices.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "ICalText.h"
@@ -166,6 +172,7 @@ public:
                     std::to_string(report.m_nChanged) + " unchanged " + std::to_string(report.m_nUnchanged) +
                     " adjusted " + std::to_string(report.m_nAdjusted) + " skipped " + std::to_string(report.m_nSkipped) +
                     " deleted " + std::to_string(report.m_nDeleted));
+            Say("slices " + std::to_string(m_controller->GetWriteSlices()));
             for (int i = 0; i < report.GetLines().GetSize(); ++i)
                 Say("report " + Utf8(report.GetLines()[i]));
         } else if (command == "hold") {
@@ -192,6 +199,19 @@ public:
             const bool bWritten = m_held->WriteRecord() == 0;
             m_held.reset();
             Say(bWritten ? "written" : "failed");
+        } else if (command == "find") {
+            long nId = 0;
+            long nFound = 0;
+            std::vector<long> missing;
+            while (in >> nId) {
+                if (m_controller->GetAppointmentTable()->FindRecordById(IdText(nId).c_str()) > 0)
+                    ++nFound;
+                else
+                    missing.push_back(nId);
+            }
+            Say("found " + std::to_string(nFound));
+            for (long n : missing)
+                Say("missing " + std::to_string(n));
         } else if (command == "release") {
             m_held.reset();
             Say("released");
@@ -306,6 +326,21 @@ int main(int argc, char** argv)
         return 2;
     }
     ::CoInitialize(NULL);
+    if (const char* pszEnd = getenv("OX_TEST_END_IN_SLICE")) {
+        long nSlice = 0, nSaves = 0;
+        char szFlag[MAX_PATH] = "";
+        if (sscanf(pszEnd, "%ld,%ld,%259[^\n]", &nSlice, &nSaves, szFlag) == 3) {
+            const std::string flag = szFlag;
+            CSaveSlices::SetInSliceHook([nSlice, nSaves, flag](long nSlices, long nDone) {
+                if (nSlices != nSlice || nDone != nSaves)
+                    return;
+                FILE* f = fopen(flag.c_str(), "w");
+                if (f != NULL)
+                    fclose(f);
+                ::TerminateProcess(::GetCurrentProcess(), 9);
+            });
+        }
+    }
     CProbe probe(argv[1], argv[2]);
     CProbe::Say(probe.IsOpen() ? "ready" : "not open");
     fflush(stdout);
