@@ -29,6 +29,8 @@
 //
 // OX_TEST_END_IN_SLICE=<slice>,<saves>,<flag file>: the import's process ends (TerminateProcess)
 // within its write slice number <slice> after <saves> saves of it, once it has made the flag file.
+// OX_TEST_SLICE_SAVE_MS=<ms>: each save within a write slice takes that much longer (a slow share),
+// so that the slices fill most of an import's time.
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -326,20 +328,24 @@ int main(int argc, char** argv)
         return 2;
     }
     ::CoInitialize(NULL);
-    if (const char* pszEnd = getenv("OX_TEST_END_IN_SLICE")) {
-        long nSlice = 0, nSaves = 0;
-        char szFlag[MAX_PATH] = "";
-        if (sscanf(pszEnd, "%ld,%ld,%259[^\n]", &nSlice, &nSaves, szFlag) == 3) {
-            const std::string flag = szFlag;
-            CSaveSlices::SetInSliceHook([nSlice, nSaves, flag](long nSlices, long nDone) {
-                if (nSlices != nSlice || nDone != nSaves)
-                    return;
-                FILE* f = fopen(flag.c_str(), "w");
-                if (f != NULL)
-                    fclose(f);
-                ::TerminateProcess(::GetCurrentProcess(), 9);
-            });
-        }
+    long nEndSlice = 0, nEndSaves = 0;
+    char szFlag[MAX_PATH] = "";
+    if (const char* pszEnd = getenv("OX_TEST_END_IN_SLICE"))
+        sscanf(pszEnd, "%ld,%ld,%259[^\n]", &nEndSlice, &nEndSaves, szFlag);
+    const DWORD dwSaveMs = getenv("OX_TEST_SLICE_SAVE_MS") ? (DWORD)atol(getenv("OX_TEST_SLICE_SAVE_MS")) : 0;
+    if (nEndSlice > 0 || dwSaveMs > 0) {
+        const std::string flag = szFlag;
+        CSaveSlices::SetInSliceHook([nEndSlice, nEndSaves, flag, dwSaveMs](long nSlices, long nDone) {
+            // The slow share's time, spent under the file lock as a save's writes would be.
+            if (dwSaveMs > 0)
+                ::Sleep(dwSaveMs);
+            if (nSlices != nEndSlice || nDone != nEndSaves)
+                return;
+            FILE* f = fopen(flag.c_str(), "w");
+            if (f != NULL)
+                fclose(f);
+            ::TerminateProcess(::GetCurrentProcess(), 9);
+        });
     }
     CProbe probe(argv[1], argv[2]);
     CProbe::Say(probe.IsOpen() ? "ready" : "not open");

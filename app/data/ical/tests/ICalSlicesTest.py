@@ -7,8 +7,9 @@ read by python3-dbfread, the record-id index by a fresh station through the engi
   appends entries and opens one of its entries after the other in a dialog (record lock) and saves
   a new place into it; meanwhile the table is read again and again. Every read is a whole table
   (the header's count of records in the file, no record id twice, none seen before gone, every
-  entry B wrote before the read began there); B's dialogs always get their row (a slice leaves a
-  gap longer than B's retries); at the end A's and B's entries are all there, B's places in
+  entry B wrote before the read began there); B's dialogs get their row while A imports (A's
+  saves in a slice are made slow, so that the slices fill the import; a slice leaves a gap longer
+  than B's retries); at the end A's and B's entries are all there, B's places in
   their rows, and every row is found through the record-id index.
 - A ends (TerminateProcess) in the middle of its second slice: the header's count is the number of
   records in the file, every record is a whole entry, and every record id is found through the
@@ -103,7 +104,8 @@ def two_stations(folder):
     os.mkdir(data)
     path = os.path.join(folder, "viele.ics")
     events_file(path, EVENTS, "viele")
-    a, b = Probe(data, "ANNA"), Probe(data, "BERT")
+    # A's saves within a slice take 4 ms longer (a slow share): the slices fill most of the import.
+    a, b = Probe(data, "ANNA", env={"OX_TEST_SLICE_SAVE_MS": "4"}), Probe(data, "BERT")
     try:
         places = {}
         for k in range(3):
@@ -113,6 +115,7 @@ def two_stations(folder):
         a.send("import " + winpath(path))
         seen = set()
         reads = holds = k = 0
+        during = 0
         while a.lines.empty():
             # A read of the table while A imports: B's entries written so far, everything seen before.
             written = set(places)
@@ -133,14 +136,15 @@ def two_stations(folder):
             require("B's save %d" % k, ["written"], b.ask("place %d Ort %d" % (target, k)))
             places[target] = "Ort %d" % k
             holds += 1
+            during += a.lines.empty()
         lines = a.answer(oxtest.scaled(300))
         words = lines[0].split() if lines else []
         require("A's import", ["imported", str(EVENTS), "made", str(EVENTS)], words[:4])
         slices = [int(l.split()[1]) for l in lines if l.startswith("slices ")]
         check("A wrote in several slices", True, bool(slices) and slices[0] >= 3)
-        check("B worked during the import", True, holds >= 3 and reads >= 3)
-        print("A: %d events in %s write slices; B: %d entries, %d dialogs saved; %d reads of the table"
-              % (EVENTS, slices[0] if slices else "no", len(places), holds, reads))
+        check("B's dialogs saved while A imported", True, during >= 5)
+        print("A: %d events in %s write slices; B: %d entries, %d dialogs saved (%d while A imported); %d reads"
+              % (EVENTS, slices[0] if slices else "no", len(places), holds, during, reads))
         count, held, rows = table(data)
         check("the header counts every record", (EVENTS + len(places), EVENTS + len(places)), (count, held))
         check("no record id twice", len(rows), len(set(ids(rows))))
