@@ -32,7 +32,9 @@
 // wrote. The flushes of the writes under a file lock are left to its end: when the file lock
 // goes, the indexes are written back, table, memo and index files are flushed, and only then is
 // the range released (the index bytes right after), so that the station that locks next reads
-// everything written under it. db_unlock_record ends the caller's record lock alone, so that a
+// everything written under it. The first memo write under the caller's file lock keeps the memo
+// file's write lock (the same range every memo write takes) until then: the memo writes and
+// reads in between take none of their own. db_unlock_record ends the caller's record lock alone, so that a
 // program may write row after row under its file lock.
 #include "Locks.h"
 
@@ -240,7 +242,7 @@ void Flush(HANDLE file)
 void EndFileLockWrites(s_Area& area)
 {
     if (area.exclusive) {
-        area.flushOwed = 0;
+        area.flushOwed = area.memoHeld = 0;
         return;
     }
     for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
@@ -254,6 +256,10 @@ void EndFileLockWrites(s_Area& area)
                 Flush(area.indexes[slot].file);
     }
     area.flushOwed = 0;
+    // The memo file's write lock taken by the first memo write under the file lock (Memo.cpp).
+    if (area.memoHeld && area.memoFile != INVALID_HANDLE_VALUE)
+        UnlockRange(area.memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH);
+    area.memoHeld = 0;
 }
 
 } // namespace

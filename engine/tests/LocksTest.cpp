@@ -196,6 +196,25 @@ TEST_F(SharedTable, IndexChangesUnderTheFileLockReachTheFileAtOnce)
     EXPECT_EQ(7u, tabletest::Get16(oxtest::ReadFileText(m_index), 2));
 }
 
+// The first memo write under the caller's file lock keeps the memo file's write lock until the file
+// lock ends: the peer's memo lock waits meanwhile, and this station's later memo writes and reads
+// need none of their own.
+TEST_F(SharedTable, MemoWritesUnderTheFileLockHoldTheMemoFileUntilItsEnd)
+{
+    Play({
+        {'T', "flock 0", "1 0"},  {'P', "memolock", "1 0"}, {'P', "memounlock", "1 0"}, // no memo written yet
+        {'T', "goto 2", "2 0"},   {'T', "memo Eins", "1 0"},
+        {'P', "memolock", "0 0"},
+        {'T', "goto 3", "3 0"},   {'T', "memo Zwei", "1 0"},
+    });
+    char text[32] = "";
+    EXPECT_TRUE(db_memo_read_buffer("NOTE", text, sizeof text));
+    EXPECT_STREQ("Zwei", text);
+    Play({{'P', "memolock", "0 0"}, {'T', "unlock 0", "1 0"}, {'P', "memolock", "1 0"}, {'P', "memounlock", "1 0"},
+          {'T', "goto 2", "2 0"}, {'T', "rlock 0", "1 0"}, {'T', "memo Drei", "1 0"}, {'P', "memolock", "1 0"}});
+    EXPECT_EQ(0, Current().memoHeld) << "a memo write without the file lock keeps nothing";
+}
+
 // db_unlock_record ends the caller's record lock alone: a file lock stays, and without one the
 // record's byte goes.
 TEST_F(SharedTable, UnlockRecordKeepsTheFileLock)

@@ -164,7 +164,8 @@ def end_in_a_slice(folder):
     path = os.path.join(folder, "ende.ics")
     events_file(path, 600, "ende")
     flag = os.path.join(folder, "in_slice")
-    a = Probe(data, "ANNA", env={"OX_TEST_END_IN_SLICE": "2,5," + winpath(flag)})
+    # Saves made 2 ms slower within a slice: the first slice ends long before the 600 events.
+    a = Probe(data, "ANNA", env={"OX_TEST_END_IN_SLICE": "2,5," + winpath(flag), "OX_TEST_SLICE_SAVE_MS": "2"})
     try:
         require("A ended in its second slice", None, a.ask("import " + winpath(path)))
         require("A had made the flag", True, os.path.exists(flag))
