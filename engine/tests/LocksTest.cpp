@@ -201,6 +201,7 @@ TEST_F(SharedTable, IndexChangesUnderTheFileLockReachTheFileAtOnce)
 // need none of their own.
 TEST_F(SharedTable, MemoWritesUnderTheFileLockHoldTheMemoFileUntilItsEnd)
 {
+    ShortWaits();
     Play({
         {'T', "flock 0", "1 0"},  {'P', "memolock", "1 0"}, {'P', "memounlock", "1 0"}, // no memo written yet
         {'T', "goto 2", "2 0"},   {'T', "memo Eins", "1 0"},
