@@ -107,6 +107,8 @@ struct s_Area {
     int charset = 0;                    // 0x00 International, 0x10 US ASCII, 0x20 ANSI
     int sortOrder = 0;                  // 0 ASCII, 1 German Replace, 2 German Table, 3 German Alternate Table
     int flush = 1;                      // flush the files of a shared table after writes
+    int flushOwed = 0;                  // writes under a file lock left their flush to its end
+    int memoHeld = 0;                   // the memo file's write lock held until the file lock ends
     int closeOnSelect = 0;
     DWORD shareMode = 0;                // 0 exclusive, FILE_SHARE_READ | FILE_SHARE_WRITE shared
     int readOnly = 0;

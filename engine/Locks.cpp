@@ -1,6 +1,6 @@
 // Record, file and index locks: the lock bits of a work area, the waiting scheme with its abort
 // dialog, the nested index locks with their change counter, and the exports db_rlock,
-// db_fake_rlock, db_flock and db_unlock.
+// db_fake_rlock, db_flock, db_unlock and db_unlock_record.
 //
 // Lock bits of an area (lockBits, DB_LOCK_* in Area.h): the engine's short locks around one
 // operation (0x01 header, 0x02 record, 0x04 file) and the caller's locks (0x10, 0x20, 0x40)
@@ -24,6 +24,18 @@
 //   count n  --UnlockIndex-->  count n - 1
 //   count 1  --UnlockIndex-->  changed header and pages written, UnlockRange (kept while the
 //                              file lock holds the indexes: index-lock word 2)
+//
+// Under the caller's file lock (db_flock) every operation's index lock nests inside the lock the
+// file lock took, and the bytes stay held until it ends. What an operation changed is written to
+// the index file all the same when its own lock ends (the count back to the file lock's 1), so
+// that a process that ends in the middle of a file lock leaves indexes that hold every row it
+// wrote. The flushes of the writes under a file lock are left to its end: when the file lock
+// goes, the indexes are written back, table, memo and index files are flushed, and only then is
+// the range released (the index bytes right after), so that the station that locks next reads
+// everything written under it. The first memo write under the caller's file lock keeps the memo
+// file's write lock (the same range every memo write takes) until then: the memo writes and
+// reads in between take none of their own. db_unlock_record ends the caller's record lock alone, so that a
+// program may write row after row under its file lock.
 #include "Locks.h"
 
 #include <cstring>
@@ -195,9 +207,12 @@ BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
     }
     if (force)
         index.lockCount = 0;
-    else if (--index.lockCount > 0)
+    else if (--index.lockCount > 0) {
+        // Back to the file lock's own count: the operation's changes go to the file now.
+        if (index.lockCount == 1 && area.indexLockWord != 0 && !area.exclusive)
+            return WriteIndexBack(area, slot, false);
         return TRUE;
-    else if (index.lockCount < 0) {
+    } else if (index.lockCount < 0) {
         WarnUnbalanced(index);
         return TRUE;
     }
@@ -210,11 +225,60 @@ BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
     return result;
 }
 
+void (*s_flushProbe)(HANDLE file) = nullptr;
+
+void Flush(HANDLE file)
+{
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    if (s_flushProbe)
+        s_flushProbe(file);
+    FlushFileBuffers(file);
+}
+
+// The end of a file lock: what was written under it reaches the files and the disk before its
+// range is released. The indexes held for it are written back, then, when a write left its flush
+// to this moment, table, memo and index files are flushed.
+void EndFileLockWrites(s_Area& area)
+{
+    if (area.exclusive) {
+        area.flushOwed = area.memoHeld = 0;
+        return;
+    }
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+        if (_db_index_open(area, slot) && area.indexes[slot].lockCount > 0)
+            WriteIndexBack(area, slot, false);
+    if (area.flushOwed && area.flush) {
+        Flush(area.file);
+        Flush(area.memoFile);
+        for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+            if (_db_index_open(area, slot))
+                Flush(area.indexes[slot].file);
+    }
+    area.flushOwed = 0;
+    // The memo file's write lock taken by the first memo write under the file lock (Memo.cpp).
+    if (area.memoHeld && area.memoFile != INVALID_HANDLE_VALUE)
+        UnlockRange(area.memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH);
+    area.memoHeld = 0;
+}
+
 } // namespace
 
 void _db_set_lock_clock(const s_LockClock* clock) { s_clock = clock ? *clock : s_LockClock{}; }
 
-BOOL WriteIndexBack(s_Area& area, int slot)
+void _db_set_flush_probe(void (*probe)(HANDLE file)) { s_flushProbe = probe; }
+
+void _db_flush_file(s_Area& area, HANDLE file)
+{
+    if (area.exclusive || !area.flush || file == INVALID_HANDLE_VALUE)
+        return;
+    if (area.lockBits & kFileLocks)
+        area.flushOwed = 1;
+    else
+        Flush(file);
+}
+
+BOOL WriteIndexBack(s_Area& area, int slot, bool flush)
 {
     if (!_db_index_open(area, slot))
         return FALSE;
@@ -233,8 +297,10 @@ BOOL WriteIndexBack(s_Area& area, int slot)
     BOOL result = TRUE;
     if (g_EngineHooks.writeIndexPages && !g_EngineHooks.writeIndexPages(area, slot))
         result = FALSE;
-    if (area.flush && !area.exclusive)
-        FlushFileBuffers(index.file);
+    if (flush)
+        _db_flush_file(area, index.file);
+    else if (area.flush && !area.exclusive)
+        area.flushOwed = 1;
     if (result)
         index.changeCounter = counter;
     return result;
@@ -332,6 +398,8 @@ BOOL UnlockArea(s_Area& area, int32_t what, int owner)
         // A closed file has given its ranges up with its handle.
         const bool open = area.file != INVALID_HANDLE_VALUE;
         if (what == DB_LOCK_FILE_WHAT) {
+            if (open)
+                EndFileLockWrites(area);
             if (open && !UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH)) {
                 DebugPrintf("_Unlocking(LOCK_START,LOCK_START) failed");
                 result = FALSE;
@@ -501,6 +569,16 @@ extern "C" BOOL DB_CALL db_flock(int wait)
         area->indexLockWord = DB_INDEXES_FOR_FILE_LOCK;
     }
     return f(locked);
+}
+
+extern "C" BOOL DB_CALL db_unlock_record(void)
+{
+    DbFrame<BOOL, RF_INT> f(DBF_NONE, "@DbUnlockRecord()");
+    s_Area* area = _db_open_table(f.Job());
+    if (!area)
+        return f(FALSE);
+    area->lockBits &= ~(unsigned)DB_LOCK_FAKE;
+    return f(UnlockArea(*area, kAnyRecord, DB_OWNER_CALLER));
 }
 
 extern "C" BOOL DB_CALL db_unlock(int all)

@@ -78,8 +78,16 @@ BOOL LockIndex(s_Area& area, int slot, BOOL wait, BOOL nested, uint64_t* lockedS
 // slot's changed pages and frees the byte, unless the file lock holds the indexes.
 BOOL UnlockIndex(s_Area& area, int slot, BOOL force);
 // Writes the slot's header when its change counter moved since the slot was last locked or
-// written, then its changed pages. FALSE when a write failed (error raised).
-BOOL WriteIndexBack(s_Area& area, int slot);
+// written, then its changed pages, and flushes the file (a shared table with its flush setting
+// on; without flush, or under a file lock, the flush is left to the file lock's end). FALSE when
+// a write failed (error raised).
+BOOL WriteIndexBack(s_Area& area, int slot, bool flush = true);
+// Flushes one file of a shared table to disk (its flush setting on); under a file lock of the
+// area the flush is left to the lock's end, which flushes table, memo and indexes before it
+// releases the range.
+void _db_flush_file(s_Area& area, HANDLE file);
+// Tests only: called with the handle before every flush of a shared table's file (NULL: none).
+void _db_set_flush_probe(void (*probe)(HANDLE file));
 
 // The index slots of the area that are open (a name and a file).
 bool _db_index_open(const s_Area& area, int slot);

@@ -123,7 +123,9 @@ void Filler(char* buffer, unsigned n)
 }
 
 // A byte-range lock of the memo file, released when the holder ends. An area that does not lock
-// (opened exclusively) takes none.
+// (opened exclusively) takes none. Under the caller's file lock the first memo write takes the
+// whole memo file's write lock until the file lock ends (Locks.cpp releases it after the flush):
+// the writes and reads that follow need no lock of their own (a range of it would overlap it).
 class MemoLock {
 public:
     MemoLock(s_Area& area, uint64_t offset, uint64_t length) : m_area(area), m_offset(offset), m_length(length) {}
@@ -134,8 +136,16 @@ public:
     }
     bool Take()
     {
-        if (m_area.lockBits & DB_LOCK_EXCLUSIVE)
+        if ((m_area.lockBits & DB_LOCK_EXCLUSIVE) || m_area.memoHeld)
             return true;
+        if ((m_area.lockBits & DB_LOCK_CALLER_FILE) && m_offset == 0 && m_length == DB_MEMO_WRITE_LOCK_LENGTH) {
+            if (!LockRange(m_area.memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH, TRUE)) {
+                _db_raise_error(DBE_LOCK);
+                return false;
+            }
+            m_area.memoHeld = 1;
+            return true;
+        }
         m_locked = LockRange(m_area.memoFile, m_offset, m_length, TRUE) != FALSE;
         if (!m_locked)
             _db_raise_error(DBE_LOCK);
@@ -553,8 +563,7 @@ HGLOBAL Allocate(HGLOBAL previous, SIZE_T bytes)
 // Flushes a shared table's memo file as its table file would be (RecordWrite).
 void FlushMemo(s_Area& area)
 {
-    if (!area.exclusive && area.flush && !(area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)))
-        FlushFileBuffers(area.memoFile);
+    _db_flush_file(area, area.memoFile);
 }
 
 bool ReadMemoHook(s_Area& area, int field, std::string& text)

@@ -6,7 +6,9 @@
 // On a shared table every write and append holds the header lock, which orders the writers of
 // all stations: the record count read under it is the one every other appender has written.
 // Index pages change under the index locks, and the files are flushed to disk before the locks
-// go, so that the station that takes them next reads the new data. Exclusive tables do without.
+// go, so that the station that takes them next reads the new data; under a file lock the pages
+// go to the index file when the write's index locks end, and the flushes wait for the file
+// lock's end (Locks.cpp). Exclusive tables do without.
 #include "RecordWrite.h"
 
 #include <windows.h>
@@ -320,12 +322,8 @@ bool _db_flush_buffer(s_Area& area, bool underHeaderLock)
 
 void _db_flush_files(s_Area& area)
 {
-    if (area.exclusive || !area.flush || (area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)))
-        return;
-    if (area.file != INVALID_HANDLE_VALUE)
-        FlushFileBuffers(area.file);
-    if (area.memoFile != INVALID_HANDLE_VALUE)
-        FlushFileBuffers(area.memoFile);
+    _db_flush_file(area, area.file);
+    _db_flush_file(area, area.memoFile);
 }
 
 void _db_write_hooks(s_EngineHooks& hooks) { hooks.flushArea = FlushArea; }

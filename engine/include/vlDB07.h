@@ -213,8 +213,14 @@ BOOL DB_CALL db_fake_rlock(void);
 /* Locks the whole table, then its open indexes. When an index cannot be locked (another station
    holds it), nothing stays locked and the answer is FALSE with error 21. */
 BOOL DB_CALL db_flock(int wait);
-/* all 0: the caller's locks of the current area; otherwise those of every open area. */
+/* all 0: the caller's locks of the current area; otherwise those of every open area. The end of
+ * a file lock writes the indexes back and flushes table, memo and index files (while the flush
+ * setting is on) before the range is released. */
 BOOL DB_CALL db_unlock(int all);
+/* Beside db_unlock: ends the caller's record lock (and the mark of db_fake_rlock) of the current
+ * area alone; a header or file lock of the caller stays. Under the file lock every write of a
+ * record goes to the table and its indexes at once; the flushes wait for the file lock's end. */
+BOOL DB_CALL db_unlock_record(void);
 
 BOOL DB_CALL db_write(void);
 BOOL DB_CALL db_insert(void);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "Area.h"
 #include "CtlLog.h"
@@ -114,6 +116,123 @@ TEST_F(SharedTable, FileLockHoldsTheIndexes)
         {'T', "unlock 0", "1 0"},   {'P', "ilock 0", "1 0"},
     });
     EXPECT_EQ(0, Current().indexes[0].lockCount);
+}
+
+namespace {
+
+// The flushes of a shared table's files, each with whether the header's byte (the first of the
+// file lock's range) was still locked at that moment: a second handle of this process could not
+// lock it.
+struct FlushSeen {
+    HANDLE file;
+    bool rangeHeld;
+    bool operator==(const FlushSeen& o) const { return file == o.file && rangeHeld == o.rangeHeld; }
+};
+std::vector<FlushSeen> s_flushes;
+HANDLE s_secondHandle = INVALID_HANDLE_VALUE;
+
+void NoteFlush(HANDLE file)
+{
+    bool held = true;
+    if (LockFile(s_secondHandle, (DWORD)LOCK_START, 0, 1, 0)) {
+        held = false;
+        UnlockFile(s_secondHandle, (DWORD)LOCK_START, 0, 1, 0);
+    }
+    s_flushes.push_back({file, held});
+}
+
+std::vector<FlushSeen> TakeFlushes()
+{
+    std::vector<FlushSeen> flushes;
+    flushes.swap(s_flushes);
+    return flushes;
+}
+
+void PrintTo(const FlushSeen& f, std::ostream* os) { *os << f.file << (f.rangeHeld ? " (range held)" : " (range free)"); }
+
+} // namespace
+
+// Writes under the caller's file lock leave their flushes to its end; there table, memo and index
+// files are flushed while the range is still held, so that the station that locks next reads what
+// was written. Without the file lock every write flushes at once.
+TEST_F(SharedTable, WritesUnderTheFileLockAreFlushedAtItsEndBeforeTheRangeGoes)
+{
+    s_Area& area = Current();
+    s_secondHandle = CreateFileA(m_table.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, s_secondHandle);
+    _db_set_flush_probe(NoteFlush);
+    Play({{'T', "append Neu", "11 0"}});
+    EXPECT_EQ((std::vector<FlushSeen>{{area.file, true}, {area.memoFile, true}}), TakeFlushes())
+        << "a write without the file lock flushes at once, under its header lock";
+    Play({{'T', "flock 0", "1 0"}, {'T', "append Neu", "12 0"}, {'T', "goto 2", "2 0"}, {'T', "memo Notiz", "1 0"},
+          {'T', "replace Zwei", "1 0"}});
+    EXPECT_EQ(std::vector<FlushSeen>{}, TakeFlushes()) << "no flush inside the file lock";
+    Play({{'T', "unlock 0", "1 0"}});
+    EXPECT_EQ((std::vector<FlushSeen>{{area.file, true}, {area.memoFile, true}, {area.indexes[0].file, true}}),
+              TakeFlushes());
+    Play({{'P', "goto 12", "12 0"}, {'P', "name Neu", "1 0"}, {'P', "goto 2", "2 0"}, {'P', "name Zwei", "1 0"}});
+    Play({{'T', "flock 0", "1 0"}, {'T', "unlock 0", "1 0"}});
+    EXPECT_EQ(std::vector<FlushSeen>{}, TakeFlushes()) << "a file lock without writes flushes nothing";
+    _db_set_flush_probe(nullptr);
+    CloseHandle(s_secondHandle);
+}
+
+// Under the file lock an operation's index changes reach the index file when its own index lock
+// ends (the bytes stay held for the file lock): a process that ends inside the file lock leaves
+// the index with every key it added. The change counter moves once per operation, as it does
+// between stations.
+TEST_F(SharedTable, IndexChangesUnderTheFileLockReachTheFileAtOnce)
+{
+    Play({
+        {'T', "flock 0", "1 0"},
+        {'T', "ilock 0", "1 0"}, {'T', "ichange 0", "1 0"}, {'T', "iunlock 0", "1 0"},
+        {'P', "ilock 0", "0 21"},
+    });
+    EXPECT_EQ(6u, tabletest::Get16(oxtest::ReadFileText(m_index), 2)) << "written with the operation's end";
+    Play({{'T', "ilock 0", "1 0"}, {'T', "ichange 0", "1 0"}, {'T', "iunlock 0", "1 0"}});
+    EXPECT_EQ(7u, tabletest::Get16(oxtest::ReadFileText(m_index), 2));
+    Play({{'T', "unlock 0", "1 0"}, {'P', "ilock 0", "1 0"}, {'P', "changes", "1 0"}, {'P', "iunlock 0", "1 0"}});
+    EXPECT_EQ(7u, tabletest::Get16(oxtest::ReadFileText(m_index), 2));
+}
+
+// The first memo write under the caller's file lock keeps the memo file's write lock until the file
+// lock ends: the peer's memo lock waits meanwhile, and this station's later memo writes and reads
+// need none of their own.
+TEST_F(SharedTable, MemoWritesUnderTheFileLockHoldTheMemoFileUntilItsEnd)
+{
+    ShortWaits();
+    Play({
+        {'T', "flock 0", "1 0"},  {'P', "memolock", "1 0"}, {'P', "memounlock", "1 0"}, // no memo written yet
+        {'T', "goto 2", "2 0"},   {'T', "memo Eins", "1 0"},
+        {'P', "memolock", "0 0"},
+        {'T', "goto 3", "3 0"},   {'T', "memo Zwei", "1 0"},
+    });
+    char text[32] = "";
+    EXPECT_TRUE(db_memo_read_buffer("NOTE", text, sizeof text));
+    EXPECT_STREQ("Zwei", text);
+    Play({{'P', "memolock", "0 0"}, {'T', "unlock 0", "1 0"}, {'P', "memolock", "1 0"}, {'P', "memounlock", "1 0"},
+          {'T', "goto 2", "2 0"}, {'T', "rlock 0", "1 0"}, {'T', "memo Drei", "1 0"}, {'P', "memolock", "1 0"}});
+    EXPECT_EQ(0, Current().memoHeld) << "a memo write without the file lock keeps nothing";
+}
+
+// db_unlock_record ends the caller's record lock alone: a file lock stays, and without one the
+// record's byte goes.
+TEST_F(SharedTable, UnlockRecordKeepsTheFileLock)
+{
+    Play({
+        {'T', "flock 0", "1 0"},     {'T', "goto 3", "3 0"},    {'T', "rlock 0", "1 0"},
+        {'T', "unlockrecord", "1 0"},
+        {'P', "goto 3", "3 0"},      {'P', "rlock 0", "0 21"},  {'P', "header", "0 21"},
+        {'P', "ilock 0", "0 21"},
+    });
+    EXPECT_EQ((unsigned)DB_LOCK_CALLER_FILE, Current().lockBits);
+    Play({
+        {'T', "unlock 0", "1 0"},
+        {'T', "goto 4", "4 0"},      {'T', "rlock 0", "1 0"},   {'P', "goto 4", "4 0"}, {'P', "rlock 0", "0 21"},
+        {'T', "unlockrecord", "1 0"}, {'P', "rlock 0", "1 0"},
+    });
+    EXPECT_EQ(0u, Current().lockBits);
 }
 
 // A file lock asked for while another station holds an index (its reader between two of its

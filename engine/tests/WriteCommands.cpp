@@ -77,6 +77,8 @@ long Run(const std::string& verb, const std::string& arg)
         return db_flock((int)n);
     if (verb == "unlock")
         return db_unlock((int)n);
+    if (verb == "unlockrecord")
+        return db_unlock_record();
     if (verb == "header")
         return LockArea(Current(), DB_LOCK_HEADER_WHAT, FALSE, DB_OWNER_CALLER);
     if (verb == "unheader")

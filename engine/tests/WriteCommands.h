@@ -6,7 +6,7 @@
 //   slot <n> <path>       plugs an index file into slot n of the current area (and starts counting
 //                         the changes below)
 //   goto <n>              db_goto
-//   rlock <w>, flock <w>, unlock <all>
+//   rlock <w>, flock <w>, unlock <all>, unlockrecord (db_unlock_record)
 //   header, unheader      the caller's header lock (LockArea / UnlockArea)
 //   ilock <n>, iunlock <n>  LockIndex (one attempt) / UnlockIndex of slot n
 //   ichange <n>           changes slot n's index in this lock period (its header's counter + 1)

@@ -41,6 +41,13 @@ struct CControllerTimings {
     long nSliceRows = 1000;
     DWORD dwSliceMs = 50;
     DWORD dwSliceGapMs = 150;
+    // Saves of many entries (CSaveSlices: an import) go in slices under the file lock of the
+    // table they are written to, each of about dwWriteSliceMs; between two slices the table stays
+    // off the file lock for dwWriteSliceGapMs (longer than a writer's retry period, so that
+    // another station's save, or its dialog's record lock, that met a slice gets in at its next
+    // retry), and entries are saved the ordinary way meanwhile. dwWriteSliceMs 0: no slices.
+    DWORD dwWriteSliceMs = 150;
+    DWORD dwWriteSliceGapMs = 150;
     // A full pass hands the days of what it registered to the day index, and its long series to
     // the occurrence thread, a read of rows at a time; FALSE: each entry on its own as it is
     // registered (the former way, which tests and benchmarks compare with).

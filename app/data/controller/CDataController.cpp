@@ -326,6 +326,14 @@ void CDataController::WaitIdleEnterBusy()
     ::InterlockedIncrement(&m_nBusy);
 }
 
+void CDataController::PauseReminderPolling(BOOL bPause)
+{
+    if (bPause)
+        m_pTimers->StopPolling(m_nTimerJob);
+    else
+        m_pTimers->StartPolling(m_nTimerJob);
+}
+
 void CDataController::Pause(DWORD dwMilliseconds) const
 {
     if (dwMilliseconds > 0)

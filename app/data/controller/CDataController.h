@@ -153,10 +153,18 @@ public:
     LONG GetReloadCount() const { return m_nReloading; }
     // Sets the update event: the update thread wakes and runs its passes (unless busy).
     void WakeUpdateThread();
+    // Stops (TRUE) or starts again (FALSE) the polling of the timer job: while many entries are
+    // saved one after the other (an import), no reminder arrives, and each reminder timer added
+    // meanwhile does without stopping and starting the polling thread; the reminders that fell
+    // due meanwhile arrive once it polls again.
+    void PauseReminderPolling(BOOL bPause);
     // The update thread's wake-ups that have ended (with or without a pass).
     LONG GetUpdateCycles() const { return m_nUpdateCyclesDone; }
     // The slices the reload passes have read under a table's file lock so far.
     LONG GetLockedSlices() const { return m_nLockedSlices; }
+    // The write slices of saves (CSaveSlices) so far.
+    LONG GetWriteSlices() const { return m_nWriteSlices; }
+    void NoteWriteSlice() { ::InterlockedIncrement(&m_nWriteSlices); }
     // One reload pass over the appointment or to-do instance; bIgnoreBusy: the caller raised the
     // busy counter itself, and the pass does not stop for it. A map that holds entries gets the
     // incremental pass: nothing when the table file's stamp (CTableFileStamp) is the one of the
@@ -265,6 +273,10 @@ public:
     int DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk);
     // The companion notice (CCompanionNotice) of a written or deleted entry.
     void NotifyCompanionWindows(BOOL bDeleted, long nRecordId, BOOL bTodo);
+    // TRUE: companion notices are held back (a write slice holds a table's file lock, and a
+    // companion window that reads the table in answer would wait for it while this thread waits
+    // for that window); FALSE sends the notices held, in their order.
+    void HoldCompanionNotices(BOOL bHold);
     // For tests: asked before a reload pass reads a row (by record number); FALSE makes that read
     // fail as an unreadable row would.
     void SetPassReadHook(std::function<BOOL(long)> hook) { m_passReadHook = std::move(hook); }
@@ -947,6 +959,15 @@ private:
     void SendTimerSignal(HWND hMain, UINT nMessage, long nId);
     volatile LONG m_bStop;
     volatile LONG m_nBusy;
+    // The companion notices held back (HoldCompanionNotices).
+    struct HeldNotice {
+        BOOL bDeleted;
+        long nRecordId;
+        BOOL bTodo;
+    };
+    BOOL m_bHoldNotices = FALSE;
+    volatile LONG m_nWriteSlices = 0;
+    std::vector<HeldNotice> m_heldNotices;
     // The record id of the entry deleted last and of the entry saved last, the views' hint
     // objects.
     CStringList m_deletedIds;

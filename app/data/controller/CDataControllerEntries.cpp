@@ -143,6 +143,10 @@ void CDataController::TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRec
 
 void CDataController::NotifyCompanionWindows(BOOL bDeleted, long nRecordId, BOOL bTodo)
 {
+    if (m_bHoldNotices) {
+        m_heldNotices.push_back(HeldNotice{bDeleted, nRecordId, bTodo});
+        return;
+    }
     CDataMainFrame* pFrame = MainFrame();
     CCompanionNotice::Send(bDeleted, nRecordId, bTodo, pFrame != NULL ? pFrame->GetFrameWindow() : NULL);
 }
@@ -175,6 +179,17 @@ void CDataController::DropGoneEntry(const EntrySide& side, LPCTSTR lpszRecordId)
     // table, so a row the maps never held may still stand there, and the answer must not be given
     // again for it.
     TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
+}
+
+void CDataController::HoldCompanionNotices(BOOL bHold)
+{
+    m_bHoldNotices = bHold;
+    if (bHold)
+        return;
+    std::vector<HeldNotice> held;
+    held.swap(m_heldNotices);
+    for (const HeldNotice& notice : held)
+        NotifyCompanionWindows(notice.bDeleted, notice.nRecordId, notice.bTodo);
 }
 
 // ---- new entries -----------------------------------------------------------------------------------

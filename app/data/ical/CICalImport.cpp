@@ -20,6 +20,7 @@
 #include "CICalReport.h"
 #include "CMfxString.h"
 #include "CQuietEntryWarnings.h"
+#include "CSaveSlices.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "DataStrings.h"
@@ -219,7 +220,8 @@ bool IsNewer(const CICalExchangeInfo& incoming, const CDataAppointment& entry, c
     return !incoming.m_strLastModified.empty() && incoming.m_strLastModified > strModified;
 }
 
-// The controller's waits for the time of the import: no pauses after each save.
+// The controller's waits for the time of the import: no pauses after each save; the reminder
+// polling stopped (the reminders that fall due meanwhile arrive after the import).
 class CImportTimings {
 public:
     explicit CImportTimings(CDataController& controller) : m_controller(controller), m_saved(controller.GetTimings())
@@ -227,8 +229,13 @@ public:
         CControllerTimings quick = m_saved;
         quick.dwSavePause = quick.dwSeriesPause = quick.dwNoticePause = quick.dwDeletePause = 0;
         controller.SetTimings(quick);
+        controller.PauseReminderPolling(TRUE);
     }
-    ~CImportTimings() { m_controller.SetTimings(m_saved); }
+    ~CImportTimings()
+    {
+        m_controller.PauseReminderPolling(FALSE);
+        m_controller.SetTimings(m_saved);
+    }
 
 private:
     CDataController& m_controller;
@@ -372,6 +379,8 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
 
     CImportTimings timings(controller);
     CQuietEntryWarnings warnings;
+    // The entries go in slices under the file lock of the table instance they are written to.
+    CSaveSlices slices(controller);
     long nTaken = 0;
     for (const std::string& strUid : order) {
         Group& group = groups[strUid];
@@ -441,6 +450,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                         continue;
                     }
                     strId = found->second.strId;
+                    slices.Before(entry.record.m_bTodo);
                     CDataAppointment record;
                     CTerminRecordBuffer buffer(entry.record.m_bTodo ? controller.GetTaskTable()
                                                                     : controller.GetAppointmentTable());
@@ -457,6 +467,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     }
                 } else {
                     CDataAppointment record = entry.record;
+                    slices.Before(record.m_bTodo);
                     bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
                                             : controller.SaveAppointment(record, strId, TRUE, FALSE);
                     if (bSaved) {
@@ -492,6 +503,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                         continue;
                     }
                     const BOOL bTodo = it->second.record.m_bTodo;
+                    slices.Before(bTodo);
                     const int nResult = bTodo ? controller.DeleteTask(it->second.strId, FALSE)
                                               : controller.DeleteAppointment(it->second.strId, FALSE);
                     if (nResult > 0) {
@@ -509,6 +521,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
             }
         }
     }
+    slices.End();
     if (CDataApplication* pApp = CDataApplication::Get())
         if (CDataDocument* pDocument = pApp->GetDocument())
             pDocument->UpdateAllViews(NULL, 0, NULL);

@@ -18,6 +18,9 @@ const int kRow = kDbFieldMaskRow;                                               
 // Record ids: ten decimal digits below 2^31.
 long s_nFirstId = 1;
 long s_nLastId = 2147483647L;
+// Draws of this process so far: with the time they seed each draw, so that draws within one tick
+// (a write slice's saves follow each other faster) start from different ids.
+unsigned s_nDraws = 0;
 // How often a write replaces a new record id that another station stored meanwhile.
 const int kIdRetries = 100;
 // The change counter runs "0000" to "9998".
@@ -188,7 +191,7 @@ void CTerminTable::SetRecordIdRange(long nFirst, long nLast)
 
 CString CTerminTable::NewRecordId()
 {
-    srand((unsigned)(time(NULL) + GetTickCount()));
+    srand((unsigned)(time(NULL) + GetTickCount()) + 7919u * s_nDraws++);
     long nId = (long)rand() * 65536L + rand();
     // A step of at least 1: a step of 0 from a taken id would never end.
     long nStep = rand() % 16 < 2 ? 1 : rand() % 16;
@@ -203,9 +206,10 @@ CString CTerminTable::NewRecordId()
     // Ids past the end of the range go on at its start. When the steps come back to the first id
     // without a free one (a step that shares a factor with the range's size), the search goes on
     // in steps of 1, so every id is tried and the search ends. A station that cannot look ids up
-    // (no second instance) takes the first one, and the write checks it again.
+    // (no second instance, or this instance holds a write slice, whose file lock keeps the
+    // second one off the table's index) takes the first one, and the write checks it again.
     const long nStart = nId;
-    for (unsigned long nTried = 0; nTried <= 2 * nSpan; ++nTried) {
+    for (unsigned long nTried = 0; nTried <= 2 * nSpan && !InWriteSlice(); ++nTried) {
         const int nFound = FindInOrder(kOrderRecordId, "RECORDID", strId);
         if (nFound == DB_FIND_NOT_FOUND || nFound < 0)
             break;

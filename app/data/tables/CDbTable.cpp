@@ -565,7 +565,7 @@ BOOL CDbTable::DeleteOrRecall(BOOL bReposition, BOOL bDelete)
     }
     {
         CDbAreaLock lock(m_nArea);
-        if (DbChecked(db_unlock(0)))
+        if (ReleaseRowLock())
             m_bHoldsRecordLock = FALSE;
     }
     if (bReposition) {
@@ -641,10 +641,49 @@ BOOL CDbTable::UnlockRecord(int nAll)
     if (!IsOpen())
         return FALSE;
     CDbAreaLock lock(m_nArea);
-    const BOOL bUnlocked = DbChecked(db_unlock(nAll));
+    const BOOL bUnlocked = nAll == 0 ? ReleaseRowLock() : DbChecked(db_unlock(nAll));
     if (bUnlocked)
         m_bHoldsRecordLock = FALSE;
     return bUnlocked;
+}
+
+BOOL CDbTable::ReleaseRowLock()
+{
+    return m_bWriteSlice ? DbChecked(db_unlock_record()) : DbChecked(db_unlock(0));
+}
+
+BOOL CDbTable::BeginWriteSlice(DWORD dwGapMs)
+{
+    if (!IsOpen())
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    if (m_bWriteSlice)
+        return TRUE;
+    // A record lock of this area would go with the file lock's release.
+    if (m_bHoldsRecordLock || (m_bSliceTaken && ::GetTickCount() - m_dwSliceEnd < dwGapMs))
+        return FALSE;
+    if (!DbChecked(db_flock(0)))
+        return FALSE;
+    m_bWriteSlice = TRUE;
+    return TRUE;
+}
+
+void CDbTable::EndWriteSlice()
+{
+    if (!m_bWriteSlice || !IsOpen())
+        return;
+    CDbAreaLock lock(m_nArea);
+    m_bWriteSlice = FALSE;
+    m_bSliceTaken = TRUE;
+    // The gap begins when the range is released, after the engine's write-back and flushes.
+    try {
+        if (DbChecked(db_unlock(0)))
+            m_bHoldsRecordLock = FALSE;
+    } catch (...) {
+        m_dwSliceEnd = ::GetTickCount();
+        throw;
+    }
+    m_dwSliceEnd = ::GetTickCount();
 }
 
 BOOL CDbTable::MarkRecordLocked()
@@ -669,7 +708,7 @@ void CDbTable::ReleaseReadMark()
         return;
     CDbAreaLock lock(m_nArea);
     if (!m_bHoldsRecordLock)
-        DbChecked(db_unlock(0));
+        ReleaseRowLock();
 }
 
 // ---- navigation --------------------------------------------------------------------------------
@@ -756,7 +795,8 @@ long CDbTable::ReadRowsLocked(long nMax, long nStep, DWORD dwMaxMs, DWORD dwGapM
         return -1;
     // A record lock of this area would go with the file lock's release.
     const BOOL bGapOver = !m_bSliceTaken || ::GetTickCount() - m_dwSliceEnd >= dwGapMs;
-    bLocked = bGapOver && !m_bHoldsRecordLock && DbChecked(db_flock(0));
+    // Within a write slice the file lock is the writer's: its release would end that slice.
+    bLocked = bGapOver && !m_bHoldsRecordLock && !m_bWriteSlice && DbChecked(db_flock(0));
     if (!bLocked)
         nMax = std::min(nMax, nStep);
     // Under the file lock the time, not the row count, bounds the slice: each call asks for no

@@ -140,7 +140,8 @@ public:
     static const DWORD kRecordLockRetryMs = 100;
     // Called before each of these retries with its number (1, 2, ...); tests only.
     void SetRecordLockRetryHook(std::function<void(int)> hook) { m_recordLockRetryHook = std::move(hook); }
-    // Releases the caller's locks of the area (nAll: those of every area).
+    // Releases the caller's locks of the area (nAll: those of every area). Within a write slice
+    // (below) the area's record lock alone: the slice's file lock stays.
     BOOL UnlockRecord(int nAll = 0);
     // Marks the current row locked in the engine without a file lock, for reading it whole.
     BOOL MarkRecordLocked();
@@ -154,6 +155,24 @@ public:
     // A record lock of the caller is held on this area (taken by LockRecord or AppendBlank, not
     // yet released by UnlockRecord).
     BOOL HoldsRecordLock() const { return m_bHoldsRecordLock != 0; }
+
+    // ---- write slices -------------------------------------------------------------------------
+    // Saves of many rows in slices under the table's file lock: inside one no other station
+    // writes, so the engine takes no header, record or index byte of its own for a save and
+    // leaves the flushes to the slice's end (each save's record, count and index pages are in the
+    // files at once). BeginWriteSlice takes the file lock with one attempt; it takes none within
+    // dwGapMs after the last slice of this instance ended (a read slice of ReadRowsLocked or a
+    // write slice: another station's writer that met the slice gets in at its next retry), nor
+    // while this area holds a record lock, nor when another station holds a lock of the table.
+    // TRUE when the slice is held now. Within it UnlockRecord(0), ReleaseReadMark and
+    // DeleteRecord/RecallRecord end only the row's lock, and ReadRowsLocked reads without a file
+    // lock of its own. EndWriteSlice gives the file lock up (the engine writes the indexes back
+    // and flushes table, memo and indexes before the range goes) and starts the gap. Another
+    // area of this program on the same file cannot lock while a slice is held: the caller writes
+    // and looks rows up through this instance alone meanwhile.
+    BOOL BeginWriteSlice(DWORD dwGapMs);
+    void EndWriteSlice();
+    BOOL InWriteSlice() const { return m_bWriteSlice != 0; }
 
     // ---- navigation ---------------------------------------------------------------------------
     // Up to nMax visible rows from the current one on, in one engine call, the way Skip(1) walks
@@ -446,4 +465,8 @@ protected:
     // When the last slice of ReadRowsLocked gave the file lock up (valid once one did).
     BOOL m_bSliceTaken = FALSE;
     DWORD m_dwSliceEnd = 0;
+    // A write slice holds the file lock (changed under the area's lock).
+    volatile LONG m_bWriteSlice = 0;
+    // The caller's record lock of the area ended: within a write slice the record lock alone.
+    BOOL ReleaseRowLock();
 };

@@ -78,7 +78,7 @@ class Probe:
         if words and words[0] == "imported":
             counts = dict(zip(words[2::2], (int(w) for w in words[3::2])))
             counts["taken"] = int(words[1])
-        return lines[0] if lines else "", counts, [l[len("report "):] for l in lines[1:]]
+        return lines[0] if lines else "", counts, [l[len("report "):] for l in lines[1:] if l.startswith("report ")]
 
     def close(self):
         try:

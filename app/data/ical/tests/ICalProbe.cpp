@@ -17,13 +17,20 @@
 //                             or "failed <text>"
 //   uid <id>                  the entry's UID as the export writes it: "uid <text>"
 //   import <file>             the file into the user's entries: "imported <n> made <m> changed <c>
-//                             unchanged <u> adjusted <a> skipped <s> deleted <d>", "report <line>"...,
-//                             or "failed <text>"
+//                             unchanged <u> adjusted <a> skipped <s> deleted <d>", "slices <n>" (the
+//                             write slices so far), "report <line>"..., or "failed <text>"
+//   find <id> ...             each record id looked up through the record-id index: "found <n>",
+//                             then "missing <id>" for each one not found
 //   hold <id>                 locks the entry's row as an open dialog does: "held" or "locked"
 //   place <id> <text>         writes the place into the held row (as that dialog's OK) and lets it
 //                             go: "written" or "failed"
 //   release                   lets the held row go: "released"
 //   quit
+//
+// OX_TEST_END_IN_SLICE=<slice>,<saves>,<flag file>: the import's process ends (TerminateProcess)
+// within its write slice number <slice> after <saves> saves of it, once it has made the flag file.
+// OX_TEST_SLICE_SAVE_MS=<ms>: each save within a write slice takes that much longer (a slow share),
+// so that the slices fill most of an import's time.
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -44,6 +51,7 @@
 #include "CICalMapping.h"
 #include "CICalReport.h"
 #include "CRecordingTimerLibrary.h"
+#include "CSaveSlices.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "ICalText.h"
@@ -166,6 +174,7 @@ public:
                     std::to_string(report.m_nChanged) + " unchanged " + std::to_string(report.m_nUnchanged) +
                     " adjusted " + std::to_string(report.m_nAdjusted) + " skipped " + std::to_string(report.m_nSkipped) +
                     " deleted " + std::to_string(report.m_nDeleted));
+            Say("slices " + std::to_string(m_controller->GetWriteSlices()));
             for (int i = 0; i < report.GetLines().GetSize(); ++i)
                 Say("report " + Utf8(report.GetLines()[i]));
         } else if (command == "hold") {
@@ -192,6 +201,19 @@ public:
             const bool bWritten = m_held->WriteRecord() == 0;
             m_held.reset();
             Say(bWritten ? "written" : "failed");
+        } else if (command == "find") {
+            long nId = 0;
+            long nFound = 0;
+            std::vector<long> missing;
+            while (in >> nId) {
+                if (m_controller->GetAppointmentTable()->FindRecordById(IdText(nId).c_str()) > 0)
+                    ++nFound;
+                else
+                    missing.push_back(nId);
+            }
+            Say("found " + std::to_string(nFound));
+            for (long n : missing)
+                Say("missing " + std::to_string(n));
         } else if (command == "release") {
             m_held.reset();
             Say("released");
@@ -306,6 +328,25 @@ int main(int argc, char** argv)
         return 2;
     }
     ::CoInitialize(NULL);
+    long nEndSlice = 0, nEndSaves = 0;
+    char szFlag[MAX_PATH] = "";
+    if (const char* pszEnd = getenv("OX_TEST_END_IN_SLICE"))
+        sscanf(pszEnd, "%ld,%ld,%259[^\n]", &nEndSlice, &nEndSaves, szFlag);
+    const DWORD dwSaveMs = getenv("OX_TEST_SLICE_SAVE_MS") ? (DWORD)atol(getenv("OX_TEST_SLICE_SAVE_MS")) : 0;
+    if (nEndSlice > 0 || dwSaveMs > 0) {
+        const std::string flag = szFlag;
+        CSaveSlices::SetInSliceHook([nEndSlice, nEndSaves, flag, dwSaveMs](long nSlices, long nDone) {
+            // The slow share's time, spent under the file lock as a save's writes would be.
+            if (dwSaveMs > 0)
+                ::Sleep(dwSaveMs);
+            if (nSlices != nEndSlice || nDone != nEndSaves)
+                return;
+            FILE* f = fopen(flag.c_str(), "w");
+            if (f != NULL)
+                fclose(f);
+            ::TerminateProcess(::GetCurrentProcess(), 9);
+        });
+    }
     CProbe probe(argv[1], argv[2]);
     CProbe::Say(probe.IsOpen() ? "ready" : "not open");
     fflush(stdout);
