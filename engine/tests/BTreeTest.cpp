@@ -312,18 +312,25 @@ TEST_F(BTree, EveryLockPeriodThatChangesRaisesTheCounterByOne)
     EXPECT_EQ(0u, ScanIndex(Commit()).counter) << "a lock period without change";
 }
 
+// Keys "K00000", "K00001", ... in order, key i on record i + 1.
+static Keys NumberedKeys(int nCount)
+{
+    Keys keys;
+    char szKey[16];
+    for (int i = 0; i < nCount; ++i) {
+        snprintf(szKey, sizeof szKey, "K%05d", i);
+        keys.push_back({szKey, i + 1});
+    }
+    return keys;
+}
+
 // A walk through an index whose pages lie in key order reads them many at a time after its first
 // misses, and finds every key in order as a walk reading page by page would, also where a read
 // ahead reaches the end of the file; a walk back and a find afterwards take the cached pages.
 TEST_F(BTree, AnAscendingWalkReadsPagesAhead)
 {
     ASSERT_TRUE(Open(EmptyIndex(10)));
-    Keys keys;
-    char szKey[16];
-    for (int i = 0; i < 3000; ++i) {
-        snprintf(szKey, sizeof szKey, "K%05d", i);
-        keys.push_back({szKey, i + 1});
-    }
+    const Keys keys = NumberedKeys(3000);
     Add(keys);
     Commit();
     _ntx_drop_pages(Slot());
@@ -358,12 +365,7 @@ TEST_F(BTree, AnAscendingWalkReadsPagesAhead)
 TEST_F(BTree, TrimKeepsTheNewestChangedAndPathPages)
 {
     ASSERT_TRUE(Open(EmptyIndex(10)));
-    Keys keys;
-    char szKey[16];
-    for (int i = 0; i < 3000; ++i) {
-        snprintf(szKey, sizeof szKey, "K%05d", i);
-        keys.push_back({szKey, i + 1});
-    }
+    const Keys keys = NumberedKeys(3000);
     Add(keys);
     Commit();
     _ntx_drop_pages(Slot());
@@ -389,6 +391,7 @@ TEST_F(BTree, TrimKeepsTheNewestChangedAndPathPages)
 
     // Changed pages stay: keys added and not yet written, then a trim to nothing, then the write.
     Keys added;
+    char szKey[16];
     for (int i = 0; i < 40; ++i) {
         snprintf(szKey, sizeof szKey, "K%05dX", i * 70);
         added.push_back({szKey, 5000 + i});
