@@ -32,9 +32,9 @@ const int kMaxActionPicture = 10000;
 
 // The action pictures are the list library's own, the same in every dialog: they are made once in
 // the process into an 8-bit list, and each dialog takes a copy (putting a picture into an 8-bit
-// list takes about 10 ms under Wine, the 113 pictures over a second). The list, the highest picture
-// and the background it is made for, and how many of its pictures are made so far; kept to the
-// process's end (a handle only: no object to destroy when the program ends).
+// list takes several milliseconds under Wine, the 113 pictures most of a second). The list, the
+// highest picture and the background it is made for, and how many of its pictures are made so
+// far; kept to the process's end (a handle only: no object to destroy when the program ends).
 HIMAGELIST g_hKeptActionImages = NULL;
 int g_nKeptHighest = -1;
 COLORREF g_crKeptBack = CLR_NONE;
@@ -344,7 +344,8 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
     if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest)
         return TRUE;
     // A hidden browse control of its own lends the library's icons.
-    HWND hControl = ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
+    HWND hControl =
+        ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
     if (hControl == NULL)
         return TRUE;
     BOOL bDone;
