@@ -115,7 +115,7 @@ CAppointmentDialog::~CAppointmentDialog()
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-CDataController* CAppointmentDialog::GetController() const
+CDataController* CAppointmentDialog::GetController()
 {
     CDataApplication* pApp = CDataApplication::Get();
     return pApp != NULL ? dynamic_cast<CDataController*>(pApp->GetUserSource()) : NULL;

@@ -76,6 +76,14 @@ public:
     // program, another scheme) may start a program and is opened only when the user agrees.
     static BOOL IsWebOrMailLink(LPCTSTR lpszLink);
 
+    // The action pictures that every dialog copies, made ahead in small steps (the main frame does
+    // it when the program is idle after its start, so that the first dialog finds them ready): up
+    // to nMost more pictures. TRUE when nothing is left to do (all made, or they cannot be made
+    // here); a dialog opened before makes the rest itself.
+    static BOOL PrepareActionImages(int nMost);
+    // Forgets the pictures made: the next dialog or preparation makes them anew.
+    static void ForgetActionImages();
+
 protected:
     virtual void LoadFromRecord();
     virtual void InitTabs();
@@ -113,7 +121,7 @@ protected:
     // The information text of an existing entry; bPlainLink: "~" and "|" in the link's path are
     // shown as spaces.
     CString BuildInfoText(BOOL bPlainLink = TRUE) const;
-    CDataController* GetController() const;
+    static CDataController* GetController();
     CString GetCurrentUser() const;
     DWORD GetRights() const;
 

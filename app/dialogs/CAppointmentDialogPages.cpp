@@ -30,6 +30,64 @@ const int kNoActionPicture = 112;
 const int kDefaultActionIcon = 102;
 const int kMaxActionPicture = 10000;
 
+// The action pictures are the list library's own, the same in every dialog: they are made once in
+// the process into an 8-bit list, and each dialog takes a copy (putting a picture into an 8-bit
+// list takes several milliseconds under Wine, the 113 pictures most of a second). The list, the
+// highest picture and the background it is made for, and how many of its pictures are made so
+// far; kept to the process's end (a handle only: no object to destroy when the program ends).
+HIMAGELIST g_hKeptActionImages = NULL;
+int g_nKeptHighest = -1;
+COLORREF g_crKeptBack = CLR_NONE;
+int g_nKeptMade = 0;
+
+// The highest picture number of the linked applications' actions, at least the picture of the item
+// without action.
+int HighestActionPicture(CDataController* pController)
+{
+    int nHighest = kNoActionPicture;
+    if (pController == NULL)
+        return nHighest;
+    CLinkedApplicationList& apps = pController->GetLinkedApplications();
+    CSingleLock lock(apps.GetLock(), TRUE);
+    for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
+        CLinkedApplication* pApp = apps.GetNext(pos);
+        CSingleLock actionsLock(pApp->m_actions.GetLock(), TRUE);
+        for (POSITION actionPos = pApp->m_actions.GetHeadPosition(); actionPos != NULL;) {
+            const int nPicture = pApp->m_actions.GetNext(actionPos)->m_nPictureId;
+            // A damaged picture number gets the default picture, not an image list that large.
+            if (nPicture > nHighest && nPicture <= kMaxActionPicture)
+                nHighest = nPicture;
+        }
+    }
+    return nHighest;
+}
+
+// Puts up to nMost more of the pictures 0 ... nHighest (the control's icons, the default picture
+// for a number without one) into the kept list, which starts anew when it was made for another
+// highest picture or background; TRUE when all are in it.
+BOOL ContinueActionImages(CBrowserListWrapper& icons, int nHighest, COLORREF crBack, int nMost)
+{
+    if (g_hKeptActionImages != NULL && (g_nKeptHighest != nHighest || g_crKeptBack != crBack))
+        CAppointmentDialog::ForgetActionImages();
+    if (g_hKeptActionImages == NULL) {
+        g_hKeptActionImages = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
+        if (g_hKeptActionImages == NULL)
+            return FALSE;
+        ImageList_SetBkColor(g_hKeptActionImages, crBack);
+        g_nKeptHighest = nHighest;
+        g_crKeptBack = crBack;
+        g_nKeptMade = 0;
+    }
+    if (g_nKeptMade <= nHighest && nMost > 0) {
+        HICON hDefault = icons.GetIcon(kDefaultActionIcon);
+        for (; g_nKeptMade <= nHighest && nMost > 0; ++g_nKeptMade, --nMost) {
+            HICON hIcon = icons.GetIcon(g_nKeptMade);
+            ImageList_AddIcon(g_hKeptActionImages, hIcon != NULL ? hIcon : hDefault);
+        }
+    }
+    return g_nKeptMade > nHighest;
+}
+
 CString ResourceRow(const CString& strName)
 {
     CString strRow;
@@ -261,32 +319,12 @@ void CAppointmentDialog::InitActionImages()
 {
     if (m_actionCombo.m_hWnd == NULL)
         return;
-    int nHighest = kNoActionPicture;
-    if (CDataController* pController = GetController()) {
-        CLinkedApplicationList& apps = pController->GetLinkedApplications();
-        CSingleLock lock(apps.GetLock(), TRUE);
-        for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
-            CLinkedApplication* pApp = apps.GetNext(pos);
-            CSingleLock actionsLock(pApp->m_actions.GetLock(), TRUE);
-            for (POSITION actionPos = pApp->m_actions.GetHeadPosition(); actionPos != NULL;) {
-                const int nPicture = pApp->m_actions.GetNext(actionPos)->m_nPictureId;
-                // A damaged picture number gets the default picture, not an image list that large.
-                if (nPicture > nHighest && nPicture <= kMaxActionPicture)
-                    nHighest = nPicture;
-            }
-        }
-    }
-    m_pActionImages = new CImageList;
-    // The pictures are the list library's own, the same in every dialog: the first dialog's are
-    // kept, and each dialog takes a copy (putting each picture into an 8-bit list took about a
-    // third of a second under Wine).
-    // (kept to the process's end, a handle only: no object to destroy when the program ends)
-    static HIMAGELIST s_hKept = NULL;
-    static int s_nKept = -1;
-    static COLORREF s_crKept = CLR_NONE;
+    const int nHighest = HighestActionPicture(GetController());
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
-    if (m_pUserList != NULL && s_nKept == nHighest && s_crKept == crBack && s_hKept != NULL)
-        m_pActionImages->Attach(ImageList_Duplicate(s_hKept));
+    m_pActionImages = new CImageList;
+    // The kept pictures, what is not made yet made now from the users list's icons.
+    if (m_pUserList != NULL && ContinueActionImages(*m_pUserList, nHighest, crBack, INT_MAX))
+        m_pActionImages->Attach(ImageList_Duplicate(g_hKeptActionImages));
     if (m_pActionImages->GetSafeHandle() == NULL) {
         m_pActionImages->Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
         m_pActionImages->SetBkColor(crBack);
@@ -295,15 +333,38 @@ void CAppointmentDialog::InitActionImages()
             HICON hIcon = m_pUserList != NULL ? m_pUserList->GetIcon(i) : NULL;
             m_pActionImages->Add(hIcon != NULL ? hIcon : hDefault);
         }
-        if (m_pUserList != NULL) {
-            if (s_hKept != NULL)
-                ImageList_Destroy(s_hKept);
-            s_hKept = ImageList_Duplicate(m_pActionImages->GetSafeHandle());
-            s_nKept = nHighest;
-            s_crKept = crBack;
-        }
     }
     m_actionCombo.SetImageList(m_pActionImages);
+}
+
+BOOL CAppointmentDialog::PrepareActionImages(int nMost)
+{
+    const int nHighest = HighestActionPicture(GetController());
+    const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
+    if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest)
+        return TRUE;
+    // A hidden browse control of its own lends the library's icons.
+    HWND hControl =
+        ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
+    if (hControl == NULL)
+        return TRUE;
+    BOOL bDone;
+    {
+        CBrowserListWrapper icons(hControl, FALSE, NULL);
+        bDone = ContinueActionImages(icons, nHighest, crBack, nMost) || g_hKeptActionImages == NULL;
+    }
+    ::DestroyWindow(hControl);
+    return bDone;
+}
+
+void CAppointmentDialog::ForgetActionImages()
+{
+    if (g_hKeptActionImages != NULL)
+        ImageList_Destroy(g_hKeptActionImages);
+    g_hKeptActionImages = NULL;
+    g_nKeptHighest = -1;
+    g_crKeptBack = CLR_NONE;
+    g_nKeptMade = 0;
 }
 
 void CAppointmentDialog::FillActions()

@@ -954,8 +954,9 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
 }
 
 // The actions' pictures are the same in every dialog (the second dialog takes a copy of the
-// first's): each picture drawn alike, as many as the highest picture number asks for, also after
-// an action with a higher number was added.
+// first's, and a dialog after the pictures were made ahead, wholly or in part, takes theirs): each
+// picture drawn alike, as many as the highest picture number asks for, also after an action with a
+// higher number was added.
 TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
 {
     // The pictures of the open dialog's action list, drawn one after the other.
@@ -981,7 +982,9 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
         ::ReleaseDC(NULL, hScreen);
         return std::make_pair(nCount, pixels);
     };
-    std::pair<int, std::vector<COLORREF>> first, second, third;
+    std::pair<int, std::vector<COLORREF>> first, second, third, prepared, partly;
+    // the first dialog makes the pictures itself
+    CAppointmentDialog::ForgetActionImages();
     ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
         first = pictures(d);
         Click(d, IDCANCEL);
@@ -996,6 +999,30 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
     // some pictures differ from one another (the list is not one picture over and over)
     EXPECT_NE(std::vector<COLORREF>(first.second.begin(), first.second.begin() + 256),
               std::vector<COLORREF>(first.second.begin() + 256 * 3, first.second.begin() + 256 * 4));
+
+    // made ahead in steps of five: the dialog shows the same pictures
+    CAppointmentDialog::ForgetActionImages();
+    int nSteps = 0;
+    while (!CAppointmentDialog::PrepareActionImages(5) && nSteps < 100)
+        ++nSteps;
+    EXPECT_EQ((first.first + 4) / 5 - 1, nSteps);
+    ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+        prepared = pictures(d);
+        Click(d, IDCANCEL);
+    }) == FALSE);
+    EXPECT_EQ(first.first, prepared.first);
+    EXPECT_TRUE(first.second == prepared.second);
+    // made ahead in part: the dialog makes the rest
+    CAppointmentDialog::ForgetActionImages();
+    EXPECT_FALSE(CAppointmentDialog::PrepareActionImages(5));
+    EXPECT_FALSE(CAppointmentDialog::PrepareActionImages(5));
+    ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+        partly = pictures(d);
+        Click(d, IDCANCEL);
+    }) == FALSE);
+    EXPECT_EQ(first.first, partly.first);
+    EXPECT_TRUE(first.second == partly.second);
+    EXPECT_TRUE(CAppointmentDialog::PrepareActionImages(5));
 
     // an action with a picture past the highest: the list grows to it, the pictures before as they were
     HKEY hKey;

@@ -2,6 +2,7 @@
 
 #include "CMainFrameLayout.h"
 #include "CAppSettings.h"
+#include "CAppointmentDialog.h"
 #include "CConfigDialog.h"
 #include "CControllerBusyGuard.h"
 #include "CDataController.h"
@@ -210,7 +211,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
-      m_bCreationDone(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
+      m_bCreationDone(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
       m_nAppointmentFilterEntry(0), m_nTaskFilterEntry(0)
 {
     tkAfxData.bFlatLook = TRUE;
@@ -494,6 +495,13 @@ LRESULT CMainFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
     LRESULT lResult = CTkFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
     if (m_bCreationDone)
         UpdateCountPanes();
+    // Once the window shows and the program is idle, the appointment dialog's action pictures
+    // are made ahead, a few at each timer tick (a timer comes after any input), so that the first
+    // double click does not wait for them.
+    if (m_bCreationDone && !m_bActionImagesStarted && IsWindowVisible()) {
+        m_bActionImagesStarted = TRUE;
+        SetTimer(kActionImagesTimer, 0, NULL);
+    }
     return lResult;
 }
 
@@ -830,6 +838,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
             CFrameBusyGuard busy(this);
             pController->Reorganize(TRUE, FALSE);
         }
+    } else if (nIDEvent == kActionImagesTimer) {
+        if (CAppointmentDialog::PrepareActionImages(kActionImagesStep))
+            KillTimer(kActionImagesTimer);
     } else if (nIDEvent == kMarkerTimer) {
         if (AdminShutdownMarkerExists())
             PostMessage(WM_CLOSE);

@@ -31,6 +31,9 @@ public:
         kUpdateTimer = 2,
         kPackTimer = 5,
         kMarkerTimer = 6,
+        // the appointment dialog's action pictures made ahead, a few at each tick
+        kActionImagesTimer = 7,
+        kActionImagesStep = 4,
         kPackDelay = 2000,
         kMarkerInterval = 120000,
         kMinTrackWidth = 540,
@@ -180,6 +183,8 @@ protected:
     int m_nPreviousViewMode;
     BOOL m_bViewBarVisible;
     BOOL m_bCreationDone;
+    // The action pictures' preparation has begun (the first idle after the window shows).
+    BOOL m_bActionImagesStarted;
     int m_nMarkerCloses;
     int m_nShownAppointments;
     int m_nShownTasks;
