@@ -47,18 +47,11 @@ int HighestActionPicture(CDataController* pController)
     int nHighest = kNoActionPicture;
     if (pController == NULL)
         return nHighest;
-    CLinkedApplicationList& apps = pController->GetLinkedApplications();
-    CSingleLock lock(apps.GetLock(), TRUE);
-    for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
-        CLinkedApplication* pApp = apps.GetNext(pos);
-        CSingleLock actionsLock(pApp->m_actions.GetLock(), TRUE);
-        for (POSITION actionPos = pApp->m_actions.GetHeadPosition(); actionPos != NULL;) {
-            const int nPicture = pApp->m_actions.GetNext(actionPos)->m_nPictureId;
-            // A damaged picture number gets the default picture, not an image list that large.
-            if (nPicture > nHighest && nPicture <= kMaxActionPicture)
-                nHighest = nPicture;
-        }
-    }
+    pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
+        // A damaged picture number gets the default picture, not an image list that large.
+        if (pAction->m_nPictureId > nHighest && pAction->m_nPictureId <= kMaxActionPicture)
+            nHighest = pAction->m_nPictureId;
+    });
     return nHighest;
 }
 
@@ -383,25 +376,18 @@ void CAppointmentDialog::FillActions()
     m_actionCombo.InsertItem(&item);
     int nSelect = 0;
     if (CDataController* pController = GetController()) {
-        CLinkedApplicationList& apps = pController->GetLinkedApplications();
-        CSingleLock lock(apps.GetLock(), TRUE);
-        for (POSITION pos = apps.GetHeadPosition(); pos != NULL;) {
-            CLinkedApplication* pApp = apps.GetNext(pos);
-            CSingleLock actionsLock(pApp->m_actions.GetLock(), TRUE);
-            for (POSITION actionPos = pApp->m_actions.GetHeadPosition(); actionPos != NULL;) {
-                CLinkedAction* pAction = pApp->m_actions.GetNext(actionPos);
-                int nPicture = pAction->m_nPictureId;
-                if (nPicture < 0 || nPicture >= nImages)
-                    nPicture = kNoActionPicture;
-                item.iItem = m_actionCombo.GetCount();
-                item.pszText = (LPSTR)(LPCSTR)pAction->m_strTitle;
-                item.iImage = item.iSelectedImage = nPicture;
-                item.lParam = (LPARAM)pAction;
-                const int nIndex = m_actionCombo.InsertItem(&item);
-                if (!m_copy.m_action.m_strName.IsEmpty() && pAction->m_strId == m_copy.m_action.m_strName)
-                    nSelect = nIndex;
-            }
-        }
+        pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
+            int nPicture = pAction->m_nPictureId;
+            if (nPicture < 0 || nPicture >= nImages)
+                nPicture = kNoActionPicture;
+            item.iItem = m_actionCombo.GetCount();
+            item.pszText = (LPSTR)(LPCSTR)pAction->m_strTitle;
+            item.iImage = item.iSelectedImage = nPicture;
+            item.lParam = (LPARAM)pAction;
+            const int nIndex = m_actionCombo.InsertItem(&item);
+            if (!m_copy.m_action.m_strName.IsEmpty() && pAction->m_strId == m_copy.m_action.m_strName)
+                nSelect = nIndex;
+        });
     }
     m_actionCombo.SetCurSel(nSelect);
     if (nSelect > 0 && !m_copy.m_action.m_bBinary && !m_copy.m_action.m_strParameter.IsEmpty())

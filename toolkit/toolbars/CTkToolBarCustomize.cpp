@@ -18,6 +18,8 @@
 
 #include <afxpriv.h>
 
+#include <functional>
+
 #include "CTkExpButton.h"
 #include "CTkMemDC.h"
 #include "CTkPainters.h"
@@ -909,6 +911,28 @@ std::vector<TBBUTTON> CTkToolBar::PictureButtons()
     return buttons;
 }
 
+namespace {
+
+// Calls fn(command, picture) for each command the image manager has a picture of (its normal and
+// its alternate records).
+void ForEachManagedPicture(const std::function<void(UINT, HICON)>& fn)
+{
+    CTkImageManager& images = TkGetImageManager();
+    CMap<UINT, UINT, CTkIconRecord*, CTkIconRecord*>* apMaps[] = {&images.m_mapNormal, &images.m_mapAlternate};
+    for (auto* pTable : apMaps) {
+        POSITION pos = pTable->GetStartPosition();
+        while (pos != NULL) {
+            UINT nID = 0;
+            CTkIconRecord* pRecord = NULL;
+            pTable->GetNextAssoc(pos, nID, pRecord);
+            if (pRecord != NULL && pRecord->hNormal != NULL)
+                fn(nID, pRecord->hNormal);
+        }
+    }
+}
+
+} // namespace
+
 std::set<UINT> CTkToolBar::CommandsWithPictures()
 {
     std::set<UINT> commands;
@@ -919,18 +943,7 @@ std::set<UINT> CTkToolBar::CommandsWithPictures()
     for (const TBBUTTON& button : PictureButtons())
         if (!(button.fsStyle & TBSTYLE_SEP) && button.iBitmap >= 0 && button.iBitmap < nImages)
             commands.insert((UINT)button.idCommand);
-    CTkImageManager& images = TkGetImageManager();
-    CMap<UINT, UINT, CTkIconRecord*, CTkIconRecord*>* apMaps[] = {&images.m_mapNormal, &images.m_mapAlternate};
-    for (auto* pTable : apMaps) {
-        POSITION pos = pTable->GetStartPosition();
-        while (pos != NULL) {
-            UINT nID = 0;
-            CTkIconRecord* pRecord = NULL;
-            pTable->GetNextAssoc(pos, nID, pRecord);
-            if (pRecord != NULL && pRecord->hNormal != NULL)
-                commands.insert(nID);
-        }
-    }
+    ForEachManagedPicture([&](UINT nID, HICON) { commands.insert(nID); });
     return commands;
 }
 
@@ -953,20 +966,11 @@ void CTkToolBar::CollectIcons(CTkCommandIconMap* pMap)
         HICON hHotIcon = hHot != NULL ? ImageList_GetIcon(hHot, button.iBitmap, 0) : NULL;
         pMap->SetAt((UINT)button.idCommand, hNormal, hDis, hHotIcon);
     }
-    CTkImageManager& images = TkGetImageManager();
-    CMap<UINT, UINT, CTkIconRecord*, CTkIconRecord*>* apMaps[] = {&images.m_mapNormal, &images.m_mapAlternate};
-    for (auto* pTable : apMaps) {
-        POSITION pos = pTable->GetStartPosition();
-        while (pos != NULL) {
-            UINT nID = 0;
-            CTkIconRecord* pRecord = NULL;
-            pTable->GetNextAssoc(pos, nID, pRecord);
-            HICON h1 = NULL, h2 = NULL, h3 = NULL;
-            if (pRecord == NULL || pRecord->hNormal == NULL || pMap->Lookup(nID, &h1, &h2, &h3))
-                continue;
-            pMap->SetAt(nID, ::CopyIcon(pRecord->hNormal), NULL, ::CopyIcon(pRecord->hNormal));
-        }
-    }
+    ForEachManagedPicture([&](UINT nID, HICON hPicture) {
+        HICON h1 = NULL, h2 = NULL, h3 = NULL;
+        if (!pMap->Lookup(nID, &h1, &h2, &h3))
+            pMap->SetAt(nID, ::CopyIcon(hPicture), NULL, ::CopyIcon(hPicture));
+    });
 }
 
 BOOL CTkToolBar::AddDefaultCommands(CPtrArray& arr)

@@ -21,3 +21,14 @@ CLinkedApplication* CLinkedApplicationList::Find(LPCTSTR lpszId) const
     }
     return NULL;
 }
+
+void CLinkedApplicationList::ForEachAction(const std::function<void(CLinkedAction*)>& fn) const
+{
+    CSingleLock lock(GetLock(), TRUE);
+    for (POSITION pos = GetHeadPosition(); pos != NULL;) {
+        CLinkedApplication* pApp = GetNext(pos);
+        CSingleLock actionsLock(pApp->m_actions.GetLock(), TRUE);
+        for (POSITION actionPos = pApp->m_actions.GetHeadPosition(); actionPos != NULL;)
+            fn(pApp->m_actions.GetNext(actionPos));
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <afxcoll.h>
 
+#include <functional>
+
 #include "CLinkedApplication.h"
 #include "CLockedList.h"
 
@@ -16,4 +18,7 @@ public:
     void DeleteAll();
     // The application with exactly this id, or NULL.
     CLinkedApplication* Find(LPCTSTR lpszId) const;
+    // Calls fn with every action of every application, in their order, under the list's and each
+    // application's action list's lock.
+    void ForEachAction(const std::function<void(CLinkedAction*)>& fn) const;
 };
