@@ -16,6 +16,7 @@ read by python3-dbfread, the record-id index by a fresh station through the engi
   record-id index.
 """
 import os
+import time
 import queue
 import subprocess
 import sys
@@ -88,11 +89,19 @@ class Probe:
 
 
 def table(directory):
-    """(header count, records the file holds, rows) of OX4.DBE."""
+    """(header count, records the file holds, rows) of OX4.DBE. This reader takes no lock: a row
+    being written at that moment can be read half old, half new (an appended row is written blank
+    first, then with its fields), and a field of it then does not parse; the table is read again."""
     path = os.path.join(directory, "OX4.DBE")
-    dbf = dbfread.DBF(path, encoding="cp850", char_decode_errors="replace")
-    held = (os.path.getsize(path) - dbf.header.headerlen) // dbf.header.recordlen
-    return dbf.header.numrecords, held, [{k.upper(): v for k, v in r.items()} for r in dbf]
+    for attempt in range(200):
+        try:
+            dbf = dbfread.DBF(path, encoding="cp850", char_decode_errors="replace")
+            held = (os.path.getsize(path) - dbf.header.headerlen) // dbf.header.recordlen
+            return dbf.header.numrecords, held, [{k.upper(): v for k, v in r.items()} for r in dbf]
+        except ValueError:
+            if attempt == 199:
+                raise
+            time.sleep(0.01)
 
 
 def ids(rows):
