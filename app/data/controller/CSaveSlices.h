@@ -12,6 +12,16 @@
 //                  deletion that follows goes through that kind's instance, in the slice or the
 //                  ordinary way (per-row locks, flushed)
 //   End()          the slice held ends (the files written back and flushed before the range goes)
+//   BeforeNew(kind) before a new entry of the kind is made: as Before, then, unless a slice is
+//                  held, the import lock is taken (waiting); AfterNew() after its save lets it go
+//
+// The import lock is one byte of the table file that importing stations alone lock, past the
+// range of the file lock (no header, record or file lock of any station meets it). A slice holds
+// it from its start to its end (taken with one attempt after the file lock; when another
+// importing station holds it, no slice is taken), a new entry's save outside a slice from
+// BeforeNew to AfterNew. So between a look-up of what the table holds and the save of a new entry
+// made on it no other importing station makes one, and what it made before is written whole: an
+// import that looks again there (CICalImport) makes an entry of a UID at most once.
 //
 // While a slice is held the busy counter is raised (the update thread starts no pass on the
 // instance meanwhile) and companion notices wait for its end. Between two slices other stations
@@ -36,6 +46,11 @@ public:
     // Before an entry of the kind is saved, looked up or deleted (see above).
     void Before(BOOL bTodo);
     void End();
+    // Before and after the save of a new entry (see above).
+    void BeforeNew(BOOL bTodo);
+    void AfterNew();
+    // The import lock is held.
+    BOOL HoldsImportLock() const { return m_bImportLock; }
     // The slices taken so far.
     long GetSlices() const { return m_nSlices; }
     // Tests only: called by Before within a slice, before the next operation, with the number of
@@ -43,7 +58,12 @@ public:
     static void SetInSliceHook(std::function<void(long, long)> hook);
 
 private:
+    BOOL LockImport(CTerminTable* pTable, BOOL bWait);
+    void UnlockImport();
+
     CDataController& m_controller;
+    HANDLE m_hImportFile = INVALID_HANDLE_VALUE; // the table file, for the import lock alone
+    BOOL m_bImportLock = FALSE;
     CTerminTable* m_pTable = nullptr; // the instance holding the slice, or NULL
     DWORD m_dwStart = 0;
     long m_nSlices = 0;

@@ -38,6 +38,67 @@ struct Existing {
     CDataAppointment record;
 };
 
+// The user's entries by UID and part (OX's own entries by the UID the export gives them).
+typedef std::map<std::string, std::map<std::string, Existing>> ExistingEntries;
+
+std::function<void()> s_lookedUpHook;
+
+void Remember(ExistingEntries& existing, const CDataAppointment& entry, const std::string& strDirectoryId)
+{
+    CICalExchangeInfo info;
+    Existing item;
+    item.strId = entry.m_strRecordId;
+    item.record = entry;
+    if (info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser))
+        existing[info.m_strUid][info.m_strPart] = item;
+    else
+        existing[CICalMapping::UidOf(entry, strDirectoryId)][""] = item;
+}
+
+// The rows appended to the table since the import looked the user's entries up: another station
+// importing the same file at the same moment makes the entries the import found absent. Read only
+// under the import lock or the slice's file lock (CSaveSlices::BeforeNew), where no other
+// importing station makes an entry and what one made is written whole, and only when the table's
+// count moved past the rows known: an import alone reads no row again.
+class CAppendedRows {
+public:
+    explicit CAppendedRows(long nKnown) : m_nKnown(nKnown) {}
+    // The user's entries among the rows appended since the last look, into the entries held.
+    void Look(CTerminTable& table, const CString& strUser, const std::string& strDirectoryId, ExistingEntries& existing)
+    {
+        const long nCount = (long)table.GetRecCount();
+        if (nCount <= m_nKnown)
+            return;
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        CString strUpperUser = strUser;
+        strUpperUser.MakeUpper();
+        strUpperUser.TrimRight();
+        for (long nRecNo = m_nKnown + 1; nRecNo <= nCount; ++nRecNo) {
+            if (row.ReadRecord(nRecNo) != 0 || row.IsRowDeleted())
+                continue;
+            CDataAppointment entry(CDataAppointment::NoDefaultUser{});
+            row.GetAppointment(entry, FALSE);
+            CString strRowUser = entry.m_strUser;
+            strRowUser.MakeUpper();
+            strRowUser.TrimRight();
+            if (strRowUser == strUpperUser && entry.m_strMovedRecordId.IsEmpty())
+                Remember(existing, entry, strDirectoryId);
+        }
+        m_nKnown = nCount;
+    }
+    // After the save of a new entry, still under the lock of the look: when the table grew by that
+    // one row alone, it is known.
+    void Made(CTerminTable& table)
+    {
+        if ((long)table.GetRecCount() == m_nKnown + 1)
+            ++m_nKnown;
+    }
+
+private:
+    long m_nKnown;
+};
+
 // The days and times an entry shows, for comparing what it holds with a component.
 std::vector<long> DaysOf(const CDataAppointment& entry)
 {
@@ -244,6 +305,8 @@ private:
 
 } // namespace
 
+void CICalImport::SetLookedUpHook(std::function<void()> hook) { s_lookedUpHook = std::move(hook); }
+
 long CICalImport::Run(CDataController& controller, const CString& strUser, const CString& strPath,
                       CICalReport& report, CString& strError)
 {
@@ -293,7 +356,10 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
         strError = CMfxString(IDS_ICAL_NO_USER);
         return -1;
     }
-    // What the user has: each entry by its UID and part.
+    // What the user has: each entry by its UID and part. The rows appended after the count was
+    // read are looked at again before a new entry is made.
+    CTerminTable* pMain = controller.GetAppointmentTable();
+    const long nKnownRows = pMain != NULL && pMain->IsOpen() ? (long)pMain->GetRecCount() : 0;
     std::vector<CDataAppointment> stored;
     if (!CICalExport::ReadEntries(controller, strUser, stored)) {
         strError = CMfxString(IDS_ICAL_NOT_OPEN);
@@ -304,17 +370,12 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
     context.strUser = strUser;
     context.nToday = CDateValue(COleDateTime::GetCurrentTime()).GetDaySerial();
     const std::string strDirectoryId = CICalDirectory::GetId(controller.GetDatabaseDirectory());
-    std::map<std::string, std::map<std::string, Existing>> existing;
-    for (const CDataAppointment& entry : stored) {
-        CICalExchangeInfo info;
-        Existing item;
-        item.strId = entry.m_strRecordId;
-        item.record = entry;
-        if (info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser))
-            existing[info.m_strUid][info.m_strPart] = item;
-        else
-            existing[CICalMapping::UidOf(entry, strDirectoryId)][""] = item;
-    }
+    ExistingEntries existing;
+    for (const CDataAppointment& entry : stored)
+        Remember(existing, entry, strDirectoryId);
+    CAppendedRows appended(nKnownRows < 0 ? 0 : nKnownRows);
+    if (s_lookedUpHook)
+        s_lookedUpHook();
 
     // The components by UID: the master and the ones that override its occurrences.
     struct Group {
@@ -443,6 +504,16 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 CString strId;
                 BOOL bSaved = FALSE;
                 warnings.Reset();
+                CTerminTable* pTable = entry.record.m_bTodo ? controller.GetTaskTable() : controller.GetAppointmentTable();
+                if (found == held.end()) {
+                    // Made by another station meanwhile: that entry is this event's (changed
+                    // below when it differs, as for a UID found at the start).
+                    slices.BeforeNew(entry.record.m_bTodo);
+                    appended.Look(*pTable, strUser, strDirectoryId, existing);
+                    found = held.find(entry.info.m_strPart);
+                    if (found != held.end())
+                        slices.AfterNew();
+                }
                 if (found != held.end()) {
                     const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
                     if (!AnyOf(changed) || SameContent(found->second.record, entry.record)) {
@@ -466,10 +537,19 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                         found->second.record = record;
                     }
                 } else {
+                    // The import lock or the slice taken before the look is held to the end of
+                    // the save.
                     CDataAppointment record = entry.record;
-                    slices.Before(record.m_bTodo);
-                    bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
-                                            : controller.SaveAppointment(record, strId, TRUE, FALSE);
+                    try {
+                        bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
+                                                : controller.SaveAppointment(record, strId, TRUE, FALSE);
+                        if (bSaved)
+                            appended.Made(*pTable);
+                    } catch (...) {
+                        slices.AfterNew();
+                        throw;
+                    }
+                    slices.AfterNew();
                     if (bSaved) {
                         ++report.m_nMade;
                         Existing item;

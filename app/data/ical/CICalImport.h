@@ -8,6 +8,7 @@
 
 #include <afx.h>
 
+#include <functional>
 #include <string>
 
 class CDataController;
@@ -22,4 +23,7 @@ public:
     // The same for the file's bytes.
     static long RunData(CDataController& controller, const CString& strUser, const std::string& strData,
                         CICalReport& report, CString& strError);
+    // Tests only: called once the import has looked the user's entries up, before its first save
+    // (two test stations meet there, so that both import on what they found).
+    static void SetLookedUpHook(std::function<void()> hook);
 };

@@ -31,6 +31,9 @@
 // within its write slice number <slice> after <saves> saves of it, once it has made the flag file.
 // OX_TEST_SLICE_SAVE_MS=<ms>: each save within a write slice takes that much longer (a slow share),
 // so that the slices fill most of an import's time.
+// OX_TEST_IMPORT_MEET=<n>,<folder>: the k-th import of the probe, once it has looked the user's
+// entries up, makes the file "<k>.<process id>" in the folder and waits (60 s at most) until n
+// files "<k>.*" are there: n stations then import on what they found before any of them saved.
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -345,6 +348,32 @@ int main(int argc, char** argv)
             if (f != NULL)
                 fclose(f);
             ::TerminateProcess(::GetCurrentProcess(), 9);
+        });
+    }
+    if (const char* pszMeet = getenv("OX_TEST_IMPORT_MEET")) {
+        long nStations = 0;
+        char szFolder[MAX_PATH] = "";
+        sscanf(pszMeet, "%ld,%259[^\n]", &nStations, szFolder);
+        const std::string folder = szFolder;
+        CICalImport::SetLookedUpHook([nStations, folder]() {
+            static long s_nImports = 0;
+            const std::string round = folder + "\\" + std::to_string(++s_nImports) + ".";
+            FILE* f = fopen((round + std::to_string(::GetCurrentProcessId())).c_str(), "w");
+            if (f != NULL)
+                fclose(f);
+            for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 60000; ::Sleep(5)) {
+                long nMade = 0;
+                WIN32_FIND_DATAA find;
+                HANDLE hFind = ::FindFirstFileA((round + "*").c_str(), &find);
+                if (hFind != INVALID_HANDLE_VALUE) {
+                    do
+                        nMade += (find.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+                    while (::FindNextFileA(hFind, &find));
+                    ::FindClose(hFind);
+                }
+                if (nMade >= nStations)
+                    return;
+            }
         });
     }
     CProbe probe(argv[1], argv[2]);

@@ -14,6 +14,12 @@ read by python3-dbfread, the record-id index by a fresh station through the engi
 - A ends (TerminateProcess) in the middle of its second slice: the header's count is the number of
   records in the file, every record is a whole entry, and every record id is found through the
   record-id index.
+- Two stations import the same file at the same moment (both have looked the user's entries up
+  before either saves): every event's entry is there once, with its fields, and the two reports
+  together account for every entry (each made by one station, found unchanged by the other); both
+  importing it once more at the same moment make nothing. Once while the stations write in slices,
+  once while a third station holds an entry in a dialog throughout (no slice can be taken: every
+  entry is saved the ordinary way).
 """
 import os
 import time
@@ -194,8 +200,115 @@ def end_in_a_slice(folder):
         fresh.close()
 
 
+SAME_EVENTS, SAME_TODOS = 300, 30
+# The weekly event with an excluded day: single appointments of its five other occurrences.
+SERIES_DAYS = ["2025-04-07", "2025-04-21", "2025-04-28", "2025-05-05", "2025-05-12"]
+
+
+def same_file(path):
+    lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Test//DE"]
+    for i in range(SAME_EVENTS):
+        day = "202503%02d" % (1 + i % 28)
+        lines += ["BEGIN:VEVENT", "UID:gleich-%d@example.org" % i, "DTSTAMP:20250101T120000Z",
+                  "SUMMARY:Termin %d" % i, "LOCATION:Raum %d" % (i % 7),
+                  "DTSTART:%sT%02d0000" % (day, 7 + i % 10), "DTEND:%sT%02d3000" % (day, 7 + i % 10), "END:VEVENT"]
+    for i in range(SAME_TODOS):
+        lines += ["BEGIN:VTODO", "UID:aufgabe-%d@example.org" % i, "DTSTAMP:20250101T120000Z",
+                  "SUMMARY:Aufgabe %d" % i, "DUE;VALUE=DATE:202504%02d" % (1 + i % 28), "END:VTODO"]
+    lines += ["BEGIN:VEVENT", "UID:reihe@example.org", "DTSTAMP:20250101T120000Z", "SUMMARY:Reihe",
+              "DTSTART:20250407T100000", "DTEND:20250407T110000", "RRULE:FREQ=WEEKLY;COUNT=6",
+              "EXDATE:20250414T100000", "END:VEVENT", "END:VCALENDAR"]
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def exchange(row):
+    """(UID, part) kept in the row's APP_DAT2."""
+    text = row["APP_DAT2"] or ""
+    values = dict(line.split(":", 1) for line in text.replace("\r", "").split("\n") if ":" in line)
+    return values.get("UID"), values.get("PART", "")
+
+
+def import_counts(lines):
+    words = lines[0].split() if lines else []
+    require("an import's answer", "imported", words[0] if words else None)
+    counts = dict(zip(words[2::2], (int(w) for w in words[3::2])))
+    counts["slices"] = [int(l.split()[1]) for l in lines if l.startswith("slices ")][0]
+    return counts
+
+
+def same_file_at_once(folder):
+    path = os.path.join(folder, "gleich.ics")
+    same_file(path)
+    expected = {"gleich-%d@example.org" % i: 1 for i in range(SAME_EVENTS)}
+    expected.update({"aufgabe-%d@example.org" % i: 1 for i in range(SAME_TODOS)})
+    expected["reihe@example.org"] = len(SERIES_DAYS)
+    entries = sum(expected.values())
+    for case, dialog in (("slices", False), ("dialog open", True)):
+        data = os.path.join(folder, "gleich_" + case.replace(" ", "_"))
+        meet = os.path.join(folder, "treffen_" + case.replace(" ", "_"))
+        os.mkdir(data)
+        os.mkdir(meet)
+        env = {"OX_TEST_IMPORT_MEET": "2," + winpath(meet)}
+        a, b, c = Probe(data, "ANNA", env=env), Probe(data, "ANNA", env=env), None
+        try:
+            if dialog:
+                c = Probe(data, "CARL")
+                answer = c.ask("add subject=C\tday=2025-03-03\tstart=600\tend=660")
+                require(case + ": C's entry", True, bool(answer) and answer[0].startswith("entry "))
+                require(case + ": C's dialog open", ["held"], c.ask("hold " + answer[0].split()[1]))
+            for round in ("first import", "second import"):
+                a.send("import " + winpath(path))
+                b.send("import " + winpath(path))
+                ca, cb = import_counts(a.answer(oxtest.scaled(300))), import_counts(b.answer(oxtest.scaled(300)))
+                name = "%s, %s: " % (case, round)
+                print(name + "A %r, B %r" % (ca, cb))
+                made = ca["made"] + cb["made"]
+                check(name + "each entry made by one station", entries if round == "first import" else 0, made)
+                check(name + "every entry counted by A", entries, ca["made"] + ca["changed"] + ca["unchanged"])
+                check(name + "every entry counted by B", entries, cb["made"] + cb["changed"] + cb["unchanged"])
+                check(name + "nothing changed", (0, 0), (ca["changed"], cb["changed"]))
+                if dialog:
+                    check(name + "no slice while C holds its row", (0, 0), (ca["slices"], cb["slices"]))
+                elif round == "first import":
+                    check(name + "the stations wrote in slices", True, ca["slices"] + cb["slices"] > 0)
+                count, held, rows = table(data)
+                mine = [r for r in rows if r["USER"].strip() == "ANNA"]
+                keys = [exchange(r) for r in mine]
+                uids = {}
+                for uid, _ in keys:
+                    uids[uid] = uids.get(uid, 0) + 1
+                check(name + "the header counts the records", held, count)
+                check(name + "every (UID, part) once", len(keys), len(set(keys)))
+                check(name + "every event's entries (the UIDs with another number)", {},
+                      {uid: uids.get(uid, 0) for uid in set(uids) | set(expected) if uids.get(uid) != expected.get(uid)})
+                wrong = []
+                for r, (uid, _) in zip(mine, keys):
+                    if uid.startswith("gleich-"):
+                        i = int(uid.split("-")[1].split("@")[0])
+                        want = ("Termin %d" % i, "Raum %d" % (i % 7), "2025-03-%02d" % (1 + i % 28), (7 + i % 10) * 60,
+                                (7 + i % 10) * 60 + 30)
+                        got = (r["BETREFF"].strip(), r["ORT"].strip(), str(r["D_FIRST_OC"]), int(r["T_BEGIN"]),
+                               int(r["T_END"]))
+                    elif uid.startswith("aufgabe-"):
+                        want = "Aufgabe %s" % uid.split("-")[1].split("@")[0]
+                        got = r["BETREFF"].strip()
+                    else:
+                        continue
+                    if got != want:
+                        wrong.append((uid, got, want))
+                check(name + "every event's fields", [], wrong[:5])
+                check(name + "the series' days", SERIES_DAYS,
+                      sorted(str(r["D_FIRST_OC"]) for r, (uid, _) in zip(mine, keys) if uid == "reihe@example.org"))
+        finally:
+            for p in (a, b, c):
+                if p is not None:
+                    p.close()
+
+
 def main():
     folder = oxtest.folder("ical_slices_")
+    same_file_at_once(folder)
     two_stations(folder)
     end_in_a_slice(folder)
     return oxtest.report()
