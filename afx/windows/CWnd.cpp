@@ -1199,8 +1199,11 @@ BOOL CWnd::EnableToolTips(BOOL bEnable)
             RemoveLastTool(pState);
         return TRUE;
     }
-    if (GetThreadToolTip(this) == NULL)
-        return FALSE;
+    // The control's window comes with the first mouse message that needs it
+    // (FilterToolTipMessage): a program's start makes no window that nobody sees yet.
+    _AFX_THREAD_STATE* pState = AfxGetThreadState();
+    if (pState->m_pToolTip == NULL)
+        pState->m_pToolTip = new CToolTipCtrl;
     m_nFlags |= WF_TOOLTIPS;
     return TRUE;
 }

@@ -144,7 +144,6 @@ BOOL CTkMenuBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CR
     char sz[64] = "";
     ::LoadStringA(tkAfxData.hInstance, IDS_TK_MENU_BAR, sz, sizeof(sz));
     SetWindowText(sz);
-    m_toolTip.Create(this, 0);
     m_glyphs.Create(IDB_TK_FRAME_GLYPHS, 10, 1, RGB(255, 0, 255));
     return TRUE;
 }

@@ -480,7 +480,8 @@ BOOL CTkMenuBar::OnFrameButtonMouse(UINT message, UINT, CPoint point)
 
 void CTkMenuBar::ShowFrameButtonTip(int x, int y, int nKind)
 {
-    if (!(m_dwStyle & CBRS_TOOLTIPS) || m_toolTip.m_hWnd == NULL)
+    // The tip's window is made when a frame button first wants it.
+    if (!(m_dwStyle & CBRS_TOOLTIPS) || (m_toolTip.m_hWnd == NULL && !m_toolTip.Create(this, 0)))
         return;
     m_toolTip.SendMessage(TTM_POP);
     if (m_toolTip.SendMessage(TTM_GETTOOLCOUNT) > 0) {

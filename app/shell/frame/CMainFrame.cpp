@@ -207,11 +207,12 @@ ON_MESSAGE(CDataMainFrame::msgNextScheduled, OnReminderRescheduled)
 ON_WM_ACTIVATE()
 ON_WM_SETFOCUS()
 ON_MESSAGE(CMainFrame::msgRaiseReminders, OnRaiseReminders)
+ON_MESSAGE(CMainFrame::msgCompleteStart, OnCompleteStart)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
-      m_bCreationDone(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
+      m_bCreationDone(FALSE), m_bStartCompleted(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
       m_nAppointmentFilterEntry(0), m_nTaskFilterEntry(0)
 {
     tkAfxData.bFlatLook = TRUE;
@@ -367,8 +368,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     DockControlBar(&m_wndToolBar, 0, NULL);
     DockControlBar(&m_wndFilterBar, 0, NULL);
     MfxStartMark("docking");
-    InstallCoolMenus(IDR_MAINFRAME);
-    MfxStartMark("coolmenus");
     LoadBarState(kBarStatesSection);
     MfxStartMark("barstate");
     m_bCreationDone = TRUE;
@@ -384,10 +383,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         SetActiveView(NULL);
     }
 
-    COrvexDoc* pDocument = theApp.GetOrvexDocument();
-    if (pDocument == NULL || pDocument->IsVisibleInTray())
-        theApp.SetTrayIcon(0, this);
-    MfxStartMark("trayicon");
     CDataController* pController = theApp.GetDataController();
     if (pController != NULL)
         SetUserPane(pController->GetCurrentUser());
@@ -407,6 +402,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     MfxStartMark("usercolors");
     InitFilterBar();
     MfxStartMark("filterbar");
+    // The menus' pictures and the tray icon come once the window is on the screen: nobody opens a
+    // menu or sees the tray before the message loop runs.
+    PostMessage(msgCompleteStart);
     PostMessage(WM_COMMAND, ID_GOTO_TODAY);
     SetTimer(kPackTimer, kPackDelay, NULL);
     CtlAddCtlSupportA(m_hWnd, -2, NULL);
@@ -894,6 +892,20 @@ LRESULT CMainFrame::OnUpdateViewsMessage(WPARAM, LPARAM)
 {
     if (CDataController* pController = theApp.GetDataController())
         pController->ReloadAll();
+    return 0;
+}
+
+LRESULT CMainFrame::OnCompleteStart(WPARAM, LPARAM)
+{
+    if (m_bStartCompleted)
+        return 0;
+    m_bStartCompleted = TRUE;
+    InstallCoolMenus(IDR_MAINFRAME);
+    MfxStartMark("coolmenus");
+    COrvexDoc* pDocument = theApp.GetOrvexDocument();
+    if (pDocument == NULL || pDocument->IsVisibleInTray())
+        theApp.SetTrayIcon(0, this);
+    MfxStartMark("trayicon");
     return 0;
 }
 

@@ -43,6 +43,9 @@ public:
     };
     // Posted to itself: the reminder windows go back above the main window.
     enum { msgRaiseReminders = WM_APP + 0x66 };
+    // Posted to itself at its creation: what no user sees before the window shows (the menus'
+    // pictures, the tray icon) is done after the start's first paint.
+    enum { msgCompleteStart = WM_APP + 0x67 };
 
     CMainFrame();
 
@@ -166,6 +169,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg LRESULT OnRaiseReminders(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCompleteStart(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CProgressStatusBar m_wndStatusBar;
@@ -183,6 +187,7 @@ protected:
     int m_nPreviousViewMode;
     BOOL m_bViewBarVisible;
     BOOL m_bCreationDone;
+    BOOL m_bStartCompleted;
     // The action pictures' preparation has begun (the first idle after the window shows).
     BOOL m_bActionImagesStarted;
     int m_nMarkerCloses;

@@ -9,6 +9,8 @@
 //   ox_shell_probe close                WM_CLOSE; prints "ended <0|1>" after at most 10 s
 //   ox_shell_probe syscmdclose          the close box (SC_CLOSE); prints "window <visible>"
 //   ox_shell_probe tray                 a left click on the tray icon; prints "window <visible>"
+//   ox_shell_probe trayicon             whether the shell has the main window's tray icon (waits
+//                                       up to 5 s for it); prints "trayicon <0|1>"
 //   ox_shell_probe endsession           WM_ENDSESSION (ending); prints "ended <0|1>"
 //   ox_shell_probe gone                 waits up to 30 s for the program's end; "ended <0|1>"
 //   ox_shell_probe sendclose            WM_CLOSE sent (handled when it returns); "ended <0|1>"
@@ -1967,6 +1969,17 @@ int Command(int argc, char** argv)
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(what, "tray") == 0) {
         ::SendMessageA(hWnd, WM_USER + 0x65, 1, WM_LBUTTONDOWN);
+    } else if (strcmp(what, "trayicon") == 0) {
+        // The shell changes only an icon it has: the program's tip set again to its own text.
+        NOTIFYICONDATAA data = {};
+        data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        data.hWnd = hWnd;
+        data.uID = 1;
+        data.uFlags = NIF_TIP;
+        lstrcpynA(data.szTip, "velmar chronivo", 64);
+        const bool bThere = oxtest::WaitUntil([&] { return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE; }, 5000);
+        printf("trayicon %d\n", bThere ? 1 : 0);
+        return 0;
     } else {
         return 2;
     }

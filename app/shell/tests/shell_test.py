@@ -193,6 +193,8 @@ def main():
         # The close box hides; a tray click shows; WM_ENDSESSION ends.
         p = start_ox(folder)
         oxtest.check("start window", "window 1", probe("wait"))
+        # The tray icon comes after the window's first paint; it is there once the start is done.
+        oxtest.check("tray icon after the start", "trayicon 1", probe("trayicon"))
         shots = os.path.join(os.environ["OX_BIN"], "..", "shots", "main-window")
         os.makedirs(shots, exist_ok=True)
         shot = os.path.join(os.path.abspath(shots), "main-window-1024x768.png")
