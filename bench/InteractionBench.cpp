@@ -4,6 +4,7 @@
 // - a double click on the first entry of the day view (real mouse input) until its dialog is
 //   visible with the entry's subject in it (goal under 150 ms at 50,000 entries);
 // - the to-do dialog of a new to-do, from the command until it is visible (goal under 150 ms);
+// - both dialogs also until they are painted (their thread has handled what it was sent);
 // - each switch between the five views, from the view command until the window is painted (goal
 //   under 150 ms; the lists of 10,000 rows under 400 ms), the lists' rows counted.
 // Each is the median of the rounds (9 by default) of each start (2 by default); the floor is
@@ -164,6 +165,8 @@ void Click(bool bDown)
 // counts stand for them).
 struct Figures {
     std::vector<double> entryDialog, todoDialog;
+    // the same until the dialog's thread has handled what it was sent and the dialog is painted
+    std::vector<double> entryPainted, todoPainted;
     std::vector<double> views[5];
     SIZE entrySize = {0, 0}, todoSize = {0, 0}, viewSize = {0, 0};
     std::string counts;
@@ -199,7 +202,11 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
             const double ms = WaitForWindow(pid, "Termin", kSubjectId, dStart, &hDialog);
             if (ms >= 0) {
                 figures.entryDialog.push_back(ms);
+                // (the size first: the library's unattended answer closes the dialog once it
+                // runs its loop)
                 figures.entrySize = SizeOf(hDialog);
+                WaitHandled(hDialog);
+                figures.entryPainted.push_back((BenchNow() - dStart) * 1000.0);
                 CloseDialog(pid, "Termin", hDialog);
             }
         }
@@ -212,7 +219,11 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
             const double ms = WaitForWindow(pid, "Aufgabe", 0, dStart, &hDialog);
             if (ms >= 0) {
                 figures.todoDialog.push_back(ms);
+                // (the size first: the library's unattended answer closes the dialog once it
+                // runs its loop)
                 figures.todoSize = SizeOf(hDialog);
+                WaitHandled(hDialog);
+                figures.todoPainted.push_back((BenchNow() - dStart) * 1000.0);
                 CloseDialog(pid, "Aufgabe", hDialog);
             }
         }
@@ -396,6 +407,12 @@ int main(int argc, char** argv)
         for (size_t p = 0; p < programs.size(); ++p)
             pair[p] = figures[p].todoDialog;
         PrintFigure("new to-do dialog", pair, programs.size(), dTodoFloor, rows >= 50000 ? 150 : 0);
+        for (size_t p = 0; p < programs.size(); ++p)
+            pair[p] = figures[p].entryPainted;
+        PrintFigure("  ... entry painted", pair, programs.size(), 0, 0);
+        for (size_t p = 0; p < programs.size(); ++p)
+            pair[p] = figures[p].todoPainted;
+        PrintFigure("  ... to-do painted", pair, programs.size(), 0, 0);
         for (int v = 0; v < 5; ++v) {
             for (size_t p = 0; p < programs.size(); ++p)
                 pair[p] = figures[p].views[v];

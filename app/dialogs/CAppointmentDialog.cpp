@@ -311,7 +311,9 @@ BOOL CAppointmentDialog::OnInitDialog()
         if (CWnd* pDelete = GetDlgItem(IDC_APPT_DELETE))
             pDelete->ShowWindow(SW_HIDE);
     }
-    if (m_windowPos.LoadWindowPos(m_strPosSuffix) && m_windowPos.Apply(this))
+    // The stored place and size taken while the dialog is hidden: it shows there once, below (a
+    // maximised one shows at once and is painted here).
+    if (m_windowPos.LoadWindowPos(m_strPosSuffix) && m_windowPos.Apply(this, TRUE) && IsWindowVisible())
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
 
     m_bInitialised = TRUE;

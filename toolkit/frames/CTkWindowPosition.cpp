@@ -76,11 +76,25 @@ BOOL CTkWindowPosition::LoadWindowPos(LPCTSTR lpszSuffix)
     return bOk;
 }
 
-BOOL CTkWindowPosition::Apply(CWnd* pWnd) const
+BOOL CTkWindowPosition::Apply(CWnd* pWnd, BOOL bKeepHidden) const
 {
     if (pWnd == NULL || pWnd->m_hWnd == NULL || !::IsWindow(pWnd->m_hWnd))
         return FALSE;
     WINDOWPLACEMENT wp = m_wp;
     wp.length = sizeof(WINDOWPLACEMENT);
+    if (bKeepHidden && !::IsWindowVisible(pWnd->m_hWnd)) {
+        switch (wp.showCmd) {
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMAXIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            break;
+        default:
+            // (the normal place is taken all the same)
+            wp.showCmd = SW_HIDE;
+            break;
+        }
+    }
     return ::SetWindowPlacement(pWnd->m_hWnd, &wp);
 }

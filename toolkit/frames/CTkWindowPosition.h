@@ -20,7 +20,10 @@ public:
     // than the record.
     BOOL LoadWindowPos(LPCTSTR lpszSuffix);
     // Gives the window the record's placement; FALSE when the window does not exist or refuses.
-    BOOL Apply(CWnd* pWnd) const;
+    // bKeepHidden: a hidden window that the record shows in its normal state only takes its
+    // place and size and stays hidden, so that its own showing shows and paints it once, there
+    // (a minimised or maximised record still shows it so).
+    BOOL Apply(CWnd* pWnd, BOOL bKeepHidden = FALSE) const;
 
     DWORD m_dwReserved;
     WINDOWPLACEMENT m_wp;

@@ -571,6 +571,48 @@ TEST_F(DockStateTest, WindowPositionRecord)
     EXPECT_FALSE(none.Apply(NULL));
 }
 
+// A hidden window given a record while it is kept hidden takes the record's place and size and
+// stays hidden, so that its own showing shows it there; a maximised record shows it maximised all
+// the same; without keeping it hidden the record shows it.
+TEST_F(DockStateTest, WindowPositionAppliedToAHiddenWindow)
+{
+    struct Case {
+        UINT nStoredShow;
+        BOOL bKeepHidden;
+        bool bVisible;
+        bool bZoomed;
+    } cases[] = {
+        {SW_SHOWNORMAL, TRUE, false, false}, {SW_SHOW, TRUE, false, false},  {SW_SHOWMAXIMIZED, TRUE, true, true},
+        {SW_SHOWNORMAL, FALSE, true, false}, {SW_SHOWMAXIMIZED, FALSE, true, true},
+    };
+    for (const Case& c : cases) {
+        CFrameWnd* pWnd = new CFrameWnd;
+        ASSERT_TRUE(pWnd->Create(NULL, "Termin", WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160)));
+        CTkWindowPosition pos;
+        pos.m_wp.showCmd = c.nStoredShow;
+        pos.m_wp.rcNormalPosition = CRect(130, 70, 530, 370);
+        EXPECT_TRUE(pos.Apply(pWnd, c.bKeepHidden));
+        tktest::RunToIdle();
+        EXPECT_EQ(c.bVisible, pWnd->IsWindowVisible() != FALSE) << c.nStoredShow << " " << c.bKeepHidden;
+        EXPECT_EQ(c.bZoomed, pWnd->IsZoomed() != FALSE) << c.nStoredShow << " " << c.bKeepHidden;
+        // shown afterwards (a hidden one by its own showing), it stands at the record's place
+        pWnd->ShowWindow(c.bZoomed ? SW_SHOWMAXIMIZED : SW_SHOW);
+        tktest::RunToIdle();
+        WINDOWPLACEMENT wp = {sizeof wp};
+        ASSERT_TRUE(pWnd->GetWindowPlacement(&wp));
+        EXPECT_TRUE(CRect(wp.rcNormalPosition) == CRect(130, 70, 530, 370))
+            << c.nStoredShow << " " << c.bKeepHidden << ": " << wp.rcNormalPosition.left << "," << wp.rcNormalPosition.top
+            << "," << wp.rcNormalPosition.right << "," << wp.rcNormalPosition.bottom;
+        if (!c.bZoomed) {
+            CRect rect;
+            pWnd->GetWindowRect(&rect);
+            EXPECT_TRUE(rect == CRect(130, 70, 530, 370)) << c.nStoredShow << " " << c.bKeepHidden;
+        }
+        pWnd->DestroyWindow();
+        tktest::RunToIdle();
+    }
+}
+
 // ---- docking windows --------------------------------------------------------------------------
 
 namespace {
