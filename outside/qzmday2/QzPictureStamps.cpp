@@ -71,13 +71,12 @@ bool CQzPictureStamps::Learn(IPicture* pPicture, PlainRenders& learnt, BYTE valu
 
 void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
 {
-    // Only a stamp the clip leaves whole is looked up: the render draws nothing outside the clip.
-    RECT clip, stamp = {x, y, x + m_nCx, y + m_nCy}, both;
-    const bool bWhole = ::GetClipBox(m_hdc, &clip) == SIMPLEREGION && ::IntersectRect(&both, &clip, &stamp) &&
-                        ::EqualRect(&both, &stamp);
+    // A stamp the clip cuts is looked up too: the render draws nothing outside the clip, and
+    // neither does the copy back into the paint's bitmap (its pixels outside the clip, or outside
+    // the bitmap, are looked up for nothing).
     const LONG nBytes = (LONG)((size_t)m_nCx * (size_t)m_nCy * 4);
     bool bDone = false;
-    if (!m_bEach && bWhole && MakeScratch()) {
+    if (!m_bEach && MakeScratch()) {
         ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
         if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) == nBytes) {
             const Key key = {nPicture, ::GetTextColor(m_hdc), ::GetBkColor(m_hdc), ::GetBkMode(m_hdc),

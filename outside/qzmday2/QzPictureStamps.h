@@ -8,9 +8,9 @@
 //
 // Exactly what the render gives: the stamp is read from and written to the paint's own bitmap
 // format (32 bits a pixel; any other format renders in place; the plain backgrounds set every byte
-// of a pixel, the fourth too, which a render leaves set), and a stamp that the clip would cut is
-// rendered in place as before. The environment variable QZ_MDAY_RENDER_EACH (tests, benchmarks)
-// renders every stamp in place.
+// of a pixel, the fourth too, which a render leaves set); a stamp the clip cuts is copied back
+// through the clip, which leaves what lies outside it as the render would. The environment
+// variable QZ_MDAY_RENDER_EACH (tests, benchmarks) renders every stamp in place.
 #pragma once
 
 #include <windows.h>

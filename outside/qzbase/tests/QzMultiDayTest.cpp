@@ -877,9 +877,13 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
         entries.push_back({0, nStart, (short)(nStart + 45 + (i % 4) * 30), "Wochenrunde", i % 5 == 0 ? "Raum 4" : "",
                            i % 3 == 0, i % 7 == 0, true, false});
     }
+    // two that begin just above the top of the times shown: their marks are cut by the clip
+    entries.push_back({0, 505, 560, "Vorher", "", false, false, true, false});
+    entries.push_back({0, 507, 575, "Vorher", "", true, false, true, false});
     m_host.m_pEntries = entries.data();
     m_host.m_nEntries = (int)entries.size();
     SetUpView(1, QZ_MDAY_UNITS_15);
+    SetShort(m_pGrid, QZ_MDAY_TOPMINUTE, 510);
     static const long kBacks[] = {-1, RGB(0xFF, 0xF0, 0xC0), RGB(0xD0, 0xE8, 0xFF)};
     for (short nItem = 1; nItem <= (short)entries.size(); nItem++) {
         if (nItem % 3 != 0)
@@ -895,6 +899,7 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     const std::vector<BYTE> stamped = PaintedPixels(m_pGrid);
     const LRESULT nRendered = m_pGrid->SendMessage(nStamps, 0), nLookedUp = m_pGrid->SendMessage(nStamps, 1);
     EXPECT_GT(nLookedUp, 20) << "the marks are looked up";
+    EXPECT_EQ(0, nRendered) << "the marks the clip cuts are looked up too";
     EXPECT_GT(m_pGrid->SendMessage(nStamps, 2), 2) << "the marks meet several byte values";
 
     ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
