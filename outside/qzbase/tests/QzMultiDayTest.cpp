@@ -930,6 +930,11 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     EXPECT_GT(nLookedUp, 20) << "the marks are looked up";
     EXPECT_EQ(0, nRendered) << "the marks the clip cuts are looked up too";
     EXPECT_GT(m_pGrid->SendMessage(nStamps, 2), 2) << "the marks meet several byte values";
+    // a later paint renders nothing over plain backgrounds: what the first one learnt is kept
+    const std::vector<BYTE> again = PaintedPixels(m_pGrid);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 2)) << "nothing learnt again";
+    EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 1));
+    EXPECT_TRUE(again == stamped) << "the same pixels from what was kept";
 
     ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
     const std::vector<BYTE> each = PaintedPixels(m_pGrid);
