@@ -245,20 +245,30 @@ void CQzMultiDay::ArrangeLanes() const
             m_items[(size_t)order[i]].nLanes = (int)laneEnds.size();
         nFirst = nLast;
     }
-    // the all-day band is as high as the most all-day items of a shown day
-    m_nBandRows = 1;
-    for (int nColumn = 0; nColumn < m_nDayCount; nColumn++) {
-        int nCount = 0;
-        for (const Item& item : m_items)
-            if (item.bAllDay && item.nDay == m_nStartDate + nColumn)
-                nCount++;
-        m_nBandRows = std::max(m_nBandRows, nCount);
+}
+
+// The all-day band is as high as the most all-day items of a shown day. It is all the grid's rows
+// and scroll bar need: the lanes wait for what draws or finds the items (a reload that adds
+// thousands of items asks for the rows after each all-day item and each change of the range).
+void CQzMultiDay::ArrangeBand() const
+{
+    if (!m_bBandDirty)
+        return;
+    m_bBandDirty = false;
+    std::vector<int> counts((size_t)std::max<int>(m_nDayCount, 0), 0);
+    for (const Item& item : m_items) {
+        const long nColumn = item.nDay - m_nStartDate;
+        if (item.bAllDay && nColumn >= 0 && nColumn < (long)counts.size())
+            counts[(size_t)nColumn]++;
     }
+    m_nBandRows = 1;
+    for (int nCount : counts)
+        m_nBandRows = std::max(m_nBandRows, nCount);
 }
 
 int CQzMultiDay::BandRows() const
 {
-    ArrangeLanes();
+    ArrangeBand();
     return m_nBandRows;
 }
 
@@ -598,7 +608,7 @@ HRESULT CQzMultiDay::PutValue(const Member& member, const VARIANT* args, const V
         return DISP_E_MEMBERNOTFOUND;
     }
     if (bBounds) {
-        m_bLanesDirty = true;
+        m_bLanesDirty = m_bBandDirty = true;
         if (pItem == NULL || member.id == QZ_MDAY_ITEMALLDAY || member.id == QZ_MDAY_ITEMDATE)
             UpdateScrollBar(); // the grid's rows or the all-day band's height
     }
@@ -632,7 +642,7 @@ HRESULT CQzMultiDay::CallMethod(const Member& member, const VARIANT* args, VARIA
         item.strText = AnsiOf(args[3].bstrVal);
         item.strKey = AnsiOf(args[4].bstrVal);
         m_items.push_back(item);
-        m_bLanesDirty = true;
+        m_bLanesDirty = m_bBandDirty = true;
         InvalidateAll();
         pResult->vt = VT_I2;
         pResult->iVal = (short)m_items.size();
@@ -861,7 +871,7 @@ void CQzMultiDay::EndDrag(POINT pt)
         item.nStart = nStart;
         item.nEnd = nEnd;
         item.nDay = m_nStartDate + nColumn - 1;
-        m_bLanesDirty = true;
+        m_bLanesDirty = m_bBandDirty = true;
         VARIANT args[5] = {ShortArg((short)nItem), ShortArg(0), ShortArg(nStart), ShortArg(nEnd), ShortArg((short)nColumn)};
         args[1].vt = VT_BSTR;
         args[1].bstrVal = BstrOf(item.strKey);

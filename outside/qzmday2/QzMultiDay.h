@@ -84,6 +84,7 @@ private:
     void ScrollTo(int nRow);
     void UpdateScrollBar();
     int BandRows() const;
+    void ArrangeBand() const;
 
     // The user's choices.
     void Select(int nItem, bool bRaise);
@@ -119,6 +120,7 @@ private:
     std::map<long, std::string> m_holidays; // day serial -> name
     long m_nHolidayColor = -1;
     mutable bool m_bLanesDirty = false;
+    mutable bool m_bBandDirty = false;
     bool m_bPaintPending = false;
     bool m_bScrollBarSet = false; // the window's bar got its values once
     mutable int m_nBandRows = 1;

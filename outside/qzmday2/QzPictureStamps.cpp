@@ -1,5 +1,59 @@
 #include "QzPictureStamps.h"
 
+#include <stdio.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// The bits and size of an icon picture as a key; FALSE for any other picture.
+bool IconContent(IPicture* pPicture, std::string& content)
+{
+    SHORT nType = PICTYPE_UNINITIALIZED;
+    OLE_HANDLE handle = 0;
+    OLE_XSIZE_HIMETRIC cx = 0;
+    OLE_YSIZE_HIMETRIC cy = 0;
+    if (FAILED(pPicture->get_Type(&nType)) || nType != PICTYPE_ICON || FAILED(pPicture->get_Handle(&handle)) ||
+        FAILED(pPicture->get_Width(&cx)) || FAILED(pPicture->get_Height(&cy)))
+        return false;
+    ICONINFO info = {};
+    if (!::GetIconInfo((HICON)(UINT_PTR)handle, &info))
+        return false;
+    bool bDone = true;
+    content.assign((const char*)&cx, sizeof cx);
+    content.append((const char*)&cy, sizeof cy);
+    content.append((const char*)&info.fIcon, sizeof info.fIcon);
+    for (HBITMAP hBitmap : {info.hbmColor, info.hbmMask}) {
+        BITMAP bm = {};
+        if (hBitmap == NULL) {
+            content.append(1, '\0');
+            continue;
+        }
+        if (::GetObjectA(hBitmap, sizeof bm, &bm) != sizeof bm) {
+            bDone = false;
+            continue;
+        }
+        const LONG nBytes = bm.bmWidthBytes * bm.bmHeight;
+        std::string bits((size_t)std::max<LONG>(nBytes, 0), '\0');
+        if (nBytes <= 0 || ::GetBitmapBits(hBitmap, nBytes, &bits[0]) != nBytes)
+            bDone = false;
+        content.append(1, '\1');
+        content.append((const char*)&bm.bmWidth, sizeof bm.bmWidth);
+        content.append((const char*)&bm.bmHeight, sizeof bm.bmHeight);
+        content.append((const char*)&bm.bmBitsPixel, sizeof bm.bmBitsPixel);
+        content += bits;
+    }
+    if (info.hbmColor != NULL)
+        ::DeleteObject(info.hbmColor);
+    if (info.hbmMask != NULL)
+        ::DeleteObject(info.hbmMask);
+    return bDone;
+}
+
+} // namespace
+
 CQzPictureStamps::CQzPictureStamps(HDC hdc, int nCx, int nCy)
     : m_hdc(hdc), m_nCx(nCx), m_nCy(nCy), m_bEach(::GetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL, 0) > 0)
 {
@@ -71,18 +125,20 @@ bool CQzPictureStamps::Learn(IPicture* pPicture, PlainRenders& learnt, BYTE valu
 
 void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
 {
-    // Only a stamp the clip leaves whole is looked up: the render draws nothing outside the clip.
-    RECT clip, stamp = {x, y, x + m_nCx, y + m_nCy}, both;
-    const bool bWhole = ::GetClipBox(m_hdc, &clip) == SIMPLEREGION && ::IntersectRect(&both, &clip, &stamp) &&
-                        ::EqualRect(&both, &stamp);
+    // A stamp the clip cuts is looked up too: the render draws nothing outside the clip, and
+    // neither does the copy back into the paint's bitmap (its pixels outside the clip, or outside
+    // the bitmap, are looked up for nothing).
     const LONG nBytes = (LONG)((size_t)m_nCx * (size_t)m_nCy * 4);
     bool bDone = false;
-    if (!m_bEach && bWhole && MakeScratch()) {
+    if (!m_bEach && MakeScratch()) {
         ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
         if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) == nBytes) {
             const Key key = {nPicture, ::GetTextColor(m_hdc), ::GetBkColor(m_hdc), ::GetBkMode(m_hdc),
                              ::GetStretchBltMode(m_hdc), ::GetROP2(m_hdc)};
-            PlainRenders& learnt = m_learnt[key];
+            std::shared_ptr<PlainRenders>& pLearnt = m_learnt[key];
+            if (pLearnt == nullptr)
+                pLearnt = SharedRenders(pPicture, key);
+            PlainRenders& learnt = *pLearnt;
             bDone = true;
             for (size_t i = 0; i < m_pixels.size() && bDone; ++i) {
                 const BYTE value = m_pixels[i];
@@ -102,4 +158,29 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
         ++m_nRenders;
         Render(pPicture, m_hdc, x, y);
     }
+}
+
+std::shared_ptr<CQzPictureStamps::PlainRenders> CQzPictureStamps::SharedRenders(IPicture* pPicture, const Key& key)
+{
+    std::string content;
+    if (!IconContent(pPicture, content))
+        return std::make_shared<PlainRenders>();
+    char szState[96];
+    snprintf(szState, sizeof szState, "|%d %d %lu %lu %d %d %d", m_nCx, m_nCy, (unsigned long)key.crText,
+             (unsigned long)key.crBack, key.nBkMode, key.nStretch, key.nRop2);
+    content += szState;
+    // A few icons in a few colours: a store grown beyond that is begun anew (a paint keeps the
+    // entries it holds).
+    static std::mutex s_lock;
+    static std::map<std::string, std::shared_ptr<PlainRenders>> s_store;
+    std::lock_guard<std::mutex> lock(s_lock);
+    std::shared_ptr<PlainRenders>& pShared = s_store[content];
+    if (pShared == nullptr) {
+        if (s_store.size() > 32) {
+            s_store.clear();
+            return s_store[content] = std::make_shared<PlainRenders>();
+        }
+        pShared = std::make_shared<PlainRenders>();
+    }
+    return pShared;
 }

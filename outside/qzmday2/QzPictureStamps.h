@@ -8,9 +8,12 @@
 //
 // Exactly what the render gives: the stamp is read from and written to the paint's own bitmap
 // format (32 bits a pixel; any other format renders in place; the plain backgrounds set every byte
-// of a pixel, the fourth too, which a render leaves set), and a stamp that the clip would cut is
-// rendered in place as before. The environment variable QZ_MDAY_RENDER_EACH (tests, benchmarks)
-// renders every stamp in place.
+// of a pixel, the fourth too, which a render leaves set); a stamp the clip cuts is copied back
+// through the clip, which leaves what lies outside it as the render would. The environment
+// variable QZ_MDAY_RENDER_EACH (tests, benchmarks) renders every stamp in place. What the renders
+// over plain backgrounds gave for an icon is kept for the process (by the icon's bits, its size
+// and the DC's colours and modes: a render depends on nothing else), so a later paint, also of
+// another grid, renders only byte values no paint met before.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +21,7 @@
 #include <olectl.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -69,6 +73,9 @@ private:
                    std::tie(other.nPicture, other.crText, other.crBack, other.nBkMode, other.nStretch, other.nRop2);
         }
     };
-    std::map<Key, PlainRenders> m_learnt;
+    std::map<Key, std::shared_ptr<PlainRenders>> m_learnt;
     int m_nRenders = 0, m_nCopies = 0, m_nLearnt = 0;
+    // What the paints of the process learnt of an icon: by the icon's bits and size and the DC's
+    // colours and modes (a new view's grid paints the same icon from a picture of its own).
+    std::shared_ptr<PlainRenders> SharedRenders(IPicture* pPicture, const Key& key);
 };

@@ -38,6 +38,18 @@ BOOL CRowCache::Get(LONG nEpoch, std::vector<CString>& entries)
     return TRUE;
 }
 
+BOOL CRowCache::GetLastId(LONG nEpoch, int nCount, long& nRecordId) const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    if (m_entries.empty() || m_nEpoch != nEpoch || (int)m_entries.size() != nCount)
+        return FALSE;
+    CString strRow;
+    nRecordId = 0;
+    if (!SplitEntry(m_entries.back(), strRow, nRecordId))
+        nRecordId = 0;
+    return TRUE;
+}
+
 void CRowCache::Empty()
 {
     CSingleLock lock(&m_lock, TRUE);

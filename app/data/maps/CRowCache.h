@@ -24,6 +24,9 @@ public:
     // The entries when the cache holds some for the epoch; otherwise the cache is emptied and
     // FALSE answered.
     BOOL Get(LONG nEpoch, std::vector<CString>& entries);
+    // The record id of the last entry when the cache holds nCount entries for the epoch (an
+    // entry without a separator gives 0); FALSE otherwise. The cache stays as it is.
+    BOOL GetLastId(LONG nEpoch, int nCount, long& nRecordId) const;
     void Empty();
     int GetCount() const;
     BOOL IsEmpty() const { return GetCount() == 0; }

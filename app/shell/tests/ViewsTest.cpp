@@ -204,6 +204,26 @@ protected:
         return *m_controller;
     }
     long Id(const std::string& subject) { return m_ids.at(subject); }
+    // A top-level frame whose client (800 x 600) is the inner frame, as the main frame's pane.
+    CViewSubSplitter* MakeInnerFrame()
+    {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);
+        context.m_pCurrentDoc = &m_doc;
+        m_pFrame = new CFrameWnd;
+        CRect rect(0, 0, 800, 600);
+        ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+        rect.OffsetRect(-rect.left, -rect.top);
+        if (!m_pFrame->Create(NULL, "Rahmen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, NULL, NULL, 0, &context)) {
+            m_pFrame = NULL;
+            return NULL;
+        }
+        m_hFrame = m_pFrame->m_hWnd;
+        m_pFrame->InitialUpdateFrame(&m_doc, TRUE);
+        m_pFrame->RecalcLayout();
+        oxtest::PumpMessages();
+        return dynamic_cast<CViewSubSplitter*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST)));
+    }
     bool StoredRow(long nId, CDataAppointment& record)
     {
         CTerminTable table(m_session.get(), TRUE);
@@ -1146,26 +1166,6 @@ TEST_F(ViewsTest, NoDataTipAfterAPressOrWhileAMenuOrABoxIsOpen)
 
 class FramesTest : public ViewsTest {
 protected:
-    // A top-level frame whose client (800 x 600) is the inner frame, as the main frame's pane.
-    CViewSubSplitter* MakeInnerFrame()
-    {
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);
-        context.m_pCurrentDoc = &m_doc;
-        m_pFrame = new CFrameWnd;
-        CRect rect(0, 0, 800, 600);
-        ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
-        rect.OffsetRect(-rect.left, -rect.top);
-        if (!m_pFrame->Create(NULL, "Rahmen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, NULL, NULL, 0, &context)) {
-            m_pFrame = NULL;
-            return NULL;
-        }
-        m_hFrame = m_pFrame->m_hWnd;
-        m_pFrame->InitialUpdateFrame(&m_doc, TRUE);
-        m_pFrame->RecalcLayout();
-        oxtest::PumpMessages();
-        return dynamic_cast<CViewSubSplitter*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST)));
-    }
     static int ColumnWidth(CSplitterWnd& s, int col)
     {
         int cx = 0, cxMin = 0;
@@ -2887,6 +2887,129 @@ TEST_F(ListViewsTest, AListShownAgainShowsEveryChangeMadeWhileItWasGone)
     CString strTodoId;
     ASSERT_TRUE(controller.SaveTask(newTodo, strTodoId, TRUE, TRUE));
     listOnce(RUNTIME_CLASS(CViewTodoList), TRUE, "a new to-do");
+}
+
+// The side column shown again beside the day view (after the month or a list) shows what a load
+// of its to-dos shows: the kept rows with only the last kept row selected and current when
+// nothing changed, a to-do another station added while the appointment list was shown, the order
+// the to-do list was sorted by meanwhile; and its navigator shows the day picked meanwhile with
+// that month's marks.
+TEST_F(ListViewsTest, TheSideColumnShownAgainShowsWhatALoadShows)
+{
+    std::vector<Entry> entries;
+    for (const char* pszSubject : {"Auto", "Bank", "Chor", "Dach", "Eis"}) {
+        Entry t{pszSubject};
+        t.todo = true;
+        t.start = t.end = "2008-01-07";
+        entries.push_back(t);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Entry e{"März " + std::to_string(i)};
+        e.start = e.end = "2008-03-10";
+        e.startTime = 600 + 60 * i;
+        e.endTime = 630 + 60 * i;
+        entries.push_back(e);
+    }
+    Write(entries);
+    CDataController& controller = Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    g_nListViewMode = CViewSubSplitter::modeDay;
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    auto mode = [&](int nMode) {
+        g_nListViewMode = nMode;
+        pInner->SetViewMode(nMode);
+        oxtest::PumpMessages();
+    };
+    mode(CViewSubSplitter::modeDay);
+    CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(pInner->GetSplitter().GetPane(0, 1));
+    ASSERT_NE(nullptr, pSide);
+    CViewTodoList* pTodos = dynamic_cast<CViewTodoList*>(pSide->GetSplitter().GetPane(1, 0));
+    CViewMonthCalendar* pNavigator = dynamic_cast<CViewMonthCalendar*>(pSide->GetSplitter().GetPane(0, 0));
+    ASSERT_TRUE(pTodos != NULL && pNavigator != NULL);
+    ASSERT_EQ(5, pTodos->GetList()->GetCount());
+    // What a load from the kept rows shows: those rows, the last of them current and alone selected.
+    // (After a load from the table, the current row is the one that was current before.)
+    auto expectAsLoaded = [&](const char* pszWhen, bool bFromKept) {
+        const std::vector<std::string> kept = CacheEntries(TRUE);
+        ASSERT_FALSE(kept.empty()) << pszWhen;
+        std::vector<std::string> rows = RowEntries(pTodos), sortedKept = kept;
+        std::sort(rows.begin(), rows.end());
+        std::sort(sortedKept.begin(), sortedKept.end());
+        EXPECT_EQ(sortedKept, rows) << pszWhen;
+        CString strRow;
+        long nLastId = 0;
+        ASSERT_TRUE(CRowCache::SplitEntry(kept.back().c_str(), strRow, nLastId));
+        if (bFromKept) {
+            EXPECT_EQ(nLastId, pTodos->GetCurrentId()) << pszWhen;
+        }
+        EXPECT_EQ(1, pTodos->GetList()->GetSelCount()) << pszWhen;
+        EXPECT_EQ(1, pTodos->GetSelectedCount()) << pszWhen;
+    };
+    expectAsLoaded("after the start", true);
+
+    struct Visit {
+        const char* pszWhat;
+        int nMode;
+        bool bFromKept;
+        std::function<void()> meanwhile;
+        std::function<void()> check;
+    };
+    const Visit visits[] = {
+        {"nothing changed, other rows selected before", CViewSubSplitter::modeAppointments, true, [] {}, [] {}},
+        {"a to-do another station added while the appointment list was shown", CViewSubSplitter::modeAppointments, false,
+         [&] {
+             Entry t{"Fenster"};
+             t.todo = true;
+             Write({t});
+             controller.ReloadTasks();
+             Hint(CDataDocument::hintReloaded, {});
+         },
+         [&] {
+             const std::vector<std::string> subjects = Column(pTodos, 4);
+             EXPECT_NE(subjects.end(), std::find(subjects.begin(), subjects.end(), "Fenster"));
+         }},
+        {"the to-do list sorted by its subjects, the other way", CViewSubSplitter::modeTodos, true,
+         [&] {
+             CViewEntryList* pList = dynamic_cast<CViewEntryList*>(pInner->GetSplitter().GetPane(0, 0));
+             ASSERT_NE(nullptr, pList);
+             pList->GetList()->SetSortOrder(-5);
+             pList->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+         },
+         [&] {
+             const std::vector<std::string> subjects = Column(pTodos, 4);
+             EXPECT_EQ(-5, pTodos->GetList()->GetSortOrder());
+             EXPECT_TRUE(std::is_sorted(subjects.rbegin(), subjects.rend())) << ::testing::PrintToString(subjects);
+         }},
+        {"a day in March picked in the month view", CViewSubSplitter::modeMonth, true,
+         [&] { m_doc.SetViewDay("2008-03-10"); },
+         [&] {
+             EXPECT_EQ(3, pNavigator->m_left.GetMonth());
+             EXPECT_EQ(10, pNavigator->m_left.GetDay());
+             // three entries: the day has every mark it can show
+             bool bFull = false;
+             try {
+                 pNavigator->m_left.AddDayMark(10, 0xAA);
+             } catch (COleException* e) {
+                 bFull = true;
+                 e->Delete();
+             } catch (COleDispatchException* e) {
+                 bFull = true;
+                 e->Delete();
+             }
+             EXPECT_TRUE(bFull) << "the marks of March";
+         }},
+    };
+    for (const Visit& visit : visits) {
+        Select(pTodos, {0, 2});
+        ASSERT_EQ(2, pTodos->GetSelectedCount());
+        mode(visit.nMode);
+        visit.meanwhile();
+        mode(CViewSubSplitter::modeDay);
+        expectAsLoaded(visit.pszWhat, visit.bFromKept);
+        visit.check();
+    }
 }
 
 // The "no longer exists" answer to an entry another station deleted lets its row go at once (and

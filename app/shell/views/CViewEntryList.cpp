@@ -292,11 +292,16 @@ void CViewEntryList::MakeCurrent(int nRow)
 
 void CViewEntryList::FullLoad()
 {
-    MfxStartMark(m_bTodo ? "todolist-load" : "applist-load");
     CDataController* pController = GetController();
     CRowCache* pCache = GetRowCache();
     if (pController == NULL || pCache == NULL)
         return;
+    if (KeepRowsAsLoaded(*pCache, GetSortOrderToSet())) {
+        MfxStartMark(m_bTodo ? "todolist-kept" : "applist-kept");
+        return;
+    }
+    MfxStartMark(m_bTodo ? "todolist-load" : "applist-load");
+    m_bRowsAsLoaded = FALSE;
     CItemMap& map = m_bTodo ? pController->GetTaskMap() : pController->GetAppointmentMap();
     const LONG nMoved = m_bTodo ? pController->GetMovedTaskCount() : pController->GetMovedAppointmentCount();
     const int nEntries = std::max((int)(map.GetCount() - nMoved), 0);
@@ -353,6 +358,8 @@ void CViewEntryList::FullLoad()
         sort();
         m_pList->SetRedraw(TRUE);
         m_nLoadEpoch = nEpoch;
+        m_bRowsAsLoaded = TRUE;
+        m_nLoadedOrder = nOrder;
         MakeCurrent(rowOf(nLastId));
     } else {
         const int nOldRow = m_pList->GetCurrentRow();
@@ -385,6 +392,8 @@ void CViewEntryList::FullLoad()
         sort();
         m_pList->SetRedraw(TRUE);
         m_nLoadEpoch = nEpoch;
+        m_bRowsAsLoaded = TRUE;
+        m_nLoadedOrder = nOrder;
         pCache->Store(std::move(entries), nEpoch);
         MakeCurrent(RowAfterTableLoad(nOldRow, nOldId, rowOf(nLastId)));
     }
@@ -393,6 +402,30 @@ void CViewEntryList::FullLoad()
     progress.SetPos(100);
     progress.SetPos(0);
     progress.End();
+}
+
+BOOL CViewEntryList::KeepRowsAsLoaded(CRowCache& cache, int nOrder)
+{
+    CDataController* pController = GetController();
+    if (pController == NULL || !m_bRowsAsLoaded || m_nLoadedOrder != nOrder || m_pList->GetSortOrder() != nOrder)
+        return FALSE;
+    // The kept rows are handed out for the epoch of this list's load, and they are as many as the
+    // list's rows: they are the rows this list loaded (a change of an entry gives a new epoch, and
+    // a list that follows one no longer has its rows as loaded).
+    const LONG nEpoch = pController->GetRowCacheEpoch(m_bTodo);
+    long nLastId = 0;
+    if (nEpoch != m_nLoadEpoch || !cache.GetLastId(nEpoch, m_pList->GetCount(), nLastId))
+        return FALSE;
+    // What a load leaves besides the rows: nothing selected but the row of the last kept row,
+    // which is current, scrolled into view from the top.
+    ClearSortCells();
+    m_pList->SetSel(-1, FALSE);
+    ::SendMessage(m_pList->GetControl(), WM_VSCROLL, SB_TOP, 0);
+    int nRow = -1;
+    MakeCurrent(nLastId != 0 && m_pList->FindItemData((LPARAM)nLastId, nRow) ? nRow : -1);
+    ::InvalidateRect(m_pList->GetControl(), NULL, TRUE);
+    UpdateSelectedCount();
+    return TRUE;
 }
 
 void CViewEntryList::RebuildCache()
@@ -426,6 +459,7 @@ void CViewEntryList::DeleteRows(const CStringList& ids)
         bDeleted = TRUE;
     }
     if (bDeleted) {
+        m_bRowsAsLoaded = FALSE;
         ClearSortCells();
         RebuildCache();
     }
@@ -442,6 +476,7 @@ void CViewEntryList::ReplaceRow(const CString& strId, const std::function<void()
     if (!ReadEntry(*pController, strId, entry))
         return;
     followed();
+    m_bRowsAsLoaded = FALSE;
     ClearSortCells();
     m_pList->SetRowText(nRow, BuildRow(entry, pController->GetCurrentUser()));
     m_pList->SetItemData(nRow, (LPARAM)atol(entry.m_strRecordId));
@@ -696,6 +731,7 @@ LRESULT CViewEntryList::OnBrowseCompare(WPARAM, LPARAM lParam)
 
 LRESULT CViewEntryList::OnBrowseSortChanged(WPARAM, LPARAM)
 {
+    m_bRowsAsLoaded = FALSE;
     ClearSortCells();
     if (m_pList != NULL)
         if (CAppSettings* pSettings = GetSettings())

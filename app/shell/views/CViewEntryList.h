@@ -146,6 +146,13 @@ protected:
     BOOL m_bFitWidths = FALSE;
     // The sort order and the layout were stored (SaveListState).
     BOOL m_bStateSaved = FALSE;
+    // The rows are those of the last full load, in its order (no row changed or deleted since,
+    // no header click), sorted by m_nLoadedOrder.
+    BOOL m_bRowsAsLoaded = FALSE;
+    int m_nLoadedOrder = 0;
+    // A full load from the kept rows would show the rows this list shows: it only makes the
+    // current row as such a load does (TRUE) instead of adding every row again.
+    BOOL KeepRowsAsLoaded(CRowCache& cache, int nOrder);
     // While the list sorts: every row's cells by row index, and the dates read from them (by row
     // and column, NaN while not read; made at a comparison). Emptied when a sort ends and whenever
     // this view changes rows (ClearSortCells), so that they are either empty or the list's rows.

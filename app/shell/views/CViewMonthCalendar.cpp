@@ -108,10 +108,18 @@ void CViewMonthCalendar::DoDataExchange(CDataExchange* pDX)
 
 void CViewMonthCalendar::OnInitialUpdate()
 {
+    // Once set up, the calendars are set up again below, and that reads the marks of the
+    // months they show then: the form view's update would read them a first time for nothing.
+    const BOOL bAgain = m_bInitialised && m_left.m_hWnd != NULL && m_right.m_hWnd != NULL;
+    m_bSettingUpAgain = bAgain;
     CFormView::OnInitialUpdate();
+    m_bSettingUpAgain = FALSE;
     if (m_left.m_hWnd == NULL || m_right.m_hWnd == NULL)
         return;
+    const unsigned nReloads = m_nReloads;
     Guarded([this] { SetUpCalendars(); });
+    if (bAgain && m_nReloads == nReloads)
+        Guarded([this] { Reload(NULL, 0); });
 }
 
 void CViewMonthCalendar::ApplyWeekNumbers()
@@ -274,7 +282,7 @@ void CViewMonthCalendar::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
 {
     if (pSender != NULL && pSender->IsKindOf(RUNTIME_CLASS(CViewMonthCalendar)))
         return;
-    if (!m_bInitialised || m_left.m_hWnd == NULL || m_right.m_hWnd == NULL)
+    if (!m_bInitialised || m_bSettingUpAgain || m_left.m_hWnd == NULL || m_right.m_hWnd == NULL)
         return;
     Guarded([&] { Reload(pSender, lHint); });
 }
@@ -287,6 +295,7 @@ void CViewMonthCalendar::Reload(CView* pSender, LPARAM lHint)
         if (!pEntries->AreEntriesLoaded())
             return;
     MfxStartMark("navigator-reload");
+    ++m_nReloads;
     if (pSender == NULL && lHint == kHintGoToToday) {
         m_left.SelectToday();
         const int nMonth = m_left.GetMonth(), nYear = m_left.GetYear();

@@ -75,6 +75,11 @@ protected:
     template <class F> void Guarded(F&& f);
 
     std::shared_ptr<bool> m_pAlive;
+    // A later initial update (the side column shown again) sets the calendars up anew, which
+    // reads the marks: the update the form view gives before it reads nothing.
+    BOOL m_bSettingUpAgain = FALSE;
+    // Reloads so far (a set-up that ended before its own reload reads the marks after it).
+    unsigned m_nReloads = 0;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -98,6 +98,7 @@ void CViewSubSplitter::ReplaceMainView()
 {
     if (m_splitter.m_hWnd == NULL || m_nViewMode < modeDay || m_nViewMode > modeTodos)
         return;
+    MfxStartMark("switch");
     const int cxClient = GetClientWidth();
     // A list that goes keeps its columns as the user left them: stored before the side column
     // comes back and shrinks it.
@@ -109,6 +110,7 @@ void CViewSubSplitter::ReplaceMainView()
             m_splitter.ShowColumn();
             if (CView* pSide = dynamic_cast<CView*>(m_splitter.GetPane(0, 1)))
                 pSide->OnInitialUpdate();
+            MfxStartMark("switch-side");
         }
         m_splitter.DeleteView(0, 0);
         // Without a context the splitter gives the new view the document and its first update.
@@ -123,8 +125,10 @@ void CViewSubSplitter::ReplaceMainView()
             ApplyColumnWidths(cxClient);
             m_splitter.RecalcLayout();
         }
+        MfxStartMark("switch-made");
         pView->OnInitialUpdate();
         m_splitter.SetActivePane(0, 0);
+        MfxStartMark("switch-done");
         return;
     }
 
@@ -146,7 +150,9 @@ void CViewSubSplitter::ReplaceMainView()
     CView* pView = dynamic_cast<CView*>(m_splitter.GetPane(0, 0));
     if (pView == NULL)
         return;
+    MfxStartMark("switch-made");
     pView->OnInitialUpdate();
+    MfxStartMark("switch-done");
     if (m_nViewMode == modeTodos)
         pView->ModifyStyle(0, WS_CLIPCHILDREN);
     m_splitter.SetActivePane(0, 0);

@@ -422,6 +422,35 @@ TEST_F(QzMultiDayTest, ItemsKeysColumnsAndHitTestKeepTheirContract)
     EXPECT_TRUE(m_host.m_events.empty()) << "puts and methods raise no events";
 }
 
+// Items added after the grid worked out its rows (an all-day item added, the range changed) still
+// get their lanes and their place in the all-day band: two overlapping items on Monday side by
+// side, the Tuesday one the column's width, Monday's two all-day items one above the other.
+TEST_F(QzMultiDayTest, LanesAndTheBandFollowItemsAddedAfterTheRowsWereWorkedOut)
+{
+    m_pGrid->InvokeHelper(QZ_MDAY_CLEARITEMS, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
+    const short nFirst = AddItem(m_pGrid, 600, 660, kMonday, "Erstes", "0000000001");
+    const short nOuting = AddItem(m_pGrid, 0, 1439, kMonday, "Ausflug", "0000000002");
+    PutItemBool(m_pGrid, QZ_MDAY_ITEMALLDAY, nOuting, TRUE);
+    SetShort(m_pGrid, QZ_MDAY_TOPMINUTE, 480);
+    const short nSecond = AddItem(m_pGrid, 620, 680, kMonday, "Zweites", "0000000003");
+    const short nTuesday = AddItem(m_pGrid, 620, 680, kMonday + 1, "Dienstag", "0000000004");
+    const short nFair = AddItem(m_pGrid, 0, 1439, kMonday, "Messe", "0000000005");
+    PutItemBool(m_pGrid, QZ_MDAY_ITEMALLDAY, nFair, TRUE);
+    const short nThird = AddItem(m_pGrid, 630, 700, kMonday, "Drittes", "0000000006");
+    m_pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    const CRect first = BoxOf(m_pGrid, nFirst), second = BoxOf(m_pGrid, nSecond), third = BoxOf(m_pGrid, nThird);
+    const CRect tuesday = BoxOf(m_pGrid, nTuesday), monday = BoxOf(m_pGrid, -1), tuesdayColumn = BoxOf(m_pGrid, -2);
+    ASSERT_GT(first.Width(), 0);
+    EXPECT_LE(first.right, second.left) << "three lanes";
+    EXPECT_LE(second.right, third.left) << "three lanes";
+    EXPECT_LT(first.Width() * 2, monday.Width());
+    EXPECT_GT(tuesday.Width() * 3 / 2, tuesdayColumn.Width()) << "one lane";
+    const CRect outing = BoxOf(m_pGrid, nOuting), fair = BoxOf(m_pGrid, nFair);
+    EXPECT_LE(outing.bottom, fair.top) << "two rows of the band";
+    EXPECT_LT(fair.bottom, monday.top) << "the band above the timed grid";
+}
+
 // A driver in another process asks the same boxes through the registered message: -1 for an item
 // out of view, -2 past the last item or column.
 TEST_F(QzMultiDayTest, TheTestMessageAnswersTheTestMembersBoxes)
@@ -877,9 +906,13 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
         entries.push_back({0, nStart, (short)(nStart + 45 + (i % 4) * 30), "Wochenrunde", i % 5 == 0 ? "Raum 4" : "",
                            i % 3 == 0, i % 7 == 0, true, false});
     }
+    // two that begin just above the top of the times shown: their marks are cut by the clip
+    entries.push_back({0, 505, 560, "Vorher", "", false, false, true, false});
+    entries.push_back({0, 507, 575, "Vorher", "", true, false, true, false});
     m_host.m_pEntries = entries.data();
     m_host.m_nEntries = (int)entries.size();
     SetUpView(1, QZ_MDAY_UNITS_15);
+    SetShort(m_pGrid, QZ_MDAY_TOPMINUTE, 510);
     static const long kBacks[] = {-1, RGB(0xFF, 0xF0, 0xC0), RGB(0xD0, 0xE8, 0xFF)};
     for (short nItem = 1; nItem <= (short)entries.size(); nItem++) {
         if (nItem % 3 != 0)
@@ -895,7 +928,13 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     const std::vector<BYTE> stamped = PaintedPixels(m_pGrid);
     const LRESULT nRendered = m_pGrid->SendMessage(nStamps, 0), nLookedUp = m_pGrid->SendMessage(nStamps, 1);
     EXPECT_GT(nLookedUp, 20) << "the marks are looked up";
+    EXPECT_EQ(0, nRendered) << "the marks the clip cuts are looked up too";
     EXPECT_GT(m_pGrid->SendMessage(nStamps, 2), 2) << "the marks meet several byte values";
+    // a later paint renders nothing over plain backgrounds: what the first one learnt is kept
+    const std::vector<BYTE> again = PaintedPixels(m_pGrid);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 2)) << "nothing learnt again";
+    EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 1));
+    EXPECT_TRUE(again == stamped) << "the same pixels from what was kept";
 
     ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
     const std::vector<BYTE> each = PaintedPixels(m_pGrid);
