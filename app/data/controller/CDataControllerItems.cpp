@@ -439,19 +439,34 @@ BOOL CDataController::ReadRowAhead(CTerminTable* pTable, CRowsAhead& ahead, CIte
     const char* pRecord = ahead.Take(nId, nRecNo);
     // The row where the key saw it: a row that is not deleted and still holds the id.
     if (pRecord != NULL && pRecord[0] == ' ') {
-        CTerminRecordBuffer row(pTable);
-        row.AttachFields();
-        BOOL bTaken;
-        if (ahead.WithNotes() && pTable->StoredRecordHasMemo(pRecord, kNotesField))
-            // The notes are read with the row where it lies, as it is now.
-            bTaken = row.ReadRecordFields(nRecNo, kDisplayMask, kNotesField) == 0 && !row.IsRowDeleted();
-        else
-            bTaken = row.TakeStoredRow(nRecNo, pRecord, kDisplayMask) == 0;
-        if (bTaken && CItemVersion::ParseNumber(row.FieldValue("RECORDID")) == nId) {
+        auto taken = [&](CTerminRecordBuffer& row, BOOL bTaken) {
+            if (!bTaken || CItemVersion::ParseNumber(row.FieldValue("RECORDID")) != nId)
+                return FALSE;
             // The action is read from its memo only when there is one: none of another entry stays.
             record.m_action = CDataAction();
             row.GetAppointment(record);
             return TRUE;
+        };
+        if (ahead.WithNotes() && pTable->StoredRecordHasMemo(pRecord, kNotesField)) {
+            // The notes are read with the row where it lies, as it is now.
+            CTerminRecordBuffer row(pTable);
+            row.AttachFields();
+            if (taken(row, row.ReadRecordFields(nRecNo, kDisplayMask, kNotesField) == 0 && !row.IsRowDeleted()))
+                return TRUE;
+        } else {
+            // One buffer for the walk's stored rows, emptied for each (a row takes only the
+            // fields of the mask; nothing of the row before may stay).
+            CTerminRecordBuffer* pRow = dynamic_cast<CTerminRecordBuffer*>(ahead.GetReaderBuffer(pTable));
+            if (pRow == NULL) {
+                auto pNew = std::make_unique<CTerminRecordBuffer>(pTable);
+                pNew->AttachFields();
+                pRow = pNew.get();
+                ahead.KeepReaderBuffer(std::move(pNew));
+            } else {
+                pRow->Clear();
+            }
+            if (taken(*pRow, pRow->TakeStoredRow(nRecNo, pRecord, kDisplayMask) == 0))
+                return TRUE;
         }
     }
     ahead.CountLookUp();

@@ -12,9 +12,11 @@
 
 #include <afx.h>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "CDbRecordBuffer.h"
 #include "CItemVersion.h"
 
 class CDbTable;
@@ -44,6 +46,15 @@ public:
     const char* Take(long nRecordId, long& nRecNo);
     void Clear();
 
+    // The reader's buffer for the rows it takes, kept for the walk: attaching a buffer to its table
+    // (a copy of the table's field map) costs more than taking a row into it. The reader makes it
+    // the first time (NULL: none yet, or one of another table) and empties it for every row.
+    CDbRecordBuffer* GetReaderBuffer(const CDbTable* pTable) const
+    {
+        return m_pReaderBuffer && m_pReaderBuffer->GetTable() == pTable ? m_pReaderBuffer.get() : NULL;
+    }
+    void KeepReaderBuffer(std::unique_ptr<CDbRecordBuffer> pBuffer) { m_pReaderBuffer = std::move(pBuffer); }
+
     // The reader counts the entries it had to find by their ids (no row held, or not theirs).
     void CountLookUp() { ++m_nLookUps; }
     int GetLookUps() const { return m_nLookUps; }
@@ -56,4 +67,5 @@ private:
     std::vector<char> m_rows;
     size_t m_nRowSize = 0;
     int m_nLookUps = 0;
+    std::unique_ptr<CDbRecordBuffer> m_pReaderBuffer;
 };

@@ -402,6 +402,7 @@ void CViewEntryList::FullLoad()
     progress.SetPos(100);
     progress.SetPos(0);
     progress.End();
+    MfxStartMark(m_bTodo ? "todolist-loaded" : "applist-loaded");
 }
 
 BOOL CViewEntryList::KeepRowsAsLoaded(CRowCache& cache, int nOrder)
