@@ -212,7 +212,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
-      m_bCreationDone(FALSE), m_bStartCompleted(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
+      m_bCreationDone(FALSE), m_bHoldLayout(FALSE), m_bLayoutAsked(FALSE), m_bStartCompleted(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
       m_nAppointmentFilterEntry(0), m_nTaskFilterEntry(0)
 {
     tkAfxData.bFlatLook = TRUE;
@@ -265,6 +265,16 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         }
     }
     return TRUE;
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    if (m_bHoldLayout) {
+        m_bLayoutAsked = TRUE;
+        return;
+    }
+    m_bLayoutAsked = FALSE;
+    CTkFrameWnd::RecalcLayout(bNotify);
 }
 
 void CMainFrame::ActivateFrame(int nCmdShow)
@@ -333,6 +343,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CTkFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     MfxStartMark("client");
+    // The client area has had its first layout (the side column takes its rows from it); the bars
+    // below change the layout four times more: it waits for the last of them.
+    m_bHoldLayout = TRUE;
     if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kMenuBarStyle, CRect(0, 0, 0, 0), kMenuBarId) ||
         !m_menuBar.LoadMenuBar(IDR_MAINFRAME))
         return -1;
@@ -369,6 +382,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     DockControlBar(&m_wndFilterBar, 0, NULL);
     MfxStartMark("docking");
     LoadBarState(kBarStatesSection);
+    m_bHoldLayout = FALSE;
+    if (m_bLayoutAsked)
+        RecalcLayout();
     MfxStartMark("barstate");
     m_bCreationDone = TRUE;
     CStatusProgress::AttachSink(&m_wndStatusBar);

@@ -94,6 +94,9 @@ protected:
     // The start's mark between the views' initial update and the showing of the window.
     void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    // While the window adds its bars and docks them (hidden) a layout asked for waits: the window
+    // is laid out once, when the bars' saved state is in.
+    void RecalcLayout(BOOL bNotify = TRUE) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The status-bar prompt of a command; the delegate command without the right says why it is
     // greyed.
@@ -187,6 +190,8 @@ protected:
     int m_nPreviousViewMode;
     BOOL m_bViewBarVisible;
     BOOL m_bCreationDone;
+    BOOL m_bHoldLayout;
+    BOOL m_bLayoutAsked;
     BOOL m_bStartCompleted;
     // The action pictures' preparation has begun (the first idle after the window shows).
     BOOL m_bActionImagesStarted;

@@ -1236,6 +1236,108 @@ TEST_F(FramesTest, OnFirstStartTheSideColumnTakesItsCalendarsWidthAndTheNavigato
     EXPECT_EQ(rectSideColumn.Width(), rectWider.Width());
 }
 
+// The main window passes its side column through several sizes while it builds its bars, and a user
+// through others: whatever came before (heights too small to share, larger and smaller ones, sizes
+// before or after the views' first update), the column's panes, the to-do list and its list
+// control end as the last size alone gives them, the form showing no scroll bar of its own. The
+// navigator keeps the height it took at the first size the two panes could share.
+TEST_F(FramesTest, TheSideColumnsLayoutFollowsItsLastSizeAlone)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_app.GetSettings()->m_nWidthDayView = 0;
+    m_app.GetSettings()->m_nHeightMonthCal = 0;
+    struct Geometry {
+        CRect navigator, todoView, todoClient, list;
+        DWORD dwBars;
+        bool operator==(const Geometry& o) const
+        {
+            return navigator == o.navigator && todoView == o.todoView && todoClient == o.todoClient && list == o.list &&
+                   dwBars == o.dwBars;
+        }
+    };
+    auto describe = [](const Geometry& g) {
+        char sz[256];
+        snprintf(sz, sizeof sz, "navigator %ld,%ld-%ld,%ld to-dos %ld,%ld-%ld,%ld client %ldx%ld list %ld,%ld-%ld,%ld bars %lx",
+                 g.navigator.left, g.navigator.top, g.navigator.right, g.navigator.bottom, g.todoView.left, g.todoView.top,
+                 g.todoView.right, g.todoView.bottom, g.todoClient.Width(), g.todoClient.Height(), g.list.left, g.list.top,
+                 g.list.right, g.list.bottom, (unsigned long)g.dwBars);
+        return std::string(sz);
+    };
+    // Client sizes of the frame before and after the views' first update; each sequence ends at
+    // 800 x 600 and first lets the panes share a height at 800 x 600.
+    const CSize last(800, 600);
+    const struct {
+        const char* pszName;
+        std::vector<CSize> before, after;
+    } cases[] = {
+        {"the last size only, before the first update", {last}, {}},
+        {"the last size only, after the first update", {}, {last}},
+        {"slivers first", {CSize(800, 20), CSize(800, 60), last}, {}},
+        {"smaller and larger before the update", {last, CSize(800, 483), CSize(1000, 750), last}, {}},
+        {"smaller and larger around the update", {last, CSize(800, 560)}, {CSize(960, 700), CSize(800, 500), last}},
+        {"a tiny size last but one", {last}, {CSize(800, 40), last}},
+    };
+    std::vector<Geometry> found;
+    for (const auto& c : cases) {
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CViewSubSplitter);
+        context.m_pCurrentDoc = &m_doc;
+        m_pFrame = new CFrameWnd;
+        auto frameSize = [](CSize client) {
+            CRect rect(0, 0, client.cx, client.cy);
+            ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CLIENTEDGE);
+            return rect.Size();
+        };
+        // made hidden at no size, as the main window is made before its layout
+        ASSERT_TRUE(m_pFrame->Create(NULL, "Rahmen", WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), NULL, NULL, 0, &context));
+        m_hFrame = m_pFrame->m_hWnd;
+        auto resize = [&](CSize client) {
+            const CSize size = frameSize(client);
+            m_pFrame->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_pFrame->RecalcLayout();
+        };
+        for (const CSize& size : c.before)
+            resize(size);
+        m_pFrame->InitialUpdateFrame(&m_doc, TRUE);
+        for (const CSize& size : c.after)
+            resize(size);
+        oxtest::PumpMessages();
+        CViewSubSplitter* pInner =
+            dynamic_cast<CViewSubSplitter*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hFrame, AFX_IDW_PANE_FIRST)));
+        ASSERT_NE(nullptr, pInner) << c.pszName;
+        CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(pInner->GetSplitter().GetPane(0, 1));
+        ASSERT_NE(nullptr, pSide) << c.pszName;
+        CWnd* pNavigator = pSide->GetSplitter().GetPane(0, 0);
+        CViewEntryList* pTodos = dynamic_cast<CViewEntryList*>(pSide->GetSplitter().GetPane(1, 0));
+        ASSERT_NE(nullptr, pNavigator) << c.pszName;
+        ASSERT_NE(nullptr, pTodos) << c.pszName;
+        ASSERT_NE(nullptr, pTodos->GetList()) << c.pszName;
+        Geometry g;
+        pNavigator->GetWindowRect(&g.navigator);
+        pSide->ScreenToClient(&g.navigator);
+        pTodos->GetWindowRect(&g.todoView);
+        pSide->ScreenToClient(&g.todoView);
+        pTodos->GetClientRect(&g.todoClient);
+        ::GetWindowRect(pTodos->GetList()->GetControl(), &g.list);
+        pTodos->ScreenToClient(&g.list);
+        g.dwBars = pTodos->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
+        // the list fills the to-do view; the form shows no bar of its own
+        EXPECT_EQ(g.todoClient, g.list) << c.pszName << ": " << describe(g);
+        EXPECT_EQ(0u, g.dwBars) << c.pszName << ": " << describe(g);
+        CRect rectSide;
+        pSide->GetClientRect(&rectSide);
+        EXPECT_NEAR(rectSide.Height() / 3, RowHeight(pSide->GetSplitter(), 0), 3) << c.pszName;
+        if (!found.empty())
+            EXPECT_TRUE(found.front() == g) << c.pszName << ": " << describe(g) << "\n  first case: " << describe(found.front());
+        found.push_back(g);
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        m_hFrame = NULL;
+        oxtest::PumpMessages();
+    }
+}
+
 // The start makes the main window while the tables load behind it: the views made meanwhile (the
 // day view of the start's mode, the navigator, the side column's to-dos) read nothing, so making
 // them does not wait for the load; the start's update of all views, once it has taken the load in,

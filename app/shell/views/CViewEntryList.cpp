@@ -747,10 +747,14 @@ LRESULT CViewEntryList::OnBrowseRowHeight(WPARAM, LPARAM lParam) { return lParam
 void CViewEntryList::OnSize(UINT nType, int cx, int cy)
 {
     CFormView::OnSize(nType, cx, cy);
-    if (m_pList == NULL)
+    // The list fills the view: the form never scrolls, also not before the list is there (a bar of
+    // the form's own would take the room the list gets at the first update).
+    if (m_pList == NULL) {
+        if (cx > 0 && cy > 0)
+            SetScaleToFitSize(CSize(cx, cy));
         return;
+    }
     ::MoveWindow(m_pList->GetControl(), 0, 0, cx, cy, TRUE);
-    // The list fills the view: the form never scrolls.
     if (cx > 0 && cy > 0)
         SetScaleToFitSize(CSize(cx, cy));
     FitLoadedWidths();
