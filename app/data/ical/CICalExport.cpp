@@ -23,6 +23,14 @@ public:
 
 } // namespace
 
+CString CICalExport::UserKey(const CString& strUser)
+{
+    CString strKey = strUser;
+    strKey.MakeUpper();
+    strKey.TrimRight();
+    return strKey;
+}
+
 bool CICalExport::ReadEntries(CDataController& controller, const CString& strUser, std::vector<CDataAppointment>& entries)
 {
     entries.clear();
@@ -41,19 +49,14 @@ bool CICalExport::ReadEntries(CDataController& controller, const CString& strUse
         return false;
     CTerminRecordBuffer row(&table);
     row.AttachFields();
-    CString strUpperUser = strUser;
-    strUpperUser.MakeUpper();
-    strUpperUser.TrimRight();
+    const CString strUpperUser = UserKey(strUser);
     while (!table.IsEof()) {
         const long nRecNo = (long)table.GetRecNo();
         if (row.ReadRecord(nRecNo) != 0)
             break;
         CDataAppointment entry(CDataAppointment::NoDefaultUser{});
         row.GetAppointment(entry, FALSE);
-        CString strRowUser = entry.m_strUser;
-        strRowUser.MakeUpper();
-        strRowUser.TrimRight();
-        if (strRowUser != strUpperUser)
+        if (UserKey(entry.m_strUser) != strUpperUser)
             break;
         // A postponement copy stands for its entry's reminder: no entry of its own.
         if (entry.m_strMovedRecordId.IsEmpty())

@@ -26,6 +26,8 @@ public:
     // Every entry of the user from the data directory's schedule table (its own instance of it), in
     // the order of the composite key; false when the table does not open.
     static bool ReadEntries(CDataController& controller, const CString& strUser, std::vector<CDataAppointment>& entries);
+    // A user's name as the table's rows are compared by it (upper case, no trailing blanks).
+    static CString UserKey(const CString& strUser);
     // The file's bytes for the entries.
     static std::string Build(const std::vector<CDataAppointment>& entries, CICalMapping::ExportContext& context,
                              CICalReport& report);

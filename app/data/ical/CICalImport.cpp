@@ -71,18 +71,13 @@ public:
             return;
         CTerminRecordBuffer row(&table);
         row.AttachFields();
-        CString strUpperUser = strUser;
-        strUpperUser.MakeUpper();
-        strUpperUser.TrimRight();
+        const CString strUpperUser = CICalExport::UserKey(strUser);
         for (long nRecNo = m_nKnown + 1; nRecNo <= nCount; ++nRecNo) {
             if (row.ReadRecord(nRecNo) != 0 || row.IsRowDeleted())
                 continue;
             CDataAppointment entry(CDataAppointment::NoDefaultUser{});
             row.GetAppointment(entry, FALSE);
-            CString strRowUser = entry.m_strUser;
-            strRowUser.MakeUpper();
-            strRowUser.TrimRight();
-            if (strRowUser == strUpperUser && entry.m_strMovedRecordId.IsEmpty())
+            if (CICalExport::UserKey(entry.m_strUser) == strUpperUser && entry.m_strMovedRecordId.IsEmpty())
                 Remember(existing, entry, strDirectoryId);
         }
         m_nKnown = nCount;
