@@ -749,12 +749,8 @@ void CViewEntryList::OnSize(UINT nType, int cx, int cy)
     CFormView::OnSize(nType, cx, cy);
     // The list fills the view: the form never scrolls, also not before the list is there (a bar of
     // the form's own would take the room the list gets at the first update).
-    if (m_pList == NULL) {
-        if (cx > 0 && cy > 0)
-            SetScaleToFitSize(CSize(cx, cy));
-        return;
-    }
-    ::MoveWindow(m_pList->GetControl(), 0, 0, cx, cy, TRUE);
+    if (m_pList != NULL)
+        ::MoveWindow(m_pList->GetControl(), 0, 0, cx, cy, TRUE);
     if (cx > 0 && cy > 0)
         SetScaleToFitSize(CSize(cx, cy));
     FitLoadedWidths();
