@@ -144,6 +144,7 @@ int main()
         return 1;
     }
     CtlJobOpen();
+    printf("The appointment and to-do dialogs in this process; %s\n", BenchMachineLine());
     app.m_users.m_strCurrentUser = "Anna";
     app.CreateSettings();
 

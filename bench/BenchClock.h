@@ -44,3 +44,34 @@ inline const char* BenchMachineLoad()
         snprintf(szLoad, sizeof szLoad, "%s", BenchLoadNow());
     return szLoad;
 }
+
+// The CPUs this process may run on, as the host lists them ("0-7"; tools/bench.sh pins the whole
+// session, X server and wineserver included, to OX_BENCH_CPUS), read like the load; "unknown" elsewhere.
+inline const char* BenchCpusAllowed()
+{
+    static char szCpus[64] = "";
+    if (szCpus[0] != 0)
+        return szCpus;
+    snprintf(szCpus, sizeof szCpus, "unknown");
+    if (FILE* pFile = fopen("Z:\\proc\\self\\status", "r")) {
+        char szLine[256];
+        while (fgets(szLine, sizeof szLine, pFile) != NULL)
+            if (strncmp(szLine, "Cpus_allowed_list:", 18) == 0) {
+                char szList[64] = "";
+                if (sscanf(szLine + 18, "%63s", szList) == 1)
+                    snprintf(szCpus, sizeof szCpus, "%s", szList);
+                break;
+            }
+        fclose(pFile);
+    }
+    return szCpus;
+}
+
+// The machine as a benchmark's header gives it: its load and the CPUs allowed.
+inline const char* BenchMachineLine()
+{
+    static char szLine[160] = "";
+    if (szLine[0] == 0)
+        snprintf(szLine, sizeof szLine, "load %s; CPUs %s", BenchMachineLoad(), BenchCpusAllowed());
+    return szLine;
+}

@@ -357,8 +357,8 @@ int main(int argc, char** argv)
     SetSettingNumber("MaximizedDlgMain", 0);
     SetSettingNumber("PackOnStart", 0);
     printf("Interaction in OX.exe beside an empty dialog of the same size (medians of %d rounds in each of %d "
-           "starts); load %s\n",
-           nRounds, nStarts, BenchMachineLoad());
+           "starts); %s\n",
+           nRounds, nStarts, BenchMachineLine());
     for (long rows : {10000L, 50000L}) {
         if (onlyRows >= 0 && rows != onlyRows)
             continue;

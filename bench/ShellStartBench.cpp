@@ -246,8 +246,8 @@ int main(int argc, char** argv)
            FloorStart(floor, "ole", nRuns));
     printf("OX.exe start to the visible main window and to the user's counts in the status bar beside the floor, a "
            "program that shows one window (medians of %d, each run the floor and OX in turn), users' tables of two "
-           "users 3:2%s; load %s\n",
-           nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLoad());
+           "users 3:2%s; %s\n",
+           nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLine());
     // private bytes of each program on the empty directory and at the largest size, for the growth
     double emptyMB[2] = {-1, -1}, fullMB[2] = {-1, -1};
     long nFullRows = 0;

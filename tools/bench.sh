@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks under Wine; figures go to stdout. Arguments: benchmark names
 # (default: every bench_* program); OX_BENCH_ARGS, if set, is passed to each of them.
+# OX_BENCH_CPUS (a taskset list, e.g. 1) runs the whole session on those CPUs: the virtual display,
+# the wineserver, the benchmarks and what they start (the build before it runs on all of them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
 bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
+if [ -n "${OX_BENCH_CPUS:-}" ]; then
+  taskset -p -c "$OX_BENCH_CPUS" $$ >/dev/null
+fi
 source "$root/tools/wine-session.sh"
 source "$root/tools/cups-session.sh"
 trap 'wine_session_stop; cups_session_stop' EXIT

@@ -3,7 +3,9 @@
 # ./data (or $OX_DATA_DIR): the program's setting "MainPath" is set to it, "CurrentUser" to
 # $OX_USER ("Benutzer") and "CurrentRghts" to $OX_RIGHTS (all rights, "FFFFTTTT") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
-# exist yet, it lists what was built.
+# exist yet, it lists what was built. OX_RUN_CPUS (a taskset list, e.g. 0) runs the session (virtual
+# display, wineserver, OX) on those CPUs once the build is done: see "Speed on a virtual machine" in
+# README.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
@@ -23,6 +25,9 @@ if [ ! -f "$build/bin/OX.exe" ]; then
 fi
 
 data="$(cd "$data" && pwd)"
+if [ -n "${OX_RUN_CPUS:-}" ]; then
+  taskset -p -c "$OX_RUN_CPUS" $$ >/dev/null
+fi
 # The program's own prefix (build/wineprefix-run), apart from the tests' one.
 export OX_WINE_PREFIX=wineprefix-run OX_NO_ALLOCATOR_PREFIXES=1
 source "$root/tools/wine-session.sh"
