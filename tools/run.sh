@@ -4,8 +4,9 @@
 # $OX_USER ("Benutzer") and "CurrentRghts" to $OX_RIGHTS (all rights, "FFFFTTTT") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
 # exist yet, it lists what was built. OX_RUN_CPUS (a taskset list, e.g. 0) runs the session (virtual
-# display, wineserver, OX) on those CPUs once the build is done: see "Speed on a virtual machine" in
-# README.md.
+# display, wineserver, OX) on those CPUs once the build is done, "all" on every CPU; unset, the
+# session runs on one CPU where idle CPUs halt without polling (a virtual machine whose wake-ups
+# are dear), on every CPU elsewhere: see "Speed on a virtual machine" in README.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
@@ -25,8 +26,15 @@ if [ ! -f "$build/bin/OX.exe" ]; then
 fi
 
 data="$(cd "$data" && pwd)"
-if [ -n "${OX_RUN_CPUS:-}" ]; then
-  taskset -p -c "$OX_RUN_CPUS" $$ >/dev/null
+cpus="${OX_RUN_CPUS:-}"
+if [ -z "$cpus" ] && [ "$(cat /sys/devices/system/cpu/cpuidle/current_driver 2>/dev/null)" = haltpoll ] &&
+    [ "$(cat /sys/module/haltpoll/parameters/guest_halt_poll_ns 2>/dev/null)" = 0 ]; then
+  # the first CPU this script may use
+  cpus="$(taskset -c -p $$ | sed 's/.*: //; s/[-,].*//')"
+  echo "Idle CPUs halt without polling here: OX runs on CPU $cpus (OX_RUN_CPUS=all: on every CPU)."
+fi
+if [ -n "$cpus" ] && [ "$cpus" != all ]; then
+  taskset -p -c "$cpus" $$ >/dev/null
 fi
 # The program's own prefix (build/wineprefix-run), apart from the tests' one.
 export OX_WINE_PREFIX=wineprefix-run OX_NO_ALLOCATOR_PREFIXES=1
