@@ -44,11 +44,11 @@ HWND TooltipOf(HWND owner, bool create)
     return tip;
 }
 
-TTTOOLINFOA ToolOf(HWND control, const char* text)
+TTTOOLINFOA ToolOf(HWND control, const char* text, bool controlRelays = false)
 {
     TTTOOLINFOA tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND | (controlRelays ? 0 : TTF_SUBCLASS);
     tool.hwnd = GetParent(control) ? GetParent(control) : control;
     tool.uId = (UINT_PTR)control;
     tool.lpszText = const_cast<char*>(text);
@@ -77,7 +77,7 @@ LRESULT CALLBACK ControlSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 int HelpDelay() { return s_delay.load(); }
 
-bool AttachHelpText(HWND control, const std::string& text)
+bool AttachHelpText(HWND control, const std::string& text, bool controlRelays)
 {
     if (!IsWindow(control))
         return false;
@@ -89,15 +89,38 @@ bool AttachHelpText(HWND control, const std::string& text)
     if (!tip)
         return false;
     SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, HelpDelay());
-    TTTOOLINFOA tool = ToolOf(control, text.c_str());
+    TTTOOLINFOA tool = ToolOf(control, text.c_str(), controlRelays);
     TTTOOLINFOA found = ToolOf(control, nullptr);
     if (SendMessageA(tip, TTM_GETTOOLINFOA, 0, (LPARAM)&found))
         SendMessageA(tip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&tool);
     else if (!SendMessageA(tip, TTM_ADDTOOLA, 0, (LPARAM)&tool))
         return false;
-    SetWindowSubclass(control, ControlSubclass, kSubclassId, 0);
+    if (!controlRelays)
+        SetWindowSubclass(control, ControlSubclass, kSubclassId, 0);
     return true;
 }
+
+void RelayHelpMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        if (HWND tip = TooltipOf(Owner(control), false)) {
+            MSG msg{control, message, wParam, lParam, (DWORD)GetMessageTime(), {}};
+            const DWORD pos = GetMessagePos();
+            msg.pt = {(short)LOWORD(pos), (short)HIWORD(pos)};
+            SendMessageA(tip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+        }
+        break;
+    }
+}
+
+void RemoveHelpText(HWND control) { RemoveTool(control); }
 
 VLCT11_API int WINAPI CtlSetHelpWindowDelay(int milliseconds)
 {

@@ -12,8 +12,10 @@
 namespace {
 
 WNDPROC s_systemButtonProc = nullptr;
-
-const char kPictureProperty[] = "vlCT11.PictureButton";
+// The picture button's state lives in a slot of the window's extra bytes past the system
+// button's own: reading it costs nothing (a window property is a request to the system under
+// Wine, and the procedure reads it for every message).
+int s_stateOffset = 0;
 const LRESULT kHotState = 0x0200; // BST_HOT
 
 // State of a picture button.
@@ -27,7 +29,7 @@ struct PictureButton {
     HFONT font = nullptr;
 };
 
-PictureButton* PictureOf(HWND hwnd) { return (PictureButton*)GetPropA(hwnd, kPictureProperty); }
+PictureButton* PictureOf(HWND hwnd) { return (PictureButton*)GetWindowLongPtrA(hwnd, s_stateOffset); }
 
 bool IsPushed(const PictureButton& state)
 {
@@ -44,7 +46,7 @@ std::string WindowText(HWND hwnd)
 
 void UpdateTooltip(HWND hwnd)
 {
-    AttachHelpText(hwnd, ParseButtonCaption(WindowText(hwnd).c_str()).tooltip);
+    AttachHelpText(hwnd, ParseButtonCaption(WindowText(hwnd).c_str()).tooltip, true);
 }
 
 void Paint(HWND hwnd, HDC dc, const PictureButton& state)
@@ -93,7 +95,8 @@ LRESULT PictureButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         UpdateTooltip(hwnd);
         return 0;
     case WM_NCDESTROY:
-        RemovePropA(hwnd, kPictureProperty);
+        RemoveHelpText(hwnd);
+        SetWindowLongPtrA(hwnd, s_stateOffset, 0);
         delete &state;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT: {
@@ -228,10 +231,12 @@ LRESULT CALLBACK VlmrButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         // A caption given as a resource id (not text) keeps the system button.
         const bool textCaption = !create->lpszName || !IS_INTRESOURCE(create->lpszName);
         if (textCaption && ParseButtonCaption(create->lpszName).picture)
-            SetPropA(hwnd, kPictureProperty, new PictureButton);
+            SetWindowLongPtrA(hwnd, s_stateOffset, (LONG_PTR) new PictureButton);
     }
-    if (PictureButton* state = PictureOf(hwnd))
+    if (PictureButton* state = PictureOf(hwnd)) {
+        RelayHelpMessage(hwnd, message, wParam, lParam);
         return PictureButtonProc(hwnd, message, wParam, lParam, *state);
+    }
     return CallWindowProcA(s_systemButtonProc, hwnd, message, wParam, lParam);
 }
 
@@ -244,6 +249,8 @@ bool RegisterVlmrButton(HINSTANCE instance)
     if (!GetClassInfoExA(nullptr, "Button", &wc))
         return false;
     s_systemButtonProc = wc.lpfnWndProc;
+    s_stateOffset = wc.cbWndExtra;
+    wc.cbWndExtra += sizeof(LONG_PTR);
     wc.cbSize = sizeof wc;
     wc.style |= CS_GLOBALCLASS;
     wc.lpfnWndProc = VlmrButtonProc;

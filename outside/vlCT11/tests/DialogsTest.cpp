@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -105,6 +106,7 @@ struct ColourAsk {
 };
 
 std::vector<Command> s_commands;
+std::vector<UINT_PTR> s_tipsShown; // the tools whose tooltip showed (TTN_SHOW)
 std::vector<ColourAsk> s_colourAsks;
 HBRUSH s_colourAnswer = nullptr; // the dialog's answer to every colour message
 
@@ -124,6 +126,10 @@ INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_COMMAND) {
         s_commands.push_back({LOWORD(wParam), HIWORD(wParam), (HWND)lParam});
         return TRUE;
+    }
+    if (message == WM_NOTIFY && ((const NMHDR*)lParam)->code == TTN_SHOW) {
+        s_tipsShown.push_back(((const NMHDR*)lParam)->idFrom);
+        return FALSE;
     }
     if (message >= 0xC000 && IsColourMessage(message)) {
         s_colourAsks.push_back({message, wParam, lParam});
@@ -367,6 +373,45 @@ TEST_F(LibraryDialog, PictureButtonsCarryTheirTooltips)
     SetWindowTextA(GetDlgItem(dialog, 98), "{&G}:Gehe zum verkn\xFCpften Datensatz");
     EXPECT_EQ(std::optional<std::string>("Gehe zum verkn\xFCpften Datensatz"),
               HelpText(dialog, GetDlgItem(dialog, 98)));
+}
+
+// A picture button hands the mouse to its tooltip itself (no subclass): the pointer resting on it
+// shows its help, and the button takes its tool along when it goes.
+TEST_F(LibraryDialog, PictureButtonsShowTheirTooltipUnderTheMouse)
+{
+    const int previous = CtlSetHelpWindowDelay(1);
+    s_tipsShown.clear();
+    HWND dialog = Open(ReminderTemplate());
+    ASSERT_NE(nullptr, dialog);
+    HWND button = GetDlgItem(dialog, 98);
+    ASSERT_NE(nullptr, button);
+    RECT rc;
+    GetClientRect(button, &rc);
+    POINT centre{rc.right / 2, rc.bottom / 2}, screen = centre;
+    ClientToScreen(button, &screen);
+    SetCursorPos(screen.x, screen.y);
+    // Each move restarts the tooltip's wait: a move now and then, the waits in between.
+    const DWORD start = GetTickCount();
+    DWORD lastMove = start - 1000;
+    while (std::find(s_tipsShown.begin(), s_tipsShown.end(), (UINT_PTR)button) == s_tipsShown.end() &&
+           GetTickCount() - start < 10000) {
+        if (GetTickCount() - lastMove >= 1000) {
+            PostMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+            lastMove = GetTickCount();
+        }
+        PumpDialog(dialog);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_NE(s_tipsShown.end(), std::find(s_tipsShown.begin(), s_tipsShown.end(), (UINT_PTR)button))
+        << "the tooltip of the button under the mouse showed";
+    CtlSetHelpWindowDelay(previous);
+
+    HWND tip = TooltipOf(dialog);
+    ASSERT_NE(nullptr, tip);
+    const LRESULT tools = SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0);
+    DestroyWindow(button);
+    EXPECT_EQ(tools - 1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    SetCursorPos(0, 0);
 }
 
 TEST_F(LibraryDialog, PictureButtonStatesAndClicks)
