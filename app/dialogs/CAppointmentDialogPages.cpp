@@ -39,6 +39,21 @@ HIMAGELIST g_hKeptActionImages = NULL;
 int g_nKeptHighest = -1;
 COLORREF g_crKeptBack = CLR_NONE;
 int g_nKeptMade = 0;
+// The hidden browse control that lends its icons while the kept pictures are made a few at a
+// time: one for all the steps (a top-level window is costly to make under Wine: an X window and
+// some seventy requests to the system), gone when the pictures are complete.
+HWND g_hIconSource = NULL;
+DWORD g_dwIconSourceThread = 0;
+
+// The kept icon source goes (on its own thread).
+void DropIconSource()
+{
+    if (g_hIconSource != NULL && g_dwIconSourceThread == ::GetCurrentThreadId()) {
+        if (::IsWindow(g_hIconSource))
+            ::DestroyWindow(g_hIconSource);
+        g_hIconSource = NULL;
+    }
+}
 
 // The highest picture number of the linked applications' actions, at least the picture of the item
 // without action.
@@ -334,11 +349,17 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
 {
     const int nHighest = HighestActionPicture(GetController());
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
-    if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest)
+    if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest) {
+        DropIconSource(); // complete meanwhile (a dialog made the rest)
         return TRUE;
-    // A hidden browse control of its own lends the library's icons.
-    HWND hControl =
-        ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
+    }
+    // A hidden browse control of its own lends the library's icons; it is kept from one step to
+    // the next on the thread that made it (a window belongs to its thread).
+    const DWORD dwThread = ::GetCurrentThreadId();
+    const BOOL bKept = g_hIconSource != NULL && g_dwIconSourceThread == dwThread && ::IsWindow(g_hIconSource);
+    HWND hControl = bKept ? g_hIconSource
+                          : ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL,
+                                              AfxGetInstanceHandle(), NULL);
     if (hControl == NULL)
         return TRUE;
     BOOL bDone;
@@ -346,7 +367,19 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
         CBrowserListWrapper icons(hControl, FALSE, NULL);
         bDone = ContinueActionImages(icons, nHighest, crBack, nMost) || g_hKeptActionImages == NULL;
     }
-    ::DestroyWindow(hControl);
+    if (bDone) {
+        if (bKept)
+            DropIconSource();
+        else
+            ::DestroyWindow(hControl);
+    } else if (!bKept) {
+        if (g_hIconSource == NULL || !::IsWindow(g_hIconSource)) {
+            g_hIconSource = hControl;
+            g_dwIconSourceThread = dwThread;
+        } else {
+            ::DestroyWindow(hControl); // another thread keeps its own
+        }
+    }
     return bDone;
 }
 

@@ -27,6 +27,7 @@
 #include "CDataController.h"
 #include "CHintRecorder.h"
 #include "CProgramDialogs.h"
+#include "vlBR11.h"
 #include "CRecordingTimerLibrary.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -55,6 +56,23 @@ const char kUser[] = "Anna";
 std::function<void(CAppointmentDialog&)> g_step;
 int g_nTicks = 0;
 bool g_bStepRan = false;
+
+// The thread's hidden top-level browse controls (the icon source of the pictures made ahead).
+int HiddenBrowseControls()
+{
+    int nCount = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char szClass[64] = "";
+            ::GetClassNameA(hWnd, szClass, sizeof szClass);
+            if (lstrcmpiA(szClass, VLBR_CLASSNAME) == 0 && !::IsWindowVisible(hWnd))
+                ++*(int*)lParam;
+            return TRUE;
+        },
+        (LPARAM)&nCount);
+    return nCount;
+}
 
 CAppointmentDialog* FindDialog()
 {
@@ -1006,6 +1024,7 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
     while (!CAppointmentDialog::PrepareActionImages(5) && nSteps < 100)
         ++nSteps;
     EXPECT_EQ((first.first + 4) / 5 - 1, nSteps);
+    EXPECT_EQ(0, HiddenBrowseControls());
     ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
         prepared = pictures(d);
         Click(d, IDCANCEL);
@@ -1023,6 +1042,8 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
     EXPECT_EQ(first.first, partly.first);
     EXPECT_TRUE(first.second == partly.second);
     EXPECT_TRUE(CAppointmentDialog::PrepareActionImages(5));
+    // the hidden browse control that lent its icons through the steps is gone with them
+    EXPECT_EQ(0, HiddenBrowseControls());
 
     // an action with a picture past the highest: the list grows to it, the pictures before as they were
     HKEY hKey;
