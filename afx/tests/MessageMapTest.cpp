@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -849,6 +850,15 @@ public:
         m_log.push_back(Name());
         return 0;
     }
+    // what an idle update's handler does to other windows of the tree, then its entry
+    std::function<void()> m_onIdle;
+    afx_msg LRESULT OnIdleUpdate(WPARAM, LPARAM)
+    {
+        if (m_onIdle)
+            m_onIdle();
+        m_log.push_back(Name());
+        return 0;
+    }
     afx_msg LRESULT OnRegistered(WPARAM wParam, LPARAM lParam)
     {
         m_log.push_back(Name() + " registered " + std::to_string(wParam));
@@ -868,6 +878,7 @@ public:
 };
 BEGIN_MESSAGE_MAP(CServiceWnd, CWnd)
 ON_MESSAGE(kDescendantProbe, OnDescendantProbe)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
 ON_REGISTERED_MESSAGE(kRegisteredProbe, OnRegistered)
 ON_NOTIFY_RANGE(NM_CLICK, 700, 709, OnClickRange)
 ON_WM_TIMER()
@@ -919,6 +930,31 @@ TEST_F(WindowServices, SendMessageToDescendantsReachesTheChildrenItIsAskedFor)
         std::sort(log.begin(), log.end());
         EXPECT_EQ(c.expected, log) << "deep " << c.bDeep << ", only permanent " << c.bOnlyPerm;
     }
+}
+
+// The idle update (deep, objects only) reaches the windows in the order any deep message does: each
+// window before its children, siblings from the top of the z-order; a window a handler destroyed
+// before its turn is passed over and the others are still reached.
+TEST_F(WindowServices, TheIdleUpdateReachesTheWindowsInTreeOrder)
+{
+    CServiceWnd a2{log};
+    ASSERT_TRUE(a2.Create(NULL, "a2", WS_CHILD, TestRect(), &a, 703));
+    log.clear();
+    top.SendMessageToDescendants(kDescendantProbe, 0, 0, TRUE, TRUE);
+    const Log walked = log;
+    ASSERT_EQ(4u, walked.size());
+    log.clear();
+    top.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    EXPECT_EQ(walked, log);
+
+    // a's handler destroys a2 (not reached yet)
+    a.m_onIdle = [&] { a2.DestroyWindow(); };
+    log.clear();
+    top.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    Log expected = walked;
+    expected.erase(std::find(expected.begin(), expected.end(), "a2"));
+    EXPECT_EQ(expected, log);
+    a.m_onIdle = nullptr;
 }
 
 TEST_F(WindowServices, RegisteredMessagesAndNotificationRanges)

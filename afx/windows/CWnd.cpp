@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
@@ -1025,9 +1027,34 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     SendMessageToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
 }
 
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    ((std::vector<HWND>*)lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+} // namespace
+
 void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
                                            BOOL bOnlyPerm)
 {
+    if (message == WM_IDLEUPDATECMDUI && bDeep && bOnlyPerm) {
+        // The idle update follows every burst of messages. It visits the tree as it stands at its
+        // start, listed in one pass in the same order (each window before its children, siblings
+        // from the top): under Wine every step from a window to its first child or next sibling
+        // is a request to the server, the list one request a window. A window gone meanwhile is
+        // passed over; one made by a handler meanwhile has its update at the next idle time.
+        std::vector<HWND> windows;
+        ::EnumChildWindows(hWnd, CollectWindow, (LPARAM)&windows);
+        for (HWND hWndChild : windows) {
+            CWnd* pWnd = FromHandlePermanent(hWndChild);
+            if (pWnd != NULL && ::IsWindow(hWndChild))
+                AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
+        }
+        return;
+    }
     for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
         if (bOnlyPerm) {
             CWnd* pWnd = FromHandlePermanent(hWndChild);
