@@ -45,12 +45,31 @@ int g_nKeptMade = 0;
 HWND g_hIconSource = NULL;
 DWORD g_dwIconSourceThread = 0;
 
-// The kept icon source goes (on its own thread).
-void DropIconSource()
+// The icon source for this thread's step: the kept one, else a new one, kept when no other
+// thread keeps one (a window belongs to its thread).
+HWND TakeIconSource()
 {
-    if (g_hIconSource != NULL && g_dwIconSourceThread == ::GetCurrentThreadId()) {
-        if (::IsWindow(g_hIconSource))
-            ::DestroyWindow(g_hIconSource);
+    if (g_hIconSource != NULL && !::IsWindow(g_hIconSource))
+        g_hIconSource = NULL;
+    if (g_hIconSource != NULL && g_dwIconSourceThread == ::GetCurrentThreadId())
+        return g_hIconSource;
+    HWND hControl =
+        ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
+    if (hControl != NULL && g_hIconSource == NULL) {
+        g_hIconSource = hControl;
+        g_dwIconSourceThread = ::GetCurrentThreadId();
+    }
+    return hControl;
+}
+
+// After a step: a source not kept goes at once, the kept one (on its own thread) once the
+// pictures are complete.
+void GiveBackIconSource(HWND hControl, BOOL bComplete)
+{
+    if (hControl != g_hIconSource)
+        ::DestroyWindow(hControl);
+    else if (bComplete && g_dwIconSourceThread == ::GetCurrentThreadId()) {
+        ::DestroyWindow(hControl);
         g_hIconSource = NULL;
     }
 }
@@ -350,16 +369,12 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
     const int nHighest = HighestActionPicture(GetController());
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
     if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest) {
-        DropIconSource(); // complete meanwhile (a dialog made the rest)
+        if (g_hIconSource != NULL)
+            GiveBackIconSource(g_hIconSource, TRUE); // complete meanwhile (a dialog made the rest)
         return TRUE;
     }
-    // A hidden browse control of its own lends the library's icons; it is kept from one step to
-    // the next on the thread that made it (a window belongs to its thread).
-    const DWORD dwThread = ::GetCurrentThreadId();
-    const BOOL bKept = g_hIconSource != NULL && g_dwIconSourceThread == dwThread && ::IsWindow(g_hIconSource);
-    HWND hControl = bKept ? g_hIconSource
-                          : ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL,
-                                              AfxGetInstanceHandle(), NULL);
+    // A hidden browse control of its own lends the library's icons, kept from one step to the next.
+    HWND hControl = TakeIconSource();
     if (hControl == NULL)
         return TRUE;
     BOOL bDone;
@@ -367,19 +382,7 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
         CBrowserListWrapper icons(hControl, FALSE, NULL);
         bDone = ContinueActionImages(icons, nHighest, crBack, nMost) || g_hKeptActionImages == NULL;
     }
-    if (bDone) {
-        if (bKept)
-            DropIconSource();
-        else
-            ::DestroyWindow(hControl);
-    } else if (!bKept) {
-        if (g_hIconSource == NULL || !::IsWindow(g_hIconSource)) {
-            g_hIconSource = hControl;
-            g_dwIconSourceThread = dwThread;
-        } else {
-            ::DestroyWindow(hControl); // another thread keeps its own
-        }
-    }
+    GiveBackIconSource(hControl, bDone);
     return bDone;
 }
 
