@@ -242,8 +242,13 @@ BOOL COrvexApp::InitInstance()
             return FALSE;
         }
         // The tables' rows load on the controller's update thread while the main window is made;
-        // the views are filled once they are there (step 26).
-        m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser, NULL, NULL, TRUE);
+        // the views are filled once they are there (step 26). A process that may run on one CPU
+        // only gains nothing from the two at once: there the load waits until the window is
+        // painted and the entries are asked for, so that the window comes first.
+        DWORD_PTR dwProcessCpus = 0, dwSystemCpus = 0;
+        const BOOL bOneCpu = ::GetProcessAffinityMask(::GetCurrentProcess(), &dwProcessCpus, &dwSystemCpus) &&
+                             dwProcessCpus != 0 && (dwProcessCpus & (dwProcessCpus - 1)) == 0;
+        m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser, NULL, NULL, TRUE, bOneCpu);
         m_pController->SetRights(m_pSettings->m_strCurrentRights);
     }
     MfxStartMark("controller");
@@ -322,6 +327,7 @@ BOOL COrvexApp::InitInstance()
         progress.Begin(CMfxString((UINT)IDS_VIEW_UPDATING));
     m_pMainWnd->UpdateWindow();
     MfxStartMark("paint");
+    // (A load held for the window begins here.)
     m_pController->AwaitFirstLoad();
     MfxStartMark("entries");
     // The counts show before the views fill (the lists take a while on large tables), and a

@@ -68,7 +68,7 @@ COleDateTime NullDate()
 } // namespace
 
 CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, CTimerLibrary* pTimers,
-                                 const CControllerTimings* pTimings, BOOL bLoadBehind)
+                                 const CControllerTimings* pTimings, BOOL bLoadBehind, BOOL bHoldFirstLoad)
     : m_nAppointmentStampGeneration(0), m_nTodoStampGeneration(0), m_strDataPath(lpszDataPath), m_pSession(NULL),
       m_pAppointmentTable(NULL), m_pTodoTable(NULL), m_dayIndex(100000), m_appointmentMap(1000), m_todoMap(1000),
       m_appointmentList(1000), m_todoList(1000), m_strCurrentUser(lpszCurrentUser), m_nRights(0), m_nTimerJob(0),
@@ -83,6 +83,7 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_nPassBuffersInUse(0), m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
       m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
 {
+    m_hFirstLoadGate = ::CreateEventA(NULL, TRUE, !(bLoadBehind && bHoldFirstLoad), NULL);
     if (!m_strDataPath.IsEmpty() && m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
         m_strDataPath += "\\";
     Initialize();
@@ -155,7 +156,9 @@ void CDataController::RunFirstLoad()
     if (m_pUpdateThread != NULL && ::GetCurrentThreadId() == m_nUpdateThreadId)
         ::SetThreadPriority(hThread, THREAD_PRIORITY_NORMAL);
     try {
-        ReloadAppointments(TRUE);
+        // (A controller that ended while its load was held loads nothing.)
+        if (!m_bStop)
+            ReloadAppointments(TRUE);
         if (!m_bStop)
             ReloadTasks(TRUE);
     } catch (CException* e) {
@@ -173,9 +176,16 @@ void CDataController::RunFirstLoad()
         ::SetThreadPriority(hThread, nPriority);
 }
 
+void CDataController::OpenFirstLoadGate()
+{
+    if (m_hFirstLoadGate != NULL)
+        ::SetEvent(m_hFirstLoadGate);
+}
+
 void CDataController::AwaitFirstLoad()
 {
     if (m_bFirstLoadDone == 0 && ::GetCurrentThreadId() != m_nUpdateThreadId) {
+        OpenFirstLoadGate();
         // Messages sent by other threads are answered meanwhile (a thread that waits for this
         // one waits no longer than the load); posted ones stay for the message loop.
         while (::MsgWaitForMultipleObjects(1, &m_hFirstLoadDone, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
@@ -191,6 +201,7 @@ CDataController::~CDataController()
 {
     m_pTimers->StopPolling(m_nTimerJob);
     ::InterlockedExchange(&m_bStop, TRUE);
+    // (A held first load is let go here: it loads nothing now that the controller stops.)
     EnterBusy();
     StopThreads();
     if (m_nTimerJob > 0) {
@@ -210,6 +221,10 @@ CDataController::~CDataController()
     if (m_hFirstLoadDone != NULL) {
         ::CloseHandle(m_hFirstLoadDone);
         m_hFirstLoadDone = NULL;
+    }
+    if (m_hFirstLoadGate != NULL) {
+        ::CloseHandle(m_hFirstLoadGate);
+        m_hFirstLoadGate = NULL;
     }
     CDataApplication* pApp = CDataApplication::Get();
     if (CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL)
@@ -314,6 +329,7 @@ void CDataController::GetResourceNames(CStringList& names) const
 
 void CDataController::EnterBusy()
 {
+    OpenFirstLoadGate();
     ::InterlockedIncrement(&m_nBusy);
     for (int i = 0; i < m_timings.nBusyPolls && m_nReloading != 0; ++i)
         ::Sleep(m_timings.dwBusyPoll);
@@ -321,6 +337,7 @@ void CDataController::EnterBusy()
 
 void CDataController::WaitIdleEnterBusy()
 {
+    OpenFirstLoadGate();
     for (int i = 0; i < m_timings.nBusyPolls && m_nReloading != 0; ++i)
         ::Sleep(m_timings.dwBusyPoll);
     ::InterlockedIncrement(&m_nBusy);
@@ -344,6 +361,7 @@ void CDataController::Pause(DWORD dwMilliseconds) const
 
 void CDataController::WakeUpdateThread()
 {
+    OpenFirstLoadGate();
     if (m_hUpdateEvent != NULL)
         ::SetEvent(m_hUpdateEvent);
 }
@@ -363,8 +381,14 @@ UINT CDataController::ReloadWorker(LPVOID pParam)
 {
     CDataController* pThis = (CDataController*)pParam;
     pThis->m_nUpdateThreadId = ::GetCurrentThreadId();
-    if (pThis->m_bFirstLoadDone == 0)
+    if (pThis->m_bFirstLoadDone == 0) {
+        // A held load waits until it is asked for, or until the controller ends (it then loads
+        // nothing and still reports its end to whoever waits for it).
+        const HANDLE gate[2] = {pThis->m_hFirstLoadGate, pThis->m_hStopEvent};
+        if (gate[0] != NULL)
+            ::WaitForMultipleObjects(gate[1] != NULL ? 2 : 1, gate, FALSE, INFINITE);
         pThis->RunFirstLoad();
+    }
     for (;;) {
         const HANDLE events[2] = {pThis->m_hUpdateEvent, pThis->m_hStopEvent};
         ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, pThis->m_timings.dwUpdateInterval);

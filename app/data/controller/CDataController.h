@@ -97,9 +97,10 @@ public:
     // controller. pTimings: the waits (NULL: the program's). Tables that do not open show as
     // IsOpen FALSE; the engine session's exception on failure passes on.
     // bLoadBehind: the first load of both tables runs on the update thread, as its first pass,
-    // instead of in the constructor (see "The first load behind the start" below).
+    // instead of in the constructor (see "The first load behind the start" below); with
+    // bHoldFirstLoad as well, that pass waits until the entries are first asked for.
     CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, CTimerLibrary* pTimers = NULL,
-                    const CControllerTimings* pTimings = NULL, BOOL bLoadBehind = FALSE);
+                    const CControllerTimings* pTimings = NULL, BOOL bLoadBehind = FALSE, BOOL bHoldFirstLoad = FALSE);
     // Stops the timer polling, stops and waits for the update thread and the occurrence thread,
     // closes the timer job and the event, stores the filter user into the settings, closes the
     // tables and the session, then destroys the collections.
@@ -562,6 +563,11 @@ public:
     // with them) waits for the load on any thread but the update thread, so nobody sees a part of
     // the entries. A controller made without bLoadBehind has loaded both tables when its
     // constructor returns.
+    // A controller made with bHoldFirstLoad as well holds that load back until somebody waits for
+    // it (AwaitFirstLoad, a reader of the collections, EnterBusy, WaitIdleEnterBusy), wakes the
+    // update thread or ends the controller: where the process may run on one CPU only, the load
+    // would take that CPU's time from the main window being made, and the program asks for the
+    // entries once its window is painted.
     // The load has ended (or was never behind).
     BOOL IsFirstLoadDone() const { return m_bFirstLoadDone != 0; }
     // The user-interface thread has taken the first load in: the views may read the entries.
@@ -684,6 +690,8 @@ private:
     // The update thread's first pass when the load is behind the start: both full loads, then the
     // timer job's polling; the reload counter, raised by Initialize, goes down at its end.
     void RunFirstLoad();
+    // Lets a held first load begin (see bHoldFirstLoad); nothing when it was never held.
+    void OpenFirstLoadGate();
     // AwaitFirstLoad when the first load still runs and the caller is not the update thread.
     void WaitForFirstLoad()
     {
@@ -1008,6 +1016,9 @@ private:
     BOOL m_bLoadBehind;
     volatile LONG m_bFirstLoadDone;
     HANDLE m_hFirstLoadDone;
+    // Set (manual reset) when the first load may begin: at once, or when it is first asked for
+    // (bHoldFirstLoad).
+    HANDLE m_hFirstLoadGate;
     BOOL m_bEntriesLoaded;
     volatile DWORD m_nUpdateThreadId;
     // The update thread's wake-ups begun and ended.

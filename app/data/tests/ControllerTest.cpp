@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "CHeldTimerLibrary.h"
@@ -796,6 +797,49 @@ TEST_F(ControllerTest, BusyCounterWaitsForTheLoadBehindTheStart)
     EXPECT_EQ(300, c.GetAppointmentMap().GetCount()) << "the busy counter stopped the load";
     c.LeaveBusy();
     m_controller.reset(); // before the timer library goes
+}
+
+// A first load held for the window (a process on one CPU) begins only when somebody asks for the
+// entries, wakes the update thread or ends the controller; whoever asks gets the whole load, and
+// the end neither hangs nor loads.
+TEST_F(ControllerTest, HeldFirstLoadBeginsWhenAskedFor)
+{
+    struct Case {
+        const char* pszWhat;
+        std::function<void(CDataController&)> ask;
+    };
+    const Case cases[] = {
+        {"AwaitFirstLoad", [](CDataController& c) { c.AwaitFirstLoad(); }},
+        {"a reader of the map", [](CDataController& c) { c.GetAppointmentMap().GetCount(); }},
+        {"EnterBusy", [](CDataController& c) { c.EnterBusy(); c.LeaveBusy(); }},
+        {"WaitIdleEnterBusy", [](CDataController& c) { c.WaitIdleEnterBusy(); c.LeaveBusy(); }},
+        {"WakeUpdateThread", [](CDataController& c) { c.WakeUpdateThread(); }},
+        {"the end", nullptr},
+    };
+    Write(RemindedEntries(300));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.pszWhat);
+        CHeldTimerLibrary timers;
+        // Nothing holds the load once it runs; the library still tells when it began.
+        timers.Release();
+        // (made after the library, so that it goes first however the case ends)
+        auto pController = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &timers, &m_timings, TRUE, TRUE);
+        ASSERT_TRUE(pController->IsOpen());
+        EXPECT_FALSE(timers.WaitHeld(oxtest::Scaled(300))) << "the load began before it was asked for";
+        EXPECT_FALSE(pController->IsFirstLoadDone());
+        if (!test.ask) {
+            pController.reset();
+            EXPECT_TRUE(timers.CallsStartingWith("AddFixed").empty()) << "the ended controller loaded";
+            EXPECT_TRUE(timers.CallsStartingWith("StartPolling").empty()) << "polling started after the end";
+            continue;
+        }
+        test.ask(*pController);
+        ASSERT_TRUE(timers.WaitHeld(oxtest::Scaled(30000))) << "the load did not begin";
+        pController->AwaitFirstLoad();
+        EXPECT_EQ(300, pController->GetAppointmentMap().GetCount());
+        EXPECT_TRUE(pController->AreEntriesLoaded());
+        EXPECT_EQ("StartPolling 7", timers.Calls().back()) << "polling starts after the load";
+    }
 }
 
 // The controller ends while its first load is held: the load stops at its next row, the end does

@@ -2,9 +2,10 @@
 """The main window as a user meets it: the first start on a small fixture (three appointments of
 the user MEIER) at 1024 x 768 and 1280 x 1024, the view commands and view-bar clicks with the
 filters they disable, the view bar hidden and shown again, the "Ansicht" and tray menus, the
-filter bar dragged to the bottom with the mouse and found there at the next start, and starts
-with damaged settings, each of which must give a usable window. Screenshots go to
-build/shots/main-window. The window is driven by ox_shell_probe; real mouse input, so alone."""
+filter bar dragged to the bottom with the mouse and found there at the next start, starts with
+damaged settings, each of which must give a usable window, and a start on one CPU (the entries
+load after the window there). Screenshots go to build/shots/main-window. The window is driven by
+ox_shell_probe; real mouse input, so alone."""
 import os
 import re
 import subprocess
@@ -131,13 +132,15 @@ def probe(*args):
     return oxtest.run("ox_shell_probe", *args, timeout=120).strip()
 
 
-def start_ox(folder):
-    """OX started in folder, once its main window shows. A start that shows no window stops the
-    test with what became of the program: still running (and which windows the display shows) or
-    ended (its exit code and what it or Wine said on the error channel, kept in ox-start.log)."""
+def start_ox(folder, prefix=()):
+    """OX started in folder (through the command prefix, e.g. taskset's), once its main window
+    shows. A start that shows no window stops the test with what became of the program: still
+    running (and which windows the display shows) or ended (its exit code and what it or Wine said
+    on the error channel, kept in ox-start.log)."""
     log_path = os.path.join(folder, "ox-start.log")
     with open(log_path, "ab") as log:
-        process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=log)
+        process = subprocess.Popen(list(prefix) + oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=log)
     seen = oxtest.run("ox_shell_probe", "wait", timeout=120, check=False).strip()
     if seen == "nowindow" and process.poll() is None:
         # a start slowed by a busy machine gets a second wait
@@ -308,6 +311,13 @@ def main():
         oxtest.check("reorganised after a normal start", True, wait_smaller(table, size, 15))
         oxtest.check("appointments after the reorganisation", "pane=Termine: 3", probe("pane", 2))
         end_ox(p, "reorganising start")
+
+        # A process that may run on one CPU only: the entries load once the window is painted,
+        # and come all the same.
+        p = start_ox(folder, ["taskset", "-c", str(min(os.sched_getaffinity(0)))])
+        oxtest.check("one CPU: appointments", "pane=Termine: 3", probe("pane", 2))
+        oxtest.check("one CPU: to-dos", "pane=Aufgaben: 0", probe("pane", 3))
+        end_ox(p, "start on one CPU")
     finally:
         clear_settings()
     return oxtest.report()
