@@ -44,7 +44,17 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   unset OX_KEEP_DISPLAY
 fi
-trap wine_session_stop EXIT
+# One session of the prefix at a time: a second one would stop the first one's wineserver, and
+# with it that OX and whatever its open windows hold.
+running="$build/wineprefix-run.pid"
+other="$(cat "$running" 2>/dev/null || true)"
+if [ -n "$other" ] && [ "$other" != $$ ] && grep -qa 'run\.sh' "/proc/$other/cmdline" 2>/dev/null; then
+  echo "OX already runs from tools/run.sh (process $other, display $(cat "$build/wineprefix-run/.ox-display" 2>/dev/null || echo '?')):" >&2
+  echo "  end it there (Datei > Beenden) before starting it again." >&2
+  exit 1
+fi
+echo $$ >"$running"
+trap 'wine_session_stop; rm -f "$running"' EXIT
 wine_session_start "$build"
 if [ -z "${OX_KEEP_DISPLAY:-}" ]; then
   echo "No DISPLAY set: OX runs on the virtual display $DISPLAY (it ends with OX)."
