@@ -14,6 +14,23 @@ const int kSunday = 1;
 
 int CeilDiv(int n, int d) { return (n + d - 1) / d; }
 
+// "dd?mm?yyyy" with digits where the numbers stand: what the stored dates look like, read as the
+// day-month-year pattern's sscanf reads it (two digits, any character, two, any, four), without
+// the scanner.
+BOOL ReadStoredDate(const CString& strText, int& nDay, int& nMonth, int& nYear)
+{
+    if (strText.GetLength() != 10)
+        return FALSE;
+    const char* p = strText;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (p[i] < '0' || p[i] > '9')
+            return FALSE;
+    nDay = (p[0] - '0') * 10 + (p[1] - '0');
+    nMonth = (p[3] - '0') * 10 + (p[4] - '0');
+    nYear = ((p[6] - '0') * 10 + (p[7] - '0')) * 100 + (p[8] - '0') * 10 + (p[9] - '0');
+    return TRUE;
+}
+
 } // namespace
 
 CDateValue::CDateValue(int nFormat, const CString& strText)
@@ -22,7 +39,8 @@ CDateValue::CDateValue(int nFormat, const CString& strText)
         return;
     int n1 = 0, n2 = 0, n3 = 0;
     static const char* const kPatterns[] = {"%2d%*c%2d%*c%2d", "%2d%*c%2d%*c%4d", "%2d%*c%2d%*c%2d", "%4d%*c%2d%*c%2d"};
-    sscanf(strText, kPatterns[nFormat], &n1, &n2, &n3);
+    if (nFormat != kDayMonthYear4 || !ReadStoredDate(strText, n1, n2, n3))
+        sscanf(strText, kPatterns[nFormat], &n1, &n2, &n3);
     if (nFormat <= kDayMonthYear4)
         SetDateTime(n3, n2, n1, 0, 0, 0);
     else

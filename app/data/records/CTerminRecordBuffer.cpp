@@ -37,7 +37,24 @@ CString Number(LPCTSTR lpszFormat, long nValue)
 
 } // namespace
 
+// The names of CTerminRecordBuffer::ReadField's fields, in its order.
+const char* const kReadNames[] = {"RECORDID", "BETREFF",  "WITH",     "ORT",     "NOTIZEN",   "SERIE",     "PRIVAT",
+                                  "REMIND",   "TYPE",     "PRIO",     "PERCDONE", "TODOSTAT", "TERMIN",    "T_REMSPAN",
+                                  "APP_ID",   "DB_PATH",  "DB_RECID", "APP_DAT1", "USER",      "L_USER",    "ERF_USER",
+                                  "L_DAT",    "ERF_DAT",  "D_NEXT_OC", "MOVERECID", "STATUS",  "APP_DAT2",  "FOOTPRINT"};
+
 CTerminRecordBuffer::CTerminRecordBuffer(CDbTable* pTable) : CDbRecordBuffer(pTable) {}
+
+const CString& CTerminRecordBuffer::ReadValue(ReadField field)
+{
+    static_assert(sizeof kReadNames / sizeof kReadNames[0] == readFieldCount, "a name for every field read");
+    if (m_nReadLayout != m_fields.GetLayout()) {
+        for (int i = 0; i < readFieldCount; ++i)
+            m_readAt[i] = m_fields.Find(kReadNames[i]);
+        m_nReadLayout = m_fields.GetLayout();
+    }
+    return FieldAt(m_readAt[field]);
+}
 
 CTerminRecordBuffer::~CTerminRecordBuffer() {}
 
@@ -49,34 +66,34 @@ void CTerminRecordBuffer::StampChange(LPCTSTR lpszUser)
 
 void CTerminRecordBuffer::GetAppointment(CDataAppointment& a, BOOL bKeepAsRead)
 {
-    a.m_strRecordId = FieldValue("RECORDID");
-    a.m_strSubject = FieldValue("BETREFF");
-    a.m_strParticipants = FieldValue("WITH");
-    a.m_strPlace = FieldValue("ORT");
-    a.m_strNotes = FieldValue("NOTIZEN");
-    a.m_bSeries = FieldValue("SERIE") == "1";
-    a.m_bPrivate = FieldValue("PRIVAT") == "1";
-    a.m_bRemind = FieldValue("REMIND") == "1";
-    a.m_bTodo = FieldValue("TYPE") == "TD";
-    a.m_strPriority = FieldValue("PRIO");
-    a.m_nPercentDone = atol(FieldValue("PERCDONE"));
-    a.m_strTodoState = FieldValue("TODOSTAT");
+    a.m_strRecordId = ReadValue(readRecordId);
+    a.m_strSubject = ReadValue(readSubject);
+    a.m_strParticipants = ReadValue(readWith);
+    a.m_strPlace = ReadValue(readPlace);
+    a.m_strNotes = ReadValue(readNotes);
+    a.m_bSeries = ReadValue(readSeries) == "1";
+    a.m_bPrivate = ReadValue(readPrivate) == "1";
+    a.m_bRemind = ReadValue(readRemind) == "1";
+    a.m_bTodo = ReadValue(readType) == "TD";
+    a.m_strPriority = ReadValue(readPriority);
+    a.m_nPercentDone = atol(ReadValue(readPercentDone));
+    a.m_strTodoState = ReadValue(readTodoState);
     // An image that does not decode leaves nothing half read: the pattern is the default one.
-    if (a.m_pattern.FromText(FieldValue("TERMIN")) != 0)
+    if (a.m_pattern.FromText(ReadValue(readPattern)) != 0)
         a.m_pattern = CDataSerienTermin();
-    a.m_nRemindSpan = atol(FieldValue("T_REMSPAN"));
-    a.m_strAppId = FieldValue("APP_ID");
-    a.m_strDbPath = FieldValue("DB_PATH");
-    a.m_nDbRecId = atol(FieldValue("DB_RECID"));
-    const CString& strAction = FieldValue("APP_DAT1");
+    a.m_nRemindSpan = atol(ReadValue(readRemindSpan));
+    a.m_strAppId = ReadValue(readAppId);
+    a.m_strDbPath = ReadValue(readDbPath);
+    a.m_nDbRecId = atol(ReadValue(readDbRecId));
+    const CString& strAction = ReadValue(readAction);
     if (!strAction.IsEmpty())
         a.m_action.FromText(strAction);
-    a.m_strUser = FieldValue("USER");
-    a.m_strChangedBy = FieldValue("L_USER");
-    a.m_strCreatedBy = FieldValue("ERF_USER");
-    a.m_dtChanged = StampDate(FieldValue("L_DAT"));
-    a.m_dtCreated = StampDate(FieldValue("ERF_DAT"));
-    const CString& strNext = FieldValue("D_NEXT_OC");
+    a.m_strUser = ReadValue(readUser);
+    a.m_strChangedBy = ReadValue(readChangedBy);
+    a.m_strCreatedBy = ReadValue(readCreatedBy);
+    a.m_dtChanged = StampDate(ReadValue(readChanged));
+    a.m_dtCreated = StampDate(ReadValue(readCreated));
+    const CString& strNext = ReadValue(readNextOccurrence);
     if (!strNext.IsEmpty()) {
         a.m_dtNextOccurrence = CDateValue(CDateValue::kDayMonthYear4, strNext);
         if (a.m_dtNextOccurrence.GetStatus() != COleDateTime::valid) {
@@ -84,13 +101,13 @@ void CTerminRecordBuffer::GetAppointment(CDataAppointment& a, BOOL bKeepAsRead)
             a.m_dtNextOccurrence.SetStatus(COleDateTime::null);
         }
     }
-    a.m_strMovedRecordId = FieldValue("MOVERECID");
+    a.m_strMovedRecordId = ReadValue(readMovedRecordId);
     if (a.m_strMovedRecordId == "0")
         a.m_strMovedRecordId.Empty();
-    a.m_strStatus = FieldValue("STATUS");
-    a.m_strExchange = FieldValue("APP_DAT2");
+    a.m_strStatus = ReadValue(readStatus);
+    a.m_strExchange = ReadValue(readExchange);
     // What the record was read as: a later save without a dialog writes back only what changed.
-    a.m_strReadFootprint = FieldValue("FOOTPRINT");
+    a.m_strReadFootprint = ReadValue(readFootprint);
     a.m_pAsRead.reset();
     if (bKeepAsRead)
         a.m_pAsRead = std::make_shared<const CDataAppointment>(a);

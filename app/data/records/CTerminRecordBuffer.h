@@ -31,4 +31,19 @@ public:
     // RECORDID and FOOTPRINT are left to the table's stamping write; APP_DAT2 gets the exchange
     // info; KATEGORIE and FLAGS are never written.
     void PutAppointment(CDataAppointment& appointment);
+
+private:
+    // The fields GetAppointment reads, in the order of kReadNames.
+    enum ReadField {
+        readRecordId, readSubject, readWith, readPlace, readNotes, readSeries, readPrivate, readRemind, readType,
+        readPriority, readPercentDone, readTodoState, readPattern, readRemindSpan, readAppId, readDbPath, readDbRecId,
+        readAction, readUser, readChangedBy, readCreatedBy, readChanged, readCreated, readNextOccurrence,
+        readMovedRecordId, readStatus, readExchange, readFootprint, readFieldCount
+    };
+    // The value of one of them: their positions are looked up once for each layout of the
+    // buffer's fields (every row of a load reads all of them).
+    const CString& ReadValue(ReadField field);
+
+    unsigned m_nReadLayout = 0;
+    int m_readAt[readFieldCount] = {};
 };

@@ -1,5 +1,7 @@
 #include "CDbFieldMap.h"
 
+#include <atomic>
+
 namespace {
 
 CString IndexKey(LPCTSTR lpszName)
@@ -22,9 +24,9 @@ BOOL IsUpperName(LPCTSTR lpszName)
 
 } // namespace
 
-CDbFieldMap::CDbFieldMap() {}
+CDbFieldMap::CDbFieldMap() : m_nLayout(NewLayout()) {}
 
-CDbFieldMap::CDbFieldMap(const CDbFieldMap& other) { *this = other; }
+CDbFieldMap::CDbFieldMap(const CDbFieldMap& other) : m_nLayout(0) { *this = other; }
 
 CDbFieldMap& CDbFieldMap::operator=(const CDbFieldMap& other)
 {
@@ -32,8 +34,18 @@ CDbFieldMap& CDbFieldMap::operator=(const CDbFieldMap& other)
         RemoveAll();
         for (int i = 0; i < other.GetCount(); ++i)
             Add(other[i]);
+        m_nLayout = other.m_nLayout;
     }
     return *this;
+}
+
+unsigned CDbFieldMap::NewLayout()
+{
+    static std::atomic<unsigned> s_nLast(0);
+    unsigned nLayout;
+    while ((nLayout = ++s_nLast) == 0) {
+    }
+    return nLayout;
 }
 
 int CDbFieldMap::Find(LPCTSTR lpszName) const
@@ -56,12 +68,14 @@ void CDbFieldMap::Add(const CDbField& field)
 {
     INT_PTR nIndex = m_fields.Add(field);
     m_index.SetAt(IndexKey(field.m_strName), (WORD)nIndex);
+    m_nLayout = NewLayout();
 }
 
 void CDbFieldMap::RemoveAll()
 {
     m_fields.RemoveAll();
     m_index.RemoveAll();
+    m_nLayout = NewLayout();
 }
 
 void CDbFieldMap::EmptyValues()

@@ -17,6 +17,10 @@ public:
     CDbFieldMap& operator=(const CDbFieldMap& other);
 
     int GetCount() const { return (int)m_fields.GetSize(); }
+    // Names this map's fields in their order: a copy has its original's, an added or removed
+    // field gives the map a new one (never 0). A position found in one map holds for every map
+    // of the same layout.
+    unsigned GetLayout() const { return m_nLayout; }
     CDbField& operator[](int nIndex) { return m_fields[nIndex]; }
     const CDbField& operator[](int nIndex) const { return m_fields.GetData()[nIndex]; }
 
@@ -36,6 +40,9 @@ public:
     void CopyValues(const CDbFieldMap& other, WORD wMask, LPCTSTR lpszAlso);
 
 private:
+    static unsigned NewLayout();
+
     CArray<CDbField, const CDbField&> m_fields;
     CDbFieldIndex m_index;
+    unsigned m_nLayout;
 };

@@ -43,14 +43,15 @@ CDbRecordBuffer::~CDbRecordBuffer()
     }
 }
 
-CString& CDbRecordBuffer::FieldValue(LPCTSTR lpszName)
+CString& CDbRecordBuffer::FieldValue(LPCTSTR lpszName) { return FieldAt(m_fields.Find(lpszName)); }
+
+CString& CDbRecordBuffer::FieldAt(int nIndex)
 {
-    CDbField* pField = m_fields.Lookup(lpszName);
-    if (pField == NULL) {
+    if (nIndex < 0 || nIndex >= m_fields.GetCount()) {
         m_strNoField.Empty();
         return m_strNoField;
     }
-    return pField->m_strValue;
+    return m_fields[nIndex].m_strValue;
 }
 
 void CDbRecordBuffer::SetFieldValue(LPCTSTR lpszName, LPCTSTR lpszText)

@@ -92,6 +92,9 @@ public:
     void SetReadHook(std::function<void(long)> hook) { m_readHook = std::move(hook); }
 
 protected:
+    // The value of the field at the position in the buffer's map (GetFieldMap().Find), a reference
+    // to an empty string for -1.
+    CString& FieldAt(int nIndex);
     int Read(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo = NULL);
     // Read without the hook, under the caller's hold of the table's area; FALSE when not read.
     BOOL ReadHeld(long nRecNo, DWORD dwMask, LPCTSTR lpszMemo = NULL);

@@ -29,6 +29,9 @@ TEST(DateValueTest, TextsAreReadInTheirFormat)
         {0, "31.12.05", "invalid"},        // the year as written: 5
         {2, "05-12-31", "invalid"},
         {1, "1.2.2024", "2024-02-01 00:00"},
+        {1, "31/12/2005", "2005-12-31 00:00"}, // any character between the numbers
+        {1, " 1.02.2024", "2024-02-01 00:00"}, // a leading blank is skipped
+        {1, "01.02.20245", "2024-02-01 00:00"}, // the year's four digits, what follows unread
         {1, "31.02.2024", "invalid"},
         {1, "xx", "invalid"},               // unread numbers are 0
         {1, "", "1899-12-30 00:00"},        // empty: value 0, valid

@@ -198,6 +198,47 @@ TEST_F(RecordRowTest, FieldTextsReadIntoMembers)
     }
 }
 
+// The buffer finds the fields it reads by their positions, looked up once: a buffer whose field
+// map changes (another table's order, the same fields) reads each member from its own field.
+TEST_F(RecordRowTest, FieldsAreReadByNameWhateverTheirOrder)
+{
+    const struct {
+        const char* field;
+        const char* text;
+    } values[] = {{"BETREFF", "Zahnarzt"}, {"ORT", "Praxis"}, {"WITH", "Dr. Weber"}, {"USER", "Anna"},
+                  {"L_DAT", "24.12.2004"}, {"PERCDONE", "040"}, {"STATUS", "C"}};
+    auto check = [&](const char* pszWhen) {
+        for (const auto& v : values)
+            m_row.SetFieldValue(v.field, v.text);
+        CDataAppointment a;
+        m_row.GetAppointment(a, FALSE);
+        EXPECT_EQ("Zahnarzt", std::string(a.m_strSubject)) << pszWhen;
+        EXPECT_EQ("Praxis", std::string(a.m_strPlace)) << pszWhen;
+        EXPECT_EQ("Dr. Weber", std::string(a.m_strParticipants)) << pszWhen;
+        EXPECT_EQ("Anna", std::string(a.m_strUser)) << pszWhen;
+        EXPECT_TRUE(a.m_dtChanged == COleDateTime(2004, 12, 24, 0, 0, 0)) << pszWhen;
+        EXPECT_EQ(40, a.m_nPercentDone) << pszWhen;
+        EXPECT_EQ("C", std::string(a.m_strStatus)) << pszWhen;
+    };
+    check("the table's order");
+    CDbFieldMap reversed;
+    for (int i = m_row.GetFieldMap().GetCount() - 1; i >= 0; --i)
+        reversed.Add(m_row.GetFieldMap()[i]);
+    m_row.GetFieldMap() = reversed;
+    check("the fields in reverse order");
+    // A field gone: its member gets what a missing field gives (empty).
+    CDbFieldMap fewer;
+    for (int i = 0; i < reversed.GetCount(); ++i)
+        if (reversed[i].m_strName != "ORT")
+            fewer.Add(reversed[i]);
+    m_row.GetFieldMap() = fewer;
+    m_row.SetFieldValue("BETREFF", "Nur Betreff");
+    CDataAppointment a;
+    m_row.GetAppointment(a, FALSE);
+    EXPECT_EQ("Nur Betreff", std::string(a.m_strSubject));
+    EXPECT_TRUE(a.m_strPlace.IsEmpty());
+}
+
 TEST_F(RecordRowTest, EmptyStampDatesStayEmptyWhenWrittenBack)
 {
     // A row without creation and change dates, read and written back unchanged.
