@@ -1,6 +1,7 @@
 """The keys and what OX.exe shows reach the user as they should, with the real mouse and keys: the
 program at 1024 x 768 on a data directory of the test's own (MEIER's week written by ox_days_probe,
-three entries made by a script: "Zahnarzt Müller" today 10:00 - 11:00, two with a reminder).
+three entries made by a script: "Zahnarzt Müller" 14:00 - 15:00 on another day of this week than
+today, two with a reminder).
 
 1. A reminder falls due while the appointment dialog is open and keys are typed into its subject:
    the reminder shows above the dialog without taking the focus, every key lands in the subject
@@ -58,10 +59,15 @@ function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 864
 var o = new ActiveXObject("Orvex.Application");
 o.CurrentUser = "MEIER";
 var t = new Date();
+// A day of this week that is not today (its Monday, or Tuesday on a Monday), at an hour no other
+// entry takes: the entry step 1 makes in the dialog starts at the time of day the test runs.
+var w = new Date(t.getTime() - ((t.getDay() + 6) % 7) * 86400000);
+if (w.getDate() == t.getDate())
+    w = new Date(w.getTime() + 86400000);
 var z = o.Appointments.Add();
 z.Subject = "Zahnarzt M\u00fcller";
-z.Start = ole(t.getFullYear(), t.getMonth() + 1, t.getDate(), 10, 0, 0);
-z.End = ole(t.getFullYear(), t.getMonth() + 1, t.getDate(), 11, 0, 0);
+z.Start = ole(w.getFullYear(), w.getMonth() + 1, w.getDate(), 14, 0, 0);
+z.End = ole(w.getFullYear(), w.getMonth() + 1, w.getDate(), 15, 0, 0);
 z.Reminder = false;
 WScript.Echo("week=" + (z.Save() ? z.UniqueID : "0"));
 var n = new Date(t.getTime() + 2 * 86400000);
