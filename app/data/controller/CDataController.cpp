@@ -83,7 +83,7 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_nPassBuffersInUse(0), m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
       m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
 {
-    m_hFirstLoadGate = ::CreateEventA(NULL, TRUE, !(bLoadBehind && bHoldFirstLoad), NULL);
+    m_hFirstLoadGate = bLoadBehind && bHoldFirstLoad ? ::CreateEventA(NULL, TRUE, FALSE, NULL) : NULL;
     if (!m_strDataPath.IsEmpty() && m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
         m_strDataPath += "\\";
     Initialize();

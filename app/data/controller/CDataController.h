@@ -1016,8 +1016,8 @@ private:
     BOOL m_bLoadBehind;
     volatile LONG m_bFirstLoadDone;
     HANDLE m_hFirstLoadDone;
-    // Set (manual reset) when the first load may begin: at once, or when it is first asked for
-    // (bHoldFirstLoad).
+    // A held first load (bHoldFirstLoad) begins once this is set (manual reset); NULL when the
+    // load is not held.
     HANDLE m_hFirstLoadGate;
     BOOL m_bEntriesLoaded;
     volatile DWORD m_nUpdateThreadId;
