@@ -41,8 +41,13 @@ export OX_WINE_PREFIX=wineprefix-run OX_NO_ALLOCATOR_PREFIXES=1
 source "$root/tools/wine-session.sh"
 if [ -n "${DISPLAY:-}" ]; then
   export OX_KEEP_DISPLAY=1
+  # the display's own tray (if it has one) holds OX's icon
+  export OX_WINE_VIRTUAL_DESKTOP=
 else
   unset OX_KEEP_DISPLAY
+  # The virtual display has no tray: a Wine desktop as large as the display, whose taskbar holds
+  # OX's tray icon at its right end (tools/wine-session.sh, wine_virtual_desktop).
+  export OX_WINE_VIRTUAL_DESKTOP=1280x1024
 fi
 # One session of the prefix at a time: a second one would stop the first one's wineserver, and
 # with it that OX and whatever its open windows hold.
@@ -57,7 +62,8 @@ echo $$ >"$running"
 trap 'wine_session_stop; rm -f "$running"' EXIT
 wine_session_start "$build"
 if [ -z "${OX_KEEP_DISPLAY:-}" ]; then
-  echo "No DISPLAY set: OX runs on the virtual display $DISPLAY (it ends with OX)."
+  echo "No DISPLAY set: OX runs on the virtual display $DISPLAY (it ends with OX), on a Wine desktop"
+  echo "  whose taskbar at the bottom holds OX's tray icon at its right end."
   echo "  a screenshot:  DISPLAY=$DISPLAY import -window root ox.png"
 fi
 LC_ALL=de_DE.UTF-8 "$WINE64" reg add 'HKCU\Software\velmar\chronivo\Settings' /v MainPath /t REG_SZ \

@@ -75,6 +75,7 @@ REG
     touch "$WINEPREFIX/.ox-configured"
   fi
 
+  wine_virtual_desktop
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -p
   LC_ALL=de_DE.UTF-8 "$WINE64" cmd /c exit >/dev/null 2>&1 || true
@@ -222,6 +223,43 @@ wine_desktop_keep() {
 }
 
 winepath_of() { echo "Z:${1//\//\\}"; }
+
+# OX_WINE_VIRTUAL_DESKTOP=<width>x<height> (tools/run.sh on the display it starts itself): the
+# prefix's programs run on a Wine desktop of that size with its taskbar, which holds the tray icons
+# at its right end. Without it, on a display without a tray of its own, Wine shows the tray icons in
+# a window at the display's top left corner ("Wine System Tray"), over the title and the first
+# menus of a window there. Set and empty: the prefix's programs run on the display itself again.
+# Unset: the prefix keeps what it has (the tests' prefixes never get a desktop of their own).
+wine_virtual_desktop() {
+  [ -n "${OX_WINE_VIRTUAL_DESKTOP+set}" ] || return 0
+  local reg="$WINEPREFIX/ox-desktop.reg"
+  if [ -n "$OX_WINE_VIRTUAL_DESKTOP" ]; then
+    cat >"$reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="$OX_WINE_VIRTUAL_DESKTOP"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops\Default]
+"EnableShell"=dword:00000001
+REG
+  else
+    cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"=-
+
+[-HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+REG
+  fi
+  LC_ALL=de_DE.UTF-8 "$WINE64" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+  rm -f "$reg"
+}
 
 wine_session_stop() {
   "$WINESERVER" -k 2>/dev/null || true

@@ -59,8 +59,39 @@ ON_COMMAND(ID_APP_EXIT, CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
 COrvexApp::COrvexApp()
-    : m_pSettings(NULL), m_pController(NULL), m_pDocument(NULL), m_bStartedForAutomation(FALSE)
+    : m_pSettings(NULL), m_pController(NULL), m_pDocument(NULL), m_bStartedForAutomation(FALSE),
+      m_dwLastUserInput(0), m_bUserInput(FALSE)
 {
+}
+
+BOOL COrvexApp::PreTranslateMessage(MSG* pMsg)
+{
+    switch (pMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        m_dwLastUserInput = ::GetTickCount();
+        m_bUserInput = TRUE;
+        break;
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL COrvexApp::IsUserWorking() const
+{
+    if (m_bUserInput && ::GetTickCount() - m_dwLastUserInput < (DWORD)kWorkingSpan)
+        return TRUE;
+    // keys or clicks the thread has not taken yet (the reminder's message is sent, and sent
+    // messages come before them)
+    if (HIWORD(::GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0)
+        return TRUE;
+    GUITHREADINFO info = {sizeof info};
+    return ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) &&
+           (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0;
 }
 
 CMainFrame* GetMainFrame()

@@ -23,6 +23,13 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Notes the time of the user's keys and clicks in the program's windows (IsUserWorking).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The user works in the program: a key or a click reached it in the last kWorkingSpan ms or
+    // waits in its queue, or one of its menus is open. A reminder falling due then comes to the
+    // front without the focus.
+    enum { kWorkingSpan = 10000 };
+    BOOL IsUserWorking() const;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
     // The end of every help call: the program's own help window (CProgramHelp).
     BOOL ShowHelp(HWND hWndMain, DWORD_PTR dwData, UINT nCmd) override;
@@ -64,6 +71,9 @@ protected:
     BOOL m_bStartedForAutomation;
     CString m_strProgramDirectory;
     CProgramHelp m_help;
+    // When the last key or click reached the program (GetTickCount), and whether one did.
+    DWORD m_dwLastUserInput;
+    BOOL m_bUserInput;
 
     afx_msg void OnAppAbout();
     // "Neuer Termin..." (Strg+Umschalt+T): the appointment dialog for the document's day.

@@ -227,6 +227,7 @@ HRESULT CQzCalendar::PutValue(const Member& member, const VARIANT* args, const V
             break;
         }
         (member.id == QZ_CALEND_FIRSTDAY ? m_nFirst : m_nLast) = value.lVal;
+        ++m_nRange;
         TrimCells();
         m_nHover = -1;
         break;
@@ -388,6 +389,91 @@ void CQzCalendar::Hover(long nSerial)
 
 // ---- painting ----------------------------------------------------------------------------------
 
+CQzCalendar::CellLayout CQzCalendar::LayOutCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold) const
+{
+    CellLayout layout;
+    layout.inner = cell;
+    layout.inner.right -= m_nVLines;
+    layout.inner.bottom -= m_nHLines;
+    const RECT& inner = layout.inner;
+    layout.number = {inner.left + m_nMargin, inner.top, inner.right - m_nMargin, inner.top + m_nNumberRow};
+    layout.yLines = inner.top + m_nNumberRow;
+    HGDIOBJ hOld = SelectObject(hdc, Font());
+    TEXTMETRICA tm;
+    GetTextMetricsA(hdc, &tm);
+    layout.cyLine = tm.tmHeight + m_nLineGap;
+
+    // the day number from the left (today's on its box), the picture at the right
+    long nYear;
+    int nMonth, nDay;
+    DateOf(nSerial, &nYear, &nMonth, &nDay);
+    char szDay[4];
+    snprintf(szDay, sizeof(szDay), "%d", nDay);
+    SelectObject(hdc, hBold);
+    SIZE size;
+    GetTextExtentPoint32A(hdc, szDay, (int)strlen(szDay), &size);
+    const int xName = nSerial == Today() ? layout.number.left + size.cx + 9 : layout.number.left + size.cx + 4;
+    auto it = m_cells.find(nSerial);
+    const Cell* pCell = it != m_cells.end() ? &it->second : NULL;
+    int xPicture = layout.number.right; // where the picture begins, or the row's end
+    if (pCell != NULL && pCell->nImage >= 1 && pCell->nImage <= (int)m_images.size()) {
+        int nSize = std::min<int>(m_nNumberRow - 2, 16);
+        int x = inner.right - m_nMargin - nSize - 1, y = inner.top + (m_nNumberRow - nSize) / 2;
+        if (nSize > 0 && x > layout.number.left + 12) {
+            layout.picture = {x, y, x + nSize, y + nSize};
+            xPicture = x - 2;
+        }
+    }
+    if (pCell != NULL && !pCell->holiday.empty()) {
+        SelectObject(hdc, Font());
+        SIZE name;
+        GetTextExtentPoint32A(hdc, pCell->holiday.c_str(), (int)pCell->holiday.size(), &name);
+        int nLines = 0;
+        for (const std::string& line : pCell->lines)
+            nLines += line.empty() ? 0 : 1;
+        // below the number row the name may take two lines, broken between its words
+        RECT below = {inner.left + m_nMargin + 2, layout.yLines, inner.right - m_nMargin - 1, layout.yLines};
+        RECT wrapped = below;
+        DrawTextA(hdc, pCell->holiday.c_str(), (int)pCell->holiday.size(), &wrapped,
+                  DT_CALCRECT | DT_WORDBREAK | DT_LEFT | DT_NOPREFIX);
+        const int nNameLines = std::max<int>(1, (wrapped.bottom - wrapped.top + tm.tmHeight - 1) / std::max<int>(tm.tmHeight, 1));
+        below.bottom = below.top + nNameLines * layout.cyLine - m_nLineGap;
+        if (name.cx <= xPicture - xName) {
+            layout.name = {xName, layout.number.top, xPicture, layout.number.bottom};
+        } else if (wrapped.right <= below.right && nNameLines <= 2 &&
+                   layout.yLines + (nLines + nNameLines) * layout.cyLine <= inner.bottom) {
+            // lines of its own: the text lines go down
+            layout.name = below;
+            layout.nNameLines = nNameLines;
+            layout.yLines += nNameLines * layout.cyLine;
+        } else {
+            layout.name = {xName, layout.number.top, xPicture, layout.number.bottom};
+            layout.bNameWhole = false;
+        }
+    }
+    SelectObject(hdc, hOld);
+    return layout;
+}
+
+int CQzCalendar::TestHolidayWhole(long nSerial) const
+{
+    RECT rect;
+    if (!DayRect(nSerial, &rect))
+        return -1;
+    auto it = m_cells.find(nSerial);
+    if (it == m_cells.end() || it->second.holiday.empty())
+        return 0;
+    HDC hdc = GetDC(m_hWnd);
+    LOGFONTA lf;
+    GetObjectA(Font(), sizeof(lf), &lf);
+    lf.lfWeight = FW_BOLD;
+    HFONT hBold = CreateFontIndirectA(&lf);
+    const CellLayout layout = LayOutCell(hdc, nSerial, rect, hBold);
+    DeleteObject(hBold);
+    ReleaseDC(m_hWnd, hdc);
+    return layout.bNameWhole ? (int)it->second.holiday.size() : 0;
+}
+
 void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold)
 {
     long nYear;
@@ -398,9 +484,8 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
     bool bEnabled = IsWindowEnabled(m_hWnd) != FALSE;
     COLORREF window = GetSysColor(COLOR_WINDOW), highlight = GetSysColor(COLOR_HIGHLIGHT);
 
-    RECT inner = cell;
-    inner.right -= m_nVLines;
-    inner.bottom -= m_nHLines;
+    CellLayout layout = LayOutCell(hdc, nSerial, cell, hBold);
+    const RECT& inner = layout.inner;
     if (inner.right <= inner.left || inner.bottom <= inner.top)
         return;
     COLORREF back = bOutside ? Mix(window, GetSysColor(COLOR_BTNFACE), 70) : window;
@@ -414,7 +499,7 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
     SelectClipRgn(hdc, hClip);
 
     // the number row: the day number from the left, the picture at the right
-    RECT number = {inner.left + m_nMargin, inner.top, inner.right - m_nMargin, inner.top + m_nNumberRow};
+    RECT number = layout.number;
     char szDay[4];
     snprintf(szDay, sizeof(szDay), "%d", nDay);
     SelectObject(hdc, hBold);
@@ -427,53 +512,44 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
     const COLORREF nameColor = bHolidayColor ? (COLORREF)m_nHolidayColor : text;
     if (bHolidayColor && (bHoliday || WeekdayOf(nSerial) == kSunday))
         text = nameColor;
-    SIZE size;
-    GetTextExtentPoint32A(hdc, szDay, (int)strlen(szDay), &size);
-    int xName = number.left + size.cx + 4; // the holiday's name after the number
     if (nSerial == Today()) {
         // today: the number white on a red box
+        SIZE size;
+        GetTextExtentPoint32A(hdc, szDay, (int)strlen(szDay), &size);
         RECT mark = {number.left, number.top + 1, number.left + size.cx + 6, number.bottom - 1};
         Fill(hdc, mark, kTodayColor);
         text = RGB(0xFF, 0xFF, 0xFF);
         number.left += 3;
-        xName = mark.right + 3;
     }
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, text);
     DrawTextA(hdc, szDay, -1, &number, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
 
-    int xPicture = number.right; // where the picture begins, or the row's end
-    if (pCell != NULL && pCell->nImage >= 1 && pCell->nImage <= (int)m_images.size()) {
+    if (!IsRectEmpty(&layout.picture)) {
         IPicture* pPicture = NULL;
         if (SUCCEEDED(m_images[(size_t)pCell->nImage - 1]->QueryInterface(IID_IPicture, (void**)&pPicture))) {
             OLE_XSIZE_HIMETRIC cx = 0;
             OLE_YSIZE_HIMETRIC cy = 0;
             pPicture->get_Width(&cx);
             pPicture->get_Height(&cy);
-            int nSize = std::min<int>(m_nNumberRow - 2, 16);
-            int x = inner.right - m_nMargin - nSize - 1, y = inner.top + (m_nNumberRow - nSize) / 2;
-            if (nSize > 0 && x > number.left + 12) {
-                pPicture->Render(hdc, x, y, nSize, nSize, 0, cy, cx, -cy, NULL);
-                xPicture = x - 2;
-            }
+            const RECT& r = layout.picture;
+            pPicture->Render(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, cy, cx, -cy, NULL);
             pPicture->Release();
         }
     }
     if (bHoliday) {
-        RECT name = {xName, number.top, xPicture, number.bottom};
         SelectObject(hdc, Font());
         SetTextColor(hdc, nameColor);
-        DrawTextA(hdc, pCell->holiday.c_str(), (int)pCell->holiday.size(), &name,
-                  DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextA(hdc, pCell->holiday.c_str(), (int)pCell->holiday.size(), &layout.name,
+                  layout.nNameLines > 0 ? DT_WORDBREAK | DT_LEFT | DT_NOPREFIX
+                                        : DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 
-    // three lines under the number row, each on its colour
+    // three lines under the number row (and a holiday's own line), each on its colour
     if (pCell != NULL) {
         SelectObject(hdc, Font());
-        TEXTMETRICA tm;
-        GetTextMetricsA(hdc, &tm);
-        int cyLine = tm.tmHeight + m_nLineGap;
-        int y = inner.top + m_nNumberRow;
+        const int cyLine = layout.cyLine;
+        int y = layout.yLines;
         for (int i = 0; i < 3 && y < inner.bottom; i++, y += cyLine) {
             RECT line = {inner.left + m_nMargin, y, inner.right - m_nMargin, std::min<LONG>(y + cyLine - m_nLineGap, inner.bottom)};
             if (pCell->lines[i].empty() && pCell->colors[i] == kNoColor)
@@ -571,6 +647,8 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TestEdge((long)wParam, (int)lParam);
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0) {
+        if (lParam == 1)
+            return TestHolidayWhole((long)wParam);
         RECT rect;
         auto it = m_cells.find((long)wParam);
         return !DayRect((long)wParam, &rect) ? -1 : it != m_cells.end() ? (int)it->second.holiday.size() : 0;
@@ -620,8 +698,14 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         long nSerial = DayAt(pt);
+        if (message == WM_LBUTTONDBLCLK && m_nPressDay >= 0 && m_nPressRange != m_nRange)
+            nSerial = m_nPressDay; // the first press's day, whose month the host shows now
         if (nSerial < 0)
             return 0;
+        if (message == WM_LBUTTONDOWN) {
+            m_nPressDay = nSerial;
+            m_nPressRange = m_nRange;
+        }
         // the first press of a double click selected the day already
         if (message == WM_LBUTTONDOWN || !(m_selected.size() == 1 && m_nAnchor == nSerial)) {
             ChooseDay(nSerial);
@@ -671,7 +755,8 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         default:
             return 0;
         }
-        if (Shown(nTo))
+        // past the grid's edge the day beyond is chosen all the same: the host may show its month
+        if (nTo >= 0 && nTo <= kLastSerial)
             ChooseDay(nTo);
         else
             MessageBeep(MB_OK);

@@ -3,7 +3,8 @@
 // and three text lines on their line colours; the current day is framed, the selected days are
 // highlighted, today is marked and the cell under the mouse is lit.
 //
-// The user's choices raise events; puts and methods never do. A handler may destroy the control
+// The user's choices raise events; puts and methods never do. The arrow keys past the grid's edge
+// choose the day beyond it (the host may show its month). A handler may destroy the control
 // (the view switches to another mode when a day is opened): after every event the control looks
 // at its window before it goes on.
 #pragma once
@@ -60,12 +61,33 @@ private:
     void Redraw();
     void Paint(HDC hdc);
     void PaintCell(HDC hdc, long nSerial, const RECT& rect, HFONT hBold);
+    // Where a cell's parts go: the number row's day number, picture and holiday name, and the
+    // first text line. A holiday's name that does not fit beside the number goes on a line of its
+    // own below the number row when the cell has room for it and its text lines; else it is cut.
+    struct CellLayout {
+        RECT inner = {};        // the cell without its grid lines
+        RECT number = {};       // the number row, less the margins
+        RECT picture = {};      // empty: no picture
+        RECT name = {};         // empty: no holiday
+        int nNameLines = 0;     // the name's lines below the number row; 0: beside the number
+        bool bNameWhole = true; // the name fits where it goes
+        int yLines = 0;         // the first text line's top
+        int cyLine = 0;
+    };
+    CellLayout LayOutCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold) const;
+    // The test message's answer with lParam 1: the name's length when it is drawn whole.
+    int TestHolidayWhole(long nSerial) const;
 
     long m_nFirst = 0, m_nLast = 0;
     long m_nCurrent = -1;
     short m_nMonth = 1, m_nYear = 1900;
     std::set<long> m_selected;
     long m_nAnchor = -1; // the day the arrows move from
+    // The day of the last left press and the range it was made in: a host that shows another
+    // range when that day is chosen (a day of another month) gets that day again with the press's
+    // double click, which now lies over another cell.
+    long m_nPressDay = -1;
+    unsigned m_nRange = 0, m_nPressRange = 0;
     std::map<long, Cell> m_cells;
     std::vector<IPictureDisp*> m_images;
     std::vector<std::string> m_dayNames;   // Sunday first

@@ -81,7 +81,8 @@
 /* A day's holiday for a test driver in another process: the registered window message below, sent
  * to the window of qzmday2, qzCalend or qzmonth, wParam the day (qzmday2 and qzCalend: a day
  * serial; qzmonth: a day of the shown month). The answer: the length of the day's holiday name
- * (qzmonth: 1 for a holiday), 0 for another day, -1 for a day the control does not show. */
+ * (qzmonth: 1 for a holiday), 0 for another day, -1 for a day the control does not show. With
+ * lParam 1 (qzmday2 and qzCalend) a name the control cuts at its present size answers 0. */
 #define QZ_TEST_DAYHOLIDAY_MESSAGE "QzTestDayHoliday"
 
 /* ---- qzdedit: date or time field (wrapper CCtDEdit) ----------------------------------------- */

@@ -304,7 +304,7 @@ void CQzMultiDay::GetLayout(Layout* pLayout) const
     pLayout->xRuler = m_xRuler;
     pLayout->cyRow = std::max(cyText + 6, 16);
     pLayout->cyBandRow = cyText + 6;
-    pLayout->header = {0, 0, client.right, cyText * 2 + 8};
+    pLayout->header = {0, 0, client.right, cyText * (1 + HeaderNameRows()) + 8};
     int yBand = pLayout->header.bottom;
     pLayout->band = {pLayout->xRuler, yBand, client.right, yBand};
     if (m_bBand)
@@ -1294,7 +1294,7 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TestEdge((short)LOWORD(wParam), (int)lParam);
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0)
-        return TestHoliday((long)wParam);
+        return lParam == 1 ? TestHolidayWhole((long)wParam) : TestHoliday((long)wParam);
     static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
     if (message == s_nTestStamps && message != 0)
         return wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;

@@ -111,6 +111,17 @@ private:
     HRESULT CallHolidayMethod(const qz::Member& member);
     const std::string* HolidayOf(long nSerial) const; // NULL on another day
     int TestHoliday(long nSerial) const; // the name's length; -1 for a day not shown
+    // The name's length when the header shows it whole at the present size, else 0; -1 for a day
+    // not shown.
+    int TestHolidayWhole(long nSerial) const;
+    // The text rows the headers give the holidays' names: 1, or 2 when a shown name needs two
+    // lines in its column (every header grows by a row then). Kept until the size, the days, the
+    // holidays or the font change.
+    int HeaderNameRows() const;
+    // How the holiday's name fits a column of the width: 1 on one line, 2 broken between its
+    // words onto two lines, 0 not even so (it is cut).
+    static int NameLines(HDC hdc, const std::string& name, int cxColumn);
+    int ColumnWidth(int nColumn, int cxClient) const;
     bool IsFreeDay(long nSerial) const { return qz::WeekdayOf(nSerial) >= 5 || HolidayOf(nSerial) != NULL; }
     // A day's header: tinted for a holiday (today's fill stays), the text in the holiday colour for
     // Sundays and holidays, a holiday's name as a second line.
@@ -118,7 +129,23 @@ private:
 
     std::vector<Item> m_items;
     std::map<long, std::string> m_holidays; // day serial -> name
+    unsigned m_nHolidaysChanged = 0;
     long m_nHolidayColor = -1;
+    // HeaderNameRows' last answer and what it was made for.
+    struct HeaderRowsKey {
+        int cxClient = -1;
+        long nStartDate = -1;
+        short nDayCount = -1;
+        unsigned nHolidays = 0;
+        HFONT hFont = NULL;
+        bool operator==(const HeaderRowsKey& o) const
+        {
+            return cxClient == o.cxClient && nStartDate == o.nStartDate && nDayCount == o.nDayCount &&
+                   nHolidays == o.nHolidays && hFont == o.hFont;
+        }
+    };
+    mutable HeaderRowsKey m_headerRowsKey;
+    mutable int m_nHeaderNameRows = 1;
     mutable bool m_bLanesDirty = false;
     mutable bool m_bBandDirty = false;
     bool m_bPaintPending = false;

@@ -1,6 +1,9 @@
 // The grid's holidays: their names by day serial, the colour of Sundays and holidays, and the
-// headers that show them.
+// headers that show them (a name too long for one line of its column gets two, and every header a
+// row more).
 #include "QzMultiDay.h"
+
+#include <algorithm>
 
 #include "QzPaint.h"
 #include "QzText.h"
@@ -13,6 +16,8 @@ const long kLastSerial = SerialOf(kLastYear, 12, 31);
 const int kSunday = 6; // WeekdayOf: 0 Monday ... 6 Sunday
 // A holiday's header: this much of the holiday colour over the button face.
 const int kTintPercent = 18;
+// The header's text lies this far inside its edge.
+const int kHeaderInset = 2;
 
 } // namespace
 
@@ -66,6 +71,7 @@ HRESULT CQzMultiDay::PutHolidayValue(const Member& member, const VARIANT* args, 
             m_holidays.erase(args[0].lVal);
         else
             m_holidays[args[0].lVal] = strName;
+        ++m_nHolidaysChanged;
         break;
     }
     default: return DISP_E_MEMBERNOTFOUND;
@@ -80,9 +86,86 @@ HRESULT CQzMultiDay::CallHolidayMethod(const Member& member)
         return DISP_E_MEMBERNOTFOUND;
     if (!m_holidays.empty()) {
         m_holidays.clear();
+        ++m_nHolidaysChanged;
         InvalidateAll();
     }
     return S_OK;
+}
+
+int CQzMultiDay::NameLines(HDC hdc, const std::string& name, int cxColumn)
+{
+    SIZE size;
+    GetTextExtentPoint32A(hdc, name.c_str(), (int)name.size(), &size);
+    if (size.cx <= cxColumn)
+        return 1;
+    RECT wrapped = {0, 0, cxColumn, 0};
+    DrawTextA(hdc, name.c_str(), (int)name.size(), &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    TEXTMETRICA tm;
+    GetTextMetricsA(hdc, &tm);
+    // a word wider than the column widens the rectangle
+    return wrapped.right - wrapped.left <= cxColumn && wrapped.bottom - wrapped.top <= 2 * tm.tmHeight ? 2 : 0;
+}
+
+int CQzMultiDay::ColumnWidth(int nColumn, int cxClient) const
+{
+    const int cx = std::max(0, cxClient - m_xRuler);
+    return nColumn * cx / m_nDayCount - (nColumn - 1) * cx / m_nDayCount;
+}
+
+int CQzMultiDay::HeaderNameRows() const
+{
+    RECT client = {0, 0, 0, 0};
+    if (m_hWnd != NULL)
+        GetClientRect(m_hWnd, &client);
+    Measure();
+    HeaderRowsKey key;
+    key.cxClient = client.right;
+    key.nStartDate = m_nStartDate;
+    key.nDayCount = m_nDayCount;
+    key.nHolidays = m_nHolidaysChanged;
+    key.hFont = m_hMeasuredFont;
+    if (key == m_headerRowsKey)
+        return m_nHeaderNameRows;
+    m_headerRowsKey = key;
+    m_nHeaderNameRows = 1;
+    if (m_holidays.empty() || m_hWnd == NULL || m_nDayCount < 1)
+        return m_nHeaderNameRows;
+    HDC hdc = NULL;
+    HGDIOBJ hOld = NULL;
+    for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
+        const std::string* pName = HolidayOf(m_nStartDate + nColumn - 1);
+        if (pName == NULL)
+            continue;
+        if (hdc == NULL) {
+            hdc = GetDC(m_hWnd);
+            hOld = SelectObject(hdc, Font());
+        }
+        if (NameLines(hdc, *pName, ColumnWidth(nColumn, client.right) - 2 * kHeaderInset) == 2)
+            m_nHeaderNameRows = 2;
+    }
+    if (hdc != NULL) {
+        SelectObject(hdc, hOld);
+        ReleaseDC(m_hWnd, hdc);
+    }
+    return m_nHeaderNameRows;
+}
+
+int CQzMultiDay::TestHolidayWhole(long nSerial) const
+{
+    if (nSerial < m_nStartDate || nSerial >= m_nStartDate + m_nDayCount)
+        return -1;
+    const std::string* pName = HolidayOf(nSerial);
+    if (pName == NULL)
+        return 0;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(m_hWnd, &client);
+    HDC hdc = GetDC(m_hWnd);
+    HGDIOBJ hOld = SelectObject(hdc, Font());
+    const int nLines =
+        NameLines(hdc, *pName, ColumnWidth((int)(nSerial - m_nStartDate) + 1, client.right) - 2 * kHeaderInset);
+    SelectObject(hdc, hOld);
+    ReleaseDC(m_hWnd, hdc);
+    return nLines != 0 && nLines <= HeaderNameRows() ? (int)pName->size() : 0;
 }
 
 void CQzMultiDay::PaintHeader(HDC hdc, long nSerial, const RECT& cell, COLORREF text, HFONT hHeaderFont,
@@ -103,14 +186,20 @@ void CQzMultiDay::PaintHeader(HDC hdc, long nSerial, const RECT& cell, COLORREF 
         DrawTextA(hdc, str.c_str(), -1, &inner, nFormat);
         return;
     }
-    // the day above, the holiday's name below it
-    InflateRect(&inner, -2, -2);
-    const int yMiddle = (inner.top + inner.bottom) / 2;
-    RECT upper = {inner.left, inner.top, inner.right, yMiddle};
-    RECT lower = {inner.left, yMiddle, inner.right, inner.bottom};
+    // the day above, the holiday's name below it: on one line, or broken onto two when the headers
+    // have the rows for it
+    InflateRect(&inner, -kHeaderInset, -kHeaderInset);
+    const int nRows = HeaderNameRows();
+    const int yName = inner.top + (inner.bottom - inner.top) / (1 + nRows);
+    RECT upper = {inner.left, inner.top, inner.right, yName};
+    RECT lower = {inner.left, yName, inner.right, inner.bottom};
     DrawTextA(hdc, str.c_str(), -1, &upper, nFormat);
     SelectObject(hdc, hNameFont);
     if (!bColor)
         SetTextColor(hdc, text);
-    DrawTextA(hdc, pName->c_str(), -1, &lower, nFormat);
+    const int nLines = NameLines(hdc, *pName, inner.right - inner.left);
+    if (nLines == 2 && nRows == 2)
+        DrawTextA(hdc, pName->c_str(), -1, &lower, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
+    else
+        DrawTextA(hdc, pName->c_str(), -1, &lower, nFormat);
 }

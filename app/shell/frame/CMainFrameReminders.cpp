@@ -203,10 +203,12 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     CAppSettings* pSettings = theApp.GetSettings();
     BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bToFront = pSettings == NULL || pSettings->m_bReminderToFront;
-    // While a dialog or box of the program is open the reminder shows above it without taking the
-    // focus: the keys typed into the dialog are the dialog's. Once the dialog has closed, the
-    // frame puts the reminder above itself again (OnRaiseReminders).
-    const BOOL bQuiet = IsDialogOpen();
+    // While a dialog or box of the program is open, or the user works in the program (a key or a
+    // click in the last seconds, a menu open), the reminder shows above it without taking the
+    // focus: the keys typed are the dialog's or the main window's. Once a dialog has closed, the
+    // frame puts the reminder above itself again (OnRaiseReminders). Only a reminder falling due
+    // while the program was idle takes the focus.
+    const BOOL bQuiet = IsDialogOpen() || theApp.IsUserWorking();
     pDialog->m_bWithoutFocus = bQuiet;
     // Without a collective window to be had the reminder gets a window of its own: it is never
     // kept without being shown.

@@ -1333,9 +1333,27 @@ int Command(int argc, char** argv)
         else
             printf("none\n");
         return 0;
+    } else if (strcmp(what, "monthgrid") == 0) {
+        // the month view's grid and the view it fills: "grid <x> <y> <cx> <cy> view <cx> <cy>" (the
+        // grid in the view's client coordinates), "none" without a month view
+        Settle(hWnd);
+        std::vector<HWND> grids = FindVisibleOfClass(hWnd, "QzCalendarWindow");
+        HWND hView = grids.empty() ? NULL : ::GetParent(grids.front());
+        if (hView == NULL) {
+            printf("none\n");
+            return 0;
+        }
+        RECT grid, view;
+        ::GetWindowRect(grids.front(), &grid);
+        ::MapWindowPoints(NULL, hView, (POINT*)&grid, 2);
+        ::GetClientRect(hView, &view);
+        printf("grid %ld %ld %ld %ld view %ld %ld\n", grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top,
+               view.right, view.bottom);
+        return 0;
     } else if (strcmp(what, "holiday") == 0 && argc > 3) {
         // a day's holiday as the view's control answers it: "grid" and "month" a day serial (the
-        // length of the name), "left" and "right" a day of the navigator's month (1 for a holiday)
+        // length of the name; with a fourth argument "whole", 0 for a name the control cuts), "left"
+        // and "right" a day of the navigator's month (1 for a holiday)
         Settle(hWnd);
         const char* pszClass = strcmp(argv[2], "grid") == 0    ? "QzMultiDayWindow"
                                : strcmp(argv[2], "month") == 0 ? "QzCalendarWindow"
@@ -1346,7 +1364,8 @@ int Command(int argc, char** argv)
             printf("none\n");
         else
             printf("holiday %d\n", (int)::SendMessageA(hControl, ::RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE),
-                                                        (WPARAM)atol(argv[3]), 0));
+                                                        (WPARAM)atol(argv[3]),
+                                                        argc > 4 && strcmp(argv[4], "whole") == 0 ? 1 : 0));
         return 0;
     } else if (strcmp(what, "showday") == 0 && argc > 4) {
         // the running program's views on a day: ViewDate set as an automation client, then

@@ -26,6 +26,7 @@
 #include "CDataCardPrinter.h"
 #include "CDataController.h"
 #include "CDateValue.h"
+#include "CHolidays.h"
 #include "CScriptedDialogs.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -940,6 +941,113 @@ TEST_F(ViewsTest, CommandsActOnTheSelectedItem)
     EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size());
 }
 
+// Bild ab / Bild auf (alone, with Strg or Alt) and Strg or Alt with an arrow go to the next or
+// previous day in the day view and week in the week view; the grid shows it at once.
+TEST_F(ViewsTest, PageKeysAndStrgOrAltArrowsGoToTheNextDayOrWeek)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    for (int nMode : {0, 1}) {
+        m_doc.SetViewDay("2008-01-07");
+        CViewDays* pView = MakeDaysView(nMode);
+        ASSERT_NE(nullptr, pView);
+        const HWND hGrid = pView->m_grid.m_hWnd;
+        const int nStep = nMode == 1 ? 7 : 1;
+        struct Case {
+            const char* pszWhat;
+            UINT message;
+            WPARAM vk;
+            bool bCtrl, bAlt;
+            int nSteps; // periods on from 7 January after the key; -99: the key is not the view's
+        };
+        const Case cases[] = {
+            {"Bild ab", WM_KEYDOWN, VK_NEXT, false, false, 1},
+            {"Bild ab", WM_KEYDOWN, VK_NEXT, false, false, 2},
+            {"Bild auf", WM_KEYDOWN, VK_PRIOR, false, false, 1},
+            {"Strg+Bild ab", WM_KEYDOWN, VK_NEXT, true, false, 2},
+            {"Strg+Links", WM_KEYDOWN, VK_LEFT, true, false, 1},
+            {"Alt+Links", WM_SYSKEYDOWN, VK_LEFT, false, true, 0},
+            {"Alt+Rechts", WM_SYSKEYDOWN, VK_RIGHT, false, true, 1},
+            {"Strg+Rechts", WM_KEYDOWN, VK_RIGHT, true, false, 2},
+            {"Rechts alone", WM_KEYDOWN, VK_RIGHT, false, false, -99},
+        };
+        int nAt = 2;
+        for (const Case& c : cases) {
+            const BOOL bTaken = PreTranslateKey(pView, hGrid, c.message, c.vk, c.bCtrl, c.bAlt);
+            EXPECT_EQ(c.nSteps != -99, bTaken) << c.pszWhat << " in mode " << nMode;
+            if (c.nSteps != -99)
+                nAt = c.nSteps;
+            const long nDay = Day("2008-01-07") + nAt * nStep;
+            CDateValue date(nDay, 0);
+            EXPECT_EQ(date.GetDay(), m_doc.m_nDay) << c.pszWhat << " in mode " << nMode;
+            EXPECT_EQ(date.GetMonth(), m_doc.m_nMonth) << c.pszWhat << " in mode " << nMode;
+            EXPECT_EQ(nDay, pView->m_grid.GetStartDate()) << c.pszWhat << " in mode " << nMode;
+        }
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+    }
+}
+
+// A right press on an item selects it before the context menu opens: the menu's commands act on
+// that item and are enabled; a right press beside the items keeps the selection.
+TEST_F(ViewsTest, ARightPressSelectsTheItemForTheMenu)
+{
+    Entry a{"Zahnarzt"}, b{"Friseur"};
+    a.start = a.end = b.start = b.end = "2008-01-07";
+    a.startTime = 540;
+    a.endTime = 600;
+    b.startTime = 720;
+    b.endTime = 780;
+    CViewDays* pView = DayViewOfJanuary7({a, b});
+    ASSERT_NE(nullptr, pView);
+    short nFriseur = 0;
+    for (short n = 1; n <= 2; ++n)
+        if (atol(pView->m_grid.GetItemKey(n)) == Id("Friseur"))
+            nFriseur = n;
+    ASSERT_NE(0, nFriseur);
+    pView->m_grid.SetSelectedItem(0);
+    ASSERT_GE(0, pView->m_grid.GetSelectedItem());
+    struct CProbeCmdUI : CCmdUI {
+        void Enable(BOOL bOn) override
+        {
+            m_bEnabled = bOn;
+            m_bEnableChanged = TRUE;
+        }
+        BOOL m_bEnabled = -1;
+    };
+    // the menu is closed from a timer; its state read while it is open
+    static CViewDays* s_pView;
+    static BOOL s_bEditEnabled;
+    static short s_nSelectedInMenu;
+    s_pView = pView;
+    s_bEditEnabled = -1;
+    s_nSelectedInMenu = -1;
+    auto pressRight = [&](CPoint pt) {
+        UINT_PTR nTimer = ::SetTimer(NULL, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(NULL, id);
+            CProbeCmdUI ui;
+            ui.m_nID = 32812;
+            ui.DoUpdate(s_pView, FALSE);
+            s_bEditEnabled = ui.m_bEnabled;
+            s_nSelectedInMenu = s_pView->m_grid.GetSelectedItem();
+            ::EndMenu();
+        });
+        Fire(pView, QZ_EV_MOUSEDOWN, {Var::I2(2), Var::I2(0), Var::I4(pt.x), Var::I4(pt.y)});
+        ::KillTimer(NULL, nTimer);
+    };
+    const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(nFriseur));
+    ASSERT_GE(rect.left, 0) << "the item is visible";
+    pressRight(rect.CenterPoint());
+    EXPECT_EQ(nFriseur, s_nSelectedInMenu) << "selected while the menu is open";
+    EXPECT_EQ(TRUE, s_bEditEnabled) << "Bearbeiten... enabled in the menu";
+    EXPECT_EQ(nFriseur, pView->m_grid.GetSelectedItem());
+
+    // beside the items (the left edge of the grid, above them): the selection stays
+    pressRight(CPoint(rect.left + 2, TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(nFriseur)).top - 40));
+    EXPECT_EQ(nFriseur, pView->m_grid.GetSelectedItem());
+    ::SetCursorPos(1200, 1000);
+}
+
 // The Delete key deletes the selected item after the question; Return on the form is consumed and
 // opens it, Escape, Space and characters are consumed.
 TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
@@ -1454,6 +1562,32 @@ TEST_F(FramesTest, ModesReplaceTheLeftViewAndKeepTheWidth)
     EXPECT_EQ(-1, splitter.GetHiddenColumn());
 }
 
+// The month grid fills its view as soon as the view is shown, at the first showing and after
+// every switch, without a later resize of the window.
+TEST_F(FramesTest, TheMonthGridFillsItsViewAsSoonAsItIsShown)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2010-02-10");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    for (int nMode : {CViewSubSplitter::modeMonth, CViewSubSplitter::modeWeek, CViewSubSplitter::modeMonth,
+                      CViewSubSplitter::modeAppointments, CViewSubSplitter::modeMonth}) {
+        pInner->SetViewMode(nMode);
+        if (nMode != CViewSubSplitter::modeMonth)
+            continue;
+        CViewMonth* pMonth = dynamic_cast<CViewMonth*>(pInner->GetSplitter().GetPane(0, 0));
+        ASSERT_NE(nullptr, pMonth);
+        CRect rectView, rectGrid;
+        pMonth->GetClientRect(&rectView);
+        pMonth->m_calendar.GetWindowRect(&rectGrid);
+        pMonth->ScreenToClient(&rectGrid);
+        EXPECT_GT(rectView.Width(), 500);
+        EXPECT_EQ(rectView, rectGrid) << "the grid " << rectGrid.Width() << " x " << rectGrid.Height() << " in the view "
+                                      << rectView.Width() << " x " << rectView.Height();
+    }
+}
+
 // The columns of a list as they are drawn (their widths) and the width of the list.
 std::vector<int> ColumnWidths(CViewEntryList* pView)
 {
@@ -1894,6 +2028,11 @@ TEST_F(MonthViewsTest, EachDayGetsItsSortedLinesAndThePictureOfItsFlags)
     reminded.pattern = controllertest::Daily(1);
     entries.push_back(hidden);
     entries.push_back(reminded);
+    // a day with an all-day entry: its line has no time and comes before the timed ones
+    Entry allDay = At("Betriebsausflug", "2010-02-05", 0);
+    allDay.endTime = 1439;
+    entries.push_back(allDay);
+    entries.push_back(At("Abfahrt", "2010-02-05", 420));
     Write(entries);
     Start().SetFilterUser(""); // every user's entries
     m_calendar.Revoke();
@@ -1914,6 +2053,7 @@ TEST_F(MonthViewsTest, EachDayGetsItsSortedLinesAndThePictureOfItsFlags)
     };
     auto image = [](long nDay, int n) { return L"121 put I4=" + std::to_wstring(nDay) + L" I2=" + std::to_wstring(n); };
     const long d1 = Day("2010-02-01"), d2 = Day("2010-02-02"), d3 = Day("2010-02-03"), d4 = Day("2010-02-04");
+    const long d5 = Day("2010-02-05");
     const Case cases[] = {
         {"2010-02-01",
          {text(1, d1, L"08:00 Fr\u00fchst\u00fcck"), color(1, d1), text(2, d1, L"09:30 Zahnarzt"), color(2, d1),
@@ -1921,6 +2061,8 @@ TEST_F(MonthViewsTest, EachDayGetsItsSortedLinesAndThePictureOfItsFlags)
         {"2010-02-02", {text(1, d2, L"10:00 Post"), color(1, d2), image(d2, 0)}},
         {"2010-02-03", {text(1, d3, L"10:00 "), color(1, d3), image(d3, 3)}},
         {"2010-02-04", {text(1, d4, L"09:00 Jour fixe"), color(1, d4), image(d4, 5)}},
+        {"2010-02-05", {text(1, d5, L"Betriebsausflug"), color(1, d5), text(2, d5, L"07:00 Abfahrt"), color(2, d5),
+                        image(d5, 0)}},
     };
     for (const Case& c : cases) {
         m_pfnReset();
@@ -1929,7 +2071,7 @@ TEST_F(MonthViewsTest, EachDayGetsItsSortedLinesAndThePictureOfItsFlags)
     }
     // a day without entries gets no call
     m_pfnReset();
-    pView->FillDay(Day("2010-02-05"));
+    pView->FillDay(Day("2010-02-06"));
     EXPECT_EQ(0, m_pfnCount());
 
     // the picture table: each of the fifteen combinations has its row and bitmap
@@ -1950,8 +2092,11 @@ TEST_F(MonthViewsTest, EachDayGetsItsSortedLinesAndThePictureOfItsFlags)
 TEST_F(MonthViewsTest, TheDayTipListsEveryEntrySortedWithSubjectsCut)
 {
     const std::string strLong(70, 'x');
+    Entry allDay = At("Familienfest", "2010-12-25", 0);
+    allDay.endTime = 1439;
     Write({At("Zahnarzt", "2010-02-10", 570), At(strLong.c_str(), "2010-02-10", 480), At("Vertrieb", "2010-02-10", 840),
-           At("Nachbereitung", "2010-02-10", 960), At("Abendessen", "2010-02-10", 1140)});
+           At("Nachbereitung", "2010-02-10", 960), At("Abendessen", "2010-02-10", 1140), At("Kirche", "2010-12-25", 600),
+           allDay});
     CDataController& controller = Start();
     CString strTitle, strBody;
     CViewDayTip::GetTexts(controller, Day("2010-02-10"), strTitle, strBody);
@@ -1960,6 +2105,16 @@ TEST_F(MonthViewsTest, TheDayTipListsEveryEntrySortedWithSubjectsCut)
                      .c_str(),
                  (LPCTSTR)strBody);
     EXPECT_EQ(0, strTitle.Find("10.02.2010")) << (LPCTSTR)strTitle;
+
+    // a holiday of the region with an all-day entry: the holiday's name first, the all-day entry
+    // without a time before the timed one
+    m_app.GetSettings()->m_nHolidayRegion = CHolidays::kNationwide;
+    CViewDayTip::GetTexts(controller, Day("2010-12-25"), strTitle, strBody);
+    EXPECT_STREQ("1. Weihnachtstag\nTermine:  2\n\nFamilienfest \n10:00  Kirche \n", (LPCTSTR)strBody);
+    EXPECT_EQ(0, strTitle.Find("25.12.2010")) << (LPCTSTR)strTitle;
+    m_app.GetSettings()->m_nHolidayRegion = CHolidays::kNone;
+    CViewDayTip::GetTexts(controller, Day("2010-12-25"), strTitle, strBody);
+    EXPECT_STREQ("Termine:  2\n\nFamilienfest \n10:00  Kirche \n", (LPCTSTR)strBody) << "no region, no holiday";
 
     m_doc.SetViewDay("2010-02-10");
     CViewMonth* pView = MakeMonthView();
@@ -2076,6 +2231,144 @@ TEST_F(MonthViewsTest, ASelectedDayBecomesTheViewDateAndAnOpenedOneGoesToTheDayV
     CViewMonth::s_pfnSelectViewMode = NULL;
 }
 
+// The grid's text line of a day as the grid holds it ("" for none).
+std::string GridLine(CctCalendar& grid, long nDay, int nLine)
+{
+    IDispatch* pDispatch = NULL;
+    grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    afxtest::CallResult r;
+    afxtest::Call(r, pDispatch, QZ_CALEND_DAYLINETEXT1 + nLine - 1, DISPATCH_PROPERTYGET, {Var::I4(nDay)});
+    pDispatch->Release();
+    if (r.hr != S_OK || r.result.v.vt != VT_BSTR)
+        return "";
+    CString str(r.result.v.bstrVal);
+    return (LPCTSTR)str;
+}
+
+// A key message as the message loop hands it to the view's pre-translation, with Strg held in the
+// thread's keyboard state when asked; whether the view took it.
+BOOL PreTranslateKey(CView* pView, HWND hTarget, UINT message, WPARAM vk, bool bCtrl, bool bAlt)
+{
+    BYTE keys[256] = {}, saved[256] = {};
+    ::GetKeyboardState(saved);
+    memcpy(keys, saved, sizeof keys);
+    keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
+    keys[VK_MENU] = bAlt ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    MSG msg = {hTarget, message, vk, bAlt ? (LPARAM)(1L << 29) : 0};
+    const BOOL bTaken = pView->PreTranslateMessage(&msg);
+    ::SetKeyboardState(saved);
+    return bTaken;
+}
+
+// The month view goes to other months: by Bild ab / Bild auf (alone, with Strg or Alt), by Strg or
+// Alt with an arrow, by the wheel, by a day of another month chosen in the grid (a grey day
+// clicked, an arrow past the grid's edge); the day of the month is kept where the month has it.
+TEST_F(MonthViewsTest, KeysTheWheelAndDaysOfOtherMonthsShowTheirMonth)
+{
+    Write({At("Zahnarzt", "2010-03-10", 570)});
+    Start();
+    m_doc.SetViewDay("2010-01-31");
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    const HWND hGrid = pView->m_calendar.m_hWnd;
+    auto shows = [&](const char* pszDay) {
+        CDateValue day(Day(pszDay), 0);
+        long nFirst = 0, nLast = 0;
+        CViewMonth::GetShownRange(day.GetYear(), day.GetMonth(), nFirst, nLast);
+        std::string strWhy;
+        if (m_doc.m_nYear != day.GetYear() || m_doc.m_nMonth != day.GetMonth() || m_doc.m_nDay != day.GetDay())
+            strWhy += " view date " + std::to_string(m_doc.m_nDay) + "." + std::to_string(m_doc.m_nMonth) + "." +
+                      std::to_string(m_doc.m_nYear);
+        if (pView->GetShownMonth() != day.GetMonth() || pView->GetShownYear() != day.GetYear())
+            strWhy += " shown month " + std::to_string(pView->GetShownMonth());
+        if (pView->m_calendar.GetFirstDay() != nFirst || pView->m_calendar.GetLastDay() != nLast)
+            strWhy += " grid from " + std::to_string(pView->m_calendar.GetFirstDay());
+        return strWhy.empty() ? std::string(pszDay) : strWhy;
+    };
+    struct Case {
+        const char* pszWhat;
+        UINT message;
+        WPARAM vk;
+        bool bCtrl, bAlt;
+        BOOL bTaken;
+        const char* pszShows;
+    };
+    const Case cases[] = {
+        {"Bild ab (31 January: the last of February)", WM_KEYDOWN, VK_NEXT, false, false, TRUE, "2010-02-28"},
+        {"Bild ab", WM_KEYDOWN, VK_NEXT, false, false, TRUE, "2010-03-28"},
+        {"Strg+Bild auf", WM_KEYDOWN, VK_PRIOR, true, false, TRUE, "2010-02-28"},
+        {"Strg+Bild ab", WM_KEYDOWN, VK_NEXT, true, false, TRUE, "2010-03-28"},
+        {"Alt+Bild auf", WM_SYSKEYDOWN, VK_PRIOR, false, true, TRUE, "2010-02-28"},
+        {"Strg+Rechts", WM_KEYDOWN, VK_RIGHT, true, false, TRUE, "2010-03-28"},
+        {"Alt+Links", WM_SYSKEYDOWN, VK_LEFT, false, true, TRUE, "2010-02-28"},
+        {"Alt+Rechts", WM_SYSKEYDOWN, VK_RIGHT, false, true, TRUE, "2010-03-28"},
+        {"Rechts alone moves in the grid", WM_KEYDOWN, VK_RIGHT, false, false, FALSE, "2010-03-28"},
+        {"Strg+Alt+Rechts (AltGr)", WM_KEYDOWN, VK_RIGHT, true, true, FALSE, "2010-03-28"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.bTaken, PreTranslateKey(pView, hGrid, c.message, c.vk, c.bCtrl, c.bAlt)) << c.pszWhat;
+        EXPECT_EQ(c.pszShows, shows(c.pszShows)) << c.pszWhat;
+    }
+    EXPECT_EQ("09:30 Zahnarzt", GridLine(pView->m_calendar, Day("2010-03-10"), 1)) << "the new month filled";
+
+    // the wheel: a notch toward the user goes on, two away go back; half notches add up
+    auto wheel = [&](short nDelta) {
+        MSG msg = {hGrid, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)nDelta), 0};
+        return pView->PreTranslateMessage(&msg);
+    };
+    EXPECT_TRUE(wheel(-WHEEL_DELTA));
+    EXPECT_EQ("2010-04-28", shows("2010-04-28"));
+    EXPECT_TRUE(wheel(2 * WHEEL_DELTA));
+    EXPECT_EQ("2010-02-28", shows("2010-02-28"));
+    EXPECT_TRUE(wheel(-WHEEL_DELTA / 2));
+    EXPECT_EQ("2010-02-28", shows("2010-02-28")) << "half a notch";
+    EXPECT_TRUE(wheel(-WHEEL_DELTA / 2));
+    EXPECT_EQ("2010-03-28", shows("2010-03-28")) << "the second half";
+
+    // a day of another month chosen in the grid: the grey 1 April of the March grid, then an
+    // arrow down from the last shown day of April (2 May) past the grid's edge
+    pView->OnDaySelected(Day("2010-04-01"));
+    EXPECT_EQ("2010-04-01", shows("2010-04-01"));
+    pView->OnDaySelected(Day("2010-04-20"));
+    EXPECT_EQ("2010-04-20", shows("2010-04-20")) << "a day of the month shown";
+    pView->m_calendar.SelectDay(Day("2010-05-02"), FALSE);
+    pView->m_calendar.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ("2010-05-09", shows("2010-05-09")) << "the arrow past the grid's edge";
+
+    // the end of the grid's years: nothing moves
+    m_doc.SetViewDay("2199-12-15");
+    m_doc.UpdateAllViews(NULL);
+    EXPECT_TRUE(PreTranslateKey(pView, hGrid, WM_KEYDOWN, VK_NEXT, false, false));
+    EXPECT_EQ("2199-12-15", shows("2199-12-15"));
+}
+
+// A click on a grey day shows that day's month at once; the double click it begins opens the day
+// clicked first in the day view, not the day that then lies under the mouse.
+TEST_F(MonthViewsTest, ADoubleClickOnAGreyDayOpensThatDay)
+{
+    Start();
+    m_doc.SetViewDay("2010-02-10");
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    static int s_nMode = -1;
+    s_nMode = -1;
+    CViewMonth::s_pfnSelectViewMode = [](int nMode) { s_nMode = nMode; };
+    const long nGrey = Day("2010-03-03"); // in the last week of February's grid
+    const CRect rect = TestRect(pView->m_calendar, QZ_CALEND_TEST_DAYRECT, Var::I4(nGrey));
+    ASSERT_GT(rect.Width(), 0) << "the grey day is shown";
+    const LPARAM lPoint = MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y);
+    pView->m_calendar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+    pView->m_calendar.SendMessage(WM_LBUTTONUP, 0, lPoint);
+    EXPECT_EQ(3, pView->GetShownMonth()) << "the click shows March";
+    EXPECT_EQ(-1, s_nMode);
+    pView->m_calendar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
+    CViewMonth::s_pfnSelectViewMode = NULL;
+    EXPECT_EQ(0, s_nMode) << "the day view";
+    EXPECT_EQ(3, m_doc.m_nDay) << "3 March, the day clicked first";
+    EXPECT_EQ(3, m_doc.m_nMonth);
+}
+
 // The navigator: partners follow each other over the year's end, a day the month lacks is
 // lowered, a date that is none is ignored.
 TEST_F(MonthViewsTest, TheNavigatorsCalendarsFollowEachOther)
@@ -2128,6 +2421,39 @@ TEST_F(MonthViewsTest, TheNavigatorsCalendarsFollowEachOther)
         m_doc.m_nSetViewDay = 0;
         pView->DayClicked(TRUE, &n);
         EXPECT_EQ(0, m_doc.m_nSetViewDay);
+    }
+}
+
+// A view date set by another view (the day and week views' keys) is shown: selected where a
+// calendar shows its month, else the left calendar goes to its month and the right one follows.
+TEST_F(MonthViewsTest, TheNavigatorShowsAViewDateOtherViewsSet)
+{
+    Start();
+    m_doc.SetViewDay("2010-12-15");
+    CViewMonthCalendar* pView = MakeNavigator();
+    ASSERT_NE(nullptr, pView);
+    struct Case {
+        const char* pszDay;
+        int nLeftMonth, nLeftYear, nRightMonth, nRightYear;
+        long nSelectedLeft; // the left calendar's selected day serial; 0: the right one's
+    };
+    const Case cases[] = {
+        {"2010-12-22", 12, 2010, 1, 2011, Day("2010-12-22")},
+        {"2011-01-05", 12, 2010, 1, 2011, 0},
+        {"2011-02-02", 2, 2011, 3, 2011, Day("2011-02-02")},
+        {"2010-11-30", 11, 2010, 12, 2010, Day("2010-11-30")},
+    };
+    for (const Case& c : cases) {
+        m_doc.SetViewDay(c.pszDay);
+        m_doc.UpdateAllViews(NULL);
+        EXPECT_EQ(c.nLeftMonth, pView->m_left.GetMonth()) << c.pszDay;
+        EXPECT_EQ(c.nLeftYear, pView->m_left.GetYear()) << c.pszDay;
+        EXPECT_EQ(c.nRightMonth, pView->m_right.GetMonth()) << c.pszDay;
+        EXPECT_EQ(c.nRightYear, pView->m_right.GetYear()) << c.pszDay;
+        if (c.nSelectedLeft != 0)
+            EXPECT_EQ(c.nSelectedLeft, pView->m_left.GetDate()) << c.pszDay;
+        else
+            EXPECT_EQ(Day(c.pszDay), pView->m_right.GetDate()) << c.pszDay;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "DataStrings.h"
 #include "MfxText.h"
 #include "MultiReminderResource.h"
+#include "ViewHolidays.h"
 #include "ViewsResource.h"
 
 namespace {
@@ -26,27 +27,51 @@ BOOL CViewDayTip::IsHidden(CDataController& controller, const CDataAppointment& 
     return entry.m_bPrivate && entry.m_strUser != controller.GetCurrentUser();
 }
 
+BOOL CViewDayTip::IsAllDay(const CDataAppointment& entry)
+{
+    return entry.m_pattern.m_nStartTime <= 0 && entry.m_pattern.m_nEndTime >= 1439;
+}
+
+void CViewDayTip::SortDayLines(CStringList& allDay, CStringList& timed, CStringList& sorted)
+{
+    MfxSortStringList(allDay);
+    MfxSortStringList(timed);
+    sorted.RemoveAll();
+    sorted.AddTail(&allDay);
+    sorted.AddTail(&timed);
+}
+
 void CViewDayTip::GetTexts(CDataController& controller, long nDay, CString& strTitle, CString& strBody)
 {
     strTitle = CDateValue(nDay, 0).Format(ResourceString(IDS_LIST_DATE_FORMAT));
     strBody.Format(ResourceString(IDS_DAYTIP_COUNT), controller.GetDayItemCount(nDay));
+    std::vector<CHolidays::Day> holidays;
+    GetViewHolidays(nDay, nDay, holidays);
+    if (!holidays.empty())
+        strBody = holidays.front().strName + "\n" + strBody;
 
     const CString strTimeFormat = ResourceString(IDS_TIME_FORMAT);
-    CStringList lines;
+    CStringList allDay, timed;
     POSITION pos = controller.GetDayItemHeadPosition(nDay);
     while (pos != NULL) {
         CDataAppointment entry;
         if (!controller.GetNextDayAppointment(nDay, pos, entry, FALSE))
             continue;
+        const CString strSubject = IsHidden(controller, entry) ? CString() : entry.m_strSubject.Left(kSubjectChars);
+        CString strLine;
+        if (IsAllDay(entry)) {
+            strLine.Format("%s ", (LPCTSTR)strSubject);
+            allDay.AddTail(strLine);
+            continue;
+        }
         int nMinute = entry.m_pattern.m_nStartTime;
         nMinute = nMinute < 0 ? 0 : nMinute > 1439 ? 1439 : nMinute;
         const CString strTime = CDateValue(nDay, nMinute).Format(strTimeFormat);
-        const CString strSubject = IsHidden(controller, entry) ? CString() : entry.m_strSubject.Left(kSubjectChars);
-        CString strLine;
         strLine.Format("%s  %s ", (LPCTSTR)strTime, (LPCTSTR)strSubject);
-        lines.AddTail(strLine);
+        timed.AddTail(strLine);
     }
-    MfxSortStringList(lines);
+    CStringList lines;
+    SortDayLines(allDay, timed, lines);
     for (POSITION p = lines.GetHeadPosition(); p != NULL;)
         strBody += "\n" + lines.GetNext(p);
     strBody += "\n";

@@ -24,6 +24,7 @@
 #include "DataStrings.h"
 #include "DialogsResource.h"
 #include "ViewHolidays.h"
+#include "ViewPeriodKeys.h"
 #include "ViewsResource.h"
 #include "qzcontrols.h"
 
@@ -557,6 +558,15 @@ void CViewDays::OnGridMouseDown(short nButton, short, long x, long y)
     m_ptPress = CPoint((int)x, (int)y);
     if (nButton != 2)
         return;
+    // The item under the right press is the one the menu's commands act on: it is selected first
+    // (a press beside the items keeps the selection).
+    Guarded([this, x, y] {
+        const short nItem = m_grid.HitTest((short)x, (short)y);
+        if (nItem > 0 && nItem != m_grid.GetSelectedItem()) {
+            m_grid.SetSelectedItem(nItem);
+            OnGridSelected(nItem);
+        }
+    });
     CPoint pt((int)x, (int)y);
     m_grid.ClientToScreen(&pt);
     ShowContextMenu(pt);
@@ -623,8 +633,30 @@ void CViewDays::OnGridKeyPress(short*) {}
 
 void CViewDays::OnGridHeaderClicked(short, short, short) {}
 
+BOOL CViewDays::StepPeriods(int nPeriods)
+{
+    CDataDocument* pDocument = GetDataDocument();
+    COleDateTime date;
+    if (pDocument == NULL || !GetViewDate(date))
+        return FALSE;
+    const COleDateTime next = date + COleDateTimeSpan(nPeriods * (m_nMode == 1 ? 7 : 1), 0, 0, 0);
+    if (next.GetStatus() != COleDateTime::valid || next.GetYear() < 1900 || next.GetYear() > 2199) {
+        ::MessageBeep(MB_OK);
+        return FALSE;
+    }
+    StopDataTip();
+    pDocument->SetViewDay(next.GetYear(), next.GetMonth(), next.GetDay());
+    // every view follows: this one reloads, the navigator shows the day's month
+    pDocument->UpdateAllViews(NULL, 0);
+    return TRUE;
+}
+
 BOOL CViewDays::PreTranslateMessage(MSG* pMsg)
 {
+    if (const int nSteps = ViewPeriodStepOfKey(*pMsg)) {
+        StepPeriods(nSteps);
+        return TRUE;
+    }
     if (pMsg->message == WM_KEYDOWN) {
         if (pMsg->wParam == VK_RETURN) {
             short nKey = VK_RETURN;

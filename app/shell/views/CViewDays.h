@@ -4,7 +4,9 @@
 // and day, keyed by the entry's record id), and it turns the grid's events into the data
 // controller's operations: a new appointment on a double click into a selected time range, an
 // edit on opening an item, a save when an item was dragged or resized, a delete on the Delete key.
-// A data tip with the entry's details appears when the mouse rests on an item.
+// A data tip with the entry's details appears when the mouse rests on an item. A right press on
+// an item selects it before the context menu opens. The keys of ViewPeriodKeys.h go to the next or
+// previous day or week.
 #pragma once
 
 #include <afxwin.h>
@@ -78,6 +80,10 @@ public:
 
     void OnInitialUpdate() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Goes n days (day view) or weeks (week view) on from the view date, back for n < 0, and tells
+    // the views (the date navigator shows the new day's month); FALSE when that day lies outside
+    // 1900 to 2199 or there is no document.
+    BOOL StepPeriods(int nPeriods);
 
     // Grid events (public for the event sink and the tests that raise them).
     void OnGridDblClick();

@@ -19,6 +19,7 @@
 #include "MfxText.h"
 #include "ShellResource.h"
 #include "ViewHolidays.h"
+#include "ViewPeriodKeys.h"
 #include "ViewsResource.h"
 #include "qzcontrols.h"
 
@@ -80,7 +81,11 @@ ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_CALEND_EV_DAYHOVER, OnDayHover, VTS_I4)
 ON_EVENT(CViewMonth, IDC_MONTH_GRID, QZ_EV_MOUSEMOVE, OnGridMouseMove, VTS_I2 VTS_I2 VTS_I4 VTS_I4)
 END_EVENTSINK_MAP()
 
-CViewMonth::CViewMonth() : CFormView(IDD_VIEW_MONTH), m_nHoverDay(-1), m_pAlive(std::make_shared<bool>(true)) {}
+CViewMonth::CViewMonth()
+    : CFormView(IDD_VIEW_MONTH), m_nHoverDay(-1), m_pAlive(std::make_shared<bool>(true)), m_nShownYear(0),
+      m_nShownMonth(0), m_nWheelRest(0)
+{
+}
 
 CViewMonth::~CViewMonth() { *m_pAlive = false; }
 
@@ -158,8 +163,15 @@ void CViewMonth::DoDataExchange(CDataExchange* pDX)
 void CViewMonth::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
-    if (m_calendar.m_hWnd != NULL)
-        Guarded([this] { SetUpCalendar(); });
+    if (m_calendar.m_hWnd == NULL)
+        return;
+    // The grid fills the view from the start: the sizes the view got before its first update had
+    // no grid to move (the frames make the view and lay it out before that update binds it).
+    CRect rcView;
+    GetClientRect(&rcView);
+    if (rcView.Width() > 0 && rcView.Height() > 0)
+        OnSize(SIZE_RESTORED, rcView.Width(), rcView.Height());
+    Guarded([this] { SetUpCalendar(); });
 }
 
 void CViewMonth::SetUpCalendar()
@@ -251,6 +263,8 @@ void CViewMonth::Reload()
         const long nViewDay = CDateValue(COleDateTime(nYear, nMonth, nDay, 0, 0, 0)).GetDaySerial();
         m_calendar.SelectDay(nViewDay, FALSE);
         m_calendar.SetCurrentDay(nViewDay);
+        m_nShownYear = nYear;
+        m_nShownMonth = nMonth;
     }
     const long nFirst = m_calendar.GetFirstDay();
     const long nLast = m_calendar.GetLastDay();
@@ -298,7 +312,7 @@ void CViewMonth::FillDay(long nDay)
     if (pos == NULL)
         return;
     const CString strTimeFormat = ResourceString(IDS_TIME_FORMAT);
-    CStringList lines;
+    CStringList allDay, timed;
     BOOL bPrivate = FALSE, bRemind = FALSE, bSeries = FALSE, bMore = FALSE;
     for (int i = 0; i < 4 && pos != NULL; ++i) {
         if (i == 3)
@@ -311,13 +325,18 @@ void CViewMonth::FillDay(long nDay)
         bSeries |= entry.m_bSeries;
         if (i >= 3)
             continue;
+        const CString strSubject = CViewDayTip::IsHidden(*pController, entry) ? CString() : entry.m_strSubject;
+        if (CViewDayTip::IsAllDay(entry)) {
+            allDay.AddTail(strSubject); // the whole day: no time, before the timed entries
+            continue;
+        }
         const int nMinute = std::clamp((int)entry.m_pattern.m_nStartTime, 0, 1439);
         CString strLine;
-        strLine.Format("%s %s", (LPCTSTR)CDateValue(nDay, nMinute).Format(strTimeFormat),
-                       CViewDayTip::IsHidden(*pController, entry) ? "" : (LPCTSTR)entry.m_strSubject);
-        lines.AddTail(strLine);
+        strLine.Format("%s %s", (LPCTSTR)CDateValue(nDay, nMinute).Format(strTimeFormat), (LPCTSTR)strSubject);
+        timed.AddTail(strLine);
     }
-    MfxSortStringList(lines);
+    CStringList lines;
+    CViewDayTip::SortDayLines(allDay, timed, lines);
     const long nColor = (long)::GetSysColor(COLOR_INFOBK);
     int n = 0;
     for (POSITION p = lines.GetHeadPosition(); p != NULL; ++n) {
@@ -340,7 +359,49 @@ void CViewMonth::FillDay(long nDay)
 
 void CViewMonth::OnDaySelected(long nDay)
 {
-    Guarded([this, nDay] { SetViewDate(nDay); });
+    Guarded([this, nDay] {
+        SetViewDate(nDay);
+        // A day of another month (a grey one, or one the arrow keys went to past the grid's
+        // edge) shows its month.
+        int nYear = 0, nMonth = 0, nDayOfMonth = 0;
+        if (m_nShownMonth != 0 && GetViewDate(nYear, nMonth, nDayOfMonth) &&
+            (nYear != m_nShownYear || nMonth != m_nShownMonth))
+            Reload();
+    });
+}
+
+BOOL CViewMonth::StepMonths(int nMonths)
+{
+    int nYear = 0, nMonth = 0, nDay = 0;
+    CDataDocument* pDocument = GetDataDocument();
+    if (pDocument == NULL || !GetViewDate(nYear, nMonth, nDay))
+        return FALSE;
+    const int nIndex = nYear * 12 + (nMonth - 1) + nMonths;
+    const int nNewYear = nIndex / 12, nNewMonth = nIndex % 12 + 1;
+    // the grid counts its days from 1900 and shows no later year than 2199
+    if (nNewYear < 1900 || nNewYear > 2199) {
+        ::MessageBeep(MB_OK);
+        return FALSE;
+    }
+    pDocument->SetViewDay(nNewYear, nNewMonth, std::min(nDay, CDateValue::DaysInMonth(nNewMonth, nNewYear)));
+    if (m_calendar.m_hWnd != NULL)
+        Guarded([this] { Reload(); });
+    return TRUE;
+}
+
+BOOL CViewMonth::PreTranslateMessage(MSG* pMsg)
+{
+    int nSteps = ViewPeriodStepOfKey(*pMsg);
+    if (nSteps == 0 && pMsg->message == WM_MOUSEWHEEL)
+        nSteps = ViewPeriodStepsOfWheel(*pMsg, m_nWheelRest);
+    if (nSteps != 0) {
+        KillTimer(kTimerDayTip);
+        StepMonths(nSteps);
+        return TRUE;
+    }
+    if (pMsg->message == WM_MOUSEWHEEL)
+        return TRUE; // part of a notch: the form never scrolls
+    return CFormView::PreTranslateMessage(pMsg);
 }
 
 void CViewMonth::OnDayOpened(long nDay)

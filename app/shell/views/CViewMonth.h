@@ -3,7 +3,9 @@
 // day's cell anew from the data controller's day index: up to three lines "time subject" of the
 // day's first entries, sorted, and one picture that sums up the day (private, reminder, series,
 // more than three entries). A selected day becomes the view date; an opened day is shown in the
-// day view; the mouse at rest on a day brings the day tip.
+// day view; the mouse at rest on a day brings the day tip. The view goes to another month when a
+// day of it is chosen (a grey day of the month before or after, an arrow past the grid's edge), by
+// the keys of ViewPeriodKeys.h and by the mouse wheel.
 #pragma once
 
 #include <afxwin.h>
@@ -44,8 +46,15 @@ public:
     static UINT GetPictureBitmap(int nIndex);
     // Writes the day's cell: lines, colours and picture.
     void FillDay(long nDay);
+    // The month shown (the view date's when the grid was last filled; 0 before).
+    int GetShownYear() const { return m_nShownYear; }
+    int GetShownMonth() const { return m_nShownMonth; }
+    // Goes n months on (back for n < 0) from the view date, to the same day or the month's last;
+    // FALSE when that month lies outside 1900 to 2199 or there is no document.
+    BOOL StepMonths(int nMonths);
 
     void OnInitialUpdate() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Grid events (public for the event sink and the tests that raise them).
     void OnDaySelected(long nDay);
@@ -74,6 +83,9 @@ protected:
 
     // Cleared when the view is destroyed: the day tip pumps messages and looks at it afterwards.
     std::shared_ptr<bool> m_pAlive;
+    int m_nShownYear, m_nShownMonth;
+    // What is left of a notch of the mouse wheel.
+    int m_nWheelRest;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

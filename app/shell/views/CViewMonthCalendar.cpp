@@ -284,7 +284,39 @@ void CViewMonthCalendar::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
         return;
     if (!m_bInitialised || m_bSettingUpAgain || m_left.m_hWnd == NULL || m_right.m_hWnd == NULL)
         return;
-    Guarded([&] { Reload(pSender, lHint); });
+    Guarded([&] {
+        if (lHint != kHintGoToToday)
+            ShowViewDate();
+        Reload(pSender, lHint);
+    });
+}
+
+void CViewMonthCalendar::ShowViewDate()
+{
+    CDataDocument* pDocument = GetDataDocument();
+    if (pDocument == NULL)
+        return;
+    int nYear = 0, nMonth = 0, nDay = 0;
+    pDocument->GetSelectedDay(nYear, nMonth, nDay);
+    const COleDateTime date(nYear, nMonth, nDay, 0, 0, 0);
+    if (date.GetStatus() != COleDateTime::valid || nYear < 1900)
+        return;
+    const long nSerial = CDateValue(date).GetDaySerial();
+    for (BOOL bLeft : {TRUE, FALSE}) {
+        CctMonth& calendar = bLeft ? m_left : m_right;
+        CctMonth& partner = bLeft ? m_right : m_left;
+        if (calendar.GetYear() == nYear && calendar.GetMonth() == nMonth) {
+            if (calendar.GetDate() != nSerial) {
+                partner.SetDaySelected(partner.GetDay(), FALSE);
+                calendar.SetDate(nSerial);
+            }
+            return;
+        }
+    }
+    m_left.SetDate(nSerial);
+    m_right.SetMonth((short)(nMonth == 12 ? 1 : nMonth + 1));
+    m_right.SetYear((short)(nMonth == 12 ? nYear + 1 : nYear));
+    m_right.SetDaySelected(m_right.GetDay(), FALSE);
 }
 
 void CViewMonthCalendar::Reload(CView* pSender, LPARAM lHint)

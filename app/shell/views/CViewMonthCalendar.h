@@ -1,8 +1,9 @@
 // The month-calendar navigator above the to-do list in the side view of the day and week modes:
 // two small month calendars, the left one showing the view date's month and the right one the
 // following month when the view is wide enough for both. Picking a day sets the view date and
-// moves the day and week views; the calendars mark the days with entries and show today in
-// colours of its own; the mouse at rest on a day brings the day tip of the month view.
+// moves the day and week views; a view date another view sets (the keys of the day and week
+// views) is shown in turn. The calendars mark the days with entries and show today in colours of
+// their own; the mouse at rest on a day brings the day tip of the month view.
 #pragma once
 
 #include <afxwin.h>
@@ -69,6 +70,9 @@ protected:
     void SetUpCalendars();
     void ApplyWeekNumbers();
     void Reload(CView* pSender, LPARAM lHint);
+    // The view date as another view set it: selected where a calendar shows its month, else the
+    // left calendar goes to its month and the right one follows.
+    void ShowViewDate();
     void MarkMonth(CctMonth& calendar, CDataController* pController, long nToday);
     void Layout(int cx, int cy);
     // Runs the handler; an exception of a calendar or of the data layer ends it here.

@@ -117,6 +117,8 @@ public:
 
     std::vector<std::string> m_events;
     bool m_bDestroyOnOpen = false;
+    // A chosen day of March shows March's range (as the month view shows a grey day's month).
+    bool m_bShowMarchOnSelect = false;
 
     std::vector<std::string> Events(const char* pszWithout = "mousedown")
     {
@@ -132,7 +134,14 @@ public:
 
 protected:
     void Record(const std::string& str) { m_events.push_back(str); }
-    void OnSelected(long n) { Record("selected " + std::to_string(n)); }
+    void OnSelected(long n)
+    {
+        Record("selected " + std::to_string(n));
+        if (m_bShowMarchOnSelect && n > kLast - 7) {
+            SetLong(Grid(), QZ_CALEND_FIRSTDAY, kLast - 6);      // 01.03.2010, a Monday
+            SetLong(Grid(), QZ_CALEND_LASTDAY, kLast - 6 + 41); // 11.04.2010
+        }
+    }
     void OnOpened(long n)
     {
         Record("opened " + std::to_string(n));
@@ -525,8 +534,8 @@ TEST_F(QzCalendarTest, ClicksHoverRightButtonAndKeysRaiseTheirEvents)
     EXPECT_EQ((std::vector<std::string>{"mousedown 2 " + std::to_string(ptRight.x) + " " + std::to_string(ptRight.y)}),
               m_host.Events("hover"));
 
-    // keys: Down moves the selection a week on, Return opens it, an arrow out of the range
-    // changes nothing
+    // keys: Down moves the selection a week on, Return opens it, an arrow past the range chooses
+    // the day beyond it (the host may show its month)
     m_host.m_events.clear();
     PressKey(VK_DOWN);
     PressKey(VK_RETURN);
@@ -535,8 +544,30 @@ TEST_F(QzCalendarTest, ClicksHoverRightButtonAndKeysRaiseTheirEvents)
     m_host.m_events.clear();
     PressKey(VK_RIGHT);
     PressKey(VK_LEFT);
-    EXPECT_EQ((std::vector<std::string>{"selected " + std::to_string(kLast - 1)}), m_host.Events("mousedown hover"));
+    EXPECT_EQ((std::vector<std::string>{"selected " + std::to_string(kLast + 1), "selected " + std::to_string(kLast)}),
+              m_host.Events("mousedown hover"));
     EXPECT_NE(nullptr, m_host.m_hWnd) << "Return did not end the dialog";
+}
+
+// A host that shows another range when a day is chosen (the month view showing a grey day's
+// month): the double click whose first press chose the grey 7 March opens 7 March, not the day
+// that lies under the mouse in the new range.
+TEST_F(QzCalendarTest, ADoubleClickWhosePressShowedAnotherRangeOpensThePressedDay)
+{
+    ASSERT_TRUE(BringToFront(m_pGrid));
+    ClickAt(m_pGrid, CPoint(4, 4)); // the caption: the next press is no double click of the last one
+    m_host.m_bShowMarchOnSelect = true;
+    m_host.m_events.clear();
+    DoubleClickAt(m_pGrid, Inside(kLast));
+    m_host.m_bShowMarchOnSelect = false;
+    EXPECT_EQ((std::vector<std::string>{"selected " + std::to_string(kLast), "opened " + std::to_string(kLast)}),
+              m_host.Events("mousedown hover"));
+    // a double click in the range it began in opens the day under the mouse as before
+    m_host.Reload();
+    ClickAt(m_pGrid, CPoint(4, 4));
+    m_host.m_events.clear();
+    DoubleClickAt(m_pGrid, Inside(kFeb10));
+    EXPECT_EQ((std::vector<std::string>{"selected 40217", "opened 40217"}), m_host.Events("mousedown hover"));
 }
 
 // DayOpened's handler destroys the grid with its dialog: the grid raises nothing more and
