@@ -365,6 +365,23 @@ protected:
 
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
+// A key message as the message loop hands it to the view's pre-translation, with Strg held in the
+// thread's keyboard state when asked; whether the view took it.
+BOOL PreTranslateKey(CView* pView, HWND hTarget, UINT message, WPARAM vk, bool bCtrl, bool bAlt)
+{
+    BYTE keys[256] = {}, saved[256] = {};
+    ::GetKeyboardState(saved);
+    memcpy(keys, saved, sizeof keys);
+    keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
+    keys[VK_MENU] = bAlt ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    MSG msg = {hTarget, message, vk, bAlt ? (LPARAM)(1L << 29) : 0};
+    const BOOL bTaken = pView->PreTranslateMessage(&msg);
+    ::SetKeyboardState(saved);
+    return bTaken;
+}
+
+
 // ---- the grid calls of one entry ---------------------------------------------------------------------
 
 TEST_F(ViewsTest, EachEntryIsMappedToItsGridCallsByKind)
@@ -2243,22 +2260,6 @@ std::string GridLine(CctCalendar& grid, long nDay, int nLine)
         return "";
     CString str(r.result.v.bstrVal);
     return (LPCTSTR)str;
-}
-
-// A key message as the message loop hands it to the view's pre-translation, with Strg held in the
-// thread's keyboard state when asked; whether the view took it.
-BOOL PreTranslateKey(CView* pView, HWND hTarget, UINT message, WPARAM vk, bool bCtrl, bool bAlt)
-{
-    BYTE keys[256] = {}, saved[256] = {};
-    ::GetKeyboardState(saved);
-    memcpy(keys, saved, sizeof keys);
-    keys[VK_CONTROL] = bCtrl ? 0x80 : 0;
-    keys[VK_MENU] = bAlt ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-    MSG msg = {hTarget, message, vk, bAlt ? (LPARAM)(1L << 29) : 0};
-    const BOOL bTaken = pView->PreTranslateMessage(&msg);
-    ::SetKeyboardState(saved);
-    return bTaken;
 }
 
 // The month view goes to other months: by Bild ab / Bild auf (alone, with Strg or Alt), by Strg or
