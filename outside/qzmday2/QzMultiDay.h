@@ -114,12 +114,12 @@ private:
     // The name's length when the header shows it whole at the present size, else 0; -1 for a day
     // not shown.
     int TestHolidayWhole(long nSerial) const;
-    // The text rows the headers give the holidays' names: 1, or 2 when a shown name needs two
-    // lines in its column (every header grows by a row then). Kept until the size, the days, the
+    // The text rows the headers give the holidays' names: 1, or the 2 or 3 lines a shown name needs
+    // in its column (every header grows by those rows then). Kept until the size, the days, the
     // holidays or the font change.
     int HeaderNameRows() const;
-    // How the holiday's name fits a column of the width: 1 on one line, 2 broken between its
-    // words onto two lines, 0 not even so (it is cut).
+    // How the holiday's name fits a column of the width: the lines it takes broken between its
+    // words (1 to 3), 0 not even so (it is cut).
     static int NameLines(HDC hdc, const std::string& name, int cxColumn);
     int ColumnWidth(int nColumn, int cxClient) const;
     bool IsFreeDay(long nSerial) const { return qz::WeekdayOf(nSerial) >= 5 || HolidayOf(nSerial) != NULL; }

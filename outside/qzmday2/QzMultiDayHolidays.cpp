@@ -1,6 +1,6 @@
 // The grid's holidays: their names by day serial, the colour of Sundays and holidays, and the
-// headers that show them (a name too long for one line of its column gets two, and every header a
-// row more).
+// headers that show them (a name too long for one line of its column is broken onto two or three,
+// and every header grows by the rows it needs).
 #include "QzMultiDay.h"
 
 #include <algorithm>
@@ -18,6 +18,8 @@ const int kSunday = 6; // WeekdayOf: 0 Monday ... 6 Sunday
 const int kTintPercent = 18;
 // The header's text lies this far inside its edge.
 const int kHeaderInset = 2;
+// A holiday's name takes at most this many lines of its header.
+const int kMaxNameRows = 3;
 
 } // namespace
 
@@ -102,8 +104,9 @@ int CQzMultiDay::NameLines(HDC hdc, const std::string& name, int cxColumn)
     DrawTextA(hdc, name.c_str(), (int)name.size(), &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
     TEXTMETRICA tm;
     GetTextMetricsA(hdc, &tm);
+    const int nLines = (wrapped.bottom - wrapped.top + tm.tmHeight - 1) / std::max<int>(tm.tmHeight, 1);
     // a word wider than the column widens the rectangle
-    return wrapped.right - wrapped.left <= cxColumn && wrapped.bottom - wrapped.top <= 2 * tm.tmHeight ? 2 : 0;
+    return wrapped.right - wrapped.left <= cxColumn && nLines <= kMaxNameRows ? std::max(nLines, 1) : 0;
 }
 
 int CQzMultiDay::ColumnWidth(int nColumn, int cxClient) const
@@ -140,8 +143,8 @@ int CQzMultiDay::HeaderNameRows() const
             hdc = GetDC(m_hWnd);
             hOld = SelectObject(hdc, Font());
         }
-        if (NameLines(hdc, *pName, ColumnWidth(nColumn, client.right) - 2 * kHeaderInset) == 2)
-            m_nHeaderNameRows = 2;
+        m_nHeaderNameRows =
+            std::max(m_nHeaderNameRows, NameLines(hdc, *pName, ColumnWidth(nColumn, client.right) - 2 * kHeaderInset));
     }
     if (hdc != NULL) {
         SelectObject(hdc, hOld);
@@ -198,7 +201,7 @@ void CQzMultiDay::PaintHeader(HDC hdc, long nSerial, const RECT& cell, COLORREF 
     if (!bColor)
         SetTextColor(hdc, text);
     const int nLines = NameLines(hdc, *pName, inner.right - inner.left);
-    if (nLines == 2 && nRows == 2)
+    if (nLines > 1 && nLines <= nRows)
         DrawTextA(hdc, pName->c_str(), -1, &lower, DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
     else
         DrawTextA(hdc, pName->c_str(), -1, &lower, nFormat);

@@ -4,8 +4,9 @@ int ViewPeriodStepOfKey(const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
         return 0;
-    // Alt comes with the key as its context bit; Strg and Alt together are AltGr on German keyboards.
-    const bool bAlt = msg.message == WM_SYSKEYDOWN && (msg.lParam & (1L << 29)) != 0;
+    // Alt alone comes with the key as its context bit; with Strg the key comes as WM_KEYDOWN, and
+    // Strg and Alt together are AltGr on German keyboards.
+    const bool bAlt = (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1L << 29)) != 0) || ::GetKeyState(VK_MENU) < 0;
     const bool bCtrl = ::GetKeyState(VK_CONTROL) < 0;
     switch (msg.wParam) {
     case VK_NEXT: return bCtrl && bAlt ? 0 : 1;

@@ -8,7 +8,7 @@
 
 // +1 for the next period, -1 for the previous one, 0 for a message that is no such key (a key
 // message the view pre-translates, WM_KEYDOWN or WM_SYSKEYDOWN; Strg is read from the thread's
-// keyboard state, Alt from the message).
+// keyboard state, Alt from the message or that state).
 int ViewPeriodStepOfKey(const MSG& msg);
 // The whole notches of a WM_MOUSEWHEEL as periods (a turn toward the user goes on to the next
 // ones); what is left of a notch stays in nRest for the next turn.
