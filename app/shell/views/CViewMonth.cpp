@@ -251,6 +251,10 @@ void CViewMonth::OnUpdate(CView*, LPARAM, CObject*)
 void CViewMonth::Reload()
 {
     CMfxWaitCursor wait;
+    // The day under the resting mouse belongs to the cells before: its tip would name a day the
+    // grid may no longer show there (the month changed under the mouse).
+    KillTimer(kTimerDayTip);
+    m_nHoverDay = -1;
     m_calendar.ClearDays();
     int nYear = 0, nMonth = 0, nDay = 0;
     if (GetViewDate(nYear, nMonth, nDay)) {
