@@ -11,6 +11,8 @@ packages=(
   wine wine64 xvfb xauth fonts-wine x11-apps xdotool imagemagick
   # independent readers and reference calculations used by the tests
   python3 python3-dbf python3-dbfread python3-dateutil python3-holidays python3-icalendar python3-tz libdbd-xbase-perl poppler-utils qpdf unrtf
+  # the sources of the table of IANA zone names (tools/ical-zone-names.py, data_ical_zone_names_test)
+  unicode-cldr-core tzdata
   # symbol reader: fixtures (32-bit clang, ld, objcopy), peers (llvm-dwarfdump, addr2line), and
   # the native fuzz run with sanitizers (libFuzzer from libclang-rt)
   binutils clang-14 llvm-14 libclang-rt-14-dev

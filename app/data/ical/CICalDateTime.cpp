@@ -104,10 +104,16 @@ bool CICalDateTime::ParseProperty(const CICalProperty& property)
     return true;
 }
 
+long CICalDateTime::DayOfLinear(long long nLinear)
+{
+    return (long)(nLinear >= 0 ? nLinear / 86400 : -((-nLinear + 86399) / 86400));
+}
+
+int CICalDateTime::SecondOfDay(long long nLinear) { return (int)(nLinear - (long long)DayOfLinear(nLinear) * 86400); }
+
 CICalDateTime CICalDateTime::FromLinear(long long nLinear, bool bUtc)
 {
-    long long nDay = nLinear >= 0 ? nLinear / 86400 : -((-nLinear + 86399) / 86400);
-    CICalDateTime value((long)nDay, (int)(nLinear - nDay * 86400), false);
+    CICalDateTime value(DayOfLinear(nLinear), SecondOfDay(nLinear), false);
     value.m_bUtc = bUtc;
     return value;
 }

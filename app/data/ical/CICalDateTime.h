@@ -28,6 +28,10 @@ public:
     // Seconds since 1900-01-01 00:00 of the value's own clock.
     long long GetLinear() const { return (long long)m_nDay * 86400 + m_nSeconds; }
     static CICalDateTime FromLinear(long long nLinear, bool bUtc);
+    // The day and the second of that day of a linear time; floor division, so that a time before
+    // 1900-01-01 (negative) falls on its own day, never on the one after it.
+    static long DayOfLinear(long long nLinear);
+    static int SecondOfDay(long long nLinear);
 
     // "YYYYMMDD", "YYYYMMDDTHHMMSS" or with "Z" when in UTC.
     std::string Format() const;

@@ -76,6 +76,8 @@ bool CICalExchangeInfo::Parse(const CString& strText)
             m_nSequence = atoi(value.c_str());
         else if (name == "LAST-MODIFIED")
             m_strLastModified = value;
+        else if (name == "FOOTPRINT")
+            m_nFootprint = atoi(value.c_str());
         else if (name == "DIGESTS")
             m_strDigests = value;
     }
@@ -93,6 +95,8 @@ CString CICalExchangeInfo::Format() const
         text += "\r\nSEQUENCE:" + std::to_string(m_nSequence);
     if (!m_strLastModified.empty())
         text += "\r\nLAST-MODIFIED:" + m_strLastModified;
+    if (m_nFootprint >= 0)
+        text += "\r\nFOOTPRINT:" + std::to_string(m_nFootprint);
     if (!m_strDigests.empty())
         text += "\r\nDIGESTS:" + m_strDigests;
     return CString(text.c_str());

@@ -1,6 +1,9 @@
 #include "CICalExport.h"
 
 #include <windows.h>
+#include <stdio.h>
+
+#include <algorithm>
 
 #include "CDataController.h"
 #include "CDbTable.h"
@@ -20,6 +23,39 @@ public:
     explicit CExistingTable(CDbSession* pSession) : CTerminTable(pSession, FALSE) {}
     BOOL AllowCreate() override { return FALSE; }
 };
+
+// A new file in the target's folder whose name is no longer than the target's, so that it fits
+// wherever the target fits (a path at the length limit, a volume of short names): the target's
+// name with its first characters replaced by '~' (or '_', '$') and hexadecimal digits, made with
+// CREATE_NEW so that no file of anyone else is taken. INVALID_HANDLE_VALUE with the Win32 error
+// when none could be made.
+HANDLE CreateTemporaryBeside(const CString& strPath, CString& strTemp, DWORD& dwError)
+{
+    const int nSlash = std::max(strPath.ReverseFind('\\'), strPath.ReverseFind('/'));
+    const CString strFolder = strPath.Left(nSlash + 1);
+    const CString strName = strPath.Mid(nSlash + 1);
+    dwError = ERROR_FILE_EXISTS;
+    if (strName.IsEmpty())
+        return INVALID_HANDLE_VALUE;
+    const unsigned long nSeed = ::GetCurrentProcessId() * 2654435761u + ::GetTickCount();
+    for (unsigned long k = 0; k < 48; ++k) {
+        char szMark[24];
+        snprintf(szMark, sizeof szMark, "%c%08lX%08lX", "~_$"[k % 3], nSeed & 0xFFFFFFFFul, k);
+        CString strCandidate = strName;
+        for (int i = 0; i < strCandidate.GetLength() && szMark[i] != '\0'; ++i)
+            strCandidate.SetAt(i, szMark[i]);
+        if (strCandidate.CompareNoCase(strName) == 0)
+            continue;
+        strTemp = strFolder + strCandidate;
+        HANDLE hFile = ::CreateFileA(strTemp, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (hFile != INVALID_HANDLE_VALUE)
+            return hFile;
+        dwError = ::GetLastError();
+        if (dwError != ERROR_FILE_EXISTS && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_ACCESS_DENIED)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
 
 } // namespace
 
@@ -71,6 +107,14 @@ bool CICalExport::ReadEntries(CDataController& controller, const CString& strUse
 std::string CICalExport::Build(const std::vector<CDataAppointment>& entries, CICalMapping::ExportContext& context,
                                CICalReport& report)
 {
+    if (context.strStamp.empty()) {
+        SYSTEMTIME now;
+        ::GetSystemTime(&now);
+        char sz[24];
+        snprintf(sz, sizeof sz, "%04d%02d%02dT%02d%02d%02dZ", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                 now.wSecond);
+        context.strStamp = sz;
+    }
     CICalWriter body;
     body.Reserve(entries.size() * 600 + 1024);
     for (const CDataAppointment& entry : entries)
@@ -100,12 +144,9 @@ bool CICalExport::WriteFile(const CString& strPath, const std::string& strData, 
         return false;
     }
     CString strTemp;
-    strTemp.Format("%s.%lu.tmp", (LPCTSTR)strPath, ::GetCurrentProcessId());
-    HANDLE hFile = ::CreateFileA(strTemp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        dwError = ::GetLastError();
+    HANDLE hFile = CreateTemporaryBeside(strPath, strTemp, dwError);
+    if (hFile == INVALID_HANDLE_VALUE)
         return false;
-    }
     size_t nDone = 0;
     bool bWritten = true;
     while (nDone < strData.size()) {

@@ -1,8 +1,8 @@
 // Writes every entry of a user (appointments, series, to-dos; no postponement copies) as one
 // iCalendar file: VCALENDAR with VERSION, PRODID and CALSCALE, the machine's VTIMEZONE when a time
 // carries it, then a VEVENT or VTODO per entry. The file is written under a temporary name beside
-// the target and then moved into its place, so a failure leaves no partial file (and an existing
-// target as it was).
+// the target, no longer than the target's own, and then moved into its place, so a failure leaves
+// no partial file (and an existing target as it was).
 #pragma once
 
 #include <afx.h>
@@ -31,6 +31,7 @@ public:
     // The file's bytes for the entries.
     static std::string Build(const std::vector<CDataAppointment>& entries, CICalMapping::ExportContext& context,
                              CICalReport& report);
-    // The bytes into the file, through a temporary file beside it; false with the Win32 error.
+    // The bytes into the file, through a temporary file beside it whose name is no longer than the
+    // target's; false with the Win32 error.
     static bool WriteFile(const CString& strPath, const std::string& strData, DWORD& dwError);
 };

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +33,18 @@
 namespace {
 
 const int kLastMinute = 1439;
+// FOOTPRINT runs "0000" to "9998".
+const int kFootprints = 9999;
+
+// The day of an occurrence part ("R:yyyymmdd...", also with a day "/D:..."); LONG_MAX for a part
+// of any other kind.
+long PartDay(const std::string& strPart)
+{
+    CICalDateTime day;
+    if (strPart.compare(0, 2, "R:") != 0 || !day.Parse(strPart.substr(2, 8)))
+        return LONG_MAX;
+    return day.GetDay();
+}
 
 struct Existing {
     CString strId;
@@ -42,6 +55,8 @@ struct Existing {
 typedef std::map<std::string, std::map<std::string, Existing>> ExistingEntries;
 
 std::function<void()> s_lookedUpHook;
+// Tests only: the time the import takes for now (null: the clock's).
+COleDateTime s_now(COleDateTime::GetCurrentTime().m_dt, COleDateTime::null);
 
 void Remember(ExistingEntries& existing, const CDataAppointment& entry, const std::string& strDirectoryId)
 {
@@ -127,8 +142,9 @@ CString PlainText(const CString& strNotes)
     return strText;
 }
 
-// The entry holds what the component brings: texts, flags, reminder, days and times, to-do fields.
-bool SameContent(const CDataAppointment& stored, const CDataAppointment& imported)
+// The entry holds what the component brings: texts, flags, reminder, days and times, to-do fields
+// (the days of an undated to-do are the import's, no content of the file).
+bool SameContent(const CDataAppointment& stored, const CDataAppointment& imported, bool bUndated)
 {
     if (stored.m_bTodo != imported.m_bTodo || stored.m_strSubject != imported.m_strSubject ||
         stored.m_strPlace != imported.m_strPlace || stored.m_strParticipants != imported.m_strParticipants ||
@@ -137,8 +153,9 @@ bool SameContent(const CDataAppointment& stored, const CDataAppointment& importe
         return false;
     const CDataSerienTermin &a = stored.m_pattern, &b = imported.m_pattern;
     if (stored.m_bTodo)
-        return a.m_nPatternStart == b.m_nPatternStart && a.m_nPatternEnd == b.m_nPatternEnd &&
-               a.m_nStartTime == b.m_nStartTime && stored.m_strPriority == imported.m_strPriority &&
+        return (bUndated || (a.m_nPatternStart == b.m_nPatternStart && a.m_nPatternEnd == b.m_nPatternEnd &&
+                             a.m_nStartTime == b.m_nStartTime)) &&
+               stored.m_strPriority == imported.m_strPriority &&
                stored.m_nPercentDone == imported.m_nPercentDone && stored.m_strTodoState == imported.m_strTodoState;
     if (!stored.m_bSeries != !imported.m_bSeries || AllDay(a) != AllDay(b))
         return false;
@@ -154,7 +171,7 @@ bool SameContent(const CDataAppointment& stored, const CDataAppointment& importe
 // reminder, days and times, to-do fields.
 enum { kSubject, kPlace, kParticipants, kNotes, kPrivate, kReminder, kWhen, kTodo, kGroups };
 
-std::string GroupText(const CDataAppointment& entry, int nGroup)
+std::string GroupText(const CDataAppointment& entry, int nGroup, bool bUndated)
 {
     char sz[64];
     switch (nGroup) {
@@ -172,6 +189,8 @@ std::string GroupText(const CDataAppointment& entry, int nGroup)
         snprintf(sz, sizeof sz, "%d %ld", entry.m_bRemind ? 1 : 0, entry.m_bRemind ? (long)entry.m_nRemindSpan : 0L);
         return sz;
     case kWhen: {
+        if (bUndated)
+            return "undated";
         const CDataSerienTermin& p = entry.m_pattern;
         std::string text;
         snprintf(sz, sizeof sz, "%d %d %d %d %d|", entry.m_bSeries ? 1 : 0, AllDay(p) ? 1 : 0,
@@ -188,12 +207,12 @@ std::string GroupText(const CDataAppointment& entry, int nGroup)
 }
 
 // The digests of the groups (FNV-1a), as the exchange info keeps them.
-std::string Digests(const CDataAppointment& entry)
+std::string Digests(const CDataAppointment& entry, bool bUndated)
 {
     std::string strDigests;
     for (int nGroup = 0; nGroup < kGroups; ++nGroup) {
         unsigned int h = 2166136261u;
-        for (unsigned char c : GroupText(entry, nGroup))
+        for (unsigned char c : GroupText(entry, nGroup, bUndated))
             h = (h ^ c) * 16777619u;
         char sz[16];
         snprintf(sz, sizeof sz, "%s%08x", nGroup > 0 ? "," : "", h);
@@ -240,6 +259,15 @@ void TakeImported(CDataAppointment& record, const CDataAppointment& imported, co
     if (changed[kWhen]) {
         record.m_bSeries = imported.m_bSeries;
         record.m_pattern = imported.m_pattern;
+        record.m_dtNextOccurrence = imported.m_dtNextOccurrence;
+    }
+    // The reminder as the import settled it for the new days: acknowledged when its time is past,
+    // active again when an acknowledged one comes to lie ahead.
+    if (changed[kWhen] || changed[kReminder]) {
+        if (imported.m_strStatus == CDataAppointment::kStatusAcknowledged)
+            record.m_strStatus = CDataAppointment::kStatusAcknowledged;
+        else if (record.m_strStatus == CDataAppointment::kStatusAcknowledged)
+            record.m_strStatus.Empty();
     }
     if (record.m_bTodo && changed[kTodo]) {
         record.m_strPriority = imported.m_strPriority;
@@ -259,11 +287,13 @@ std::string ChangeStamp(const CDataAppointment& entry, const CICalTimeZone& zone
     return CICalDateTime::FromLinear(zone.ToUtc((long long)day.GetDaySerial() * 86400), true).Format();
 }
 
-// The component is a later version than what the entry holds.
+// The component is a later version than what the entry holds: an imported entry is compared with
+// the version it was last imported from (so that a change of the other calendar comes in, merged
+// with OX's changes since), an entry of OX's own with the SEQUENCE its export writes.
 bool IsNewer(const CICalExchangeInfo& incoming, const CDataAppointment& entry, const CICalTimeZone& zone)
 {
     CICalExchangeInfo held;
-    int nSequence = 0;
+    int nSequence = CICalMapping::RevisionOf(entry);
     std::string strModified = ChangeStamp(entry, zone);
     if (held.Parse(entry.m_strExchange) && held.AppliesTo(entry.m_strUser)) {
         nSequence = std::max(0, held.m_nSequence);
@@ -301,6 +331,8 @@ private:
 } // namespace
 
 void CICalImport::SetLookedUpHook(std::function<void()> hook) { s_lookedUpHook = std::move(hook); }
+
+void CICalImport::SetNowForTests(const COleDateTime& now) { s_now = now; }
 
 long CICalImport::Run(CDataController& controller, const CString& strUser, const CString& strPath,
                       CICalReport& report, CString& strError)
@@ -363,7 +395,9 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
     CICalMapping::ImportContext context;
     context.machine = CICalTimeZone::Machine();
     context.strUser = strUser;
-    context.nToday = CDateValue(COleDateTime::GetCurrentTime()).GetDaySerial();
+    const COleDateTime now = s_now.GetStatus() == COleDateTime::valid ? s_now : COleDateTime::GetCurrentTime();
+    context.nToday = CDateValue(now).GetDaySerial();
+    context.nNow = (long long)context.nToday * 86400 + now.GetHour() * 3600 + now.GetMinute() * 60 + now.GetSecond();
     const std::string strDirectoryId = CICalDirectory::GetId(controller.GetDatabaseDirectory());
     ExistingEntries existing;
     for (const CDataAppointment& entry : stored)
@@ -455,9 +489,10 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
         }
         for (const CICalComponent* pMaster : masters) {
             std::vector<CICalMapping::ImportedEntry> entries;
+            CStringArray adjustments;
             const std::vector<const CICalComponent*> none;
             if (!CICalMapping::ReadComponent(*pMaster, group.pMaster != nullptr ? overrides : none, context, entries,
-                                             report))
+                                             report, adjustments))
                 continue;
             const CString strSubject = CICalMapping::SubjectOf(*pMaster);
             if (group.pMaster == nullptr)
@@ -465,10 +500,9 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     // An override alone: its own part, so that each one is an entry of its own.
                     const CICalProperty* pId = pMaster->Find("RECURRENCE-ID");
                     entry.info.m_strPart = "R:" + (pId != NULL ? pId->strValue : std::string());
-                    entry.record.m_strExchange = entry.info.Format();
                 }
             for (auto& entry : entries) {
-                entry.info.m_strDigests = Digests(entry.record);
+                entry.info.m_strDigests = Digests(entry.record, entry.bUndated);
                 entry.record.m_strExchange = entry.info.Format();
             }
             std::map<std::string, Existing>& held = existing[entries[0].info.m_strUid];
@@ -481,7 +515,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 // What the other calendar did not change since the last import brings nothing.
                 if (!AnyOf(ChangedGroups(found->second.record, entry.info.m_strDigests)))
                     continue;
-                if (!SameContent(found->second.record, entry.record)) {
+                if (!SameContent(found->second.record, entry.record, entry.bUndated)) {
                     bDiffers = true;
                     bNewer = bNewer || IsNewer(entry.info, found->second.record, context.machine);
                 } else if (IsNewer(entry.info, found->second.record, context.machine))
@@ -492,6 +526,8 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 continue;
             }
             bool bBusy = false;
+            int nTakenHere = 0;
+            std::vector<std::pair<CString, BOOL>> lines; // the save's own lines, after the adjustments
             std::map<std::string, bool> kept;
             for (auto& entry : entries) {
                 kept[entry.info.m_strPart] = true;
@@ -511,7 +547,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 }
                 if (found != held.end()) {
                     const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
-                    if (!AnyOf(changed) || SameContent(found->second.record, entry.record)) {
+                    if (!AnyOf(changed) || SameContent(found->second.record, entry.record, entry.bUndated)) {
                         ++report.m_nUnchanged;
                         continue;
                     }
@@ -523,6 +559,10 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     const BOOL bRead = entry.record.m_bTodo ? controller.ReadTask(strId, record, buffer)
                                                            : controller.ReadAppointment(strId, record, buffer);
                     if (bRead) {
+                        // The footprint this save gives the row: the export counts OX's writes
+                        // from it on.
+                        entry.info.m_nFootprint = (atoi(record.m_strReadFootprint) + 1) % kFootprints;
+                        entry.record.m_strExchange = entry.info.Format();
                         TakeImported(record, entry.record, changed);
                         bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
                                                 : controller.SaveAppointment(record, strId, TRUE, FALSE);
@@ -534,6 +574,8 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 } else {
                     // The import lock or the slice taken before the look is held to the end of
                     // the save.
+                    entry.info.m_nFootprint = 0; // a new row's
+                    entry.record.m_strExchange = entry.info.Format();
                     CDataAppointment record = entry.record;
                     try {
                         bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
@@ -555,6 +597,9 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 }
                 if (bSaved) {
                     ++nTaken;
+                    ++nTakenHere;
+                    if (entry.bPastReminder)
+                        ++report.m_nPastReminders;
                     if (entry.record.m_bTodo)
                         ++report.m_nTodos;
                     else
@@ -562,18 +607,23 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 } else {
                     const UINT nWarning = warnings.GetLast();
                     bBusy = bBusy || nWarning == IDS_DB_RECORD_IN_USE || nWarning == IDS_ENTRY_CHANGED_MEANWHILE;
-                    report.Add(strSubject, CMfxString(nWarning == IDS_DB_RECORD_IN_USE ||
-                                                              nWarning == IDS_ENTRY_CHANGED_MEANWHILE
-                                                          ? IDS_ICAL_BUSY
-                                                          : IDS_ICAL_NOT_SAVED),
-                               TRUE);
+                    lines.emplace_back(CMfxString(nWarning == IDS_DB_RECORD_IN_USE ||
+                                                          nWarning == IDS_ENTRY_CHANGED_MEANWHILE
+                                                      ? IDS_ICAL_BUSY
+                                                      : IDS_ICAL_NOT_SAVED),
+                                       TRUE);
                 }
             }
-            // Parts of a former version that the new one no longer has.
+            // Parts of a former version that the new one no longer has (when the new one is single
+            // appointments again, those before the day of the import stay: its singles begin
+            // there).
             if (bNewer && !bBusy) {
+                const bool bSingles = std::any_of(entries.begin(), entries.end(), [](const CICalMapping::ImportedEntry& e) {
+                    return e.info.m_strPart.compare(0, 2, "R:") == 0;
+                });
                 int nDeleted = 0;
                 for (auto it = held.begin(); it != held.end();) {
-                    if (kept.count(it->first) != 0) {
+                    if (kept.count(it->first) != 0 || (bSingles && PartDay(it->first) < context.nToday)) {
                         ++it;
                         continue;
                     }
@@ -590,13 +640,26 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                 if (nDeleted > 0) {
                     CMfxString strNote;
                     strNote.FormatId(IDS_ICAL_OCCURRENCES_GONE, nDeleted);
-                    report.Add(strSubject, strNote, FALSE);
+                    lines.emplace_back(strNote, FALSE);
                     report.m_nDeleted += nDeleted;
                 }
             }
+            // What the entries hold other than the file says is listed when they were made or
+            // changed now: an import of the same file again lists nothing of them.
+            if (nTakenHere > 0)
+                for (int i = 0; i < adjustments.GetSize(); ++i)
+                    report.Add(strSubject, adjustments[i], FALSE);
+            for (const auto& line : lines)
+                report.Add(strSubject, line.first, line.second);
         }
     }
     slices.End();
+    if (report.m_nPastReminders > 0) {
+        CMfxString strLine(IDS_ICAL_PAST_REMINDER);
+        if (report.m_nPastReminders > 1)
+            strLine.FormatId(IDS_ICAL_PAST_REMINDERS, report.m_nPastReminders);
+        report.AddGeneral(strLine);
+    }
     if (CDataApplication* pApp = CDataApplication::Get())
         if (CDataDocument* pDocument = pApp->GetDocument())
             pDocument->UpdateAllViews(NULL, 0, NULL);

@@ -3,7 +3,10 @@
 // save makes them (rights, user, stamps, footprint, companion notices, timers). A component whose
 // entry holds the same already changes nothing; one that differs changes its entries only when it
 // is a later version (SEQUENCE, then LAST-MODIFIED) than what OX holds, and an entry another
-// station holds is left and listed. What was adjusted or skipped goes into the report.
+// station holds is left and listed. An entry whose every reminder time lies before the import is
+// stored acknowledged (CICalMapping::SettleReminder), so that no reminder window comes for it. What
+// was adjusted or skipped goes into the report (adjustments only when the entries were made or
+// changed: the same file again lists nothing).
 #pragma once
 
 #include <afx.h>
@@ -26,4 +29,7 @@ public:
     // Tests only: called once the import has looked the user's entries up, before its first save
     // (two test stations meet there, so that both import on what they found).
     static void SetLookedUpHook(std::function<void()> hook);
+    // Tests only: the local time the imports take for now (which reminders lie before it, where
+    // the singles of a recurrence begin); a null time gives the clock's back.
+    static void SetNowForTests(const COleDateTime& now);
 };

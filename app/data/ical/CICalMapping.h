@@ -15,6 +15,7 @@
 #pragma once
 
 #include <afx.h>
+#include <afxcoll.h>
 
 #include <map>
 #include <string>
@@ -36,6 +37,7 @@ public:
         std::string strDirectoryId; // the data directory's id (UIDs of OX's own entries)
         CICalTimeZone zone;         // the machine's zone
         bool bZoneUsed = false;     // a written value carries the zone: the file needs its VTIMEZONE
+        std::string strStamp;       // DTSTAMP: the export's time in UTC ("YYYYMMDDTHHMMSSZ")
     };
     // The entry's component into the writer; false, with a line in the report, when it is not
     // written (a series that shows no day). A postponement copy is no entry: the caller skips it.
@@ -46,6 +48,11 @@ public:
     static std::string UidOf(const CDataAppointment& entry, const std::string& strDirectoryId);
     // The record id an UID made by UidOf names, when it was made for that data directory; 0 else.
     static long OwnRecordId(const std::string& strUid, const std::string& strDirectoryId);
+    // The entry's SEQUENCE: it grows with every write of the row. The table counts the writes in
+    // FOOTPRINT ("0000" for a new row, then one more each write, "9998" followed by "0000"): an
+    // entry of OX's own has its footprint, an imported one the file's SEQUENCE plus the writes
+    // since its import (the footprint its exchange info noted; without one, all of them).
+    static int RevisionOf(const CDataAppointment& entry);
 
     // The recurrence of a series pattern: the first day, the rule, and the days a rule alone cannot
     // say (EXDATE, RDATE). false when the pattern shows no day.
@@ -62,6 +69,10 @@ public:
     struct ImportedEntry {
         CDataAppointment record; // what the entry is to hold (no record id, user, stamps)
         CICalExchangeInfo info;  // UID, part, SEQUENCE, LAST-MODIFIED
+        // A to-do without DUE and DTSTART: its days (the import's) are no content of the file.
+        bool bUndated = false;
+        // Every reminder of the entry lay before the import: it is stored acknowledged.
+        bool bPastReminder = false;
     };
     struct ResolvedZone {
         CICalTimeZone zone;
@@ -72,16 +83,26 @@ public:
         std::map<std::string, CICalTimeZone> zones; // the file's VTIMEZONEs by TZID
         std::map<std::string, ResolvedZone> resolved; // every TZID met, as it was resolved
         long nToday = 0;                            // day serial of the import
+        long long nNow = 0;                         // the import's wall time, seconds since 1900
         CString strUser;
-        // A recurrence OX cannot hold becomes single appointments up to this many, up to this
-        // many days after the import.
+        // A recurrence OX cannot hold becomes single appointments: those from the day of the
+        // import (or from its first day, when that comes later) for this many days, at most
+        // this many.
         size_t nMaxOccurrences = 500;
         long nOccurrenceDays = 731;
     };
     // The entries a VEVENT or VTODO becomes, with the components that override occurrences of
     // it (same UID, RECURRENCE-ID). false, with a line in the report, when it becomes none.
+    // adjustments: what the entries hold other than the file says (a line each), for the report
+    // when the entries are taken.
     static bool ReadComponent(const CICalComponent& component, const std::vector<const CICalComponent*>& overrides,
-                              ImportContext& context, std::vector<ImportedEntry>& entries, CICalReport& report);
+                              ImportContext& context, std::vector<ImportedEntry>& entries, CICalReport& report,
+                              CStringArray& adjustments);
+    // The entry's reminder against the time of the import (wall time, seconds since 1900): one
+    // whose every reminder time lies before it is stored acknowledged (STATUS "N"; the reminder
+    // flag and lead stay) and marked so; a series whose first reminders lie before it reminds
+    // from its next occurrence (D_NEXT_OC), so that its timer does not catch them up.
+    static void SettleReminder(ImportedEntry& entry, long long nNow);
     // The UID of a component, or one made of its start and subject when it has none.
     static std::string UidOfComponent(const CICalComponent& component);
     // The pattern of a rule, when OX's expansion of it shows exactly the rule's days (with RDATE

@@ -18,6 +18,8 @@
 namespace {
 
 const int kLastMinute = 1439;
+// FOOTPRINT runs "0000" to "9998".
+const int kFootprints = 9999;
 const char kOwnUidPrefix[] = "ox-";
 const char kOwnUidSuffix[] = "@ox";
 
@@ -138,6 +140,18 @@ long CICalMapping::OwnRecordId(const std::string& strUid, const std::string& str
     return nId;
 }
 
+int CICalMapping::RevisionOf(const CDataAppointment& entry)
+{
+    const int nFootprint = entry.m_strReadFootprint.IsEmpty() ? 0 : std::max(0, atoi(entry.m_strReadFootprint));
+    CICalExchangeInfo info;
+    if (!info.Parse(entry.m_strExchange) || !info.AppliesTo(entry.m_strUser))
+        return nFootprint;
+    const int nBase = std::max(0, info.m_nSequence);
+    if (entry.m_strReadFootprint.IsEmpty())
+        return nBase;
+    return nBase + (info.m_nFootprint >= 0 ? (nFootprint - info.m_nFootprint + kFootprints) % kFootprints : nFootprint);
+}
+
 bool CICalMapping::RuleOfPattern(const CDataSerienTermin& pattern, SeriesRule& series)
 {
     std::vector<DWORD> days;
@@ -250,23 +264,32 @@ bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry
     CICalExchangeInfo info;
     const bool bImported = info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser);
 
-    // The last change: the file's when the entry was imported and not changed on a later day,
-    // else the day of the change in OX (its midnight). Without a method DTSTAMP is the same.
+    // The times: DTSTAMP the export's; LAST-MODIFIED the file's when the entry was imported and
+    // not written since (its footprint is the one the import gave it), else the day of the last
+    // change in OX (the table keeps the day, not the time: its midnight), never before the file's;
+    // CREATED the day OX made the row. SEQUENCE grows with every write of the row (RevisionOf).
     std::string strModified;
-    if (entry.m_dtChanged.GetStatus() == COleDateTime::valid && entry.m_dtChanged.m_dt > 1.0)
-        strModified = StampOf(entry.m_dtChanged, context.zone);
-    else if (entry.m_dtCreated.GetStatus() == COleDateTime::valid && entry.m_dtCreated.m_dt > 1.0)
-        strModified = StampOf(entry.m_dtCreated, context.zone);
-    if (bImported && !info.m_strLastModified.empty() && (strModified.empty() || info.m_strLastModified > strModified))
+    if (bImported && !info.m_strLastModified.empty() && info.m_nFootprint >= 0 &&
+        atoi(entry.m_strReadFootprint) == info.m_nFootprint && !entry.m_strReadFootprint.IsEmpty())
         strModified = info.m_strLastModified;
+    else {
+        if (entry.m_dtChanged.GetStatus() == COleDateTime::valid && entry.m_dtChanged.m_dt > 1.0)
+            strModified = StampOf(entry.m_dtChanged, context.zone);
+        else if (entry.m_dtCreated.GetStatus() == COleDateTime::valid && entry.m_dtCreated.m_dt > 1.0)
+            strModified = StampOf(entry.m_dtCreated, context.zone);
+        if (bImported && !info.m_strLastModified.empty() &&
+            (strModified.empty() || info.m_strLastModified > strModified))
+            strModified = info.m_strLastModified;
+    }
     if (strModified.empty())
         strModified = "19700101T000000Z";
-    writer.Line("DTSTAMP", strModified);
+    writer.Line("DTSTAMP", context.strStamp.empty() ? strModified : context.strStamp);
     if (entry.m_dtCreated.GetStatus() == COleDateTime::valid && entry.m_dtCreated.m_dt > 1.0)
         writer.Line("CREATED", StampOf(entry.m_dtCreated, context.zone));
     writer.Line("LAST-MODIFIED", strModified);
-    if (bImported && info.m_nSequence > 0)
-        writer.Line("SEQUENCE", Digits(info.m_nSequence));
+    const int nRevision = RevisionOf(entry);
+    if (nRevision > 0)
+        writer.Line("SEQUENCE", Digits(nRevision));
 
     writer.Text("SUMMARY", entry.m_strSubject);
     if (!entry.m_strPlace.IsEmpty())
@@ -280,12 +303,18 @@ bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry
         writer.Text("X-OX-WITH", entry.m_strParticipants);
 
     if (entry.m_bTodo) {
-        // Start day, due day and due time; DTSTART takes DUE's value type.
+        // Start day, due day and due time; DTSTART takes DUE's value type and is written only when
+        // it lies before DUE (RFC 5545 3.8.2.3: DUE is later than DTSTART).
         const bool bDate = pattern.m_nStartTime < 0 || pattern.m_nStartTime > kLastMinute;
         const long nDue = pattern.m_nPatternEnd != 0 ? pattern.m_nPatternEnd : pattern.m_nPatternStart;
-        if (pattern.m_nPatternStart != 0)
+        const int nDueMinute = bDate ? 0 : pattern.m_nStartTime;
+        if (pattern.m_nPatternStart != 0 &&
+            (long long)pattern.m_nPatternStart * 1440 < (long long)nDue * 1440 + nDueMinute)
             WriteWhen(writer, "DTSTART", pattern.m_nPatternStart, 0, bDate, context);
         WriteWhen(writer, "DUE", nDue, pattern.m_nStartTime, bDate, context);
+        // A done to-do was completed at its last change at the latest.
+        if (entry.m_strTodoState == "E")
+            writer.Line("COMPLETED", strModified);
         writer.Line("STATUS", TodoStatus(entry.m_strTodoState));
         writer.Text("X-OX-STATE", entry.m_strTodoState);
         writer.Line("PERCENT-COMPLETE", Digits(std::min<long>(std::max<long>(entry.m_nPercentDone, 0), 100)));

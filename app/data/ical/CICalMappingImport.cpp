@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "CDateValue.h"
@@ -455,69 +456,104 @@ bool CICalMapping::PatternOfRule(const CICalRule& rule, long nFirst, const std::
     return false;
 }
 
-bool CICalMapping::ReadComponent(const CICalComponent& component, const std::vector<const CICalComponent*>& overrides,
-                                 ImportContext& context, std::vector<ImportedEntry>& entries, CICalReport& report)
-{
-    entries.clear();
-    const CString strSubject = SubjectOf(component);
-    report.NextComponent();
-    const bool bTodo = component.GetName() == "VTODO";
-    std::string strUnknownZone;
-    CStringArray notes; // lines for the report (adjustments)
+// ---- reading a component ---------------------------------------------------------------------------
 
-    // ---- times ---------------------------------------------------------------------------------
-    const CICalProperty* pStart = component.Find("DTSTART");
-    const CICalProperty* pDue = bTodo ? component.Find("DUE") : NULL;
-    CICalDateTime start, due;
-    bool bStart = pStart != NULL && start.ParseProperty(*pStart);
-    bool bDue = pDue != NULL && due.ParseProperty(*pDue);
-    if (!bTodo && !bStart) {
-        report.Add(strSubject, CMfxString(IDS_ICAL_NO_START), TRUE);
-        return false;
-    }
-    Clock clock;
-    clock.pMachine = &context.machine;
-    if (bStart)
-        clock = ClockOf(start, context, strUnknownZone);
-    else if (bDue)
-        clock = ClockOf(due, context, strUnknownZone);
+namespace {
 
-    // The end (an event's DTEND or DURATION; a to-do's DUE or DTSTART + DURATION) in the start's clock.
-    long long nOwnStart = bStart ? start.GetLinear() : 0;
-    long long nOwnEnd = nOwnStart;
-    bool bEndBeforeStart = false;
-    if (!bTodo) {
-        CICalDateTime end;
-        long long nDuration = 0;
-        const CICalProperty* pEnd = component.Find("DTEND");
-        const CICalProperty* pDuration = component.Find("DURATION");
-        if (pEnd != NULL && end.ParseProperty(*pEnd)) {
-            std::string strOther;
-            Clock endClock = ClockOf(end, context, strOther);
-            nOwnEnd = clock.Own(end, endClock);
-        } else if (pDuration != NULL && ParseDuration(pDuration->strValue, nDuration))
-            nOwnEnd = nOwnStart + nDuration;
-        else if (start.IsDate())
-            nOwnEnd = nOwnStart + 86400;
-        if (nOwnEnd < nOwnStart) {
-            bEndBeforeStart = true;
-            nOwnEnd = nOwnStart + (start.IsDate() ? 86400 : 0);
-        }
-    } else if (!bDue && bStart) {
-        long long nDuration = 0;
-        const CICalProperty* pDuration = component.Find("DURATION");
-        if (pDuration != NULL && ParseDuration(pDuration->strValue, nDuration)) {
-            due = CICalDateTime::FromLinear(nOwnStart + nDuration, start.IsUtc());
-            due.SetZone(start.GetZone());
-            bDue = true;
-        }
+// A timed event over more days than this becomes one appointment a day for its first days only.
+const long kMaxDayParts = 31;
+
+// Reads one VEVENT or VTODO (with the components overriding its occurrences) into entries, in
+// steps: its times, the fields every entry shares, then a to-do, or the instances of an event and
+// either the series OX holds of them or single appointments.
+class CComponentReader {
+public:
+    typedef CICalMapping::ImportedEntry ImportedEntry;
+
+    CComponentReader(const CICalComponent& component, const std::vector<const CICalComponent*>& overrides,
+                     CICalMapping::ImportContext& context, std::vector<ImportedEntry>& entries, CICalReport& report,
+                     CStringArray& adjustments)
+        : m_component(component), m_overrides(overrides), m_context(context), m_entries(entries), m_report(report),
+          m_adjustments(adjustments), m_strSubject(CICalMapping::SubjectOf(component)),
+          m_bTodo(component.GetName() == "VTODO")
+    {
+        m_clock.pMachine = &context.machine;
     }
 
-    // ---- the fields every entry of the component shares -------------------------------------------
-    auto fieldsOf = [&](const CICalComponent& source, CDataAppointment& record, int& nReplaced, CStringArray& cuts) {
-        record.m_strSubject = TextOf(source.Text("SUMMARY"), kSubjectLength, IDS_ICAL_FIELD_SUBJECT, nReplaced, cuts);
+    bool Read()
+    {
+        m_entries.clear();
+        m_adjustments.RemoveAll();
+        m_report.NextComponent();
+        if (!ReadTimes())
+            return false;
+        ReadExchangeInfo();
+        if (m_bTodo)
+            return ReadTodo();
+        ReadInstances();
+        if (m_instances.empty()) {
+            m_report.Add(m_strSubject, CMfxString(IDS_ICAL_RULE_NONE), TRUE);
+            return false;
+        }
+        if (ReadHeldSeries())
+            return Finish();
+        return ReadSingles();
+    }
+
+private:
+    // ---- times -----------------------------------------------------------------------------------
+    // DTSTART and DUE, the clock of the component's times, the end (an event's DTEND or DURATION;
+    // a to-do's DUE or DTSTART + DURATION) in the start's clock.
+    bool ReadTimes()
+    {
+        const CICalProperty* pStart = m_component.Find("DTSTART");
+        const CICalProperty* pDue = m_bTodo ? m_component.Find("DUE") : NULL;
+        m_bStart = pStart != NULL && m_start.ParseProperty(*pStart);
+        m_bDue = pDue != NULL && m_due.ParseProperty(*pDue);
+        if (!m_bTodo && !m_bStart) {
+            m_report.Add(m_strSubject, CMfxString(IDS_ICAL_NO_START), TRUE);
+            return false;
+        }
+        if (m_bStart)
+            m_clock = ClockOf(m_start, m_context, m_strUnknownZone);
+        else if (m_bDue)
+            m_clock = ClockOf(m_due, m_context, m_strUnknownZone);
+        m_nOwnStart = m_bStart ? m_start.GetLinear() : 0;
+        m_nOwnEnd = m_nOwnStart;
+        if (!m_bTodo) {
+            CICalDateTime end;
+            long long nDuration = 0;
+            const CICalProperty* pEnd = m_component.Find("DTEND");
+            const CICalProperty* pDuration = m_component.Find("DURATION");
+            if (pEnd != NULL && end.ParseProperty(*pEnd)) {
+                std::string strOther;
+                m_nOwnEnd = m_clock.Own(end, ClockOf(end, m_context, strOther));
+            } else if (pDuration != NULL && ParseDuration(pDuration->strValue, nDuration))
+                m_nOwnEnd = m_nOwnStart + nDuration;
+            else if (m_start.IsDate())
+                m_nOwnEnd = m_nOwnStart + 86400;
+            if (m_nOwnEnd < m_nOwnStart) {
+                m_bEndBeforeStart = true;
+                m_nOwnEnd = m_nOwnStart + (m_start.IsDate() ? 86400 : 0);
+            }
+        } else if (!m_bDue && m_bStart) {
+            long long nDuration = 0;
+            const CICalProperty* pDuration = m_component.Find("DURATION");
+            if (pDuration != NULL && ParseDuration(pDuration->strValue, nDuration)) {
+                m_due = CICalDateTime::FromLinear(m_nOwnStart + nDuration, m_start.IsUtc());
+                m_due.SetZone(m_start.GetZone());
+                m_bDue = true;
+            }
+        }
+        return true;
+    }
+
+    // ---- the fields every entry of the component shares --------------------------------------------
+    void FieldsOf(const CICalComponent& source, CDataAppointment& record)
+    {
+        record.m_strSubject = TextOf(source.Text("SUMMARY"), kSubjectLength, IDS_ICAL_FIELD_SUBJECT, m_nReplaced, m_cuts);
         record.m_strSubject.Replace("\r\n", " ");
-        record.m_strPlace = TextOf(source.Text("LOCATION"), kPlaceLength, IDS_ICAL_FIELD_PLACE, nReplaced, cuts);
+        record.m_strPlace = TextOf(source.Text("LOCATION"), kPlaceLength, IDS_ICAL_FIELD_PLACE, m_nReplaced, m_cuts);
         record.m_strPlace.Replace("\r\n", " ");
         std::string strWith = source.Text("X-OX-WITH");
         if (source.Find("X-OX-WITH") == NULL) {
@@ -533,94 +569,75 @@ bool CICalMapping::ReadComponent(const CICalComponent& component, const std::vec
                     strWith += (strWith.empty() ? "" : ", ") + strName;
             }
         }
-        record.m_strParticipants = TextOf(strWith, kParticipantsLength, IDS_ICAL_FIELD_PARTICIPANTS, nReplaced, cuts);
+        record.m_strParticipants =
+            TextOf(strWith, kParticipantsLength, IDS_ICAL_FIELD_PARTICIPANTS, m_nReplaced, m_cuts);
         record.m_strParticipants.Replace("\r\n", " ");
-        record.m_strNotes = TextOf(source.Text("DESCRIPTION"), kNotesLength, IDS_ICAL_FIELD_NOTES, nReplaced, cuts);
+        record.m_strNotes = TextOf(source.Text("DESCRIPTION"), kNotesLength, IDS_ICAL_FIELD_NOTES, m_nReplaced, m_cuts);
         const std::string strClass = ical::Upper(source.Text("CLASS"));
         record.m_bPrivate = strClass == "PRIVATE" || strClass == "CONFIDENTIAL";
-        record.m_strUser = context.strUser;
-    };
+        record.m_strUser = m_context.strUser;
+    }
 
-    CICalExchangeInfo info;
-    info.m_strUser = context.strUser;
-    info.m_strUid = UidOfComponent(component);
-    if (component.Find("UID") == NULL)
-        notes.Add(CMfxString(IDS_ICAL_NO_UID));
-    const CICalProperty* pSequence = component.Find("SEQUENCE");
-    info.m_nSequence = pSequence != NULL ? atoi(pSequence->strValue.c_str()) : 0;
-    if (const CICalProperty* pModified = component.Find("LAST-MODIFIED")) {
-        CICalDateTime modified;
-        if (modified.ParseProperty(*pModified)) {
-            std::string strOther;
-            Clock modifiedClock = ClockOf(modified, context, strOther);
-            long long nUtc = modified.GetLinear();
-            if (modifiedClock.kind == Clock::zone)
-                nUtc = modifiedClock.pZone->ToUtc(nUtc);
-            else if (modifiedClock.kind != Clock::utc)
-                nUtc = context.machine.ToUtc(nUtc);
-            info.m_strLastModified = CICalDateTime::FromLinear(nUtc, true).Format();
+    // UID, SEQUENCE and LAST-MODIFIED (in UTC).
+    void ReadExchangeInfo()
+    {
+        m_info.m_strUser = m_context.strUser;
+        m_info.m_strUid = CICalMapping::UidOfComponent(m_component);
+        if (m_component.Find("UID") == NULL)
+            m_notes.Add(CMfxString(IDS_ICAL_NO_UID));
+        const CICalProperty* pSequence = m_component.Find("SEQUENCE");
+        m_info.m_nSequence = pSequence != NULL ? atoi(pSequence->strValue.c_str()) : 0;
+        if (const CICalProperty* pModified = m_component.Find("LAST-MODIFIED")) {
+            CICalDateTime modified;
+            if (modified.ParseProperty(*pModified)) {
+                std::string strOther;
+                Clock modifiedClock = ClockOf(modified, m_context, strOther);
+                long long nUtc = modified.GetLinear();
+                if (modifiedClock.kind == Clock::zone)
+                    nUtc = modifiedClock.pZone->ToUtc(nUtc);
+                else if (modifiedClock.kind != Clock::utc)
+                    nUtc = m_context.machine.ToUtc(nUtc);
+                m_info.m_strLastModified = CICalDateTime::FromLinear(nUtc, true).Format();
+            }
         }
     }
 
-    int nReplaced = 0;
-    CStringArray cuts;
-    auto finish = [&](bool bAny) {
-        if (!strUnknownZone.empty()) {
-            CMfxString strNote;
-            strNote.FormatId(IDS_ICAL_ZONE_UNKNOWN, (LPCTSTR)ical::AnsiFromUtf8(strUnknownZone, NULL));
-            notes.InsertAt(0, strNote);
-        }
-        if (bEndBeforeStart)
-            notes.Add(CMfxString(IDS_ICAL_END_BEFORE_START));
-        // Cuts and replacements once per component, however many entries it became.
-        CStringArray seen;
-        for (int i = 0; i < cuts.GetSize(); ++i) {
-            bool bSeen = false;
-            for (int k = 0; k < seen.GetSize() && !bSeen; ++k)
-                bSeen = seen[k] == cuts[i];
-            if (!bSeen) {
-                seen.Add(cuts[i]);
-                notes.Add(cuts[i]);
-            }
-        }
-        if (nReplaced > 0) {
-            CMfxString strNote;
-            strNote.FormatId(IDS_ICAL_CHARS_REPLACED, nReplaced);
-            notes.Add(strNote);
-        }
-        if (bAny)
-            for (int i = 0; i < notes.GetSize(); ++i)
-                report.Add(strSubject, notes[i], FALSE);
-        return bAny;
-    };
-
-    // ---- to-dos -------------------------------------------------------------------------------------
-    if (bTodo) {
+    // ---- to-dos ----------------------------------------------------------------------------------------
+    bool ReadTodo()
+    {
         ImportedEntry entry;
         CDataAppointment& record = entry.record;
         record.m_bTodo = TRUE;
-        fieldsOf(component, record, nReplaced, cuts);
+        FieldsOf(m_component, record);
         long long nLocalDue = 0, nLocalStart = 0;
-        if (bDue)
-            nLocalDue = clock.ToLocal(clock.Own(due, ClockOf(due, context, strUnknownZone)));
-        if (bStart)
-            nLocalStart = clock.ToLocal(nOwnStart);
-        const long nToday = context.nToday;
-        const long nDueDay = bDue ? (long)(nLocalDue / 86400) : (bStart ? (long)(nLocalStart / 86400) : nToday);
-        const long nStartDay = bStart ? (long)(nLocalStart / 86400) : nDueDay;
+        if (m_bDue)
+            nLocalDue = m_clock.ToLocal(m_clock.Own(m_due, ClockOf(m_due, m_context, m_strUnknownZone)));
+        if (m_bStart)
+            nLocalStart = m_clock.ToLocal(m_nOwnStart);
+        // A to-do without either date is due on the day of the import, and says so.
+        entry.bUndated = !m_bDue && !m_bStart;
+        const long nDueDay = m_bDue ? CICalDateTime::DayOfLinear(nLocalDue)
+                                    : (m_bStart ? CICalDateTime::DayOfLinear(nLocalStart) : m_context.nToday);
+        const long nStartDay = m_bStart ? CICalDateTime::DayOfLinear(nLocalStart) : nDueDay;
         if (nDueDay < FirstDay() || nDueDay > LastDay() || nStartDay < FirstDay() || nStartDay > LastDay()) {
-            report.Add(strSubject, CMfxString(IDS_ICAL_RANGE), TRUE);
+            m_report.Add(m_strSubject, CMfxString(IDS_ICAL_RANGE), TRUE);
             return false;
+        }
+        if (entry.bUndated) {
+            CMfxString strNote;
+            strNote.FormatId(IDS_ICAL_TODO_UNDATED, DayText(nDueDay).c_str());
+            m_notes.Add(strNote);
         }
         record.m_pattern.m_nPatternStart = std::min(nStartDay, nDueDay);
         record.m_pattern.m_nPatternEnd = nDueDay;
-        record.m_pattern.m_nStartTime = bDue && !due.IsDate() ? (short)(nLocalDue % 86400 / 60) : (short)-1;
+        record.m_pattern.m_nStartTime =
+            m_bDue && !m_due.IsDate() ? (short)(CICalDateTime::SecondOfDay(nLocalDue) / 60) : (short)-1;
         // State, priority, percentage.
-        const CICalProperty* pState = component.Find("X-OX-STATE");
+        const CICalProperty* pState = m_component.Find("X-OX-STATE");
         std::string strState = pState != NULL ? ical::Upper(ical::UnescapeText(pState->strValue)) : std::string();
         if (pState == NULL || (strState != "" && strState != "N" && strState != "I" && strState != "E" &&
                                strState != "W" && strState != "Z")) {
-            const std::string strStatus = ical::Upper(component.Text("STATUS"));
+            const std::string strStatus = ical::Upper(m_component.Text("STATUS"));
             if (strStatus == "IN-PROCESS")
                 strState = "I";
             else if (strStatus == "COMPLETED")
@@ -632,332 +649,494 @@ bool CICalMapping::ReadComponent(const CICalComponent& component, const std::vec
                 if (!strStatus.empty() && strStatus != "NEEDS-ACTION") {
                     CMfxString strNote;
                     strNote.FormatId(IDS_ICAL_TODO_STATE, (LPCTSTR)ical::AnsiFromUtf8(strStatus, NULL));
-                    notes.Add(strNote);
+                    m_notes.Add(strNote);
                 }
             }
         }
         record.m_strTodoState = strState.c_str();
-        const int nPriority = atoi(component.Text("PRIORITY").c_str());
+        const int nPriority = atoi(m_component.Text("PRIORITY").c_str());
         if (nPriority >= 1 && nPriority <= 9)
             record.m_strPriority.Format("%d", (nPriority + 1) / 2);
-        const CICalProperty* pPercent = component.Find("PERCENT-COMPLETE");
+        const CICalProperty* pPercent = m_component.Find("PERCENT-COMPLETE");
         record.m_nPercentDone = pPercent != NULL ? std::min(100, std::max(0, atoi(pPercent->strValue.c_str()))) : 0;
-        const long long nDueAt = bDue ? nLocalDue : (long long)nDueDay * 86400;
-        ReadAlarm(component, true, bStart ? nLocalStart : nDueAt, nDueAt, nDueAt, context.machine, record, notes);
-        entry.info = info;
-        record.m_strExchange = info.Format();
-        entries.push_back(entry);
-        return finish(true);
+        const long long nDueAt = m_bDue ? nLocalDue : (long long)nDueDay * 86400;
+        ReadAlarm(m_component, true, m_bStart ? nLocalStart : nDueAt, nDueAt, nDueAt, m_context.machine, record,
+                  m_notes);
+        entry.info = m_info;
+        Add(entry);
+        return Finish();
     }
 
     // ---- events: the instances ----------------------------------------------------------------------
-    const bool bDate = start.IsDate();
-    std::vector<Instance> instances;
-    CString strRuleReason;
-    bool bRecurring = false;
-    bool bHoldable = true;
-    CICalRule rule;
-    const CICalProperty* pRule = component.Find("RRULE");
-    bool bRule = false;
-    if (pRule != NULL) {
-        bRule = rule.Parse(pRule->strValue);
-        if (!bRule)
-            notes.Add(CMfxString(IDS_ICAL_RULE_BROKEN));
-    }
-    const std::vector<const CICalProperty*> rdates = component.FindAll("RDATE");
-    const std::vector<const CICalProperty*> exdates = component.FindAll("EXDATE");
-    const long long nDuration = nOwnEnd - nOwnStart;
-    const long long nLimitOwn = (long long)(LastDay() + 1) * 86400 - 1;
-    std::vector<long long> occurrences; // own clock
-    if (bRule || !rdates.empty() || !overrides.empty()) {
-        bRecurring = true;
-        if (bRule) {
-            long long nUntil = LLONG_MAX;
-            if (rule.m_bUntil) {
-                if (rule.m_until.IsDate())
-                    nUntil = rule.m_until.GetLinear() + (bDate ? 0 : 86399);
-                else {
-                    Clock utcClock;
-                    utcClock.kind = rule.m_until.IsUtc() ? Clock::utc : clock.kind;
-                    utcClock.pZone = clock.pZone;
-                    utcClock.pMachine = &context.machine;
-                    nUntil = bDate ? (long long)(rule.m_until.GetDay()) * 86400 : clock.Own(rule.m_until, utcClock);
+    // Every instance in the machine's wall time: DTSTART, the rule's (RFC 5545, DTSTART counting
+    // as the first of COUNT), RDATE, less EXDATE, then the overrides.
+    void ReadInstances()
+    {
+        m_bDate = m_start.IsDate();
+        const CICalProperty* pRule = m_component.Find("RRULE");
+        if (pRule != NULL) {
+            m_bRule = m_rule.Parse(pRule->strValue);
+            if (!m_bRule)
+                m_notes.Add(CMfxString(IDS_ICAL_RULE_BROKEN));
+        }
+        const std::vector<const CICalProperty*> rdates = m_component.FindAll("RDATE");
+        const std::vector<const CICalProperty*> exdates = m_component.FindAll("EXDATE");
+        const long long nDuration = m_nOwnEnd - m_nOwnStart;
+        const long long nLimitOwn = (long long)(LastDay() + 1) * 86400 - 1;
+        std::vector<long long> occurrences; // own clock
+        if (m_bRule || !rdates.empty() || !m_overrides.empty()) {
+            m_bRecurring = true;
+            if (m_bRule) {
+                long long nUntil = LLONG_MAX;
+                if (m_rule.m_bUntil) {
+                    if (m_rule.m_until.IsDate())
+                        nUntil = m_rule.m_until.GetLinear() + (m_bDate ? 0 : 86399);
+                    else {
+                        Clock utcClock;
+                        utcClock.kind = m_rule.m_until.IsUtc() ? Clock::utc : m_clock.kind;
+                        utcClock.pZone = m_clock.pZone;
+                        utcClock.pMachine = &m_context.machine;
+                        nUntil = m_bDate ? (long long)(m_rule.m_until.GetDay()) * 86400
+                                         : m_clock.Own(m_rule.m_until, utcClock);
+                    }
                 }
+                m_rule.Expand(m_nOwnStart, m_bDate, nUntil, nLimitOwn, 200000, occurrences);
+                if (!m_rule.m_unknown.empty() || !m_rule.m_byHour.empty() || !m_rule.m_byMinute.empty() ||
+                    !m_rule.m_bySecond.empty())
+                    m_bHoldable = false;
             }
-            rule.Expand(nOwnStart, bDate, nUntil, nLimitOwn, 200000, occurrences);
-            if (!rule.m_unknown.empty() || !rule.m_byHour.empty() || !rule.m_byMinute.empty() ||
-                !rule.m_bySecond.empty())
-                bHoldable = false;
-        }
-        // DTSTART is the first instance.
-        if (std::find(occurrences.begin(), occurrences.end(), nOwnStart) == occurrences.end())
-            occurrences.insert(occurrences.begin(), nOwnStart);
-        auto valuesOf = [&](const CICalProperty* pProperty, std::vector<long long>& out) {
-            CICalProperty one = *pProperty;
-            size_t nPos = 0;
-            const std::string& strAll = pProperty->strValue;
-            while (nPos <= strAll.size()) {
-                size_t nEnd = strAll.find(',', nPos);
-                if (nEnd == std::string::npos)
-                    nEnd = strAll.size();
-                one.strValue = strAll.substr(nPos, nEnd - nPos);
-                nPos = nEnd + 1;
-                // A PERIOD (start/end) counts by its start.
-                const size_t nSlash = one.strValue.find('/');
-                if (nSlash != std::string::npos)
-                    one.strValue = one.strValue.substr(0, nSlash);
-                CICalDateTime value;
-                if (!value.Parse(one.strValue))
-                    continue;
-                if (!value.IsUtc())
-                    value.SetZone(pProperty->Param("TZID"));
-                std::string strOther;
-                Clock valueClock = ClockOf(value, context, strOther);
-                long long nOwn = clock.Own(value, valueClock);
-                if (bDate || value.IsDate())
-                    nOwn = nOwn / 86400 * 86400 + (bDate ? 0 : nOwnStart % 86400);
-                out.push_back(nOwn);
+            // DTSTART is the first instance, and the first that COUNT counts (RFC 5545 3.8.5.3),
+            // also when the rule itself does not give it.
+            if (std::find(occurrences.begin(), occurrences.end(), m_nOwnStart) == occurrences.end()) {
+                if (m_bRule && m_rule.m_nCount > 0 && occurrences.size() > (size_t)m_rule.m_nCount - 1)
+                    occurrences.resize((size_t)m_rule.m_nCount - 1);
+                occurrences.insert(occurrences.begin(), m_nOwnStart);
             }
-        };
-        std::vector<long long> extra, excluded;
-        for (const CICalProperty* pDates : rdates)
-            valuesOf(pDates, extra);
-        for (const CICalProperty* pDates : exdates)
-            valuesOf(pDates, excluded);
-        std::set<long long> all(occurrences.begin(), occurrences.end());
-        for (long long t : extra)
-            if (t <= nLimitOwn)
-                all.insert(t);
-        for (long long t : excluded)
-            all.erase(t);
-        occurrences.assign(all.begin(), all.end());
-        if (!overrides.empty()) {
-            bHoldable = false;
-            strRuleReason = "RECURRENCE-ID";
-        } else if (!rdates.empty() || !exdates.empty())
-            strRuleReason = !exdates.empty() ? "EXDATE" : "RDATE";
-        else if (bRule)
-            strRuleReason = ical::AnsiFromUtf8(pRule->strValue, NULL);
-    }
-    if (!bRecurring)
-        occurrences.push_back(nOwnStart);
-    if (occurrences.empty()) {
-        report.Add(strSubject, CMfxString(IDS_ICAL_RULE_NONE), TRUE);
-        return false;
-    }
-    for (long long t : occurrences)
-        instances.push_back(Instance{clock.ToLocal(t), clock.ToLocal(t + nDuration), bDate,
-                                     bRecurring ? PartOf(t, bDate) : std::string(), &component});
-    // Overrides replace their instance (or add one); a cancelled one takes it away.
-    for (const CICalComponent* pOverride : overrides) {
-        const CICalProperty* pId = pOverride->Find("RECURRENCE-ID");
-        CICalDateTime id;
-        if (pId == NULL || !id.ParseProperty(*pId))
-            continue;
-        std::string strOther;
-        const long long nOwnId = clock.Own(id, ClockOf(id, context, strOther));
-        const std::string strPart = PartOf(nOwnId, bDate);
-        instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                       [&strPart](const Instance& i) { return i.strPart == strPart; }),
-                        instances.end());
-        if (ical::Upper(pOverride->Text("STATUS")) == "CANCELLED")
-            continue;
-        CICalDateTime overrideStart;
-        const CICalProperty* pOverrideStart = pOverride->Find("DTSTART");
-        long long nStartOwn = nOwnId, nEndOwn = nOwnId + nDuration;
-        if (pOverrideStart != NULL && overrideStart.ParseProperty(*pOverrideStart)) {
-            nStartOwn = clock.Own(overrideStart, ClockOf(overrideStart, context, strOther));
-            nEndOwn = nStartOwn + nDuration;
-            CICalDateTime overrideEnd;
-            const CICalProperty* pOverrideEnd = pOverride->Find("DTEND");
-            long long nOverrideDuration = 0;
-            if (pOverrideEnd != NULL && overrideEnd.ParseProperty(*pOverrideEnd))
-                nEndOwn = std::max(nStartOwn, clock.Own(overrideEnd, ClockOf(overrideEnd, context, strOther)));
-            else if (const CICalProperty* pD = pOverride->Find("DURATION"))
-                if (ParseDuration(pD->strValue, nOverrideDuration))
-                    nEndOwn = nStartOwn + std::max(0LL, nOverrideDuration);
+            std::vector<long long> extra, excluded;
+            for (const CICalProperty* pDates : rdates)
+                ValuesOf(*pDates, extra);
+            for (const CICalProperty* pDates : exdates)
+                ValuesOf(*pDates, excluded);
+            std::set<long long> all(occurrences.begin(), occurrences.end());
+            for (long long t : extra)
+                if (t <= nLimitOwn)
+                    all.insert(t);
+            for (long long t : excluded)
+                all.erase(t);
+            occurrences.assign(all.begin(), all.end());
+            if (!m_overrides.empty()) {
+                m_bHoldable = false;
+                m_strRuleReason = "RECURRENCE-ID";
+            } else if (!rdates.empty() || !exdates.empty())
+                m_strRuleReason = !exdates.empty() ? "EXDATE" : "RDATE";
+            else if (m_bRule)
+                m_strRuleReason = ical::AnsiFromUtf8(pRule->strValue, NULL);
         }
-        instances.push_back(Instance{clock.ToLocal(nStartOwn), clock.ToLocal(nEndOwn), overrideStart.IsDate() || bDate,
-                                     strPart, pOverride});
+        if (!m_bRecurring)
+            occurrences.push_back(m_nOwnStart);
+        for (long long t : occurrences)
+            m_instances.push_back(Instance{m_clock.ToLocal(t), m_clock.ToLocal(t + nDuration), m_bDate,
+                                           m_bRecurring ? PartOf(t, m_bDate) : std::string(), &m_component});
+        ReadOverrides(nDuration);
+        std::sort(m_instances.begin(), m_instances.end(),
+                  [](const Instance& a, const Instance& b) { return a.nStart < b.nStart; });
     }
-    std::sort(instances.begin(), instances.end(),
-              [](const Instance& a, const Instance& b) { return a.nStart < b.nStart; });
 
-    // An instance's first and last day and its minutes.
-    auto spanOf = [](const Instance& instance, long& nFirst, long& nLast, int& nStartMinute, int& nEndMinute) {
-        nFirst = (long)(instance.nStart / 86400);
+    // The values of an RDATE or EXDATE in the start's clock (a date at the start's time of day).
+    void ValuesOf(const CICalProperty& property, std::vector<long long>& out)
+    {
+        const std::string& strAll = property.strValue;
+        size_t nPos = 0;
+        while (nPos <= strAll.size()) {
+            size_t nEnd = strAll.find(',', nPos);
+            if (nEnd == std::string::npos)
+                nEnd = strAll.size();
+            std::string strOne = strAll.substr(nPos, nEnd - nPos);
+            nPos = nEnd + 1;
+            // A PERIOD (start/end) counts by its start.
+            const size_t nSlash = strOne.find('/');
+            if (nSlash != std::string::npos)
+                strOne = strOne.substr(0, nSlash);
+            CICalDateTime value;
+            if (!value.Parse(strOne))
+                continue;
+            if (!value.IsUtc())
+                value.SetZone(property.Param("TZID"));
+            std::string strOther;
+            long long nOwn = m_clock.Own(value, ClockOf(value, m_context, strOther));
+            if (m_bDate || value.IsDate())
+                nOwn = (long long)CICalDateTime::DayOfLinear(nOwn) * 86400 +
+                       (m_bDate ? 0 : CICalDateTime::SecondOfDay(m_nOwnStart));
+            out.push_back(nOwn);
+        }
+    }
+
+    // Overrides replace their instance (or add one); a cancelled one takes it away.
+    void ReadOverrides(long long nDuration)
+    {
+        for (const CICalComponent* pOverride : m_overrides) {
+            const CICalProperty* pId = pOverride->Find("RECURRENCE-ID");
+            CICalDateTime id;
+            if (pId == NULL || !id.ParseProperty(*pId))
+                continue;
+            std::string strOther;
+            const long long nOwnId = m_clock.Own(id, ClockOf(id, m_context, strOther));
+            const std::string strPart = PartOf(nOwnId, m_bDate);
+            m_instances.erase(std::remove_if(m_instances.begin(), m_instances.end(),
+                                             [&strPart](const Instance& i) { return i.strPart == strPart; }),
+                              m_instances.end());
+            if (ical::Upper(pOverride->Text("STATUS")) == "CANCELLED")
+                continue;
+            CICalDateTime overrideStart;
+            const CICalProperty* pOverrideStart = pOverride->Find("DTSTART");
+            long long nStartOwn = nOwnId, nEndOwn = nOwnId + nDuration;
+            if (pOverrideStart != NULL && overrideStart.ParseProperty(*pOverrideStart)) {
+                nStartOwn = m_clock.Own(overrideStart, ClockOf(overrideStart, m_context, strOther));
+                nEndOwn = nStartOwn + nDuration;
+                CICalDateTime overrideEnd;
+                const CICalProperty* pOverrideEnd = pOverride->Find("DTEND");
+                long long nOverrideDuration = 0;
+                if (pOverrideEnd != NULL && overrideEnd.ParseProperty(*pOverrideEnd))
+                    nEndOwn = std::max(nStartOwn, m_clock.Own(overrideEnd, ClockOf(overrideEnd, m_context, strOther)));
+                else if (const CICalProperty* pD = pOverride->Find("DURATION"))
+                    if (ParseDuration(pD->strValue, nOverrideDuration))
+                        nEndOwn = nStartOwn + std::max(0LL, nOverrideDuration);
+            }
+            m_instances.push_back(Instance{m_clock.ToLocal(nStartOwn), m_clock.ToLocal(nEndOwn),
+                                           overrideStart.IsDate() || m_bDate, strPart, pOverride});
+        }
+    }
+
+    // An instance's first and last day and its minutes (days by floor division: an instance
+    // before 1900 lies on its own days).
+    static void SpanOf(const Instance& instance, long& nFirst, long& nLast, int& nStartMinute, int& nEndMinute)
+    {
+        nFirst = CICalDateTime::DayOfLinear(instance.nStart);
         if (instance.bDate) {
-            nLast = std::max(nFirst, (long)((instance.nEnd - 1) / 86400));
+            nLast = std::max(nFirst, CICalDateTime::DayOfLinear(instance.nEnd - 1));
             nStartMinute = 0;
             nEndMinute = kLastMinute;
             return;
         }
-        long long nEnd = instance.nEnd;
-        nStartMinute = (int)(instance.nStart % 86400 / 60);
+        const long long nEnd = instance.nEnd;
+        nStartMinute = CICalDateTime::SecondOfDay(instance.nStart) / 60;
         if (nEnd <= instance.nStart) {
             nLast = nFirst;
             nEndMinute = -1;
             return;
         }
         // An end at midnight ends the day before, at its last minute.
-        if (nEnd % 86400 == 0) {
-            nLast = (long)(nEnd / 86400) - 1;
+        if (CICalDateTime::SecondOfDay(nEnd) == 0) {
+            nLast = CICalDateTime::DayOfLinear(nEnd) - 1;
             nEndMinute = kLastMinute;
         } else {
-            nLast = (long)(nEnd / 86400);
-            nEndMinute = (int)(nEnd % 86400 / 60);
+            nLast = CICalDateTime::DayOfLinear(nEnd);
+            nEndMinute = CICalDateTime::SecondOfDay(nEnd) / 60;
         }
         if (nLast < nFirst)
             nLast = nFirst;
-    };
+    }
 
-    // ---- a series OX can hold ---------------------------------------------------------------------
-    if (bRecurring && bHoldable && bRule && !instances.empty()) {
+    // ---- a series OX can hold ----------------------------------------------------------------------
+    // Every instance on one day at the same times, and a pattern whose expansion gives exactly the
+    // instances' days from 1900-01-01 on (OX shows no earlier day: a series that begins before
+    // then begins in OX on its first day from then on, and the report counts what it left out).
+    bool ReadHeldSeries()
+    {
+        if (!m_bRecurring || !m_bHoldable || !m_bRule)
+            return false;
         long nFirst0, nLast0;
         int nStart0, nEnd0;
-        spanOf(instances[0], nFirst0, nLast0, nStart0, nEnd0);
-        bool bSame = nLast0 == nFirst0;
+        SpanOf(m_instances[0], nFirst0, nLast0, nStart0, nEnd0);
         std::vector<long> ruleDays;
-        for (const Instance& instance : instances) {
+        long nEarlier = 0;
+        for (const Instance& instance : m_instances) {
             long nFirst, nLast;
             int nStartMinute, nEndMinute;
-            spanOf(instance, nFirst, nLast, nStartMinute, nEndMinute);
+            SpanOf(instance, nFirst, nLast, nStartMinute, nEndMinute);
             if (nFirst != nLast || nStartMinute != nStart0 || nEndMinute != nEnd0) {
-                bSame = false;
                 // Days OX cannot hold as one series: over several days, or times a zone's changes
                 // move (a rule of days in another zone or in UTC); else the rule itself.
                 if (nFirst != nLast)
-                    strRuleReason = CMfxString(IDS_ICAL_REASON_DAYS);
-                else if (rule.m_freq >= CICalRule::daily && (clock.kind == Clock::zone || clock.kind == Clock::utc))
-                    strRuleReason = CMfxString(IDS_ICAL_REASON_ZONE);
-                break;
+                    m_strRuleReason = CMfxString(IDS_ICAL_REASON_DAYS);
+                else if (m_rule.m_freq >= CICalRule::daily && (m_clock.kind == Clock::zone || m_clock.kind == Clock::utc))
+                    m_strRuleReason = CMfxString(IDS_ICAL_REASON_ZONE);
+                return false;
             }
-            if (nFirst >= FirstDay() && nFirst <= LastDay())
+            if (nFirst < FirstDay())
+                ++nEarlier;
+            else if (nFirst <= LastDay())
                 ruleDays.push_back(nFirst);
         }
+        if (ruleDays.empty())
+            return false;
         CDataSerienTermin pattern;
-        const bool bOpen = !rule.m_bUntil && rule.m_nCount == 0 && !instances.empty();
-        if (bSame && PatternOfRule(rule, nFirst0, ruleDays, bOpen, pattern)) {
-            ImportedEntry entry;
-            CDataAppointment& record = entry.record;
-            fieldsOf(component, record, nReplaced, cuts);
-            record.m_bSeries = TRUE;
-            record.m_pattern = pattern;
-            record.m_pattern.m_nStartTime = (short)nStart0;
-            record.m_pattern.m_nEndTime = (short)nEnd0;
-            ReadAlarm(component, false, instances[0].nStart, instances[0].nEnd, instances[0].nStart, context.machine,
-                      record, notes);
-            entry.info = info;
-            record.m_strExchange = info.Format();
-            entries.push_back(entry);
-            return finish(true);
+        const bool bOpen = !m_rule.m_bUntil && m_rule.m_nCount == 0;
+        if (!CICalMapping::PatternOfRule(m_rule, ruleDays.front(), ruleDays, bOpen, pattern))
+            return false;
+        ImportedEntry entry;
+        CDataAppointment& record = entry.record;
+        FieldsOf(m_component, record);
+        record.m_bSeries = TRUE;
+        record.m_pattern = pattern;
+        record.m_pattern.m_nStartTime = (short)nStart0;
+        record.m_pattern.m_nEndTime = (short)nEnd0;
+        ReadAlarm(m_component, false, m_instances[0].nStart, m_instances[0].nEnd, m_instances[0].nStart,
+                  m_context.machine, record, m_notes);
+        if (nEarlier > 0) {
+            CMfxString strNote;
+            strNote.FormatId(IDS_ICAL_SERIES_BEFORE_1900, DayText(nFirst0).c_str(), DayText(ruleDays.front()).c_str(),
+                             (int)nEarlier);
+            m_notes.Add(strNote);
         }
+        entry.info = m_info;
+        Add(entry);
+        return true;
     }
 
-    // ---- single entries: the instances (of a recurrence OX cannot hold, up to the limit) -----------
-    std::vector<Instance> taken = instances;
-    bool bLimited = false;
-    long nLimitDay = context.nToday + context.nOccurrenceDays;
-    if (bRecurring) {
-        taken.erase(std::remove_if(taken.begin(), taken.end(),
-                                   [nLimitDay](const Instance& i) { return i.nStart / 86400 > nLimitDay; }),
-                    taken.end());
-        bLimited = taken.size() < instances.size();
-        if (taken.size() > context.nMaxOccurrences) {
-            // The ones nearest to the import day: from it on, filled up with earlier ones.
-            size_t nFrom = 0;
-            while (nFrom < taken.size() && taken[nFrom].nStart / 86400 < context.nToday)
-                ++nFrom;
-            nFrom = std::min(nFrom, taken.size() - context.nMaxOccurrences);
-            taken = std::vector<Instance>(taken.begin() + nFrom, taken.begin() + nFrom + context.nMaxOccurrences);
-            bLimited = true;
+    // ---- single entries --------------------------------------------------------------------------------
+    // The instances as single appointments; of a recurrence OX cannot hold those from the day of
+    // the import (or the recurrence's first day, when that comes later) for two years, at most
+    // 500; an event over several days as a daily series (all day) or an appointment a day.
+    bool ReadSingles()
+    {
+        std::vector<Instance> taken = m_instances;
+        long nEarlier = 0, nLater = 0, nWindowFirst = 0, nWindowLast = 0;
+        if (m_bRecurring) {
+            nWindowFirst = std::max(m_context.nToday, CICalDateTime::DayOfLinear(m_instances.front().nStart));
+            nWindowLast = nWindowFirst + m_context.nOccurrenceDays - 1;
+            taken.clear();
+            for (const Instance& instance : m_instances) {
+                const long nDay = CICalDateTime::DayOfLinear(instance.nStart);
+                if (nDay < nWindowFirst)
+                    ++nEarlier;
+                else if (nDay > nWindowLast || taken.size() >= m_context.nMaxOccurrences)
+                    ++nLater;
+                else
+                    taken.push_back(instance);
+            }
+            if (taken.empty()) {
+                if (m_strRuleReason.IsEmpty())
+                    m_strRuleReason = CMfxString(IDS_ICAL_REASON_RULE);
+                CMfxString strReason;
+                strReason.FormatId(IDS_ICAL_RULE_ALL_PAST, (LPCTSTR)m_strRuleReason, (int)nEarlier,
+                                   DayText(m_context.nToday).c_str());
+                m_report.Add(m_strSubject, strReason, TRUE);
+                return false;
+            }
+        }
+        int nEntries = 0;
+        bool bMultiDay = false, bCut = false;
+        long nSpanFirst = 0, nSpanLast = 0;
+        for (const Instance& instance : taken) {
+            long nFirst, nLast;
+            int nStartMinute, nEndMinute;
+            SpanOf(instance, nFirst, nLast, nStartMinute, nEndMinute);
+            if (nFirst < FirstDay() || nLast > LastDay())
+                continue;
+            ImportedEntry entry;
+            FieldsOf(*instance.pSource, entry.record);
+            ReadAlarm(*instance.pSource, false, instance.nStart, instance.nEnd, instance.nStart, m_context.machine,
+                      entry.record, m_cuts);
+            entry.info = m_info;
+            entry.info.m_strPart = instance.strPart;
+            CDataSerienTermin& p = entry.record.m_pattern;
+            if (nFirst == nLast) {
+                p.m_nPatternStart = p.m_nPatternEnd = nFirst;
+                p.m_nStartTime = (short)nStartMinute;
+                p.m_nEndTime = (short)nEndMinute;
+                Add(entry);
+                ++nEntries;
+                continue;
+            }
+            bMultiDay = true;
+            nSpanFirst = nFirst;
+            nSpanLast = nLast;
+            if (instance.bDate && !m_bRecurring) {
+                // All day over several days: one daily series over the days.
+                entry.record.m_bSeries = TRUE;
+                p.m_nType = CDataSerienTermin::daily;
+                p.m_nDailyInterval = 1;
+                p.m_bNoEnd = FALSE;
+                p.m_bDefaultEnd = FALSE;
+                p.m_nPatternStart = nFirst;
+                p.m_nPatternEnd = nLast;
+                p.m_nStartTime = 0;
+                p.m_nEndTime = kLastMinute;
+                Add(entry);
+                ++nEntries;
+                continue;
+            }
+            // Timed over several days: one appointment a day, the first from its start, the last
+            // to its end, the days between all day; the first kMaxDayParts days only.
+            const long nStop = std::min(nLast, nFirst + kMaxDayParts - 1);
+            bCut = bCut || nStop < nLast;
+            for (long nDay = nFirst; nDay <= nStop; ++nDay) {
+                ImportedEntry part = entry;
+                CDataSerienTermin& q = part.record.m_pattern;
+                q.m_nPatternStart = q.m_nPatternEnd = nDay;
+                q.m_nStartTime = (short)(nDay == nFirst && !instance.bDate ? nStartMinute : 0);
+                q.m_nEndTime = (short)(nDay == nLast && !instance.bDate ? nEndMinute : kLastMinute);
+                if (nDay != nFirst)
+                    part.record.m_bRemind = FALSE;
+                part.info.m_strPart = (instance.strPart.empty() ? "" : instance.strPart + "/") + "D:" +
+                                      CICalDateTime::FormatDay(nDay);
+                Add(part);
+                ++nEntries;
+            }
+        }
+        if (m_entries.empty()) {
+            m_report.Add(m_strSubject, CMfxString(m_bRecurring ? IDS_ICAL_RULE_NONE : IDS_ICAL_RANGE), TRUE);
+            return false;
+        }
+        if (m_bRecurring) {
+            CMfxString strNote;
+            if (m_strRuleReason.IsEmpty())
+                m_strRuleReason = CMfxString(IDS_ICAL_REASON_RULE);
+            strNote.FormatId(IDS_ICAL_RULE_SINGLES, (LPCTSTR)m_strRuleReason, nEntries);
+            m_notes.Add(strNote);
+            if (nEarlier > 0 || nLater > 0) {
+                CMfxString strWindow;
+                // (the last day taken when the count ended them before the window's end)
+                const long nShown = taken.size() >= m_context.nMaxOccurrences
+                                        ? CICalDateTime::DayOfLinear(taken.back().nStart)
+                                        : std::min(nWindowLast, LastDay());
+                strWindow.FormatId(IDS_ICAL_RULE_WINDOW, DayText(nWindowFirst).c_str(), DayText(nShown).c_str(),
+                                   (int)nEarlier, (int)nLater);
+                m_notes.Add(strWindow);
+            }
+            if (bCut) {
+                CMfxString strNote;
+                strNote.FormatId(IDS_ICAL_DAYS_CUT, (int)kMaxDayParts);
+                m_notes.Add(strNote);
+            }
+        } else if (bMultiDay) {
+            CMfxString strNote;
+            if (m_entries.size() == 1 && m_entries[0].record.m_bSeries)
+                strNote.FormatId(IDS_ICAL_DAYS_SERIES, DayText(nSpanFirst).c_str(), DayText(nSpanLast).c_str());
+            else if (bCut)
+                strNote.FormatId(IDS_ICAL_DAYS_PARTS_LIMIT, DayText(nSpanFirst).c_str(), DayText(nSpanLast).c_str(),
+                                 (int)m_entries.size(), DayText(nSpanFirst + kMaxDayParts - 1).c_str(),
+                                 (int)(nSpanLast - nSpanFirst + 1 - kMaxDayParts));
+            else
+                strNote.FormatId(IDS_ICAL_DAYS_PARTS, DayText(nSpanFirst).c_str(), DayText(nSpanLast).c_str(),
+                                 (int)m_entries.size());
+            m_notes.Add(strNote);
+        }
+        return Finish();
+    }
+
+    // ---- the entries and the report ----------------------------------------------------------------
+    // An entry for the component; its reminder settled against the time of the import.
+    void Add(ImportedEntry& entry)
+    {
+        CICalMapping::SettleReminder(entry, m_context.nNow);
+        entry.record.m_strExchange = entry.info.Format();
+        m_entries.push_back(entry);
+    }
+
+    // The adjustments for the caller, who lists them when the import takes the entries.
+    bool Finish()
+    {
+        if (!m_strUnknownZone.empty()) {
+            CMfxString strNote;
+            strNote.FormatId(IDS_ICAL_ZONE_UNKNOWN, (LPCTSTR)ical::AnsiFromUtf8(m_strUnknownZone, NULL));
+            m_notes.InsertAt(0, strNote);
+        }
+        if (m_bEndBeforeStart)
+            m_notes.Add(CMfxString(IDS_ICAL_END_BEFORE_START));
+        // Cuts and replacements once per component, however many entries it became.
+        CStringArray seen;
+        for (int i = 0; i < m_cuts.GetSize(); ++i) {
+            bool bSeen = false;
+            for (int k = 0; k < seen.GetSize() && !bSeen; ++k)
+                bSeen = seen[k] == m_cuts[i];
+            if (!bSeen) {
+                seen.Add(m_cuts[i]);
+                m_notes.Add(m_cuts[i]);
+            }
+        }
+        if (m_nReplaced > 0) {
+            CMfxString strNote;
+            strNote.FormatId(IDS_ICAL_CHARS_REPLACED, m_nReplaced);
+            m_notes.Add(strNote);
+        }
+        m_adjustments.Append(m_notes);
+        return true;
+    }
+
+    const CICalComponent& m_component;
+    const std::vector<const CICalComponent*>& m_overrides;
+    CICalMapping::ImportContext& m_context;
+    std::vector<ImportedEntry>& m_entries;
+    CICalReport& m_report;
+    CStringArray& m_adjustments;
+    const CString m_strSubject;
+    const bool m_bTodo;
+
+    std::string m_strUnknownZone;
+    CStringArray m_notes; // adjustments
+    CStringArray m_cuts;  // texts cut, alarms left (once per component)
+    int m_nReplaced = 0;
+    CICalExchangeInfo m_info;
+
+    // times
+    CICalDateTime m_start, m_due;
+    bool m_bStart = false, m_bDue = false;
+    Clock m_clock;
+    long long m_nOwnStart = 0, m_nOwnEnd = 0;
+    bool m_bEndBeforeStart = false;
+
+    // an event's instances
+    bool m_bDate = false;
+    std::vector<Instance> m_instances;
+    CString m_strRuleReason;
+    bool m_bRecurring = false;
+    bool m_bHoldable = true;
+    CICalRule m_rule;
+    bool m_bRule = false;
+};
+
+} // namespace
+
+bool CICalMapping::ReadComponent(const CICalComponent& component, const std::vector<const CICalComponent*>& overrides,
+                                 ImportContext& context, std::vector<ImportedEntry>& entries, CICalReport& report,
+                                 CStringArray& adjustments)
+{
+    return CComponentReader(component, overrides, context, entries, report, adjustments).Read();
+}
+
+void CICalMapping::SettleReminder(ImportedEntry& entry, long long nNow)
+{
+    CDataAppointment& record = entry.record;
+    entry.bPastReminder = false;
+    if (!record.m_bRemind || (record.m_bTodo && record.m_strTodoState == "E"))
+        return;
+    const CDataSerienTermin& p = record.m_pattern;
+    const long long nLead = (long long)record.m_nRemindSpan * 60;
+    const long long nTime = std::max<int>(p.m_nStartTime, 0) * 60LL;
+    auto dueOf = [&](long nDay) { return (long long)nDay * 86400 + nTime - nLead; };
+    if (!record.m_bSeries || record.m_bTodo) {
+        if (dueOf(record.m_bTodo ? p.m_nPatternEnd : p.m_nPatternStart) >= nNow)
+            return;
+    } else {
+        // A series reminds from its next occurrence whose reminder is still to come: the timer
+        // would otherwise begin at its first day and catch up every occurrence since.
+        std::vector<DWORD> days;
+        long nFirst = 0;
+        ExpandRecurrence(p, days, nFirst);
+        long nNext = -1;
+        for (DWORD d : days)
+            if (dueOf((long)d) >= nNow && (nNext < 0 || (long)d < nNext))
+                nNext = (long)d;
+        if (nNext >= 0) {
+            if (nNext != nFirst)
+                record.m_dtNextOccurrence = CDateValue(nNext, 0);
+            return;
         }
     }
-    int nEntries = 0;
-    bool bMultiDay = false;
-    long nSpanFirst = 0, nSpanLast = 0;
-    for (const Instance& instance : taken) {
-        long nFirst, nLast;
-        int nStartMinute, nEndMinute;
-        spanOf(instance, nFirst, nLast, nStartMinute, nEndMinute);
-        if (nFirst < FirstDay() || nLast > LastDay())
-            continue;
-        ImportedEntry entry;
-        fieldsOf(*instance.pSource, entry.record, nReplaced, cuts);
-        ReadAlarm(*instance.pSource, false, instance.nStart, instance.nEnd, instance.nStart, context.machine,
-                  entry.record, cuts);
-        entry.info = info;
-        entry.info.m_strPart = instance.strPart;
-        CDataSerienTermin& p = entry.record.m_pattern;
-        if (nFirst == nLast) {
-            p.m_nPatternStart = p.m_nPatternEnd = nFirst;
-            p.m_nStartTime = (short)nStartMinute;
-            p.m_nEndTime = (short)nEndMinute;
-            entry.record.m_strExchange = entry.info.Format();
-            entries.push_back(entry);
-            ++nEntries;
-            continue;
-        }
-        bMultiDay = true;
-        nSpanFirst = nFirst;
-        nSpanLast = nLast;
-        if (instance.bDate && !bRecurring) {
-            // All day over several days: one daily series over the days.
-            entry.record.m_bSeries = TRUE;
-            p.m_nType = CDataSerienTermin::daily;
-            p.m_nDailyInterval = 1;
-            p.m_bNoEnd = FALSE;
-            p.m_bDefaultEnd = FALSE;
-            p.m_nPatternStart = nFirst;
-            p.m_nPatternEnd = nLast;
-            p.m_nStartTime = 0;
-            p.m_nEndTime = kLastMinute;
-            entry.record.m_strExchange = entry.info.Format();
-            entries.push_back(entry);
-            ++nEntries;
-            continue;
-        }
-        // Timed over several days: one appointment a day, the first from its start, the last to
-        // its end, the days between all day.
-        for (long nDay = nFirst; nDay <= nLast; ++nDay) {
-            ImportedEntry part = entry;
-            CDataSerienTermin& q = part.record.m_pattern;
-            q.m_nPatternStart = q.m_nPatternEnd = nDay;
-            q.m_nStartTime = (short)(nDay == nFirst && !instance.bDate ? nStartMinute : 0);
-            q.m_nEndTime = (short)(nDay == nLast && !instance.bDate ? nEndMinute : kLastMinute);
-            if (nDay != nFirst)
-                part.record.m_bRemind = FALSE;
-            part.info.m_strPart = (instance.strPart.empty() ? "" : instance.strPart + "/") + "D:" +
-                                  CICalDateTime::FormatDay(nDay);
-            part.record.m_strExchange = part.info.Format();
-            entries.push_back(part);
-            ++nEntries;
-        }
-    }
-    if (entries.empty()) {
-        report.Add(strSubject, CMfxString(bRecurring ? IDS_ICAL_RULE_NONE : IDS_ICAL_RANGE), TRUE);
-        return false;
-    }
-    if (bRecurring) {
-        CMfxString strNote;
-        if (strRuleReason.IsEmpty())
-            strRuleReason = CMfxString(IDS_ICAL_REASON_RULE);
-        strNote.FormatId(IDS_ICAL_RULE_SINGLES, (LPCTSTR)strRuleReason, nEntries);
-        notes.Add(strNote);
-        if (bLimited) {
-            CMfxString strLimit;
-            strLimit.FormatId(IDS_ICAL_RULE_LIMIT, (int)taken.size(), (int)context.nMaxOccurrences,
-                              DayText(std::min<long>(nLimitDay, LastDay())).c_str());
-            notes.Add(strLimit);
-        }
-    } else if (bMultiDay) {
-        CMfxString strNote;
-        if (entries.size() == 1 && entries[0].record.m_bSeries)
-            strNote.FormatId(IDS_ICAL_DAYS_SERIES, DayText(nSpanFirst).c_str(), DayText(nSpanLast).c_str());
-        else
-            strNote.FormatId(IDS_ICAL_DAYS_PARTS, DayText(nSpanFirst).c_str(), DayText(nSpanLast).c_str(),
-                             (int)entries.size());
-        notes.Add(strNote);
-    }
-    return finish(true);
+    // Every reminder of the entry lay before the import: stored acknowledged, as after a closed
+    // reminder window; the reminder flag and its lead stay as the file has them.
+    record.m_strStatus = CDataAppointment::kStatusAcknowledged;
+    entry.bPastReminder = true;
 }

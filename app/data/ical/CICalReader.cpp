@@ -1,5 +1,6 @@
 #include "CICalReader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ICalText.h"
@@ -24,19 +25,18 @@ void Unfold(const std::string& strData, std::vector<std::pair<std::string, int>>
         nPos = 3;
     int nLine = 0;
     while (nPos < strData.size()) {
-        size_t nEnd = strData.find('\n', nPos);
-        if (nEnd == std::string::npos)
-            nEnd = strData.size();
-        size_t nStop = nEnd;
-        if (nStop > nPos && strData[nStop - 1] == '\r')
-            --nStop;
+        // A line ends in CR LF, LF or a CR alone (files of older Macintosh programs).
+        const size_t nStop = std::min(strData.find_first_of("\r\n", nPos), strData.size());
+        size_t nNext = nStop + 1;
+        if (nStop + 1 < strData.size() && strData[nStop] == '\r' && strData[nStop + 1] == '\n')
+            ++nNext;
         ++nLine;
         const char first = nStop > nPos ? strData[nPos] : '\0';
         if ((first == ' ' || first == '\t') && !lines.empty())
             lines.back().first.append(strData, nPos + 1, nStop - nPos - 1);
         else if (nStop > nPos)
             lines.emplace_back(strData.substr(nPos, nStop - nPos), nLine);
-        nPos = nEnd + 1;
+        nPos = nNext;
     }
 }
 

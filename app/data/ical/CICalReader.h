@@ -1,6 +1,6 @@
-// Reads an iCalendar file into components: a UTF-8 byte-order mark is skipped, lines end in CR LF
-// or LF, folded lines are joined, property and parameter names are taken in any case, parameter
-// values quoted or not. A line that is no content line marks the component it stands in as broken
+// Reads an iCalendar file into components: a UTF-8 byte-order mark is skipped, lines end in CR LF,
+// LF or a CR alone, folded lines are joined, property and parameter names are taken in any case,
+// parameter values quoted or not. A line that is no content line marks the component it stands in as broken
 // (its first such line is kept) and the rest of the file is read on; an END that closes an outer
 // component closes the ones left open inside it, which are broken too.
 #pragma once

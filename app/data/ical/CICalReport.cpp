@@ -8,7 +8,8 @@ CICalReport::CICalReport() {}
 void CICalReport::Clear()
 {
     m_nWritten = m_nAppointments = m_nTodos = m_nMade = m_nChanged = m_nUnchanged = m_nAdjusted = m_nSkipped =
-        m_nDeleted = 0;
+        m_nDeleted = m_nPastReminders = 0;
+    m_nGeneral = 0;
     m_lines.RemoveAll();
     m_bCounted = FALSE;
 }
@@ -26,6 +27,8 @@ void CICalReport::Add(const CString& strSubject, const CString& strReason, BOOL 
         m_bCounted = TRUE;
     }
 }
+
+void CICalReport::AddGeneral(const CString& strLine) { m_lines.InsertAt(m_nGeneral++, strLine); }
 
 CString CICalReport::GetExportSummary(const CString& strPath) const
 {

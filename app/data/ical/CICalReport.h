@@ -16,6 +16,8 @@ public:
     void Add(const CString& strSubject, const CString& strReason, BOOL bSkipped);
     // The next lines belong to a component of its own (for the count of adjusted components).
     void NextComponent() { m_bCounted = FALSE; }
+    // A line of no component (about the whole import), before the components' lines.
+    void AddGeneral(const CString& strLine);
 
     // The export's summary for the file strPath: its counts of appointments and series and of
     // to-dos, each in the singular for one.
@@ -33,8 +35,10 @@ public:
     int m_nAdjusted = 0;
     int m_nSkipped = 0;
     int m_nDeleted = 0;
+    int m_nPastReminders = 0; // import: entries made or changed whose reminders lay before it
 
 private:
     CStringArray m_lines;
+    int m_nGeneral = 0; // the general lines at the head of m_lines
     BOOL m_bCounted = FALSE;
 };

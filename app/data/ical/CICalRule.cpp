@@ -201,8 +201,8 @@ void CICalRule::Expand(long long nStart, bool bDateOnly, long long nUntil, long 
     occurrences.clear();
     if (m_freq == none || nMax == 0)
         return;
-    const long nStartDay = (long)(nStart / 86400);
-    const int nStartSeconds = (int)(nStart % 86400);
+    const long nStartDay = CICalDateTime::DayOfLinear(nStart);
+    const int nStartSeconds = CICalDateTime::SecondOfDay(nStart);
     int nStartYear, nStartMonth, nStartDom;
     CICalDateTime::CivilOf(nStartDay, nStartYear, nStartMonth, nStartDom);
     const long long nEnd = std::min(nUntil, nLimit);
@@ -373,8 +373,8 @@ void CICalRule::Expand(long long nStart, bool bDateOnly, long long nUntil, long 
     const long long kMaxSteps = 5000000;
     long long t = nStart;
     for (long long nSteps = 0; nSteps < kMaxSteps && t <= nEnd; ++nSteps, t += nStep) {
-        const int nSeconds = (int)(t % 86400);
-        if (!dayPasses((long)(t / 86400)))
+        const int nSeconds = CICalDateTime::SecondOfDay(t);
+        if (!dayPasses(CICalDateTime::DayOfLinear(t)))
             continue;
         if (!m_byHour.empty() && !Contains(m_byHour, nSeconds / 3600))
             continue;

@@ -8,6 +8,7 @@
 #include "CICalComponent.h"
 #include "CICalWriter.h"
 #include "ICalText.h"
+#include "ICalZoneNames.h"
 
 namespace {
 
@@ -44,34 +45,6 @@ std::string FormatOffset(int nSeconds)
         snprintf(sz, sizeof sz, "%c%02d%02d", nSeconds < 0 ? '-' : '+', n / 3600, n / 60 % 60);
     return sz;
 }
-
-// Common IANA names and the Windows zones of the same rules.
-struct NameMap {
-    const char* pszIana;
-    const char* pszWindows;
-};
-const NameMap kIanaNames[] = {
-    {"Europe/Berlin", "W. Europe Standard Time"},     {"Europe/Vienna", "W. Europe Standard Time"},
-    {"Europe/Zurich", "W. Europe Standard Time"},     {"Europe/Amsterdam", "W. Europe Standard Time"},
-    {"Europe/Rome", "W. Europe Standard Time"},       {"Europe/Stockholm", "W. Europe Standard Time"},
-    {"Europe/Luxembourg", "W. Europe Standard Time"}, {"Europe/Paris", "Romance Standard Time"},
-    {"Europe/Brussels", "Romance Standard Time"},     {"Europe/Madrid", "Romance Standard Time"},
-    {"Europe/Copenhagen", "Romance Standard Time"},   {"Europe/Prague", "Central Europe Standard Time"},
-    {"Europe/Budapest", "Central Europe Standard Time"}, {"Europe/Warsaw", "Central European Standard Time"},
-    {"Europe/London", "GMT Standard Time"},           {"Europe/Dublin", "GMT Standard Time"},
-    {"Europe/Lisbon", "GMT Standard Time"},           {"Europe/Helsinki", "FLE Standard Time"},
-    {"Europe/Athens", "GTB Standard Time"},           {"Europe/Istanbul", "Turkey Standard Time"},
-    {"Europe/Moscow", "Russian Standard Time"},       {"America/New_York", "Eastern Standard Time"},
-    {"America/Chicago", "Central Standard Time"},     {"America/Denver", "Mountain Standard Time"},
-    {"America/Phoenix", "US Mountain Standard Time"}, {"America/Los_Angeles", "Pacific Standard Time"},
-    {"America/Anchorage", "Alaskan Standard Time"},   {"Pacific/Honolulu", "Hawaiian Standard Time"},
-    {"America/Toronto", "Eastern Standard Time"},     {"America/Sao_Paulo", "E. South America Standard Time"},
-    {"Asia/Tokyo", "Tokyo Standard Time"},            {"Asia/Shanghai", "China Standard Time"},
-    {"Asia/Kolkata", "India Standard Time"},          {"Asia/Dubai", "Arabian Standard Time"},
-    {"Asia/Singapore", "Singapore Standard Time"},    {"Australia/Sydney", "AUS Eastern Standard Time"},
-    {"UTC", "UTC"},                                   {"Etc/UTC", "UTC"},
-    {"GMT", "UTC"},                                   {"Etc/GMT", "UTC"},
-};
 
 #pragma pack(push, 4)
 struct RegistryTzi {
@@ -187,10 +160,8 @@ CICalTimeZone CICalTimeZone::FromWindowsRules(const std::string& strId, const TI
 
 bool CICalTimeZone::FromWellKnownName(const std::string& strName, CICalTimeZone& zone)
 {
-    std::string strKey = strName;
-    for (const NameMap& entry : kIanaNames)
-        if (_stricmp(entry.pszIana, strName.c_str()) == 0)
-            strKey = entry.pszWindows;
+    const char* pszWindows = ical::WindowsZoneOfIana(strName.c_str());
+    const std::string strKey = pszWindows != nullptr ? pszWindows : strName;
     HKEY hZones = NULL;
     if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kZonesKey, 0, KEY_READ, &hZones) != ERROR_SUCCESS)
         return false;
@@ -296,10 +267,17 @@ long long CICalTimeZone::FromUtc(long long nUtc) const { return nUtc + OffsetAt(
 
 long long CICalTimeZone::ToUtc(long long nLocal) const
 {
-    // The offset in force at the instant the wall time names; in a gap the offset before it.
-    const int nGuess = OffsetAt(nLocal - OffsetAt(nLocal));
-    const int nOffset = OffsetAt(nLocal - nGuess);
-    return nLocal - (FromUtc(nLocal - nOffset) == nLocal ? nOffset : nGuess);
+    // The instants whose wall time this is: one, two when the clock is set back (RFC 5545 3.3.5:
+    // the first of them), none in the gap when it is set forward (the offset before the gap).
+    // Offsets lie within a day of UTC and changes are days apart: the offsets in force a day
+    // before and a day after the wall time are the only candidates.
+    const int nBefore = OffsetAt(nLocal - 86400);
+    const int nAfter = OffsetAt(nLocal + 86400);
+    long long nFirst = LLONG_MAX;
+    for (int nOffset : {nBefore, nAfter})
+        if (OffsetAt(nLocal - nOffset) == nOffset)
+            nFirst = std::min(nFirst, nLocal - nOffset);
+    return nFirst != LLONG_MAX ? nFirst : nLocal - nBefore;
 }
 
 bool CICalTimeZone::SameRulesAs(const CICalTimeZone& other) const

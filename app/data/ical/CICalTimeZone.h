@@ -1,8 +1,9 @@
 // A time zone as iCalendar describes it: observances (standard and daylight time) with their
 // offsets and onsets (DTSTART, a yearly RRULE, RDATEs). Made from a VTIMEZONE of a file, from the
 // machine's Windows time-zone rules, or from a zone Windows knows by its name (the registry's
-// "Time Zones", also reached from a few common IANA names). Converts between the zone's wall time
-// and UTC and writes itself as a VTIMEZONE. Times are seconds since 1900-01-01 00:00.
+// "Time Zones", also reached from every IANA name through ICalZoneNames). Converts between the
+// zone's wall time and UTC and writes itself as a VTIMEZONE. Times are seconds since 1900-01-01
+// 00:00 (before it negative: observances of many files begin in 1601).
 #pragma once
 
 #include <windows.h>
@@ -24,7 +25,7 @@ public:
     // A zone from Windows rules under a name.
     static CICalTimeZone FromWindowsRules(const std::string& strId, const TIME_ZONE_INFORMATION& tzi);
     // A zone Windows knows: a key of the registry's "Time Zones" (or its display text), or an IANA
-    // name of the table of common ones. false when none is found.
+    // name (ICalZoneNames). false when none is found.
     static bool FromWellKnownName(const std::string& strName, CICalTimeZone& zone);
     // A VTIMEZONE of a file; false when it has no TZID or no observance that can be read.
     bool FromComponent(const CICalComponent& component);

@@ -58,7 +58,13 @@ const LONG kNoDay = 364;
 
 #define LOCK_OBJECT() CSingleLock lock(&m_lock, TRUE)
 
-COleTodo::COleTodo() { m_pRecord->m_bTodo = TRUE; }
+// A new to-do begins "N" (not begun), as one of the to-do dialog does; a stored one takes its row's
+// state with its record.
+COleTodo::COleTodo()
+{
+    m_pRecord->m_bTodo = TRUE;
+    m_pRecord->m_strTodoState = "N";
+}
 
 DATE COleTodo::GetStart()
 {
@@ -135,7 +141,7 @@ void COleTodo::SetPercentComplete(long n)
         strState = "E";
     else if (m_pRecord->m_nPercentDone == 0)
         strState = "N";
-    else if (strState == "E" || strState == "N")
+    else if (strState == "E" || strState == "N" || strState.IsEmpty())
         strState = "I";
 }
 

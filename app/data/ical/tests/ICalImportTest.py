@@ -18,7 +18,18 @@ python3-dbfread and compared field by field, the report line by line:
 - a round trip: entries of every kind exported, imported into an empty data directory and
   exported again give the same components;
 - two stations: while station B holds an entry's row (its dialog open), A imports a change of the
-  entry: A lists it as busy and leaves it; B's save is in the row.
+  entry: A lists it as busy and leaves it; B's save is in the row;
+- a calendar with a past (fixtures/vergangenheit.ics, imported at 15.12.2026 10:00): a monthly
+  series since 2012 that OX cannot hold becomes the singles of two years from the day of the import
+  (today's with its reminder stored acknowledged, STATUS "N"), one it holds reminds from its next
+  occurrence (D_NEXT_OC), a past single's reminder is stored acknowledged, a future one's is not,
+  the report counts them; a yearly birthday from 1850 is a series from 1900; a timed event over 40
+  days is 31 appointments; a to-do without dates is listed; DTSTART off its rule counts in COUNT;
+  zones by IANA names (Europe/Oslo, America/Halifax) at dateutil's times; the same file again is
+  unchanged and lists nothing; a file whose lines end in a CR alone reads as with CR LF;
+- exchange within the same minute: station A exports, B imports, A changes the place and exports
+  again at once, B imports: B has the new place (SEQUENCE grew, DTSTAMP is the export's time); B's
+  change goes back to A the same way.
 """
 import datetime
 import hashlib
@@ -30,6 +41,7 @@ import sys
 import dbfread
 import icalendar
 from dateutil.rrule import MONTHLY, TU, rrule
+from dateutil.tz import gettz
 
 import oxtest
 from oxtest import check, require, winpath
@@ -52,8 +64,9 @@ def serial(day):
 
 
 class Probe:
-    def __init__(self, directory, user="ANNA"):
-        env = dict(os.environ, TZ="Europe/Berlin")
+    def __init__(self, directory, user="ANNA", now="2025-01-01 08:00"):
+        # (the fixtures' dates lie ahead of the import's "now")
+        env = dict(os.environ, TZ="Europe/Berlin", OX_TEST_ICAL_NOW=now)
         self.process = subprocess.Popen(oxtest.command("ical_probe", winpath(directory), user), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, env=env)
         require("probe started", "ready", self.process.stdout.readline().decode("utf-8").strip())
@@ -221,6 +234,9 @@ def fixtures(folder):
             line, counts, report = probe.import_file(os.path.join(FIXTURES, name))
             check("%s again: nothing made or changed" % name, (0, 0, total),
                   (counts.get("made"), counts.get("changed"), counts.get("unchanged")))
+            # (what was adjusted was listed at the first import; the skipped are listed again)
+            check("%s again: nothing adjusted" % name, 0, counts.get("adjusted"))
+            check("%s again: only the skipped listed" % name, counts.get("skipped"), len(report))
         check("the table as it was after the second imports", before, digest(data))
 
         # A later version changes the entry; the older one afterwards changes nothing.
@@ -348,11 +364,128 @@ def two_stations(folder):
         b.close()
 
 
+def a_calendar_with_a_past(folder):
+    data = os.path.join(folder, "vergangenheit")
+    os.mkdir(data)
+    probe = Probe(data, now="2026-12-15 10:00")
+    try:
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "vergangenheit.ics"))
+        table = rows(data)
+        treffen = sorted(by_subject(table, "Monatstreffen"), key=lambda r: r["D_FIRST_OC"])
+        check("the monthly series since 2012 OX cannot hold: singles of two years from the import day",
+              [D(2026 + (11 + k) // 12, (11 + k) % 12 + 1, 15) for k in range(24)], [r["D_FIRST_OC"] for r in treffen])
+        check("today's single, its reminder before the import: acknowledged, the reminder kept",
+              [("N", "1", 5)] + [("", "1", 5)] * 23,
+              [(r["STATUS"].strip(), r["REMIND"], int(r["T_REMSPAN"])) for r in treffen])
+        sprech = by_subject(table, "Sprechstunde")
+        check("the monthly series OX holds: one series reminding from its next occurrence",
+              [("1", D(2012, 1, 10), D(2027, 1, 10), "", "1")],
+              [(r["SERIE"].strip(), r["D_FIRST_OC"], r["D_NEXT_OC"], r["STATUS"].strip(), r["REMIND"]) for r in sprech])
+        check("a past single's reminder acknowledged, a coming one's not", [("N", "1"), ("", "1")],
+              [(r["STATUS"].strip(), r["REMIND"]) for s in ("Vorstandssitzung", "Kassenpr\u00fcfung")
+               for r in by_subject(table, s)])
+        opa = by_subject(table, "Geburtstag Urgro\u00dfvater")
+        check("a yearly birthday from 1850: a series from 1900", [("AY", "1", D(1900, 4, 12), 0, 1439)],
+              [(r["TYPE"], r["SERIE"].strip(), r["D_FIRST_OC"], int(r["T_BEGIN"]), int(r["T_END"])) for r in opa])
+        kur = sorted(by_subject(table, "Kur in Bad W\u00f6rishofen"), key=lambda r: r["D_FIRST_OC"])
+        check("a timed event over 40 days: its first 31 days", (31, D(2027, 1, 1), 600, D(2027, 1, 31), 1439),
+              (len(kur), kur[0]["D_FIRST_OC"], int(kur[0]["T_BEGIN"]), kur[-1]["D_FIRST_OC"], int(kur[-1]["T_END"]))
+              if kur else None)
+        check("a to-do without dates: due on the import day", [("TD", D(2026, 12, 15))],
+              [(r["TYPE"], r["D_LAST_OC"]) for r in by_subject(table, "Fotos sortieren")])
+        check("DTSTART off its rule is the first of COUNT", [D(2027, 3, 3), D(2027, 3, 8), D(2027, 3, 15)],
+              sorted(r["D_FIRST_OC"] for r in by_subject(table, "Yoga")))
+        for subject, zone in (("Fjordrundfahrt", "Europe/Oslo"), ("Anruf Halifax", "America/Halifax")):
+            at = datetime.datetime(2027, 6, 15, 9, 0, tzinfo=gettz(zone)).astimezone(gettz("Europe/Berlin"))
+            check("%s (%s, no VTIMEZONE) at dateutil's time" % (subject, zone), [(at.date(), at.hour * 60 + at.minute)],
+                  [(r["D_FIRST_OC"], int(r["T_BEGIN"])) for r in by_subject(table, subject)])
+        check("the report", [
+            "Bei 2 \u00fcbernommenen Eintr\u00e4gen lag die Zeit der Erinnerung schon vor dem Import: ihre Erinnerungen "
+            "wurden als erledigt gespeichert und erscheinen nicht.",
+            "Monatstreffen: Die Wiederholung kann OX nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
+            "\u00fcbernommen.",
+            "Monatstreffen: \u00dcbernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\u00f6chstens zwei Jahre und "
+            "500 Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\u00e4ter liegt); 178 fr\u00fchere und "
+            "853 sp\u00e4tere fehlen.",
+            "Geburtstag Urgro\u00dfvater: Die Serie beginnt am 12.04.1850; OX zeigt Tage erst ab 1900 und hat sie ab dem "
+            "12.04.1900 \u00fcbernommen. Die 50 Termine davor fehlen.",
+            "Kur in Bad W\u00f6rishofen: Der Eintrag \u00fcber mehrere Tage (01.01.2027 bis 09.02.2027) wurde als 31 Termine "
+            "\u00fcbernommen, einer je Tag bis zum 31.01.2027; die \u00fcbrigen 9 Tage fehlen.",
+            "Fotos sortieren: Die Aufgabe hat weder Beginn noch F\u00e4lligkeit; sie wurde als am Tag des Imports "
+            "(15.12.2026) f\u00e4llig \u00fcbernommen.",
+            "Yoga: Die Wiederholung kann OX nicht als Serie speichern (FREQ=WEEKLY;BYDAY=MO;COUNT=3); sie wurde als 3 "
+            "einzelne Termine \u00fcbernommen.",
+        ], report)
+        made = counts.get("made")
+        line, counts, report = probe.import_file(os.path.join(FIXTURES, "vergangenheit.ics"))
+        check("the same file again: unchanged, nothing adjusted, nothing listed", (0, 0, made, 0, []),
+              (counts.get("made"), counts.get("changed"), counts.get("unchanged"), counts.get("adjusted"), report))
+
+        # Lines ending in a CR alone.
+        with open(os.path.join(FIXTURES, "vergangenheit.ics"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        mac = os.path.join(folder, "mac.ics")
+        with open(mac, "w", encoding="utf-8", newline="") as f:
+            f.write(text.replace("\r\n", "\r").replace("geburtstag-opa@", "mac-opa@"))
+        line, counts, report = probe.import_file(mac)
+        check("a file of CR line ends: the same entries (one new UID)", (1, made - 1), (counts.get("made"), counts.get("unchanged")))
+    finally:
+        probe.close()
+
+
+def same_minute(folder):
+    """Station A exports, B imports, A changes the place and exports again at once, B imports."""
+    a_data, b_data = os.path.join(folder, "station_a"), os.path.join(folder, "station_b")
+    os.mkdir(a_data)
+    os.mkdir(b_data)
+    a, b = Probe(a_data), Probe(b_data)
+    try:
+        require("A's entry", True, a.ask("add subject=Vereinsabend\tday=2025-03-10\tstart=1140\tend=1260\tplace=Raum 1")[0]
+                .startswith("entry "))
+        entry = int(by_subject(rows(a_data), "Vereinsabend")[0]["RECORDID"])
+        first, second = os.path.join(folder, "a1.ics"), os.path.join(folder, "a2.ics")
+        before = datetime.datetime.utcnow().replace(microsecond=0)
+        require("A exports", "exported 1", a.ask("export " + winpath(first))[0])
+        line, counts, report = b.import_file(first)
+        require("B imports", 1, counts.get("made"))
+        require("A changes the place", ["held", "written"], a.ask("hold %d" % entry) + a.ask("place %d Raum 2" % entry))
+        require("A exports again", "exported 1", a.ask("export " + winpath(second))[0])
+        after = datetime.datetime.utcnow().replace(microsecond=0) + datetime.timedelta(seconds=1)
+        line, counts, report = b.import_file(second)
+        check("B takes the change", (0, 1, []), (counts.get("made"), counts.get("changed"), report))
+        check("B's entry has the new place", ["Raum 2"], [r["ORT"].strip() for r in by_subject(rows(b_data), "Vereinsabend")])
+        events = [next(c for c in icalendar.Calendar.from_ical(open(p, "rb").read()).walk() if c.name == "VEVENT")
+                  for p in (first, second)]
+        check("SEQUENCE grows with the change", (None, 1), tuple(e.get("SEQUENCE") for e in events))
+        for e in events:
+            stamp = e.decoded("DTSTAMP").replace(tzinfo=None)
+            check("DTSTAMP is the export's time", True, before <= stamp <= after)
+            check("LAST-MODIFIED not after DTSTAMP", True, e.decoded("LAST-MODIFIED") <= e.decoded("DTSTAMP"))
+
+        # Back: B changes the entry and exports, A imports.
+        b_entry = int(by_subject(rows(b_data), "Vereinsabend")[0]["RECORDID"])
+        back = os.path.join(folder, "b1.ics")
+        require("B changes the place", ["held", "written"], b.ask("hold %d" % b_entry) + b.ask("place %d Saal" % b_entry))
+        require("B exports", "exported 1", b.ask("export " + winpath(back))[0])
+        line, counts, report = a.import_file(back)
+        check("A takes B's change", (0, 1), (counts.get("made"), counts.get("changed")))
+        check("A's entry has B's place", ["Saal"], [r["ORT"].strip() for r in by_subject(rows(a_data), "Vereinsabend")])
+        # A's earlier file now is an older version at B: nothing changes there.
+        line, counts, report = b.import_file(second)
+        check("the earlier file changes nothing at B", (0, 0), (counts.get("made"), counts.get("changed")))
+        check("B's place stays", ["Saal"], [r["ORT"].strip() for r in by_subject(rows(b_data), "Vereinsabend")])
+    finally:
+        a.close()
+        b.close()
+
+
 def main():
     folder = oxtest.folder("ical_import_")
     fixtures(folder)
     round_trip(folder)
     two_stations(folder)
+    a_calendar_with_a_past(folder)
+    same_minute(folder)
     return oxtest.report()
 
 

@@ -11,8 +11,11 @@ the zone Europe/Berlin, and exports them:
   from its first day and compared day by day with OX's own expansion of the same entry;
 - the file's VTIMEZONE read by dateutil's tzical gives Europe/Berlin's offsets;
 - every physical line ends in CR LF and holds at most 75 octets; the 140-character subject folds;
-- a second export writes the same bytes (the same UIDs); a series that shows no day is listed and
-  not written; an unwritable target is refused with the German text and leaves no file.
+- a second export writes the same bytes but DTSTAMP, the export's time (the same UIDs); a series
+  that shows no day is listed and not written; an unwritable target is refused with the German
+  text and leaves no file; a target whose path is 259 characters long (the limit) is written;
+- a to-do's DUE lies after its DTSTART (a to-do due on its start day has no DTSTART), a done one
+  has COMPLETED.
 """
 import datetime
 import os
@@ -163,6 +166,11 @@ def main():
         for subject, state, prio, percent in todos:
             ids[subject] = probe.add(kind="todo", subject=subject, day="2024-04-01", due="2024-04-10", start=720,
                                      state=state, priority=prio, percent=percent, remind=1, lead=60)
+        # Due on their start day: without a time, at midnight, later that day.
+        same_day = {"Aufgabe am Tag": -1, "Aufgabe um Mitternacht": 0, "Aufgabe am Abend": 1080}
+        for subject, minute in same_day.items():
+            ids[subject] = probe.add(kind="todo", subject=subject, day="2024-04-02", due="2024-04-02", start=minute,
+                                     state="N")
         for subject, pattern, start, end in SERIES:
             ids[subject] = probe.add(subject=subject, pattern=pattern, start=start, end=end)
         nothing = probe.add(subject="Serie ohne Tag", pattern="1 2024-01-01 2024-12-31 0 0 0 0 1 0000000 1 0 0 0 0 1 0",
@@ -245,6 +253,24 @@ def main():
             check(subject + " alarm before due", ("END", datetime.timedelta(minutes=-60)),
                   (alarm[0]["TRIGGER"].params.get("RELATED"), alarm[0].decoded("TRIGGER")) if alarm else None)
 
+        # DUE after DTSTART (RFC 5545 3.8.2.3); COMPLETED of the done one.
+        for c in components.values():
+            if c.name == "VTODO" and c.get("DTSTART") is not None:
+                start, due = c.decoded("DTSTART"), c.decoded("DUE")
+                if not isinstance(start, datetime.datetime):
+                    start, due = datetime.datetime.combine(start, datetime.time()), datetime.datetime.combine(due, datetime.time())
+                check("%s: DUE after DTSTART" % c.get("SUMMARY"), True, due > start)
+        check("a to-do due on its start day: DTSTART only when earlier",
+              {"Aufgabe am Tag": None, "Aufgabe um Mitternacht": None, "Aufgabe am Abend": datetime.date(2024, 4, 2)},
+              {s: (as_date(components[uids[s]].decoded("DTSTART").astimezone(BERLIN))
+                   if components[uids[s]].get("DTSTART") is not None else None) for s in same_day})
+        check("the due times of those", [datetime.date(2024, 4, 2), datetime.datetime(2024, 4, 2, 0, 0, tzinfo=BERLIN),
+                                         datetime.datetime(2024, 4, 2, 18, 0, tzinfo=BERLIN)],
+              [components[uids["Aufgabe am Tag"]].decoded("DUE")] +
+              [components[uids[s]].decoded("DUE").astimezone(BERLIN) for s in ("Aufgabe um Mitternacht", "Aufgabe am Abend")])
+        check("COMPLETED of the done to-do only", {"Aufgabe E"},
+              {str(c.get("SUMMARY")) for c in components.values() if c.get("COMPLETED") is not None})
+
         # Series: dateutil's days over three years equal OX's.
         zones = dtz.tzical(target)
         file_zone = zones.get(zones.keys()[0])
@@ -275,10 +301,29 @@ def main():
                      datetime.datetime(2031, 3, 30, 3, 30), datetime.datetime(2031, 10, 26, 1, 30)):
             check("zone offset at %s" % when, BERLIN.utcoffset(when), zone.utcoffset(when))
 
-        # The same bytes again.
+        # The same bytes again, but the export's time.
+        def without_stamps(data):
+            return [l for l in data.split(b"\r\n") if not l.startswith(b"DTSTAMP:")]
         again = os.path.join(folder, "nochmal.ics")
+        before = datetime.datetime.utcnow().replace(microsecond=0)
         require("second export", "exported %d" % len(ids), probe.ask("export " + winpath(again))[0])
-        check("a second export writes the same bytes", raw, open(again, "rb").read())
+        after = datetime.datetime.utcnow().replace(microsecond=0) + datetime.timedelta(seconds=1)
+        again_raw = open(again, "rb").read()
+        check("a second export writes the same bytes but DTSTAMP", without_stamps(raw), without_stamps(again_raw))
+        stamps = {l for l in again_raw.split(b"\r\n") if l.startswith(b"DTSTAMP:")}
+        check("one DTSTAMP, the export's time", True, len(stamps) == 1 and
+              before <= datetime.datetime.strptime(stamps.pop().decode()[8:], "%Y%m%dT%H%M%SZ") <= after)
+
+        # A target at the length limit of a path (259 characters): its temporary file fits too.
+        deep = os.path.join(folder, "tief")
+        while len(winpath(os.path.join(deep, "x" * 60))) < 259 - 20:
+            deep = os.path.join(deep, "Ordner_mit_langem_Namen")
+        os.makedirs(deep)
+        name = "T" * (259 - len(winpath(deep)) - 1 - 4) + ".ics"
+        at_limit = os.path.join(deep, name)
+        require("the target's path has 259 characters", 259, len(winpath(at_limit)))
+        check("a target at the limit is written", "exported %d" % len(ids), probe.ask("export " + winpath(at_limit))[0])
+        check("nothing else in its folder", [name], os.listdir(deep))
 
         # Targets that cannot be written.
         protected = os.path.join(folder, "geschuetzt.ics")
@@ -293,7 +338,7 @@ def main():
         missing = os.path.join(folder, "fehlt", "Termine.ics")
         answer = probe.ask("export " + winpath(missing))
         check("a folder that does not exist", True, answer[0].startswith("failed Die Datei"))
-        check("nothing left beside the targets", sorted(["data", "Termine.ics", "nochmal.ics", "geschuetzt.ics"]),
+        check("nothing left beside the targets", sorted(["data", "Termine.ics", "nochmal.ics", "geschuetzt.ics", "tief"]),
               sorted(os.listdir(folder)))
     finally:
         probe.close()

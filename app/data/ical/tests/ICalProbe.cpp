@@ -31,6 +31,8 @@
 // within its write slice number <slice> after <saves> saves of it, once it has made the flag file.
 // OX_TEST_SLICE_SAVE_MS=<ms>: each save within a write slice takes that much longer (a slow share),
 // so that the slices fill most of an import's time.
+// OX_TEST_ICAL_NOW=<yyyy-mm-dd hh:mm>: the local time the imports take for now (which reminders
+// lie before it, where the single appointments of a recurrence begin).
 // OX_TEST_IMPORT_MEET=<n>,<folder>: the k-th import of the probe, once it has looked the user's
 // entries up, makes the file "<k>.<process id>" in the folder and waits (60 s at most) until n
 // files "<k>.*" are there: n stations then import on what they found before any of them saved.
@@ -349,6 +351,11 @@ int main(int argc, char** argv)
                 fclose(f);
             ::TerminateProcess(::GetCurrentProcess(), 9);
         });
+    }
+    if (const char* pszNow = getenv("OX_TEST_ICAL_NOW")) {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+        if (sscanf(pszNow, "%d-%d-%d %d:%d", &y, &mo, &d, &h, &mi) == 5)
+            CICalImport::SetNowForTests(COleDateTime(y, mo, d, h, mi, 0));
     }
     if (const char* pszMeet = getenv("OX_TEST_IMPORT_MEET")) {
         long nStations = 0;

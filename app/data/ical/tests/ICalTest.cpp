@@ -20,7 +20,10 @@
 #include "CICalRule.h"
 #include "CICalTimeZone.h"
 #include "CICalWriter.h"
+#include "CDateValue.h"
+#include "CICalExchangeInfo.h"
 #include "ICalText.h"
+#include "ICalZoneNames.h"
 #include "Recurrence.h"
 
 namespace {
@@ -217,6 +220,39 @@ TEST(ICalReaderTest, LinesAreUnfoldedNamesTakenInAnyCaseAndBrokenComponentsMarke
     EXPECT_TRUE(calendar.m_children[3]->IsBroken());
     EXPECT_FALSE(calendar.m_children[4]->IsBroken());
     EXPECT_EQ("fuenf@example.org", calendar.m_children[4]->Text("UID"));
+}
+
+// Every component and property of a file, one line each, for comparing two readings.
+std::string Dump(const CICalComponent& component, int nDepth = 0)
+{
+    std::string text = std::string(nDepth, ' ') + component.GetName() + (component.IsBroken() ? " broken " : " ") +
+                       std::to_string(component.GetBrokenLine()) + "\n";
+    for (const CICalProperty& property : component.m_properties)
+        text += std::string(nDepth + 1, ' ') + property.strName + "=" + property.strValue + "\n";
+    for (const auto& pChild : component.m_children)
+        text += Dump(*pChild, nDepth + 1);
+    return text;
+}
+
+// Files of older Macintosh programs end their lines in a CR alone: read as the same file with
+// CR LF (and LF), folded lines and broken components included.
+TEST(ICalReaderTest, LinesEndingInACarriageReturnAloneAreReadAsLines)
+{
+    std::string crOnly, lfOnly;
+    for (const char* p = kFile; *p != '\0'; ++p) {
+        if (*p == '\r' && p[1] == '\n')
+            continue;
+        crOnly += *p == '\n' ? '\r' : *p;
+        lfOnly += *p;
+    }
+    CICalComponent mixed, cr, lf;
+    ASSERT_TRUE(CICalReader::Parse(kFile, mixed));
+    ASSERT_TRUE(CICalReader::Parse(crOnly, cr));
+    ASSERT_TRUE(CICalReader::Parse(lfOnly, lf));
+    EXPECT_EQ(Dump(mixed), Dump(cr));
+    EXPECT_EQ(Dump(mixed), Dump(lf));
+    ASSERT_EQ(1u, cr.m_children.size());
+    EXPECT_EQ(5u, cr.m_children[0]->m_children.size());
 }
 
 TEST(ICalReaderTest, OnlyAFileBeginningWithACalendarIsOne)
@@ -449,6 +485,396 @@ TEST(ICalTimeZoneTest, WindowsRulesConvertAndSurviveTheirVtimezone)
     tokyo.Bias = -540;
     const CICalTimeZone fixed = CICalTimeZone::FromWindowsRules("Tokyo Standard Time", tokyo);
     EXPECT_EQ(At(2024, 7, 1, 3, 0), fixed.ToUtc(At(2024, 7, 1, 12, 0)));
+}
+
+// ---- times before 1900 ------------------------------------------------------------------------------
+
+TEST(ICalDateTimeTest, DaysOfTimesBefore1900AreTheirOwn)
+{
+    const struct {
+        long long nLinear;
+        long nDay;
+        int nSecond;
+    } kCases[] = {
+        {0, 0, 0},          {86399, 0, 86399}, {86400, 1, 0},          {-1, -1, 86399},
+        {-86400, -1, 0},    {-86401, -2, 86399}, {-43200, -1, 43200},
+        {(long long)Day(1601, 3, 25) * 86400 + 7200, Day(1601, 3, 25), 7200},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(c.nDay, CICalDateTime::DayOfLinear(c.nLinear)) << c.nLinear;
+        EXPECT_EQ(c.nSecond, CICalDateTime::SecondOfDay(c.nLinear)) << c.nLinear;
+        const CICalDateTime value = CICalDateTime::FromLinear(c.nLinear, false);
+        EXPECT_EQ(c.nLinear, value.GetLinear()) << value.Format();
+    }
+    EXPECT_EQ("16010325T020000", CICalDateTime::FromLinear((long long)Day(1601, 3, 25) * 86400 + 7200, false).Format());
+}
+
+// The yearly onsets of the three rules most files carry, from a first onset in 1601 (the desktop
+// programs' VTIMEZONEs), 1900 and 1970: every onset from 1970 on is the same, on the right day.
+struct ZoneRule {
+    const char* name;
+    int month;
+    int nth; // -1 the last
+    int hour;
+};
+const ZoneRule kZoneRules[] = {
+    {"Berlin, March", 3, -1, 2}, {"Berlin, October", 10, -1, 3}, {"London, March", 3, -1, 1},
+    {"London, October", 10, -1, 2}, {"New York, March", 3, 2, 2}, {"New York, November", 11, 1, 2},
+};
+
+// The nth (or last) Sunday of the month.
+long SundayOf(int nYear, int nMonth, int nNth)
+{
+    if (nNth < 0) {
+        const long nLast = Day(nYear, nMonth, CICalDateTime::DaysInMonth(nYear, nMonth));
+        return nLast - (CICalDateTime::WeekdayOf(nLast) + 1) % 7;
+    }
+    const long nFirst = Day(nYear, nMonth, 1);
+    return nFirst + (6 - CICalDateTime::WeekdayOf(nFirst) + 7) % 7 + 7 * (nNth - 1);
+}
+
+TEST(ICalRuleTest, OnsetsFromAFirstOnsetBefore1900FallOnTheirDays)
+{
+    for (const ZoneRule& z : kZoneRules) {
+        CICalRule rule;
+        ASSERT_TRUE(rule.Parse(std::string("FREQ=YEARLY;BYMONTH=") + std::to_string(z.month) + ";BYDAY=" +
+                               std::to_string(z.nth) + "SU"));
+        for (int nFrom : {1601, 1900, 1970}) {
+            SCOPED_TRACE(std::string(z.name) + " from " + std::to_string(nFrom));
+            const long long nStart = (long long)SundayOf(nFrom, z.month, z.nth) * 86400 + z.hour * 3600;
+            std::vector<long long> onsets;
+            rule.Expand(nStart, false, LLONG_MAX, (long long)Day(2100, 12, 31) * 86400, 100000, onsets);
+            ASSERT_EQ((size_t)(2100 - nFrom + 1), onsets.size());
+            for (int nYear : {nFrom, 1899, 1900, 1970, 2024, 2025, 2026, 2100}) {
+                if (nYear < nFrom)
+                    continue;
+                const long long nExpected = (long long)SundayOf(nYear, z.month, z.nth) * 86400 + z.hour * 3600;
+                EXPECT_EQ(CICalDateTime::FromLinear(nExpected, false).Format(),
+                          CICalDateTime::FromLinear(onsets[nYear - nFrom], false).Format());
+            }
+        }
+    }
+}
+
+// A VTIMEZONE of Berlin's, London's or New York's rules with its observances from a year.
+std::string Vtimezone(const std::string& strId, int nFrom, int nStandard, int nDaylight, const ZoneRule& spring,
+                      const ZoneRule& autumn)
+{
+    auto offset = [](int nMinutes) {
+        char sz[8];
+        snprintf(sz, sizeof sz, "%c%02d%02d", nMinutes < 0 ? '-' : '+', abs(nMinutes) / 60, abs(nMinutes) % 60);
+        return std::string(sz);
+    };
+    auto observance = [&](const char* pszKind, const ZoneRule& z, int nFromOffset, int nToOffset) {
+        return std::string("BEGIN:") + pszKind + "\r\nDTSTART:" +
+               CICalDateTime((long)SundayOf(nFrom, z.month, z.nth), z.hour * 3600, false).Format() +
+               "\r\nRRULE:FREQ=YEARLY;BYDAY=" + std::to_string(z.nth) + "SU;BYMONTH=" + std::to_string(z.month) +
+               "\r\nTZOFFSETFROM:" + offset(nFromOffset) + "\r\nTZOFFSETTO:" + offset(nToOffset) + "\r\nEND:" + pszKind +
+               "\r\n";
+    };
+    return "BEGIN:VTIMEZONE\r\nTZID:" + strId + "\r\n" + observance("STANDARD", autumn, nDaylight, nStandard) +
+           observance("DAYLIGHT", spring, nStandard, nDaylight) + "END:VTIMEZONE\r\n";
+}
+
+CICalTimeZone ZoneOf(const std::string& strText)
+{
+    CICalComponent root;
+    EXPECT_TRUE(CICalReader::Parse("BEGIN:VCALENDAR\r\n" + strText + "END:VCALENDAR\r\n", root));
+    CICalTimeZone zone;
+    EXPECT_TRUE(zone.FromComponent(*root.m_children.at(0)->m_children.at(0)));
+    return zone;
+}
+
+// The same zone from observances of 1601, 1900 and 1970 converts every wall time of the 24 hours
+// before each change of 2025 alike, and as the change falls: at the hour before it the old offset.
+TEST(ICalTimeZoneTest, ObservancesFromAnyYearConvertTheHoursBeforeEachChangeAlike)
+{
+    const struct {
+        const char* name;
+        int standard, daylight; // minutes east of UTC
+        const ZoneRule &spring, &autumn;
+    } kZones[] = {
+        {"Berlin", 60, 120, kZoneRules[0], kZoneRules[1]},
+        {"London", 0, 60, kZoneRules[2], kZoneRules[3]},
+        {"New York", -300, -240, kZoneRules[4], kZoneRules[5]},
+    };
+    for (const auto& z : kZones) {
+        const CICalTimeZone from1970 = ZoneOf(Vtimezone(z.name, 1970, z.standard, z.daylight, z.spring, z.autumn));
+        for (int nFrom : {1601, 1900}) {
+            const CICalTimeZone zone = ZoneOf(Vtimezone(z.name, nFrom, z.standard, z.daylight, z.spring, z.autumn));
+            EXPECT_TRUE(zone.SameRulesAs(from1970)) << z.name << " " << nFrom;
+            for (const ZoneRule* pChange : {&z.spring, &z.autumn}) {
+                const long long nChange = (long long)SundayOf(2025, pChange->month, pChange->nth) * 86400 +
+                                          pChange->hour * 3600;
+                const int nBefore = pChange == &z.spring ? z.standard : z.daylight;
+                for (int nHour = 24; nHour >= 1; --nHour) {
+                    const long long nLocal = nChange - nHour * 3600LL;
+                    SCOPED_TRACE(std::string(z.name) + " from " + std::to_string(nFrom) + " at " +
+                                 CICalDateTime::FromLinear(nLocal, false).Format());
+                    EXPECT_EQ(from1970.ToUtc(nLocal), zone.ToUtc(nLocal));
+                    EXPECT_EQ(nLocal - nBefore * 60, zone.ToUtc(nLocal));
+                }
+            }
+        }
+    }
+}
+
+// RFC 5545 3.3.5: a wall time the autumn change gives twice is the first of them; one the spring
+// change skips is taken with the offset before the gap.
+TEST(ICalTimeZoneTest, AWallTimeGivenTwiceIsTheFirstAndOneSkippedTakesTheOffsetBefore)
+{
+    const CICalTimeZone zone = CICalTimeZone::FromWindowsRules("W. Europe Standard Time", WesternEurope());
+    EXPECT_EQ(At(2025, 10, 26, 0, 30), zone.ToUtc(At(2025, 10, 26, 2, 30)));
+    EXPECT_EQ(At(2025, 10, 26, 0, 59), zone.ToUtc(At(2025, 10, 26, 2, 59)));
+    EXPECT_EQ(At(2025, 10, 26, 2, 0), zone.ToUtc(At(2025, 10, 26, 3, 0)));
+    EXPECT_EQ(At(2025, 3, 30, 1, 30), zone.ToUtc(At(2025, 3, 30, 2, 30)));
+    EXPECT_EQ(At(2025, 3, 30, 1, 0), zone.ToUtc(At(2025, 3, 30, 3, 0)));
+}
+
+TEST(ICalZoneNamesTest, EveryIanaNameHasTheWindowsZoneOfItsRules)
+{
+    size_t nCount = 0;
+    const ical::ZoneName* pNames = ical::ZoneNames(nCount);
+    EXPECT_GT(nCount, 550u);
+    for (size_t i = 1; i < nCount; ++i)
+        EXPECT_LT(_stricmp(pNames[i - 1].pszIana, pNames[i].pszIana), 0) << pNames[i].pszIana;
+    const struct {
+        const char* iana;
+        const char* windows;
+    } kCases[] = {
+        {"Europe/Oslo", "W. Europe Standard Time"}, {"europe/berlin", "W. Europe Standard Time"},
+        {"Asia/Kolkata", "India Standard Time"},    {"Asia/Calcutta", "India Standard Time"},
+        {"America/New_York", "Eastern Standard Time"}, {"US/Eastern", "Eastern Standard Time"},
+        {"Europe/London", "GMT Standard Time"},     {"Etc/UTC", "UTC"},
+        {"Africa/Asmara", "E. Africa Standard Time"}, {"Pacific/Auckland", "New Zealand Standard Time"},
+        {"Mars/Olympus_Mons", nullptr},             {"", nullptr},
+    };
+    for (const auto& c : kCases) {
+        const char* pszFound = ical::WindowsZoneOfIana(c.iana);
+        EXPECT_STREQ(c.windows, pszFound) << c.iana;
+    }
+}
+
+// ---- a component into entries ----------------------------------------------------------------------
+
+struct ReadResult {
+    bool bRead = false;
+    std::vector<CICalMapping::ImportedEntry> entries;
+    std::vector<std::string> adjustments;
+    std::vector<std::string> lines;
+};
+
+// The first VEVENT or VTODO of the text (with the VTIMEZONEs before it) read on a machine of
+// Berlin's rules at the wall time nNow.
+ReadResult ReadFirst(const std::string& strBody, long long nNow)
+{
+    ReadResult result;
+    CICalComponent root;
+    EXPECT_TRUE(CICalReader::Parse("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + strBody + "END:VCALENDAR\r\n", root));
+    CICalMapping::ImportContext context;
+    context.machine = CICalTimeZone::FromWindowsRules("W. Europe Standard Time", WesternEurope());
+    context.nToday = CICalDateTime::DayOfLinear(nNow);
+    context.nNow = nNow;
+    context.strUser = "ANNA";
+    const CICalComponent* pFirst = nullptr;
+    for (const auto& pChild : root.m_children.at(0)->m_children) {
+        CICalTimeZone zone;
+        if (pChild->GetName() == "VTIMEZONE" && zone.FromComponent(*pChild))
+            context.zones[zone.GetId()] = zone;
+        else if (pFirst == nullptr && (pChild->GetName() == "VEVENT" || pChild->GetName() == "VTODO"))
+            pFirst = pChild.get();
+    }
+    EXPECT_NE(nullptr, pFirst);
+    if (pFirst == nullptr)
+        return result;
+    CICalReport report;
+    CStringArray adjustments;
+    result.bRead = CICalMapping::ReadComponent(*pFirst, {}, context, result.entries, report, adjustments);
+    for (int i = 0; i < adjustments.GetSize(); ++i)
+        result.adjustments.push_back((LPCTSTR)adjustments[i]);
+    for (int i = 0; i < report.GetLines().GetSize(); ++i)
+        result.lines.push_back((LPCTSTR)report.GetLines()[i]);
+    return result;
+}
+
+std::string Event(const std::string& strLines)
+{
+    return "BEGIN:VEVENT\r\nUID:u@example.org\r\nSUMMARY:Termin\r\n" + strLines + "END:VEVENT\r\n";
+}
+
+const char kAlarm5[] = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n";
+
+// "dd.mm.yyyy hh:mm-hh:mm status" of each entry (a series: "series <type> from <day>").
+std::vector<std::string> Shown(const ReadResult& result)
+{
+    std::vector<std::string> shown;
+    for (const auto& entry : result.entries) {
+        const CDataSerienTermin& p = entry.record.m_pattern;
+        int y, m, d;
+        CICalDateTime::CivilOf(p.m_nPatternStart, y, m, d);
+        char sz[96];
+        snprintf(sz, sizeof sz, "%s%02d.%02d.%04d %02d:%02d-%02d:%02d %s%s", entry.record.m_bSeries ? "series from " : "",
+                 d, m, y, p.m_nStartTime / 60, p.m_nStartTime % 60, p.m_nEndTime / 60, p.m_nEndTime % 60,
+                 entry.record.m_strStatus.IsEmpty() ? "-" : (LPCTSTR)entry.record.m_strStatus,
+                 entry.bPastReminder ? " past" : "");
+        shown.push_back(sz);
+    }
+    return shown;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& strText)
+{
+    for (const std::string& line : lines)
+        if (line.find(strText) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A yearly birthday from 1850 stays a series: from its first day OX shows, the days before it
+// counted; also at a time of a zone whose observances begin in 1601.
+TEST(ICalMappingTest, ASeriesFrom1850IsASeriesFrom1900AndSaysSo)
+{
+    const long long nNow = At(2026, 12, 15, 10, 0);
+    const ReadResult allDay = ReadFirst(Event("DTSTART;VALUE=DATE:18500412\r\nRRULE:FREQ=YEARLY\r\n"), nNow);
+    ASSERT_TRUE(allDay.bRead);
+    EXPECT_EQ(std::vector<std::string>{"series from 12.04.1900 00:00-23:59 -"}, Shown(allDay));
+    ASSERT_EQ(1u, allDay.entries.size());
+    const CDataSerienTermin& p = allDay.entries[0].record.m_pattern;
+    EXPECT_EQ(CDataSerienTermin::yearly, p.m_nType);
+    EXPECT_TRUE(p.m_bYearlyByDate && p.m_nMonth == 4 && p.m_nDayOfMonth == 12 && p.m_bNoEnd);
+    EXPECT_EQ(std::vector<std::string>{"Die Serie beginnt am 12.04.1850; OX zeigt Tage erst ab 1900 und hat sie ab dem "
+                                       "12.04.1900 \xFC" "bernommen. Die 50 Termine davor fehlen."},
+              allDay.adjustments);
+
+    const std::string strZone = Vtimezone("W. Europe Standard Time", 1601, 60, 120, kZoneRules[0], kZoneRules[1]);
+    const ReadResult timed = ReadFirst(
+        strZone + Event("DTSTART;TZID=W. Europe Standard Time:18500412T120000\r\nDURATION:PT1H\r\nRRULE:FREQ=YEARLY\r\n"),
+        nNow);
+    EXPECT_EQ(std::vector<std::string>{"series from 12.04.1900 12:00-13:00 -"}, Shown(timed));
+}
+
+// RFC 5545 3.8.5.3: DTSTART counts as the first occurrence of COUNT even when the rule does not
+// give its day.
+TEST(ICalMappingTest, DtstartOffTheRuleIsTheFirstOfCount)
+{
+    const ReadResult result =
+        ReadFirst(Event("DTSTART:20270303T100000\r\nDTEND:20270303T110000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=3\r\n"),
+                  At(2026, 12, 15, 10, 0));
+    EXPECT_EQ((std::vector<std::string>{"03.03.2027 10:00-11:00 -", "08.03.2027 10:00-11:00 -",
+                                        "15.03.2027 10:00-11:00 -"}),
+              Shown(result));
+}
+
+// A monthly series since 2012 that OX cannot hold (an exception): its singles begin on the day of
+// the import; today's, whose reminder lies before the import, is stored acknowledged; the report
+// counts the occurrences left out. One OX holds reminds from its next occurrence.
+TEST(ICalMappingTest, APastSeriesBringsNoPastReminders)
+{
+    const long long nNow = At(2026, 12, 15, 10, 0);
+    const ReadResult singles = ReadFirst(Event(std::string("DTSTART:20120115T090000\r\nDTEND:20120115T093000\r\n"
+                                                           "RRULE:FREQ=MONTHLY\r\nEXDATE:20130115T090000\r\n") +
+                                               kAlarm5),
+                                         nNow);
+    const std::vector<std::string> shown = Shown(singles);
+    ASSERT_EQ(24u, shown.size());
+    EXPECT_EQ("15.12.2026 09:00-09:30 N past", shown.front());
+    EXPECT_EQ("15.01.2027 09:00-09:30 -", shown[1]);
+    EXPECT_EQ("15.11.2028 09:00-09:30 -", shown.back());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Die Wiederholung kann OX nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
+                  "\xFC" "bernommen.",
+                  "\xDC" "bernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\xF6" "chstens zwei Jahre und 500 "
+                  "Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\xE4" "ter liegt); 178 fr\xFC" "here und "
+                  "853 sp\xE4" "tere fehlen."}),
+              singles.adjustments);
+
+    const ReadResult series =
+        ReadFirst(Event(std::string("DTSTART:20120110T090000\r\nDTEND:20120110T093000\r\nRRULE:FREQ=MONTHLY\r\n") + kAlarm5),
+                  nNow);
+    ASSERT_EQ(1u, series.entries.size());
+    const CDataAppointment& record = series.entries[0].record;
+    EXPECT_TRUE(record.m_bSeries && record.m_bRemind);
+    EXPECT_EQ("", std::string(record.m_strStatus));
+    ASSERT_EQ(COleDateTime::valid, record.m_dtNextOccurrence.GetStatus());
+    EXPECT_EQ(Day(2027, 1, 10), CDateValue(record.m_dtNextOccurrence).GetDaySerial());
+
+    const struct {
+        const char* when;
+        const char* shown;
+    } kSingles[] = {
+        {"DTSTART:20261214T090000\r\nDTEND:20261214T100000\r\n", "14.12.2026 09:00-10:00 N past"},
+        {"DTSTART:20261215T100400\r\nDTEND:20261215T110000\r\n", "15.12.2026 10:04-11:00 N past"},
+        {"DTSTART:20261215T100500\r\nDTEND:20261215T110000\r\n", "15.12.2026 10:05-11:00 -"},
+    };
+    for (const auto& c : kSingles)
+        EXPECT_EQ(std::vector<std::string>{c.shown}, Shown(ReadFirst(Event(std::string(c.when) + kAlarm5), nNow)));
+    const ReadResult todo = ReadFirst(std::string("BEGIN:VTODO\r\nUID:t@example.org\r\nSUMMARY:Aufgabe\r\n"
+                                                  "DUE:20261215T090000\r\n") + kAlarm5 + "END:VTODO\r\n",
+                                      nNow);
+    ASSERT_EQ(1u, todo.entries.size());
+    EXPECT_TRUE(todo.entries[0].bPastReminder);
+
+    // All of its occurrences before the import: nothing, with the reason.
+    const ReadResult past = ReadFirst(
+        Event("DTSTART:20120101T090000\r\nRRULE:FREQ=DAILY;COUNT=10\r\nEXDATE:20120103T090000\r\n"), nNow);
+    EXPECT_FALSE(past.bRead);
+    EXPECT_EQ(std::vector<std::string>{"Termin: Die Wiederholung kann OX nicht als Serie speichern (EXDATE), und alle "
+                                       "ihre 9 Termine liegen vor dem Tag des Imports (15.12.2026); nicht \xFC" "bernommen."},
+              past.lines);
+}
+
+TEST(ICalMappingTest, ATimedEventOverManyDaysIsADayEachForItsFirst31)
+{
+    const ReadResult result =
+        ReadFirst(Event("DTSTART:20270101T100000\r\nDTEND:20270209T120000\r\n"), At(2026, 12, 15, 10, 0));
+    const std::vector<std::string> shown = Shown(result);
+    ASSERT_EQ(31u, shown.size());
+    EXPECT_EQ("01.01.2027 10:00-23:59 -", shown.front());
+    EXPECT_EQ("02.01.2027 00:00-23:59 -", shown[1]);
+    EXPECT_EQ("31.01.2027 00:00-23:59 -", shown.back());
+    EXPECT_EQ(std::vector<std::string>{"Der Eintrag \xFC" "ber mehrere Tage (01.01.2027 bis 09.02.2027) wurde als 31 "
+                                       "Termine \xFC" "bernommen, einer je Tag bis zum 31.01.2027; die \xFC" "brigen 9 Tage "
+                                       "fehlen."},
+              result.adjustments);
+    // Up to 31 days, every day.
+    EXPECT_EQ(31u, ReadFirst(Event("DTSTART:20270101T100000\r\nDTEND:20270131T120000\r\n"), At(2026, 12, 15, 10, 0))
+                       .entries.size());
+}
+
+TEST(ICalMappingTest, AToDoWithoutDatesIsDueOnTheImportDayAndSaysSo)
+{
+    const ReadResult result = ReadFirst("BEGIN:VTODO\r\nUID:t@example.org\r\nSUMMARY:Irgendwann\r\nEND:VTODO\r\n",
+                                        At(2026, 12, 15, 10, 0));
+    ASSERT_EQ(1u, result.entries.size());
+    EXPECT_TRUE(result.entries[0].bUndated);
+    EXPECT_EQ(Day(2026, 12, 15), result.entries[0].record.m_pattern.m_nPatternEnd);
+    EXPECT_EQ(std::vector<std::string>{"Die Aufgabe hat weder Beginn noch F\xE4lligkeit; sie wurde als am Tag des Imports "
+                                       "(15.12.2026) f\xE4llig \xFC" "bernommen."},
+              result.adjustments);
+    // With a date, nothing to say.
+    EXPECT_TRUE(ReadFirst("BEGIN:VTODO\r\nUID:t@example.org\r\nDUE;VALUE=DATE:20270101\r\nEND:VTODO\r\n",
+                          At(2026, 12, 15, 10, 0))
+                    .adjustments.empty());
+}
+
+// A weekly series across the spring change at noon of a zone of the machine's rules, whose
+// observances begin in 1601: one series at noon.
+TEST(ICalMappingTest, AWeeklySeriesAcrossTheChangeStaysOneSeries)
+{
+    for (int nFrom : {1601, 1900, 1970}) {
+        const std::string strZone = Vtimezone("Buero", nFrom, 60, 120, kZoneRules[0], kZoneRules[1]);
+        for (const char* pszStart : {"20270320T120000", "20271023T120000"}) {
+            const ReadResult result = ReadFirst(
+                strZone + Event(std::string("DTSTART;TZID=Buero:") + pszStart + "\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"),
+                At(2026, 12, 15, 10, 0));
+            const std::vector<std::string> shown = Shown(result);
+            ASSERT_EQ(1u, shown.size()) << nFrom << " " << pszStart;
+            EXPECT_EQ(std::string("series from ") + pszStart[6] + pszStart[7] + "." + pszStart[4] + pszStart[5] +
+                          ".2027 12:00-13:00 -",
+                      shown[0]);
+            EXPECT_EQ(CDataSerienTermin::weekly, result.entries[0].record.m_pattern.m_nType);
+        }
+    }
 }
 
 } // namespace
