@@ -56,7 +56,13 @@ typedef std::map<std::string, std::map<std::string, Existing>> ExistingEntries;
 
 std::function<void()> s_lookedUpHook;
 // Tests only: the time the import takes for now (null: the clock's).
-COleDateTime s_now(COleDateTime::GetCurrentTime().m_dt, COleDateTime::null);
+COleDateTime NullTime()
+{
+    COleDateTime time;
+    time.SetStatus(COleDateTime::null);
+    return time;
+}
+COleDateTime s_now = NullTime();
 
 void Remember(ExistingEntries& existing, const CDataAppointment& entry, const std::string& strDirectoryId)
 {
@@ -261,14 +267,17 @@ void TakeImported(CDataAppointment& record, const CDataAppointment& imported, co
         record.m_pattern = imported.m_pattern;
         record.m_dtNextOccurrence = imported.m_dtNextOccurrence;
     }
-    // The reminder as the import settled it for the new days: acknowledged when its time is past,
-    // active again when an acknowledged one comes to lie ahead.
-    if (changed[kWhen] || changed[kReminder]) {
-        if (imported.m_strStatus == CDataAppointment::kStatusAcknowledged)
-            record.m_strStatus = CDataAppointment::kStatusAcknowledged;
-        else if (record.m_strStatus == CDataAppointment::kStatusAcknowledged)
-            record.m_strStatus.Empty();
-    }
+    // The reminder as the import settled it (the save registers the entry's timer again): a
+    // reminder whose time is past is acknowledged; an acknowledged one whose new day or lead lies
+    // ahead is active again; a series reminds from no occurrence before its next one.
+    if (imported.m_strStatus == CDataAppointment::kStatusAcknowledged)
+        record.m_strStatus = CDataAppointment::kStatusAcknowledged;
+    else if ((changed[kWhen] || changed[kReminder]) && record.m_strStatus == CDataAppointment::kStatusAcknowledged)
+        record.m_strStatus.Empty();
+    if (record.m_bSeries && imported.m_dtNextOccurrence.GetStatus() == COleDateTime::valid &&
+        (record.m_dtNextOccurrence.GetStatus() != COleDateTime::valid ||
+         record.m_dtNextOccurrence < imported.m_dtNextOccurrence))
+        record.m_dtNextOccurrence = imported.m_dtNextOccurrence;
     if (record.m_bTodo && changed[kTodo]) {
         record.m_strPriority = imported.m_strPriority;
         record.m_nPercentDone = imported.m_nPercentDone;

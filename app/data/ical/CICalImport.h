@@ -10,6 +10,7 @@
 #pragma once
 
 #include <afx.h>
+#include <afxdisp.h>
 
 #include <functional>
 #include <string>

@@ -79,6 +79,7 @@ def import_file(path, today):
     an exception, an event over three days, a to-do, a journal entry and a broken event."""
     monday = today - datetime.timedelta(days=today.weekday())
     d = lambda n: (monday + datetime.timedelta(days=n)).strftime("%Y%m%d")
+    t = lambda n: (today + datetime.timedelta(days=n)).strftime("%Y%m%d")
     text = "\r\n".join([
         "BEGIN:VCALENDAR", "PRODID:-//Beispiel//Webkalender 1.0//DE", "VERSION:2.0", "CALSCALE:GREGORIAN",
         "METHOD:PUBLISH", "X-WR-CALNAME:Privat", "X-WR-TIMEZONE:Europe/Berlin",
@@ -92,8 +93,9 @@ def import_file(path, today):
         "DESCRIPTION:Tisch ist reserviert.\\nBitte p\u00fcnktlich.", "TRANSP:OPAQUE",
         "BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:This is an event reminder", "TRIGGER:-P0DT0H30M0S", "END:VALARM",
         "END:VEVENT",
-        "BEGIN:VEVENT", "DTSTART;TZID=Europe/Berlin:%sT073000" % d(0), "DTEND;TZID=Europe/Berlin:%sT080000" % d(0),
-        "RRULE:FREQ=DAILY;COUNT=5", "EXDATE;TZID=Europe/Berlin:%sT073000" % d(2), "DTSTAMP:20240101T120000Z",
+        # (from tomorrow: the singles of a recurrence OX cannot hold begin on the day of the import)
+        "BEGIN:VEVENT", "DTSTART;TZID=Europe/Berlin:%sT073000" % t(1), "DTEND;TZID=Europe/Berlin:%sT080000" % t(1),
+        "RRULE:FREQ=DAILY;COUNT=5", "EXDATE;TZID=Europe/Berlin:%sT073000" % t(3), "DTSTAMP:20240101T120000Z",
         "UID:laufen-7788@beispiel.example", "SUMMARY:Laufen", "END:VEVENT",
         "BEGIN:VEVENT", "DTSTART;VALUE=DATE:%s" % d(2), "DTEND;VALUE=DATE:%s" % d(5), "DTSTAMP:20240101T120000Z",
         "UID:messe-2024@beispiel.example", "SUMMARY:Messe Leipzig", "END:VEVENT",
@@ -274,6 +276,7 @@ def main():
         subprocess.run(oxtest.wine() + ["cmd", "/c", "attrib", "+r", winpath(protected)], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
         before = len(ctl_lines(ctl_log))
+        folder_before = set(os.listdir(folder))
         wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
         menu_keys(probe, "alt+d", "e")
         dialog_keys("Exportieren", "type", "--delay", "20", winpath(protected))
@@ -291,7 +294,7 @@ def main():
             time.sleep(0.5)
         check("the German message for a write-protected target", True, refused)
         check("the protected file unchanged", "alt", open(protected).read())
-        check("nothing left beside it", [], [n for n in os.listdir(folder) if n.startswith("Schreibgeschuetzt.ics.")])
+        check("nothing left beside it", [], sorted(set(os.listdir(folder)) - folder_before))
 
         # ---- 3. "Datei > Importieren..." by keys ---------------------------------------------------------
         second = os.path.join(folder, "webkalender2.ics")
@@ -313,7 +316,8 @@ def main():
         require("the report window", "dialog 1", probe("dialog", REPORT_TITLE))
         summary_file = os.path.join(folder, "summary.txt")
         probe("itemtext", REPORT_TITLE, IDC_ICAL_SUMMARY, winpath(summary_file))
-        check("the summary", "Neu: 1    Ge\u00e4ndert: 1    Unver\u00e4ndert: 6    Angepasst: 2    Nicht \u00fcbernommen: 2",
+        # (the series' adjustments were listed at the first import: none now)
+        check("the summary", "Neu: 1    Ge\u00e4ndert: 1    Unver\u00e4ndert: 6    Angepasst: 0    Nicht \u00fcbernommen: 2",
               open(summary_file, encoding="cp1252").read())
         lines_file = os.path.join(folder, "lines.txt")
         probe("itemtext", REPORT_TITLE, IDC_ICAL_LINES, winpath(lines_file))

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Times at daylight-saving changes against python3-dateutil. A file of VTIMEZONEs of Berlin's,
-London's and New York's rules, each with its observances beginning in 1601 (as the desktop
-programs write them), in 1900 and in 1970, and an event at each of the 24 hours before both
-changes of 2025 in each of them, is imported through the data controller (ical_probe, the
-machine's zone Europe/Berlin). For every event the stored day and time (read by python3-dbfread)
+"""Times at daylight-saving changes against python3-dateutil. VTIMEZONEs of Berlin's, London's
+and New York's rules, each with its observances beginning in 1601 (as the desktop programs write
+them), in 1900 and in 1970, and an event at each of the 24 hours before both changes of 2025 in
+each of them are imported through the data controller (ical_probe, the machine's zone
+Europe/Berlin; each zone's file into a data directory of its own). For every event the stored day and time (read by python3-dbfread)
 equal dateutil's reading of the same VTIMEZONE (tzical) converted to Europe/Berlin, and are the
 same for the three observance years. A weekly series at noon across each change stays one series
 in the zones of Berlin's and London's rules (their changes fall on Berlin's days), and becomes
@@ -90,26 +90,30 @@ def calendar(items):
 
 def main():
     folder = oxtest.folder("ical_zones_")
-    data = os.path.join(folder, "data")
-    os.makedirs(data)
     items = events()
     text = calendar(items)
-    path = os.path.join(folder, "zonen.ics")
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(text)
     zones = dtz.tzical(io.StringIO(text))
-
-    env = dict(os.environ, TZ="Europe/Berlin", OX_TEST_ICAL_NOW="2025-01-01 08:00")
-    out = subprocess.run(oxtest.command("ical_probe", winpath(data), "ANNA"), input=("import %s\nquit\n" % winpath(path)).encode(),
-                         stdout=subprocess.PIPE, timeout=oxtest.scaled(300), env=env).stdout.decode("utf-8")
-    answer = [l for l in out.splitlines() if l.startswith("imported ")]
-    require("the import", True, bool(answer))
-    table = [{k.upper(): v for k, v in r.items()}
-             for r in dbfread.DBF([os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0],
-                                  encoding="cp850")]
-    rows = {}
-    for r in table:
-        rows.setdefault(r["BETREFF"].strip(), []).append(r)
+    # One data directory and file per zone's rules (the three observance years in each).
+    rows, reports = {}, []
+    for name in ZONES:
+        data = os.path.join(folder, name)
+        os.makedirs(data)
+        path = os.path.join(folder, name + ".ics")
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(calendar([i for i in items if i[1] == name]))
+        env = dict(os.environ, TZ="Europe/Berlin", OX_TEST_ICAL_NOW="2025-01-01 08:00")
+        out = subprocess.run(oxtest.command("ical_probe", winpath(data), "ANNA"),
+                             input=("import %s\nquit\n" % winpath(path)).encode(), stdout=subprocess.PIPE,
+                             timeout=oxtest.scaled(300), env=env).stdout.decode("utf-8")
+        require("the import of " + name, True, any(l.startswith("imported ") for l in out.splitlines()))
+        # (only New York's series are single appointments, and say so)
+        reports += [l for l in out.splitlines() if l.startswith("report ") and not l.startswith("report Serie NewYork")]
+        table = dbfread.DBF([os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0],
+                            encoding="cp850")
+        for r in table:
+            r = {k.upper(): v for k, v in r.items()}
+            rows.setdefault(r["BETREFF"].strip(), []).append(r)
+    check("nothing else in the reports", [], reports)
 
     # Every hour before every change: dateutil's time, the same for each observance year.
     wrong, by_year = [], {}

@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""A calendar with a past imported through "Datei > Importieren..." in OX.exe brings no reminder
+windows of past occurrences (user MEIER, an empty data directory, the timer job polling every
+second). The file is written by the test around the time it runs, in the manner of a club's public
+calendar: a monthly meeting since 2012 with an exception (which OX cannot hold as a series: its
+single appointments begin on the day of the import, today's with its reminder time already past),
+a monthly consultation since 2012 that OX holds as a series, yesterday's board meeting, all with a
+reminder 5 or 15 minutes ahead, and a control appointment whose reminder falls due two minutes
+after the file was written.
+
+- The report window names what the import did with the past occurrences and their reminders
+  (build/shots/icalendar/ox-import-past-report.png);
+- the control's reminder window comes (its due time), and it is the only reminder window then and
+  afterwards (build/shots/icalendar/ox-import-past-reminder.png);
+- the rows (python3-dbfread): the singles from the import day on, today's and yesterday's
+  reminders stored acknowledged (STATUS "N") with their lead kept, the series reminding from its
+  next occurrence (D_NEXT_OC).
+"""
+import datetime
+import os
+import subprocess
+import sys
+
+from dateutil import tz
+
+import oxtest
+from oxtest import check, require, winpath
+from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
+from walkkit import menu_keys, rows, wait_for, xdotool
+
+USER = "MEIER"
+MAIN_TITLE = "velmar chronivo"
+REPORT_TITLE = "Import aus iCalendar"
+REMINDER_TITLE = "Erinnerung - Termin"
+IDC_ICAL_SUMMARY, IDC_ICAL_LINES = 4711, 4712
+
+
+def reminder_probe(*args):
+    return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+
+
+def sample_calendar(path, now):
+    """The club's calendar as of now (local time): the meeting on today's day of the month, the
+    consultation on the first."""
+    day = now.day
+    stamp = lambda t: t.strftime("%Y%m%dT%H%M%S")
+    yesterday = now - datetime.timedelta(days=1)
+    control = (now + datetime.timedelta(minutes=7)).replace(second=0, microsecond=0)
+    alarm = lambda minutes: ["BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:Erinnerung",
+                             "TRIGGER:-PT%dM" % minutes, "END:VALARM"]
+    lines = ["BEGIN:VCALENDAR", "PRODID:-//Beispiel//Vereinskalender 4.1//DE", "VERSION:2.0", "METHOD:PUBLISH",
+             "BEGIN:VEVENT", "UID:treffen-2012@verein.example", "DTSTAMP:20120101T100000Z", "SUMMARY:Monatstreffen",
+             "DTSTART:201201%02dT000500" % day, "DTEND:201201%02dT010000" % day,
+             "RRULE:FREQ=MONTHLY;BYMONTHDAY=%d" % day, "EXDATE:201301%02dT000500" % day] + alarm(5) + ["END:VEVENT",
+             "BEGIN:VEVENT", "UID:sprechstunde-2012@verein.example", "DTSTAMP:20120101T100000Z", "SUMMARY:Sprechstunde",
+             "DTSTART:20120101T000500", "DTEND:20120101T003000", "RRULE:FREQ=MONTHLY"] + alarm(5) + ["END:VEVENT",
+             "BEGIN:VEVENT", "UID:vorstand@verein.example", "DTSTAMP:20120101T100000Z", "SUMMARY:Vorstandssitzung",
+             "DTSTART:" + stamp(yesterday.replace(hour=19, minute=0, second=0, microsecond=0)),
+             "DURATION:PT2H"] + alarm(15) + ["END:VEVENT",
+             "BEGIN:VEVENT", "UID:kontrolle@verein.example", "DTSTAMP:20120101T100000Z", "SUMMARY:Kontrolle",
+             "DTSTART:" + stamp(control), "DURATION:PT30M"] + alarm(5) + ["END:VEVENT", "END:VCALENDAR", ""]
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("\r\n".join(lines))
+    return control - datetime.timedelta(minutes=5)
+
+
+def local_now():
+    """The wall time of the machine's zone (Europe/Berlin), which the file's floating times are."""
+    return datetime.datetime.now(datetime.timezone.utc).astimezone(tz.gettz("Europe/Berlin")).replace(tzinfo=None)
+
+
+def main():
+    folder = oxtest.folder("ox_icalendar_reminders_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "icalendar"))
+    os.makedirs(shots, exist_ok=True)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["TZ"] = "Europe/Berlin"
+    os.environ["OX_TEST_TIMER_POLL"] = "1"
+    source = os.path.join(folder, "verein.ics")
+    process = None
+    try:
+        clear_settings()
+        set_setting("MainPath", "REG_SZ", winpath(data))
+        set_setting("CurrentUser", "REG_SZ", USER)
+        set_setting("PackOnStart", "REG_DWORD", 0)
+        set_setting("MultiReminderDlg", "REG_DWORD", 0)
+        process = start_ox(folder)
+        wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
+        now = local_now()
+        due = sample_calendar(source, now)
+        menu_keys(probe, "alt+d", "i")
+        require("Importieren opens", "dialog 1", probe("dialog", "Importieren"))
+        wait_for("Importieren in front", lambda: probe("foreground", "Importieren") == "foreground 1")
+        xdotool("type", "--delay", "20", winpath(source))
+        xdotool("key", "Return")
+        require("the report window", "dialog 1", probe("dialog", REPORT_TITLE))
+        require("imported before the control's reminder time", True, local_now() < due)
+        summary_file, lines_file = os.path.join(folder, "summary.txt"), os.path.join(folder, "lines.txt")
+        probe("itemtext", REPORT_TITLE, IDC_ICAL_SUMMARY, winpath(summary_file))
+        probe("itemtext", REPORT_TITLE, IDC_ICAL_LINES, winpath(lines_file))
+        summary = open(summary_file, encoding="cp1252").read()
+        report = open(lines_file, encoding="cp1252").read().replace("\r\n", "\n").split("\n")
+        check("the summary: the meeting adjusted, nothing skipped", True,
+              summary.startswith("Neu: ") and summary.endswith("Angepasst: 1    Nicht \u00fcbernommen: 0"))
+        check("the report's first line: the past reminders",
+              "Bei 2 \u00fcbernommenen Eintr\u00e4gen lag die Zeit der Erinnerung schon vor dem Import: ihre Erinnerungen "
+              "wurden als erledigt gespeichert und erscheinen nicht.", report[0] if report else None)
+        check("the report names the occurrences left out", True,
+              any(l.startswith("Monatstreffen: \u00dcbernommen wurden die Termine vom %s" % now.strftime("%d.%m.%Y")) and
+                  " fr\u00fchere und " in l for l in report))
+        check("the report window shot", "shot 1",
+              probe("windowshot", REPORT_TITLE, winpath(os.path.join(shots, "ox-import-past-report.png"))))
+        wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")
+        xdotool("key", "Return")
+        wait_for("the report closed", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
+
+        # The control's reminder comes at its time; no window came before it or comes with it.
+        seconds = max(30, int((due - local_now()).total_seconds()))
+        shown = reminder_probe("wait", REMINDER_TITLE, str(int(oxtest.scaled(seconds + 120))))
+        require("the control's reminder window", "window", shown.split(" ")[0])
+        check("one reminder window, the control's", "count 1", reminder_probe("count", REMINDER_TITLE))
+        check("it is the control's", True, "Kontrolle" in reminder_probe("text", REMINDER_TITLE, "1005"))
+        check("the screen shot", "shot 1", probe("screen", winpath(os.path.join(shots, "ox-import-past-reminder.png"))))
+        # (a sweep of the timer job after the control's: nothing more)
+        check("still one", "count 1", reminder_probe("count", REMINDER_TITLE))
+        check("closed", "clicked", reminder_probe("click", REMINDER_TITLE, "1"))
+        check("no window after it", "none", reminder_probe("wait", REMINDER_TITLE, "3"))
+    finally:
+        if process is not None:
+            end_ox(process, "reminders")
+        subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
+        clear_settings()
+    stored = rows(data)
+    treffen = sorted((r for r in stored if r["BETREFF"].strip() == "Monatstreffen"), key=lambda r: r["D_FIRST_OC"])
+    check("the monthly meeting from the import day on", True, bool(treffen) and treffen[0]["D_FIRST_OC"] == now.date())
+    check("today's meeting: its reminder acknowledged, its lead kept", ("N", "1", 5),
+          (treffen[0]["STATUS"].strip(), treffen[0]["REMIND"], int(treffen[0]["T_REMSPAN"])) if treffen else None)
+    check("the later meetings: reminders to come", {""}, {r["STATUS"].strip() for r in treffen[1:]})
+    board = [r for r in stored if r["BETREFF"].strip() == "Vorstandssitzung"]
+    check("yesterday's board meeting: acknowledged", ["N"], [r["STATUS"].strip() for r in board])
+    series = [r for r in stored if r["BETREFF"].strip() == "Sprechstunde"]
+    check("the series reminds from its next occurrence", True,
+          len(series) == 1 and series[0]["SERIE"] == "1" and series[0]["D_NEXT_OC"] is not None and
+          series[0]["D_NEXT_OC"] > now.date())
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
