@@ -57,7 +57,8 @@ class Probe:
 
     def __init__(self, directory, user, env=None):
         self.process = subprocess.Popen(oxtest.command("ical_probe", winpath(directory), user), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, env=dict(os.environ, TZ="Europe/Berlin", **(env or {})))
+                                        stdout=subprocess.PIPE, env=dict(os.environ, TZ="Europe/Berlin",
+                                                                          OX_TEST_ICAL_NOW="2025-01-01 08:00", **(env or {})))
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         require("probe started", "ready", self.lines.get(timeout=oxtest.scaled(60)))
