@@ -131,6 +131,10 @@ def rule_days(component, first, last, zone):
     return [as_date(d.astimezone(BERLIN) if not naive else d) for d in rules.between(low, high, inc=True)]
 
 
+def local_day(value):
+    return as_date(value.astimezone(BERLIN) if isinstance(value, datetime.datetime) else value)
+
+
 def day(text):
     return datetime.date(int(text[0:4]), int(text[4:6]), int(text[6:8]))
 
@@ -262,7 +266,7 @@ def main():
                 check("%s: DUE after DTSTART" % c.get("SUMMARY"), True, due > start)
         check("a to-do due on its start day: DTSTART only when earlier",
               {"Aufgabe am Tag": None, "Aufgabe um Mitternacht": None, "Aufgabe am Abend": datetime.date(2024, 4, 2)},
-              {s: (as_date(components[uids[s]].decoded("DTSTART").astimezone(BERLIN))
+              {s: (local_day(components[uids[s]].decoded("DTSTART"))
                    if components[uids[s]].get("DTSTART") is not None else None) for s in same_day})
         check("the due times of those", [datetime.date(2024, 4, 2), datetime.datetime(2024, 4, 2, 0, 0, tzinfo=BERLIN),
                                          datetime.datetime(2024, 4, 2, 18, 0, tzinfo=BERLIN)],
