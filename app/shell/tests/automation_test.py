@@ -110,6 +110,14 @@ check("byidzeros", function () { return o.Todos.ItemByUniqueID(("0000000000" + n
 check("byidneg", function () { return o.Todos.ItemByUniqueID("-5") == null; });
 check("byidabc", function () { return o.Todos.ItemByUniqueID("abc") == null; });
 check("byid11", function () { return o.Todos.ItemByUniqueID("12345678901") == null; });
+// A new to-do begins "N"; 40 percent of a new one is "I".
+var fresh = o.Todos.Add();
+fresh.Subject = "Neu aus Skript";
+check("freshsave", function () { return fresh.Save(); });
+var part = o.Todos.Add();
+part.Subject = "Teils erledigt";
+part.PercentComplete = 40;
+check("partsave", function () { return part.Save(); });
 """ + EPILOGUE
 
 PATTERN = PROLOGUE + r"""
@@ -419,7 +427,7 @@ def main():
         expected = {
             "start0": "=1900-12-31 0:0", "startmoved": "=2024-5-2 17:30", "end": "=2024-5-10 17:30",
             "pc150": "=100", "pcneg": "=0", "pc40": "=40", "imp0": "=1", "imp9": "=5",
-            "actiondata": "=Parameter", "startkept": "=2024-5-2 17:30", "save": "=true",
+            "actiondata": "=Parameter", "startkept": "=2024-5-2 17:30", "save": "=true", "freshsave": "=true", "partsave": "=true",
             "byid": "=Ohne Datum", "byidzeros": "=Ohne Datum", "byidneg": "=true", "byidabc": "=true",
             "byid11": "=true",
         }
@@ -435,6 +443,10 @@ def main():
         stored = [r for r in rows(data) if str(r["RECORDID"]).lstrip("0") == record_id]
         oxtest.check("todo row", [("TD", "2", 40, "I")],
                      [(r["TYPE"], str(r["PRIO"]).strip(), int(r["PERCDONE"]), r["TODOSTAT"]) for r in stored])
+        oxtest.check("a script's new to-dos: state N, and I at 40 percent", [("Neu aus Skript", "N", 0),
+                                                                             ("Teils erledigt", "I", 40)],
+                     sorted((r["BETREFF"].strip(), r["TODOSTAT"], int(r["PERCDONE"])) for r in rows(data)
+                            if r["BETREFF"].strip() in ("Neu aus Skript", "Teils erledigt")))
 
         answers = run_script(folder, "pattern.js", PATTERN)
         expected = {
