@@ -427,8 +427,8 @@ def main():
         expected = {
             "start0": "=1900-12-31 0:0", "startmoved": "=2024-5-2 17:30", "end": "=2024-5-10 17:30",
             "pc150": "=100", "pcneg": "=0", "pc40": "=40", "imp0": "=1", "imp9": "=5",
-            "actiondata": "=Parameter", "startkept": "=2024-5-2 17:30", "save": "=true", "freshsave": "=true", "partsave": "=true",
-            "byid": "=Ohne Datum", "byidzeros": "=Ohne Datum", "byidneg": "=true", "byidabc": "=true",
+            "actiondata": "=Parameter", "startkept": "=2024-5-2 17:30", "save": "=true",
+            "freshsave": "=true", "partsave": "=true", "byid": "=Ohne Datum", "byidzeros": "=Ohne Datum", "byidneg": "=true", "byidabc": "=true",
             "byid11": "=true",
         }
         for name, value in expected.items():
