@@ -35,8 +35,8 @@ REMINDER_TITLE = "Erinnerung - Termin"
 IDC_ICAL_SUMMARY, IDC_ICAL_LINES = 4711, 4712
 
 
-def reminder_probe(*args):
-    return oxtest.run("ox_reminder_probe", *args, timeout=120).strip()
+def reminder_probe(*args, timeout=120):
+    return oxtest.run("ox_reminder_probe", *args, timeout=timeout).strip()
 
 
 def sample_calendar(path, now):
@@ -118,7 +118,8 @@ def main():
 
         # The control's reminder comes at its time; no window came before it or comes with it.
         seconds = max(30, int((due - local_now()).total_seconds()))
-        shown = reminder_probe("wait", REMINDER_TITLE, str(int(oxtest.scaled(seconds + 120))))
+        wait = int(oxtest.scaled(seconds + 120))
+        shown = reminder_probe("wait", REMINDER_TITLE, str(wait), timeout=wait + 60)
         require("the control's reminder window", "window", shown.split(" ")[0])
         check("one reminder window, the control's", "count 1", reminder_probe("count", REMINDER_TITLE))
         check("it is the control's", True, "Kontrolle" in reminder_probe("text", REMINDER_TITLE, "1005"))
