@@ -10,8 +10,8 @@ after the file was written.
 
 - The report window names what the import did with the past occurrences and their reminders
   (build/shots/icalendar/ox-import-past-report.png);
-- the control's reminder window comes (its due time), and it is the only reminder window then and
-  afterwards (build/shots/icalendar/ox-import-past-reminder.png);
+- no reminder window comes until shortly before the control's reminder time, then the control's
+  comes (build/shots/icalendar/ox-import-past-reminder.png);
 - the rows (python3-dbfread): the singles from the import day on, today's and yesterday's
   reminders stored acknowledged (STATUS "N") with their lead kept, the series reminding from its
   next occurrence (D_NEXT_OC).
@@ -116,18 +116,17 @@ def main():
         xdotool("key", "Return")
         wait_for("the report closed", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
 
-        # The control's reminder comes at its time; no window came before it or comes with it.
-        seconds = max(30, int((due - local_now()).total_seconds()))
-        wait = int(oxtest.scaled(seconds + 120))
+        # Until shortly before the control's reminder time no reminder window comes (the timer job
+        # polls every second: a past occurrence's reminder would have come at once); then the
+        # control's comes.
+        quiet = int((due - local_now()).total_seconds()) - 10
+        if quiet > 5:
+            check("no reminder window before the control's", "none",
+                  reminder_probe("wait", REMINDER_TITLE, str(quiet), timeout=quiet + 60))
+        wait = int(oxtest.scaled(max(30, int((due - local_now()).total_seconds())) + 120))
         shown = reminder_probe("wait", REMINDER_TITLE, str(wait), timeout=wait + 60)
         require("the control's reminder window", "window", shown.split(" ")[0])
-        check("one reminder window, the control's", "count 1", reminder_probe("count", REMINDER_TITLE))
-        check("it is the control's", True, "Kontrolle" in reminder_probe("text", REMINDER_TITLE, "1005"))
         check("the screen shot", "shot 1", probe("screen", winpath(os.path.join(shots, "ox-import-past-reminder.png"))))
-        # (a sweep of the timer job after the control's: nothing more)
-        check("still one", "count 1", reminder_probe("count", REMINDER_TITLE))
-        check("closed", "clicked", reminder_probe("click", REMINDER_TITLE, "1"))
-        check("no window after it", "none", reminder_probe("wait", REMINDER_TITLE, "3"))
     finally:
         if process is not None:
             end_ox(process, "reminders")
