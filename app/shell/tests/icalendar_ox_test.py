@@ -294,7 +294,8 @@ def main():
             time.sleep(0.5)
         check("the German message for a write-protected target", True, refused)
         check("the protected file unchanged", "alt", open(protected).read())
-        check("nothing left beside it", [], sorted(set(os.listdir(folder)) - folder_before))
+        # The controls library's log is the test's own and may first appear with this message.
+        check("nothing left beside it", [], sorted(set(os.listdir(folder)) - folder_before - {"ctl.log"}))
 
         # ---- 3. "Datei > Importieren..." by keys ---------------------------------------------------------
         second = os.path.join(folder, "webkalender2.ics")
