@@ -649,17 +649,6 @@ bool InsertWithSplit(s_Index& slot, const uint8_t* newItem)
     }
 }
 
-// The current page goes to the head of the free list (optionally then up one level).
-void FreePage(s_Index& slot, bool goUp)
-{
-    IBuffer* page = slot.currentPage;
-    dbf::Put32(page->page, ntx::FreeList(slot.header));
-    ntx::SetFreeList(slot.header, page->lFileOffset);
-    page->dirty = 1;
-    if (goUp)
-        Up(slot);
-}
-
 // ---- adding and deleting ------------------------------------------------------------------------
 
 void CheckLocked(const s_Index& slot)
@@ -732,9 +721,151 @@ bool AddBack(s_Index& slot, const uint8_t* separator)
     return Add(slot, key, (int32_t)ntx::ItemRecno(separator), true);
 }
 
-// Removes the current key of a leaf. A leaf left empty (not the root) goes to the free list and
-// the separator before it in the parent is added again; a parent left with its right-hand item
-// only goes as well, its one child taking its place.
+// The free list takes a page that left the tree (not the current one).
+void FreeBuffer(s_Index& slot, IBuffer& page)
+{
+    dbf::Put32(page.page, ntx::FreeList(slot.header));
+    ntx::SetFreeList(slot.header, page.lFileOffset);
+    page.dirty = 1;
+}
+
+// The current page, not the root, has lost its last key (a branch page keeps its one child in
+// its right-hand item). A sibling beside it under the same parent gives it a key through the
+// parent when the sibling is full; otherwise the two and the separator between them become one
+// page, the parent loses a key and, left without one, is mended the same way one level up; a root
+// left without a key gives way to its one child. So every leaf stays at the depth it had, and the
+// tree grows deeper only where a split makes a new root.
+//
+// A sibling of the other kind (a leaf beside a branch page: the tree of an older writer, or the
+// shorter right-hand path of a build) cannot take the page's place: the empty leaf leaves the tree
+// and its separator goes into *readd (the caller adds it again); a branch page without a key is
+// replaced by its one child.
+bool Underflow(s_Index& slot, uint8_t* readd, bool* hasReadd)
+{
+    BoxObj& box = *slot.pages;
+    const ntx::Geometry& g = Geometry(slot);
+    for (;;) {
+        IBuffer* page = slot.currentPage;
+        IBuffer* parent = box.Ancestor(1);
+        if (!page || !parent || page->nNumKeys() != 0) {
+            _db_raise_error(DBE_INTERNAL);
+            return false;
+        }
+        const int n = (int)parent->nNumKeys();
+        const int at = parent->nKeyIndex;
+        if (n == 0 || at < 0 || at > n) {
+            Fail(DBE_INDEX_BAD);
+            return false;
+        }
+        // The sibling on the right, or on the left for the parent's last child; sep is the
+        // parent's entry between the two, the left page's own entry.
+        const bool pageIsLeft = at < n;
+        const int sep = pageIsLeft ? at : at - 1;
+        IBuffer* sibling = box.Peek(ntx::ItemChild(parent->Item((unsigned)(pageIsLeft ? at + 1 : at - 1))));
+        if (!sibling)
+            return false;
+        const unsigned s = sibling->nNumKeys();
+        const uint32_t onlyChild = ntx::ItemChild(page->Item(0));
+        const bool leaf = IsLeaf(*page);
+        uint8_t item[ntx::kMaxItemSize];
+
+        if (s == 0 || IsLeaf(*sibling) != leaf) {
+            if (s == 0 && IsLeaf(*sibling) == leaf) {
+                // No page below the root is without a key.
+                Fail(DBE_INDEX_BAD);
+                return false;
+            }
+            box.Up();
+            if (!leaf) {
+                // The one child takes the branch page's place.
+                ntx::SetItemChild(parent->Item((unsigned)at), onlyChild);
+                parent->dirty = 1;
+                FreeBuffer(slot, *page);
+                return true;
+            }
+            // The empty leaf leaves the tree; its separator is added again.
+            FreeBuffer(slot, *page);
+            std::memcpy(readd, parent->Item((unsigned)sep), g.itemSize);
+            *hasReadd = true;
+            if (pageIsLeft) {
+                if (!RemoveItem(*parent, at, g))
+                    return false;
+            } else {
+                parent->SetNumKeys((unsigned)n - 1);
+                ntx::SetItemRecno(parent->Item((unsigned)n - 1), 0);
+                parent->dirty = 1;
+                parent->nKeyIndex = (int16_t)(n - 1);
+            }
+        } else if (s >= g.maxKeys) {
+            // The full sibling gives its nearest key to the parent, whose separator comes down.
+            std::memcpy(item, parent->Item((unsigned)sep), g.itemSize);
+            if (pageIsLeft) {
+                const uint8_t* first = sibling->Item(0);
+                ntx::SetItemChild(item, onlyChild);
+                const uint32_t moved = ntx::ItemChild(first);
+                std::memcpy(parent->Item((unsigned)sep) + ntx::kItemRecnoAt, first + ntx::kItemRecnoAt, 4 + g.keySize);
+                if (!RemoveItem(*sibling, 0, g) || !InsertItem(*page, 0, item, g))
+                    return false;
+                ntx::SetItemChild(page->Item(1), moved);
+            } else {
+                uint8_t* last = sibling->Item(s - 1);
+                ntx::SetItemChild(item, ntx::ItemChild(sibling->Item(s)));
+                std::memcpy(parent->Item((unsigned)sep) + ntx::kItemRecnoAt, last + ntx::kItemRecnoAt, 4 + g.keySize);
+                sibling->SetNumKeys(s - 1);
+                ntx::SetItemRecno(last, 0);
+                sibling->dirty = 1;
+                if (!InsertItem(*page, 0, item, g))
+                    return false;
+            }
+            parent->dirty = 1;
+            box.Up();
+            return true;
+        } else {
+            // The sibling takes the separator and the page's child; the page leaves the tree.
+            std::memcpy(item, parent->Item((unsigned)sep), g.itemSize);
+            if (pageIsLeft) {
+                ntx::SetItemChild(item, onlyChild);
+                if (!InsertItem(*sibling, 0, item, g))
+                    return false;
+            } else {
+                ntx::SetItemChild(item, ntx::ItemChild(sibling->Item(s)));
+                if (!InsertItem(*sibling, (int)s, item, g))
+                    return false;
+                ntx::SetItemChild(sibling->Item(s + 1), onlyChild);
+            }
+            box.Up();
+            FreeBuffer(slot, *page);
+            if (pageIsLeft) {
+                if (!RemoveItem(*parent, at, g))
+                    return false;
+            } else {
+                // The sibling becomes the parent's last child.
+                ntx::SetItemChild(parent->Item((unsigned)sep), sibling->lFileOffset);
+                parent->SetNumKeys((unsigned)n - 1);
+                ntx::SetItemRecno(parent->Item((unsigned)n - 1), 0);
+                parent->dirty = 1;
+                parent->nKeyIndex = (int16_t)(n - 1);
+            }
+        }
+        if (parent->nNumKeys() > 0)
+            return true;
+        if (slot.level > 0)
+            continue;
+        // A root without a key gives way to its one child.
+        ntx::SetRoot(slot.header, ntx::ItemChild(parent->Item(0)));
+        FreeBuffer(slot, *parent);
+        const bool written = box.WriteChangedPages();
+        if (written) {
+            box.DropPages();
+            slot.endOffset = 0;
+        } else
+            box.Reset(false);
+        return written;
+    }
+}
+
+// Removes the current key of a leaf; a leaf left without a key (not the root) is mended by
+// Underflow, and a separator that left the tree on the way is added again.
 bool RemoveFromLeaf(s_Index& slot)
 {
     const ntx::Geometry& g = Geometry(slot);
@@ -747,57 +878,12 @@ bool RemoveFromLeaf(s_Index& slot)
         return false;
     if (leaf->nNumKeys() > 0 || slot.level == 0)
         return true;
-    FreePage(slot, true);
-    IBuffer* parent = slot.currentPage;
-    parent->dirty = 1;
-    const unsigned n = parent->nNumKeys();
-    if (n == 0) {
-        Fail(DBE_INDEX_BAD);
-        return false;
-    }
     uint8_t separator[ntx::kMaxItemSize];
-    if (parent->nKeyIndex >= (int)n) {
-        // The leaf hung at the right-hand item: the last key's child becomes the last child.
-        parent->nKeyIndex = (int16_t)(n - 1);
-        std::memcpy(separator, parent->Item(n - 1), g.itemSize);
-        parent->SetNumKeys(n - 1);
-        ntx::SetItemRecno(parent->Item(n - 1), 0);
-    } else {
-        const uint8_t* entry = EntryAt(parent);
-        if (!entry) {
-            _db_raise_error(DBE_INTERNAL);
-            return false;
-        }
-        std::memcpy(separator, entry, g.itemSize);
-        if (!RemoveItem(*parent, parent->nKeyIndex, g))
-            return false;
-    }
-    if (parent->nNumKeys() > 0)
-        return AddBack(slot, separator);
-
-    parent->nKeyIndex = 0;
-    const uint32_t child = ntx::ItemChild(parent->Item(0));
-    bool written = true;
-    if (slot.level == 0) {
-        ntx::SetRoot(slot.header, child);
-        FreePage(slot, false);
-        written = slot.pages->WriteChangedPages();
-        if (written) {
-            slot.pages->DropPages();
-            slot.endOffset = 0;
-        } else
-            slot.pages->Reset(false);
-    } else {
-        FreePage(slot, true);
-        uint8_t* entry = EntryAt(slot.currentPage);
-        if (!entry) {
-            _db_raise_error(DBE_INTERNAL);
-            return false;
-        }
-        ntx::SetItemChild(entry, child);
-        slot.currentPage->dirty = 1;
-    }
-    return AddBack(slot, separator) && written;
+    bool readd = false;
+    const bool mended = Underflow(slot, separator, &readd);
+    if (!readd)
+        return mended;
+    return AddBack(slot, separator) && mended;
 }
 
 bool Delete(s_Index& slot, const char* key, int32_t recno)

@@ -50,6 +50,17 @@ IBuffer* BoxObj::Down(uint32_t offset)
         _db_raise_error(DBE_INDEX_BAD);
         return nullptr;
     }
+    IBuffer* page = Peek(offset);
+    if (!page)
+        return nullptr;
+    m_stack[m_count++] = m_slot.currentPage;
+    m_slot.currentPage = page;
+    ++m_slot.level;
+    return page;
+}
+
+IBuffer* BoxObj::Peek(uint32_t offset)
+{
     IBuffer* page = FindPage(offset);
     if (page) {
         if (OnPath(page) || !ntx::PageValid(page->page, m_geometry)) {
@@ -74,9 +85,6 @@ IBuffer* BoxObj::Down(uint32_t offset)
             return nullptr;
         }
     }
-    m_stack[m_count++] = m_slot.currentPage;
-    m_slot.currentPage = page;
-    ++m_slot.level;
     return page;
 }
 

@@ -26,8 +26,10 @@
 
 class BoxObj {
 public:
-    // Pages on one path from the root to a leaf.
-    static const int kStackSize = 20;
+    // Pages on one path from the root to a leaf. Trees of this engine stay balanced and shallow;
+    // older writers could leave far longer paths, which are still followed (a child that leads
+    // back onto the path is refused at any depth).
+    static const int kStackSize = 256;
     // The pages (of 1 KB) a cache keeps from one traversal to the next (a quarter more before
     // it trims): the key order of about 12,000 rows of the schedule table stays whole.
     static const size_t kMaxCachedPages = 6144;
@@ -49,6 +51,9 @@ public:
     // with the error raised when the stack is full or the page is on the path already (35), its
     // read fails (33 or 29; the page leaves the cache) or it is no usable page (35).
     IBuffer* Down(uint32_t offset);
+    // The page at offset (cached, else read) without going down to it: a sibling of a page on the
+    // path. NULL with the error raised as for Down (a page on the path is refused).
+    IBuffer* Peek(uint32_t offset);
     // Pops: the page below on the stack becomes current. Without a current page a message box
     // tells of the internal error and nothing changes.
     void Up();

@@ -1,9 +1,11 @@
-// Long random sequences of adds and deletes, equal keys among them, against an in-memory model:
-// after every batch (one lock period) the file read by the layout's rules holds the model's keys
-// in order, every page is in the tree once or free, the header's sizes and counter are right, and
-// the engine's own walks and finds agree.
+// Long random sequences of adds, deletes and replaces (a row's key deleted and its new key added,
+// as a write does), equal keys among them, against an in-memory model: after every batch (one lock
+// period) the file read by the layout's rules holds the model's keys in order, every page is in the
+// tree once or free, every leaf lies at one depth and the depth is what a tree of that many keys
+// needs, the header's sizes and counter are right, and the engine's own walks and finds agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -96,8 +98,20 @@ void BTreeModel::Run(const ModelCase& c)
                     << where << ": delete " << e << ", error " << TakeError();
                 ASSERT_EQ(0u, TakeError()) << where << ": delete " << e;
                 model.erase(e);
-                pool[i] = pool.back();
-                pool.pop_back();
+                if (r < 85) {
+                    pool[i] = pool.back();
+                    pool.pop_back();
+                    continue;
+                }
+                // A replace: the same record under a new key.
+                Entry moved{KeyText((int)(rng() % (unsigned)c.distinctKeys), c.keySize), e.recno};
+                while (model.count(moved))
+                    moved.key = KeyText((int)(rng() % (unsigned)c.distinctKeys), c.keySize);
+                ASSERT_TRUE(_ntx_add_counted(Slot(), moved.key.c_str(), (int32_t)moved.recno))
+                    << where << ": replace " << e << " by " << moved << ", error " << TakeError();
+                ASSERT_EQ(0u, TakeError()) << where << ": replace by " << moved;
+                model.insert(moved);
+                pool[i] = moved;
             } else {
                 const Entry& e = pool[rng() % pool.size()];
                 ASSERT_FALSE(_ntx_delete(Slot(), e.key.c_str(), (int32_t)e.recno + 100000)) << where << ": delete absent";
@@ -108,6 +122,9 @@ void BTreeModel::Run(const ModelCase& c)
         const Scan scan = ScanIndex(Commit());
         ASSERT_EQ("", scan.error) << where;
         ASSERT_EQ(expected, scan.entries) << where;
+        ASSERT_EQ(scan.depth, scan.shallowest) << where << ": every leaf at one depth";
+        // Every page below the root holds a key: d levels need at least 2^(d-1) keys.
+        ASSERT_LE(1ull << (scan.depth - 1), std::max<size_t>(model.size(), 1)) << where << ": depth " << scan.depth;
         EXPECT_EQ((counter + 1) & 0xFFFF, scan.counter) << where << ": one step per lock period";
         counter = scan.counter;
         ASSERT_EQ(expected, Walk(c.keySize, true)) << where << ": forward walk";
@@ -122,7 +139,7 @@ void BTreeModel::Run(const ModelCase& c)
         deepest = std::max(deepest, scan.depth);
     }
     // The sequence reached trees of several levels.
-    EXPECT_GE(deepest, c.keySize > 100 ? 6 : 3) << "largest index " << largest << " keys";
+    EXPECT_GE(deepest, c.keySize > 200 ? 6 : 3) << "largest index " << largest << " keys";
 }
 
 } // namespace
@@ -135,4 +152,19 @@ TEST_F(BTreeModel, KeySize10FiftyKeysAPage)
 TEST_F(BTreeModel, KeySize226TwoKeysAPage)
 {
     Run({226, 36, 150, 300, 19991231});
+}
+
+TEST_F(BTreeModel, MoreSeedsAndKeySizes)
+{
+    // Pages of 2 (226, 330), 4 (150) and 50 (10) keys; few distinct keys make long runs of equal ones.
+    const ModelCase cases[] = {
+        {226, 24, 120, 40, 1},      {226, 24, 120, 5000, 77},  {330, 24, 100, 200, 4242},
+        {150, 24, 200, 30, 31337},  {150, 24, 200, 5000, 8},   {10, 24, 400, 20, 65537},
+    };
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE("key size " + std::to_string(c.keySize) + ", seed " + std::to_string(c.seed));
+        Run(c);
+        if (HasFatalFailure())
+            return;
+    }
 }

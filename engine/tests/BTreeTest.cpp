@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,8 +98,14 @@ TEST_F(BTree, SplitsAndDeletesWithPagesOfFourKeys)
         {"every key goes: an empty root leaf", abcde, abcde, "[]", "", 2},
         {"the last leaf empties: O goes back", aToQ, {{"P", 16}, {"Q", 17}},
          "[[[A B] C [D E] F [G H]] I [[J K] L [M N O]]]", "", 1},
-        {"a branch page left with its right-hand item only leaves the tree", aToQ,
-         {{"P", 16}, {"Q", 17}, {"J", 10}, {"K", 11}}, "[[[A B] C [D E] F [G H]] I [L M N O]]", "", 3},
+        {"a branch page left with its right-hand item only joins its sibling; the root gives way", aToQ,
+         {{"P", 16}, {"Q", 17}, {"J", 10}, {"K", 11}}, "[[A B] C [D E] F [G H] I [L M N O]]", "", 4},
+        {"the left leaf empties beside a full one: C comes down, D goes up",
+         {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}, {"G", 7}}, {{"A", 1}, {"B", 2}},
+         "[[C] D [E F G]]", "E F G", 0},
+        {"the last leaf empties beside a full one: C comes down, B goes up",
+         {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"0", 6}, {"AA", 7}}, {{"D", 4}, {"E", 5}},
+         "[[0 A AA] B [C]]", "C", 0},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Open(EmptyIndex(150)));
@@ -504,7 +511,7 @@ TEST_F(BTree, DamagedFilesGiveErrors)
         {"an item beyond the page's end", HeaderImage(10) + badOffset, DBE_INDEX_BAD},
         {"more keys than max keys", HeaderImage(10) + tooMany, DBE_INDEX_BAD},
         {"a page that is its own child", HeaderImage(10) + PageImage(10, {{1024, 1, "M"}}, 2048) + leaf, DBE_INDEX_BAD},
-        {"a path of 21 pages", ChainIndex(21, false), DBE_INDEX_BAD},
+        {"a path longer than the page stack", ChainIndex(BoxObj::kStackSize + 1, false), DBE_INDEX_BAD},
         {"a header of other sizes", HeaderImage(10).replace(18, 2, "\x3C\x00", 2) + leaf, DBE_INDEX_BAD},
     };
     for (const auto& c : cases) {
@@ -570,7 +577,7 @@ TEST_F(BTree, ASplitThatCannotBeMadeChangesNothing)
         {"the free list names a page beyond the end", HeaderImage(10, 1024, 8192) + full, DBE_INDEX_READ},
         {"the free list runs in a circle", HeaderImage(10, 1024, 2048) + full + freeSelf, DBE_INDEX_BAD},
         {"the free list names the root", HeaderImage(10, 1024, 1024) + full, DBE_INDEX_BAD},
-        {"a 20-level path of full pages", ChainIndex(20, true), DBE_INDEX_BAD},
+        {"a path of full pages as long as the page stack", ChainIndex(BoxObj::kStackSize, true), DBE_INDEX_BAD},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Open(c.image)) << c.what;
@@ -589,6 +596,71 @@ TEST_F(BTree, TwentyLevelsCanBeFollowed)
     EXPECT_EQ(0, _ntx_find(Slot(), "B         "));
     EXPECT_EQ(1u, CurrentRecno());
     EXPECT_EQ(19, Slot().level);
+    EXPECT_EQ(0u, TakeError());
+}
+
+namespace {
+
+// The lopsided tree that deletes of older builds left: a spine of branch pages of one key each,
+// whose right-hand child is a leaf of one key, down to a leaf of two keys; levels pages deep.
+std::string SpineIndex(int levels, Keys* keys)
+{
+    std::string image = HeaderImage(10);
+    const uint32_t bottom = 1024u * (uint32_t)levels;
+    for (int i = 0; i < levels - 1; ++i) {
+        const int j = levels - 2 - i;   // the keys grow from the bottom up
+        const std::string key = "C" + std::to_string(1000 + 2 * j), right = "C" + std::to_string(1001 + 2 * j);
+        const uint32_t child = i + 1 < levels - 1 ? 1024u * (uint32_t)(i + 2) : bottom;
+        image += PageImage(10, {{child, 100u + (uint32_t)i, key}}, bottom + 1024u * (uint32_t)(i + 1));
+        keys->push_back({key, 100 + i});
+        keys->push_back({right, 300 + i});
+    }
+    image += PageImage(10, {{0, 1, "A1"}, {0, 2, "A2"}});
+    keys->push_back({"A1", 1});
+    keys->push_back({"A2", 2});
+    for (int i = 0; i < levels - 1; ++i) {
+        const int j = levels - 2 - i;
+        image += PageImage(10, {{0, 300u + (uint32_t)i, "C" + std::to_string(1001 + 2 * j)}});
+    }
+    return image;
+}
+
+} // namespace
+
+TEST_F(BTree, ALopsidedTreeOfAnOlderBuildIsReadAndMended)
+{
+    Keys keys;
+    const std::string image = SpineIndex(48, &keys);
+    const Scan before = ScanIndex(image);
+    ASSERT_EQ("", before.error);
+    ASSERT_EQ(48, before.depth);
+    ASSERT_TRUE(Open(image));
+    for (const auto& k : keys) {
+        EXPECT_EQ(0, _ntx_find_recno(Slot(), k.first.c_str(), k.second)) << "find " << k.first;
+    }
+    EXPECT_EQ(0u, TakeError());
+    // Saves go on at both ends and in the middle; deletes take the deepest keys.
+    Add({{"A0", 3}, {"B", 4}, {"C1050", 5}, {"D", 6}});
+    Delete({{"A1", 1}, {"A2", 2}, {"C1000", 146}, {"C1001", 346}, {"A0", 3}});
+    std::set<Entry> model;
+    for (const auto& k : keys)
+        model.insert({Padded(k.first, 10), (uint32_t)k.second});
+    for (const auto& k : Keys{{"B", 4}, {"C1050", 5}, {"D", 6}})
+        model.insert({Padded(k.first, 10), (uint32_t)k.second});
+    for (const auto& k : Keys{{"A1", 1}, {"A2", 2}, {"C1000", 146}, {"C1001", 346}})
+        model.erase({Padded(k.first, 10), (uint32_t)k.second});
+    Scan scan = ScanIndex(Commit());
+    ASSERT_EQ("", scan.error);
+    EXPECT_EQ(std::vector<Entry>(model.begin(), model.end()), scan.entries);
+    EXPECT_LT(scan.depth, 48) << "the deepest pages left the tree";
+    // Every key goes, the deepest first: the tree shrinks to an empty root leaf.
+    Keys rest;
+    for (const Entry& e : model)
+        rest.push_back({e.key, (int)e.recno});
+    Delete(rest);
+    scan = ScanIndex(Commit());
+    EXPECT_EQ("", scan.error);
+    EXPECT_EQ("[]", scan.shape);
     EXPECT_EQ(0u, TakeError());
 }
 

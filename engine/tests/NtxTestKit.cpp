@@ -163,6 +163,8 @@ private:
         if (n == 0 && !isRoot)
             return Fail("empty page " + std::to_string(offset) + " below the root"), "";
         const bool leaf = Get32(m_image, item(0)) == 0;
+        if (leaf && (m_scan.shallowest == 0 || depth < m_scan.shallowest))
+            m_scan.shallowest = depth;
         std::string shape = "[";
         for (unsigned e = 0; e <= n; ++e) {
             const uint32_t child = Get32(m_image, item(e));

@@ -56,7 +56,8 @@ struct Scan {
     std::string shape;            // nested pages with their keys (trailing blanks cut): "[[A B] C [D E]]"
     size_t treePages = 0;
     size_t freePages = 0;
-    int depth = 0;
+    int depth = 0;                // pages on the longest path from the root to a leaf
+    int shallowest = 0;           // pages on the shortest one
     unsigned counter = 0;
 };
 // Checks: the sizes in the header follow from the key size; every page of the tree is reached
