@@ -88,32 +88,53 @@ def calendar(items):
     return "\r\n".join(lines) + "\r\n"
 
 
+def imported(folder, name, items):
+    """The items as one file imported into a data directory of their own: the probe's lines and the
+    rows of the appointment table."""
+    data = os.path.join(folder, name)
+    os.makedirs(data)
+    path = os.path.join(folder, name + ".ics")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(calendar(items))
+    env = dict(os.environ, TZ="Europe/Berlin", OX_TEST_ICAL_NOW="2025-01-01 08:00")
+    out = subprocess.run(oxtest.command("ical_probe", winpath(data), "ANNA"),
+                         input=("import %s\nquit\n" % winpath(path)).encode(), stdout=subprocess.PIPE,
+                         timeout=oxtest.scaled(300), env=env).stdout.decode("utf-8")
+    table = dbfread.DBF([os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0],
+                        encoding="cp850")
+    return out.splitlines(), [{k.upper(): v for k, v in r.items()} for r in table]
+
+
 def main():
     folder = oxtest.folder("ical_zones_")
     items = events()
     text = calendar(items)
     zones = dtz.tzical(io.StringIO(text))
     # One data directory and file per zone's rules (the three observance years in each).
-    rows, reports = {}, []
+    rows, reports, counts = {}, [], []
     for name in ZONES:
-        data = os.path.join(folder, name)
-        os.makedirs(data)
-        path = os.path.join(folder, name + ".ics")
-        with open(path, "w", encoding="utf-8", newline="") as f:
-            f.write(calendar([i for i in items if i[1] == name]))
-        env = dict(os.environ, TZ="Europe/Berlin", OX_TEST_ICAL_NOW="2025-01-01 08:00")
-        out = subprocess.run(oxtest.command("ical_probe", winpath(data), "ANNA"),
-                             input=("import %s\nquit\n" % winpath(path)).encode(), stdout=subprocess.PIPE,
-                             timeout=oxtest.scaled(300), env=env).stdout.decode("utf-8")
-        require("the import of " + name, True, any(l.startswith("imported ") for l in out.splitlines()))
+        out, table = imported(folder, name, [i for i in items if i[1] == name])
+        require("the import of " + name, True, any(l.startswith("imported ") for l in out))
+        counts += [[int(n) for n in l.split()[1:4:2]] for l in out if l.startswith("imported ")]
         # (only New York's series are single appointments, and say so)
-        reports += [l for l in out.splitlines() if l.startswith("report ") and not l.startswith("report Serie NewYork")]
-        table = dbfread.DBF([os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0],
-                            encoding="cp850")
+        reports += [l for l in out if l.startswith("report ") and not l.startswith("report Serie NewYork")]
         for r in table:
-            r = {k.upper(): v for k, v in r.items()}
             rows.setdefault(r["BETREFF"].strip(), []).append(r)
     check("nothing else in the reports", [], reports)
+
+    # The whole file at once (every event saved one after another into one table): every event
+    # stored as in its zone's own import, no save refused, no blank row left.
+    out, table = imported(folder, "All", items)
+    check("the whole file imported", ["imported %d made %d" % tuple(map(sum, zip(*counts)))],
+          [" ".join(l.split()[:4]) for l in out if l.startswith(("imported ", "failed "))])
+    check("nothing else in the reports of the whole file", [],
+          [l for l in out if l.startswith("report ") and not l.startswith("report Serie NewYork")])
+    whole = {}
+    for r in table:
+        whole.setdefault(r["BETREFF"].strip(), []).append((r["D_FIRST_OC"], int(r["T_BEGIN"])))
+    check("the whole file's rows: every event at its zone import's days and times, no blank row",
+          {k: sorted((r["D_FIRST_OC"], int(r["T_BEGIN"])) for r in v) for k, v in rows.items()},
+          {k: sorted(v) for k, v in whole.items()})
 
     # Every hour before every change: dateutil's time, the same for each observance year.
     wrong, by_year = [], {}
