@@ -67,6 +67,15 @@ inline const char* BenchCpusAllowed()
     return szCpus;
 }
 
+// Whether this process may run on one CPU only (tools/bench.sh with OX_BENCH_CPUS of one CPU):
+// the goals of one CPU apply then.
+inline bool BenchOnOneCpu()
+{
+    DWORD_PTR dwProcess = 0, dwSystem = 0;
+    return ::GetProcessAffinityMask(::GetCurrentProcess(), &dwProcess, &dwSystem) && dwProcess != 0 &&
+           (dwProcess & (dwProcess - 1)) == 0;
+}
+
 // The machine as a benchmark's header gives it: its load and the CPUs allowed.
 inline const char* BenchMachineLine()
 {

@@ -15,6 +15,31 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchOxWindows.h"
+
+// The programs a benchmark runs in turn, by name: "base", the OX.exe of the folder OX_BENCH_BASE
+// names (another build's, to compare with), when it is set; then "new", this build's program as
+// it ships (build/release: stripped, its symbols beside it) when that folder holds one, else the
+// one beside the benchmark.
+inline std::vector<std::pair<const char*, std::string>> BenchOxPrograms()
+{
+    char szSelf[MAX_PATH];
+    ::GetModuleFileNameA(NULL, szSelf, MAX_PATH);
+    std::string self = szSelf;
+    self = self.substr(0, self.find_last_of('\\') + 1);
+    std::vector<std::pair<const char*, std::string>> programs;
+    char szBase[MAX_PATH] = "";
+    if (::GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
+        std::string base = szBase;
+        if (base.back() != '\\' && base.back() != '/')
+            base += "\\";
+        programs.emplace_back("base", base + "OX.exe");
+    }
+    const std::string shipped = self + "..\\release\\OX.exe";
+    programs.emplace_back("new",
+                          ::GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES ? shipped : self + "OX.exe");
+    return programs;
+}
 
 inline const char* BenchSettingsKey() { return "Software\\velmar\\chronivo\\Settings"; }
 
@@ -135,6 +160,7 @@ inline std::string PaneText(HANDLE hProcess, HWND hStatus, int nPane, void* pRem
 
 struct StartTimes {
     double dWindow = -1;    // to the visible main window
+    double dPainted = -1;   // to the main window painted (its bars and views; WaitHandled)
     double dCounts = -1;    // to the appointment count in the status bar
     double dCreation = 0;   // from the window's existence to its showing
     LONGLONG nStartTicks = 0; // the performance counter before CreateProcess
@@ -150,7 +176,9 @@ inline std::string MarksPath()
     return std::string(temp) + "ox_bench_start_marks.txt";
 }
 
-// Starts OX.exe and measures; the program is left running in *pInfo (FALSE: it did not show its
+// Starts OX.exe and measures: the visible main window, the window painted (once visible, its
+// thread has answered a message and painted what was left to paint: its bars and views), the
+// counts in the status bar; the program is left running in *pInfo (FALSE: it did not show its
 // window or its counts).
 inline BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phWnd, StartTimes& times)
 {
@@ -172,6 +200,8 @@ inline BOOL StartOx(const std::string& program, PROCESS_INFORMATION* pInfo, HWND
             const double now = BenchNow();
             times.dCreation = created < 0 ? 0 : (now - created) * 1000.0;
             times.dWindow = (now - start) * 1000.0;
+            WaitHandled(*phWnd);
+            times.dPainted = (BenchNow() - start) * 1000.0;
             break;
         }
         if (WaitForSingleObject(pInfo->hProcess, 1) == WAIT_OBJECT_0 || BenchNow() - start > 60)
@@ -211,10 +241,11 @@ inline bool ReadMemory(HANDLE hProcess, double& dPrivateMB, double& dWorkingSetM
     return true;
 }
 
-// Reads the process's memory every 200 ms until its private bytes stood still for a second (its
-// start's work done), at most dLimitSeconds; the last figures read stay in dPrivateMB and
+// Reads the process's memory every 200 ms until its private bytes stood still for dStillSeconds
+// (its start's work done), at most dLimitSeconds; the last figures read stay in dPrivateMB and
 // dWorkingSetMB (unchanged when none could be read).
-inline void WaitMemorySettled(HANDLE hProcess, double dLimitSeconds, double& dPrivateMB, double& dWorkingSetMB)
+inline void WaitMemorySettled(HANDLE hProcess, double dLimitSeconds, double& dPrivateMB, double& dWorkingSetMB,
+                              double dStillSeconds = 1.0)
 {
     double dLast = -1, dSince = BenchNow();
     const double dStart = BenchNow();
@@ -228,7 +259,7 @@ inline void WaitMemorySettled(HANDLE hProcess, double dLimitSeconds, double& dPr
         }
         dPrivateMB = dPrivate;
         dWorkingSetMB = dWorking;
-        if (BenchNow() - dSince >= 1.0)
+        if (BenchNow() - dSince >= dStillSeconds)
             return;
         ::Sleep(200);
     }

@@ -25,141 +25,13 @@
 
 #include "BenchClock.h"
 #include "BenchOxProgram.h"
+#include "BenchOxWindows.h"
 #include "BenchTable.h"
 #include "BenchUserTable.h"
-#include "qzcontrols.h"
 
 namespace {
 
-const UINT kNewTask = 32776;
-const UINT kViewCommands[] = {32780, 32779, 32778, 32790, 32777};
-const char* const kViewNames[] = {"day", "week", "month", "appointment list", "to-do list"};
-const int kSubjectId = 1039;
 const UINT kFloorShowDialog = WM_APP + 1;
-
-struct Found {
-    DWORD pid;
-    const char* pszTitle;
-    HWND hWnd;
-};
-
-BOOL CALLBACK FindTitled(HWND hWnd, LPARAM lParam)
-{
-    Found* pFound = (Found*)lParam;
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(hWnd, &owner);
-    char szTitle[128] = "";
-    if (owner != pFound->pid || !::IsWindowVisible(hWnd) || ::GetWindowTextA(hWnd, szTitle, sizeof szTitle) <= 0 ||
-        strcmp(szTitle, pFound->pszTitle) != 0)
-        return TRUE;
-    pFound->hWnd = hWnd;
-    return FALSE;
-}
-
-// The visible top-level window of the process with the title, or NULL.
-HWND FindTitledWindow(DWORD pid, const char* pszTitle)
-{
-    Found found = {pid, pszTitle, NULL};
-    ::EnumWindows(FindTitled, (LPARAM)&found);
-    return found.hWnd;
-}
-
-// The control's text (of another process's window).
-std::string ControlText(HWND hDialog, int nId)
-{
-    HWND hControl = ::GetDlgItem(hDialog, nId);
-    char szText[256] = "";
-    DWORD_PTR dwResult = 0;
-    if (hControl != NULL)
-        ::SendMessageTimeoutA(hControl, WM_GETTEXT, sizeof szText, (LPARAM)szText, SMTO_NORMAL, 2000, &dwResult);
-    return szText;
-}
-
-// Waits for the visible window of the title (with text in the control when nFilledId is not 0);
-// ms from start, -1 after 20 s.
-double WaitForWindow(DWORD pid, const char* pszTitle, int nFilledId, double dStart, HWND* phWnd)
-{
-    while (BenchNow() - dStart < 20) {
-        HWND hWnd = FindTitledWindow(pid, pszTitle);
-        if (hWnd != NULL && (nFilledId == 0 || !ControlText(hWnd, nFilledId).empty())) {
-            *phWnd = hWnd;
-            return (BenchNow() - dStart) * 1000.0;
-        }
-        ::Sleep(0);
-    }
-    return -1;
-}
-
-// Closes the dialog with its Cancel and waits until it is gone.
-void CloseDialog(DWORD pid, const char* pszTitle, HWND hDialog)
-{
-    ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    const double dStart = BenchNow();
-    while (::IsWindow(hDialog) && ::IsWindowVisible(hDialog) && BenchNow() - dStart < 20)
-        ::Sleep(1);
-    // what the close left to paint
-    while (FindTitledWindow(pid, pszTitle) != NULL && BenchNow() - dStart < 20)
-        ::Sleep(1);
-}
-
-// The process's user-interface thread has handled everything sent and posted so far, and the
-// window is painted.
-void WaitHandled(HWND hWnd)
-{
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &dwResult);
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    ::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &dwResult);
-}
-
-HWND FindChildOfClass(HWND hParent, const char* pszClass)
-{
-    struct Find {
-        const char* pszClass;
-        HWND hFound;
-        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
-        {
-            Find* pFind = (Find*)lParam;
-            char szClass[64] = "";
-            if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 &&
-                _stricmp(szClass, pFind->pszClass) == 0) {
-                pFind->hFound = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        }
-    } find = {pszClass, NULL};
-    ::EnumChildWindows(hParent, &Find::Each, (LPARAM)&find);
-    return find.hFound;
-}
-
-// The screen middle of the day grid's first entry; false when the grid shows none.
-bool FirstEntryPoint(HWND hMain, POINT* pPoint)
-{
-    HWND hGrid = FindChildOfClass(hMain, "QzMultiDayWindow");
-    if (hGrid == NULL)
-        return false;
-    const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
-    LONG edges[4];
-    for (int i = 0; i < 4; ++i) {
-        DWORD_PTR dwResult = 0;
-        if (!::SendMessageTimeoutA(hGrid, nMessage, 1, i, SMTO_NORMAL, 5000, &dwResult) || (LONG)dwResult < 0)
-            return false;
-        edges[i] = (LONG)dwResult;
-    }
-    POINT point = {(edges[0] + edges[2]) / 2, edges[1] + 4};
-    ::ClientToScreen(hGrid, &point);
-    *pPoint = point;
-    return true;
-}
-
-void Click(bool bDown)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &input, sizeof input);
-}
 
 // The rows of the list the view shows (the browse control's row count is not asked: the status bar
 // counts stand for them).
@@ -187,19 +59,16 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
     WaitHandled(hMain);
     for (int round = 0; round < nRounds; ++round) {
         // the day view, its first entry opened by a double click
-        ::SendMessageTimeoutA(hMain, WM_COMMAND, kViewCommands[0], 0, SMTO_NORMAL, 20000, NULL);
+        ::SendMessageTimeoutA(hMain, WM_COMMAND, kOxViewCommands[0], 0, SMTO_NORMAL, 20000, NULL);
         WaitHandled(hMain);
         POINT point;
         if (FirstEntryPoint(hMain, &point)) {
             ::SetCursorPos(point.x, point.y);
             WaitHandled(hMain);
             const double dStart = BenchNow();
-            Click(true);
-            Click(false);
-            Click(true);
-            Click(false);
+            DoubleClick();
             HWND hDialog = NULL;
-            const double ms = WaitForWindow(pid, "Termin", kSubjectId, dStart, &hDialog);
+            const double ms = WaitForWindow(pid, "Termin", kOxSubjectId, dStart, &hDialog);
             if (ms >= 0) {
                 figures.entryDialog.push_back(ms);
                 // (the size first: the library's unattended answer closes the dialog once it
@@ -214,7 +83,7 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
         // a new to-do
         {
             const double dStart = BenchNow();
-            ::PostMessageA(hMain, WM_COMMAND, kNewTask, 0);
+            ::PostMessageA(hMain, WM_COMMAND, kOxNewTask, 0);
             HWND hDialog = NULL;
             const double ms = WaitForWindow(pid, "Aufgabe", 0, dStart, &hDialog);
             if (ms >= 0) {
@@ -232,7 +101,7 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
         for (int v = 0; v < 5; ++v) {
             const double dStart = BenchNow();
             DWORD_PTR dwResult = 0;
-            ::SendMessageTimeoutA(hMain, WM_COMMAND, kViewCommands[(v + 1) % 5], 0, SMTO_NORMAL, 20000, &dwResult);
+            ::SendMessageTimeoutA(hMain, WM_COMMAND, kOxViewCommands[(v + 1) % 5], 0, SMTO_NORMAL, 20000, &dwResult);
             WaitHandled(hMain);
             figures.views[(v + 1) % 5].push_back((BenchNow() - dStart) * 1000.0);
         }
@@ -334,16 +203,7 @@ int main(int argc, char** argv)
     ::GetModuleFileNameA(NULL, szSelf, MAX_PATH);
     std::string self = szSelf;
     self = self.substr(0, self.find_last_of('\\') + 1);
-    std::vector<std::pair<const char*, std::string>> programs;
-    char szBase[MAX_PATH] = "";
-    if (::GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
-        std::string base = szBase;
-        if (base.back() != '\\' && base.back() != '/')
-            base += "\\";
-        programs.emplace_back("base", base + "OX.exe");
-    }
-    const std::string shipped = self + "..\\release\\OX.exe";
-    programs.emplace_back("new", ::GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES ? shipped : self + "OX.exe");
+    const std::vector<std::pair<const char*, std::string>> programs = BenchOxPrograms();
     for (const auto& program : programs)
         printf("%s: %s\n", program.first, program.second.c_str());
     const std::string floor = self + "start_floor_window.exe";
@@ -416,7 +276,7 @@ int main(int argc, char** argv)
         for (int v = 0; v < 5; ++v) {
             for (size_t p = 0; p < programs.size(); ++p)
                 pair[p] = figures[p].views[v];
-            const std::string what = std::string("to the ") + kViewNames[v];
+            const std::string what = std::string("to the ") + kOxViewNames[v];
             PrintFigure(what.c_str(), pair, programs.size(), dViewFloor, v >= 3 ? 400 : 150);
         }
     }

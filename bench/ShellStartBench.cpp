@@ -1,16 +1,19 @@
 // The program's start measured against the platform's floor: from CreateProcess of OX.exe to its
-// visible main window, and to the status bar showing the current user's counts, with an empty data
+// visible main window, to that window painted (its thread has answered a message and painted what
+// was left: the bars and views; the floor's paint is trivial, so its painted window is its visible
+// one and a message), and to the status bar showing the current user's counts, with an empty data
 // directory (the tables are created) and on users' tables of 10,000 and 50,000 entries
 // (BenchUserTable.h: random record ids, the mix of kinds over the year around today, two users 3:2,
 // the first the current user). Each run starts the floor, start_floor_window.exe (a program that
 // shows one window and nothing else), and OX in turn, so that both meet the same load; the medians
-// of the runs (7 by default) and OX's time as a multiple of the floor's are printed. Goals: the
-// window at most 2.0 x the floor on the empty directory and at most 3.0 x at 50,000 entries, the
-// counts within 0.2 s after the window. With OX_BENCH_BASE naming the program folder of another
-// build (the base), its OX.exe starts in turn with this one on the same tables and the ratios
-// base/new are printed. Once the program is idle after its start (its CPU time standing still),
-// its private bytes and working set are read through the process's counters; their growth per
-// entry between the empty directory and 50,000 entries has the goal under 1 KB. The data
+// of the runs (7 by default) and OX's times as multiples of the floor's are printed. Goals, judged
+// at the painted window: at most 2.5 x the floor on the empty directory and at most 3.0 x at 50,000
+// entries on several CPUs, 2.0 x and 2.5 x when the benchmark runs on one CPU (OX_BENCH_CPUS=<one
+// CPU>); the counts within 0.2 s after the window. With OX_BENCH_BASE naming the program folder of
+// another build (the base), its OX.exe starts in turn with this one on the same tables and the
+// ratios base/new are printed. Once the program is idle after its start (its private bytes standing
+// still), its private bytes and working set are read through the process's counters; their growth
+// per entry between the empty directory and 50,000 entries has the goal under 1 KB. The data
 // controller's share is the same controller made in this process on the same directory; the rest
 // is the program's own start (OLE, registration, document, frame).
 // Then, with OX running, 1,000 gets of "CurrentUser" by an automation client out of process.
@@ -114,18 +117,24 @@ void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
     printf("\n");
 }
 
+struct FloorTimes {
+    double dWindow = -1;  // to the visible window
+    double dPainted = -1; // to the window painted, measured as OX's is
+};
+
 // The floor: start_floor_window.exe (with "ole" after OLE and the common controls) from
-// CreateProcess to its visible window, medians of nRuns; -1 when it did not show it.
-double FloorStart(const std::string& program, const char* pszArgs, int nRuns)
+// CreateProcess to its visible and to its painted window, medians of nRuns; -1 when it did not
+// show it.
+FloorTimes FloorStart(const std::string& program, const char* pszArgs, int nRuns)
 {
-    std::vector<double> times;
+    std::vector<double> times, painted;
     for (int run = 0; run < nRuns; ++run) {
         std::string command = "\"" + program + "\" " + pszArgs;
         STARTUPINFOA si = {sizeof(si)};
         PROCESS_INFORMATION info;
         const double start = BenchNow();
         if (!CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &info))
-            return -1;
+            return FloorTimes();
         HWND hWnd = NULL;
         while (hWnd == NULL && BenchNow() - start < 30) {
             for (HWND h = FindWindowA("OxStartFloor", NULL); h != NULL; h = FindWindowExA(NULL, h, "OxStartFloor", NULL)) {
@@ -137,18 +146,23 @@ double FloorStart(const std::string& program, const char* pszArgs, int nRuns)
             if (hWnd == NULL && WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0)
                 break;
         }
-        if (hWnd != NULL)
+        if (hWnd != NULL) {
             times.push_back((BenchNow() - start) * 1000.0);
-        if (hWnd != NULL)
+            WaitHandled(hWnd);
+            painted.push_back((BenchNow() - start) * 1000.0);
             PostMessageA(hWnd, WM_CLOSE, 0, 0);
+        }
         if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0)
             TerminateProcess(info.hProcess, 1);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
         if (hWnd == NULL)
-            return -1;
+            return FloorTimes();
     }
-    return Median(times);
+    FloorTimes floor;
+    floor.dWindow = Median(times);
+    floor.dPainted = Median(painted);
+    return floor;
 }
 
 // 100 view switches, each handled before the next; then the windows painted once.
@@ -222,16 +236,7 @@ int main(int argc, char** argv)
     std::string self = szSelf;
     self = self.substr(0, self.find_last_of('\\') + 1);
     // The programs: the base build's (when named) and this one's, taking turns.
-    std::vector<std::pair<const char*, std::string>> programs;
-    char szBase[MAX_PATH] = "";
-    if (GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
-        std::string base = szBase;
-        if (base.back() != '\\' && base.back() != '/')
-            base += "\\";
-        programs.emplace_back("base", base + "OX.exe");
-    }
-    const std::string shipped = self + "..\\release\\OX.exe";
-    programs.emplace_back("new", GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES ? shipped : self + "OX.exe");
+    const std::vector<std::pair<const char*, std::string>> programs = BenchOxPrograms();
     for (const auto& program : programs)
         printf("%s: %s\n", program.first, program.second.c_str());
     char temp[MAX_PATH];
@@ -243,11 +248,13 @@ int main(int argc, char** argv)
     SetSetting("CurrentUser", "MEIER");
     const std::string floor = self + "start_floor_window.exe";
     printf("The floor after OLE and the common controls (medians of %d): %.0f ms\n", nRuns,
-           FloorStart(floor, "ole", nRuns));
-    printf("OX.exe start to the visible main window and to the user's counts in the status bar beside the floor, a "
-           "program that shows one window (medians of %d, each run the floor and OX in turn), users' tables of two "
-           "users 3:2%s; %s\n",
-           nRuns, bMaximized ? ", the window stored maximised" : "", BenchMachineLine());
+           FloorStart(floor, "ole", nRuns).dWindow);
+    const bool bOneCpu = BenchOnOneCpu();
+    printf("OX.exe start to the visible main window, to the window painted and to the user's counts in the status "
+           "bar beside the floor, a program that shows one window (medians of %d, each run the floor and OX in turn), "
+           "users' tables of two users 3:2%s; goals judged at the painted window, %s; %s\n",
+           nRuns, bMaximized ? ", the window stored maximised" : "",
+           bOneCpu ? "those of one CPU" : "those of several CPUs", BenchMachineLine());
     // private bytes of each program on the empty directory and at the largest size, for the growth
     double emptyMB[2] = {-1, -1}, fullMB[2] = {-1, -1};
     long nFullRows = 0;
@@ -265,16 +272,17 @@ int main(int argc, char** argv)
             printf("  (the users' table of %ld entries made in %.1f s)\n", rows, BenchNow() - made);
         }
         std::vector<StartTimes> times[2];
-        std::vector<double> controller, floors;
+        std::vector<double> controller, floors, floorsPainted;
         bool bFailed = false;
         for (int run = 0; run < nRuns && !bFailed; ++run) {
-            const double dFloor = FloorStart(floor, "", 1);
-            if (dFloor < 0) {
+            const FloorTimes floorRun = FloorStart(floor, "", 1);
+            if (floorRun.dWindow < 0) {
                 printf("the floor program did not show its window\n");
                 bFailed = true;
                 break;
             }
-            floors.push_back(dFloor);
+            floors.push_back(floorRun.dWindow);
+            floorsPainted.push_back(floorRun.dPainted);
             for (size_t p = 0; p < programs.size() && !bFailed; ++p) {
                 // The same rows for every start (the empty directory is made empty again).
                 if (!FillDirectory(dir, rows, master)) {
@@ -317,25 +325,27 @@ int main(int argc, char** argv)
         }
         if (bFailed)
             break;
-        const double dFloor = Median(floors);
-        const double goalRatio = rows == 0 ? 2.0 : rows >= 50000 ? 3.0 : 0;
-        double window[2] = {0, 0}, counts[2] = {0, 0};
-        printf("  %6ld entries: the floor %.0f ms\n", rows, dFloor);
+        const double dFloor = Median(floors), dFloorPainted = Median(floorsPainted);
+        const double goalRatio = rows == 0 ? (bOneCpu ? 2.0 : 2.5) : rows >= 50000 ? (bOneCpu ? 2.5 : 3.0) : 0;
+        double window[2] = {0, 0}, painted[2] = {0, 0}, counts[2] = {0, 0};
+        printf("  %6ld entries: the floor %.0f ms, painted %.0f ms\n", rows, dFloor, dFloorPainted);
         for (size_t p = 0; p < programs.size(); ++p) {
-            std::vector<double> w, c, creation, privateMB, workingMB;
+            std::vector<double> w, pw, c, creation, privateMB, workingMB;
             for (const StartTimes& t : times[p]) {
                 w.push_back(t.dWindow);
+                pw.push_back(t.dPainted);
                 c.push_back(t.dCounts);
                 creation.push_back(t.dCreation);
                 privateMB.push_back(t.dPrivateMB);
                 workingMB.push_back(t.dWorkingSetMB);
             }
             window[p] = Median(w);
+            painted[p] = Median(pw);
             counts[p] = Median(c);
-            printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor", rows, programs[p].first, window[p],
-                   window[p] / dFloor);
+            printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor; painted %.0f ms = %.2f x the floor's",
+                   rows, programs[p].first, window[p], window[p] / dFloor, painted[p], painted[p] / dFloorPainted);
             if (goalRatio > 0)
-                printf(" (goal %.1f x: %s)", goalRatio, window[p] / dFloor <= goalRatio ? "met" : "MISSED");
+                printf(" (goal %.1f x: %s)", goalRatio, painted[p] / dFloorPainted <= goalRatio ? "met" : "MISSED");
             printf("; counts %.0f ms, %.0f ms after the window (goal 200 ms: %s); main window from its creation to "
                    "its showing %.0f ms; private bytes %.1f MB, working set %.1f MB\n",
                    counts[p], counts[p] - window[p], counts[p] - window[p] <= 200 ? "met" : "MISSED",
@@ -350,8 +360,8 @@ int main(int argc, char** argv)
         for (size_t p = 0; p < programs.size(); ++p)
             PrintSplit(programs[p].first, times[p]);
         if (programs.size() == 2)
-            printf("  %6ld entries: base/new window %.2f, counts %.2f\n", rows, window[0] / window[1],
-                   counts[0] / counts[1]);
+            printf("  %6ld entries: base/new window %.2f, painted %.2f, counts %.2f\n", rows, window[0] / window[1],
+                   painted[0] / painted[1], counts[0] / counts[1]);
         const double c = Median(controller);
         printf("  %6ld entries: controller in this process %.0f ms (%.0f %% of the new window time); load now %s\n",
                rows, c, 100.0 * c / window[programs.size() - 1], BenchLoadNow());

@@ -181,26 +181,14 @@ int main(int argc, char** argv)
         else if (strncmp(argv[i], "rows=", 5) == 0)
             nRows = std::max(100L, atol(argv[i] + 5));
     }
-    char szSelf[MAX_PATH];
-    ::GetModuleFileNameA(NULL, szSelf, MAX_PATH);
-    std::string self = szSelf;
-    self = self.substr(0, self.find_last_of('\\') + 1);
     char temp[MAX_PATH];
     ::GetTempPathA(sizeof temp, temp);
     std::vector<std::unique_ptr<Soaked>> soaked;
-    char szBase[MAX_PATH] = "";
-    if (::GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
-        std::string base = szBase;
-        if (base.back() != '\\' && base.back() != '/')
-            base += "\\";
+    for (const auto& program : BenchOxPrograms()) {
         soaked.push_back(std::make_unique<Soaked>());
-        soaked.back()->pszName = "base";
-        soaked.back()->program = base + "OX.exe";
+        soaked.back()->pszName = program.first;
+        soaked.back()->program = program.second;
     }
-    const std::string shipped = self + "..\\release\\OX.exe";
-    soaked.push_back(std::make_unique<Soaked>());
-    soaked.back()->pszName = "new";
-    soaked.back()->program = ::GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES ? shipped : self + "OX.exe";
 
     const CBenchSettingsKept kept({"MainPath", "CurrentUser", "PackOnStart", "AutoUpdate", "MaximizedDlgMain"});
     SetSetting("CurrentUser", kUser);
