@@ -3,14 +3,36 @@
 # (default: every bench_* program); OX_BENCH_ARGS, if set, is passed to each of them.
 # OX_BENCH_CPUS (a taskset list, e.g. 1) runs the whole session on those CPUs: the virtual display,
 # the wineserver, the benchmarks and what they start (the build before it runs on all of them).
+# OX_BENCH_BASE names the build the benchmarks that start OX.exe compare with: its program folder
+# (a Windows path, or a folder of this machine), or a commit, whose program is then built once
+# into build/base-<commit>/ (the release folder of a build of that tree) and named to them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
 bash "$root/tools/deps.sh"
 bash "$root/tools/build.sh"
+if [ -n "${OX_BENCH_BASE:-}" ] && [[ "$OX_BENCH_BASE" != [A-Za-z]:* ]]; then
+  if [ -d "$OX_BENCH_BASE" ]; then
+    base="$(cd "$OX_BENCH_BASE" && pwd)"
+  else
+    commit="$(git -C "$root" rev-parse --verify "$OX_BENCH_BASE^{commit}")"
+    base="$build/base-${commit:0:12}"
+    if [ ! -f "$base/build/release/OX.exe" ]; then
+      echo "== the base: $commit built into $base"
+      rm -rf "$base/src"
+      mkdir -p "$base/src"
+      git -C "$root" archive "$commit" | tar -x -C "$base/src"
+      OX_BUILD_DIR="$base/build" bash "$base/src/tools/build.sh" ox_program ox_program_release >/dev/null
+    fi
+    base="$base/build/release"
+  fi
+  export OX_BENCH_BASE="Z:${base//\//\\}"
+fi
 if [ -n "${OX_BENCH_CPUS:-}" ]; then
   taskset -p -c "$OX_BENCH_CPUS" $$ >/dev/null
 fi
+# What a wake-up across CPUs costs here (what tools/run.sh decides its CPUs by).
+python3 "$root/tools/cpu-wake.py"
 source "$root/tools/wine-session.sh"
 source "$root/tools/cups-session.sh"
 trap 'wine_session_stop; cups_session_stop' EXIT

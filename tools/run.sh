@@ -4,9 +4,11 @@
 # $OX_USER ("Benutzer") and "CurrentRghts" to $OX_RIGHTS (all rights, "FFFFTTTT") when none is set. With DISPLAY set the
 # program appears on that display, otherwise on a virtual one (Xvfb). While the program does not
 # exist yet, it lists what was built. OX_RUN_CPUS (a taskset list, e.g. 0) runs the session (virtual
-# display, wineserver, OX) on those CPUs once the build is done, "all" on every CPU; unset, the
-# session runs on one CPU where idle CPUs halt without polling (a virtual machine whose wake-ups
-# are dear), on every CPU elsewhere: see "Speed on a virtual machine" in README.md.
+# display, wineserver, OX) on those CPUs once the build is done, "all" on every CPU; unset, a few
+# hundred event round trips between two CPUs and on one CPU decide (tools/cpu-wake.py): where waking
+# another CPU costs more than three times a wake-up on the same one (a virtual machine whose idle
+# CPUs halt at once), the session runs on one CPU, elsewhere on every CPU; it says what it measured
+# and chose: see "Running OX" in README.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
@@ -27,11 +29,18 @@ fi
 
 data="$(cd "$data" && pwd)"
 cpus="${OX_RUN_CPUS:-}"
-if [ -z "$cpus" ] && [ "$(cat /sys/devices/system/cpu/cpuidle/current_driver 2>/dev/null)" = haltpoll ] &&
-    [ "$(cat /sys/module/haltpoll/parameters/guest_halt_poll_ns 2>/dev/null)" = 0 ]; then
-  # the first CPU this script may use
-  cpus="$(taskset -c -p $$ | sed 's/.*: //; s/[-,].*//')"
-  echo "Idle CPUs halt without polling here: OX runs on CPU $cpus (OX_RUN_CPUS=all: on every CPU)."
+if [ -z "$cpus" ]; then
+  # Measured, not read from one kernel setting: event round trips between two CPUs against those on
+  # one CPU (tools/cpu-wake.py); where the former cost more than three times the latter, the
+  # session runs on one CPU.
+  wake="$(python3 "$root/tools/cpu-wake.py" --choose)"
+  echo "${wake%$'\n'*}"
+  cpus="${wake##*$'\n'}"
+  if [ "$cpus" = all ]; then
+    echo "OX runs on every CPU this script may use (OX_RUN_CPUS=<a CPU> to choose one)."
+  else
+    echo "Waking another CPU is dear here: OX runs on CPU $cpus (OX_RUN_CPUS=all: on every CPU)."
+  fi
 fi
 if [ -n "$cpus" ] && [ "$cpus" != all ]; then
   taskset -p -c "$cpus" $$ >/dev/null
