@@ -3,6 +3,10 @@
 #include "CAppointmentDialog.h"
 
 #include "CTkGlobalData.h"
+#include "TkIconStrip.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "AppointmentResource.h"
 #include "BrowseForFileName.h"
@@ -106,11 +110,21 @@ BOOL ContinueActionImages(CBrowserListWrapper& icons, int nHighest, COLORREF crB
         g_nKeptMade = 0;
     }
     if (g_nKeptMade <= nHighest && nMost > 0) {
+        // (the pictures of a step go into the list together: one strip instead of an icon at a time)
         HICON hDefault = icons.GetIcon(kDefaultActionIcon);
-        for (; g_nKeptMade <= nHighest && nMost > 0; ++g_nKeptMade, --nMost) {
-            HICON hIcon = icons.GetIcon(g_nKeptMade);
-            ImageList_AddIcon(g_hKeptActionImages, hIcon != NULL ? hIcon : hDefault);
+        std::vector<HICON> step;
+        for (int n = g_nKeptMade; n <= nHighest && (int)step.size() < nMost; ++n) {
+            HICON hIcon = icons.GetIcon(n);
+            step.push_back(hIcon != NULL ? hIcon : hDefault);
         }
+        if (std::find(step.begin(), step.end(), (HICON)NULL) == step.end() &&
+            TkAddIconStrip(g_hKeptActionImages, step.data(), (int)step.size()))
+            g_nKeptMade += (int)step.size();
+        else
+            for (HICON hIcon : step) {
+                ImageList_AddIcon(g_hKeptActionImages, hIcon);
+                ++g_nKeptMade;
+            }
     }
     return g_nKeptMade > nHighest;
 }

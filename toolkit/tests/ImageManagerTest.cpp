@@ -1,10 +1,12 @@
-// CRC-32, bitmaps loaded in the system colours, the image manager and the command icon map.
+// CRC-32, bitmaps loaded in the system colours, the image manager, the command icon map and icons
+// put into an image list as one strip.
 #include <gtest/gtest.h>
 
 #include "CTkCommandIconMap.h"
 #include "CTkCrc32.h"
 #include "CTkImageManager.h"
 #include "TkColors.h"
+#include "TkIconStrip.h"
 #include "TkSysColorBitmap.h"
 #include "ToolkitTestResource.h"
 #include "ToolkitTestSupport.h"
@@ -12,6 +14,8 @@
 #include <afxwin.h>
 
 #include <string.h>
+
+#include <vector>
 
 namespace {
 
@@ -284,4 +288,127 @@ TEST(CommandIconMapTest, OwnsItsIconsAndMovesThemThroughAnArchive)
     }
     EXPECT_FALSE(IconAlive(h3));
     EXPECT_FALSE(IconAlive(h2));
+}
+
+namespace {
+
+// A 16 x 16 icon of 32-bit pixels with an alpha channel: a tile of the colour on a transparent
+// ground (as the browse control makes its pictures), or with bAlpha false the same without alpha
+// (colour and mask only).
+HICON MakeTileIcon(COLORREF crTile, int nInset, bool bAlpha)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 16;
+    bmi.bmiHeader.biHeight = -16;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    DWORD* pBits = NULL;
+    HBITMAP hColor = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+    BYTE mask[16 * 2] = {};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool bInside = x >= nInset && x < 16 - nInset && y >= nInset && y < 16 - nInset;
+            // a second colour on the tile's diagonal, so that a shifted picture shows
+            const COLORREF cr = x == y ? RGB(250, 250, 250) : crTile;
+            if (bInside)
+                pBits[y * 16 + x] = (bAlpha ? 0xFF000000 : 0) | (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
+            else
+                mask[y * 2 + x / 8] |= (BYTE)(0x80 >> (x % 8));
+        }
+    HBITMAP hMask = ::CreateBitmap(16, 16, 1, 1, mask);
+    ICONINFO ii = {TRUE, 0, 0, hMask, hColor};
+    HICON hIcon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(hColor);
+    ::DeleteObject(hMask);
+    return hIcon;
+}
+
+// Every picture of the list drawn normally and transparently onto a patterned ground, as pixels.
+std::vector<DWORD> DrawnPictures(HIMAGELIST hList)
+{
+    const int n = ::ImageList_GetImageCount(hList);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 16 * n;
+    bmi.bmiHeader.biHeight = -32;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    DWORD* pBits = NULL;
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HBITMAP hBitmap = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    for (int i = 0; i < 16 * n * 32; ++i)
+        pBits[i] = (i % 3) == 0 ? 0x00336699 : 0x00CC9933;
+    for (int i = 0; i < n; ++i) {
+        ::ImageList_Draw(hList, i, hdc, 16 * i, 0, ILD_NORMAL);
+        ::ImageList_Draw(hList, i, hdc, 16 * i, 16, ILD_TRANSPARENT);
+    }
+    ::GdiFlush();
+    std::vector<DWORD> pixels(pBits, pBits + 16 * n * 32);
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hdc);
+    return pixels;
+}
+
+} // namespace
+
+// The strip gives each list the pixels that adding each icon by itself gives: lists of 8 and 24 bits
+// (the appointment dialog keeps its action pictures in an 8-bit one) with and without a background
+// colour; icons with an alpha channel and without one; appended after a picture the list already
+// holds.
+TEST(IconStripTest, GivesTheSamePixelsAsTheIconsAddedOneByOne)
+{
+    std::vector<HICON> icons = {MakeTileIcon(RGB(200, 70, 60), 1, true), MakeTileIcon(RGB(60, 140, 80), 3, true),
+                                MakeTileIcon(RGB(60, 100, 180), 2, false),
+                                MakeTileIcon(RGB(130, 80, 170), 0, true)};
+    for (HICON hIcon : icons)
+        ASSERT_NE(hIcon, (HICON)NULL);
+    HICON hFirst = MakeTileIcon(RGB(40, 150, 160), 4, true);
+    const struct {
+        UINT nFlags;
+        COLORREF crBack;
+    } kinds[] = {{ILC_COLOR8 | ILC_MASK, ::GetSysColor(COLOR_WINDOW)},
+                 {ILC_COLOR8 | ILC_MASK, CLR_NONE},
+                 {ILC_COLOR24 | ILC_MASK, RGB(10, 20, 30)}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(testing::Message() << "flags " << kind.nFlags << ", background " << kind.crBack);
+        HIMAGELIST hOneByOne = ::ImageList_Create(16, 16, kind.nFlags, 8, 2);
+        HIMAGELIST hStrip = ::ImageList_Create(16, 16, kind.nFlags, 8, 2);
+        ::ImageList_SetBkColor(hOneByOne, kind.crBack);
+        ::ImageList_SetBkColor(hStrip, kind.crBack);
+        ::ImageList_AddIcon(hOneByOne, hFirst);
+        ::ImageList_AddIcon(hStrip, hFirst);
+        for (HICON hIcon : icons)
+            ::ImageList_AddIcon(hOneByOne, hIcon);
+        ASSERT_TRUE(TkAddIconStrip(hStrip, icons.data(), (int)icons.size()));
+        ASSERT_EQ(::ImageList_GetImageCount(hStrip), 1 + (int)icons.size());
+        const std::vector<DWORD> expected = DrawnPictures(hOneByOne), actual = DrawnPictures(hStrip);
+        ASSERT_EQ(expected.size(), actual.size());
+        size_t nDiffer = 0, nFirst = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i] != actual[i] && nDiffer++ == 0)
+                nFirst = i;
+        EXPECT_EQ(nDiffer, 0u) << "first at picture " << (nFirst % (expected.size() / 32)) / 16 << ": " << std::hex
+                               << actual[nFirst] << " instead of " << expected[nFirst];
+        ::ImageList_Destroy(hOneByOne);
+        ::ImageList_Destroy(hStrip);
+    }
+    // No strip for nothing, with a missing icon, or with an icon of another size (which the list
+    // would take anew from its resource at its size): the list stays as it was.
+    HIMAGELIST hList = ::ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 4, 2);
+    EXPECT_FALSE(TkAddIconStrip(hList, icons.data(), 0));
+    HICON withMissing[] = {icons[0], NULL};
+    EXPECT_FALSE(TkAddIconStrip(hList, withMissing, 2));
+    HICON hLarge = ::LoadIconA(NULL, IDI_EXCLAMATION), hSmall = (HICON)::LoadImageA(NULL, IDI_EXCLAMATION, IMAGE_ICON, 8, 8, 0);
+    HICON withLarge[] = {icons[0], hLarge}, withSmall[] = {hSmall, icons[1]};
+    EXPECT_FALSE(TkAddIconStrip(hList, withLarge, 2));
+    EXPECT_FALSE(TkAddIconStrip(hList, withSmall, 2));
+    EXPECT_EQ(::ImageList_GetImageCount(hList), 0);
+    ::DestroyIcon(hSmall);
+    ::ImageList_Destroy(hList);
+    for (HICON hIcon : icons)
+        ::DestroyIcon(hIcon);
+    ::DestroyIcon(hFirst);
 }

@@ -974,12 +974,12 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
 // The actions' pictures are the same in every dialog (the second dialog takes a copy of the
 // first's, and a dialog after the pictures were made ahead, wholly or in part, takes theirs): each
 // picture drawn alike, as many as the highest picture number asks for, also after an action with a
-// higher number was added.
+// higher number was added; and they are the list library's icons as the image list takes them one
+// by one (the dialog puts them in together).
 TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
 {
-    // The pictures of the open dialog's action list, drawn one after the other.
-    auto pictures = [](CAppointmentDialog& d) {
-        HIMAGELIST hImages = (HIMAGELIST)d.GetDlgItem(IDC_APPT_ACTION)->SendMessage(CBEM_GETIMAGELIST);
+    // The pictures of an image list, drawn one after the other.
+    auto picturesOf = [](HIMAGELIST hImages) {
         const int nCount = ImageList_GetImageCount(hImages);
         std::vector<COLORREF> pixels;
         HDC hScreen = ::GetDC(NULL);
@@ -1000,6 +1000,10 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
         ::ReleaseDC(NULL, hScreen);
         return std::make_pair(nCount, pixels);
     };
+    // The pictures of the open dialog's action list.
+    auto pictures = [&](CAppointmentDialog& d) {
+        return picturesOf((HIMAGELIST)d.GetDlgItem(IDC_APPT_ACTION)->SendMessage(CBEM_GETIMAGELIST));
+    };
     std::pair<int, std::vector<COLORREF>> first, second, third, prepared, partly;
     // the first dialog makes the pictures itself
     CAppointmentDialog::ForgetActionImages();
@@ -1017,6 +1021,24 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
     // some pictures differ from one another (the list is not one picture over and over)
     EXPECT_NE(std::vector<COLORREF>(first.second.begin(), first.second.begin() + 256),
               std::vector<COLORREF>(first.second.begin() + 256 * 3, first.second.begin() + 256 * 4));
+    // the library's icons put into such a list one by one (the default picture for a number without
+    // one) give the same pixels
+    {
+        HWND hControl = ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, NULL, NULL);
+        ASSERT_NE(hControl, (HWND)NULL);
+        HIMAGELIST hOneByOne = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, first.first, 2);
+        ImageList_SetBkColor(hOneByOne, ::GetSysColor(COLOR_WINDOW));
+        const HICON hDefault = (HICON)::SendMessageA(hControl, BRM_GETICON, 102, 0);
+        for (int i = 0; i < first.first; ++i) {
+            HICON hIcon = (HICON)::SendMessageA(hControl, BRM_GETICON, i, 0);
+            ImageList_AddIcon(hOneByOne, hIcon != NULL ? hIcon : hDefault);
+        }
+        const std::pair<int, std::vector<COLORREF>> oneByOne = picturesOf(hOneByOne);
+        ImageList_Destroy(hOneByOne);
+        ::DestroyWindow(hControl);
+        EXPECT_EQ(first.first, oneByOne.first);
+        EXPECT_TRUE(first.second == oneByOne.second);
+    }
 
     // made ahead in steps of five: the dialog shows the same pictures
     CAppointmentDialog::ForgetActionImages();

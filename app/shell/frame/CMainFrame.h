@@ -33,7 +33,7 @@ public:
         kMarkerTimer = 6,
         // the appointment dialog's action pictures made ahead, a few at each tick
         kActionImagesTimer = 7,
-        kActionImagesStep = 4,
+        kActionImagesStep = 16,
         kPackDelay = 2000,
         kMarkerInterval = 120000,
         kMinTrackWidth = 540,
