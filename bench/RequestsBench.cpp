@@ -209,8 +209,9 @@ int main(int argc, char** argv)
     const std::vector<std::pair<const char*, std::string>> programs = BenchOxPrograms();
     for (const auto& program : programs)
         printf("%s: %s\n", program.first, program.second.c_str());
-    // No box of the controls library waits for a click.
-    ::SetEnvironmentVariableA("VLCT11_UNATTENDED", "1");
+    // The controls library answers no dialog by itself here (unattended it would close the
+    // appointment dialog as soon as that runs its loop, inside the step).
+    ::SetEnvironmentVariableA("VLCT11_UNATTENDED", NULL);
     const CBenchSettingsKept kept({"MainPath", "CurrentUser", "MaximizedDlgMain", "PackOnStart"});
     SetSetting("CurrentUser", "MEIER");
     SetSettingNumber("MaximizedDlgMain", 0);

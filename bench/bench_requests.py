@@ -265,8 +265,9 @@ def main():
             if os.path.exists(socket) or server.poll() is not None:
                 break
             time.sleep(0.05)
+        # (its standard error repeats the marks, for traces of OX's own that a person asks for)
         driven = subprocess.run(wine() + [exe, "runs=" + opts["runs"], "dir=" + table_dir], env=env,
-                                stdout=subprocess.PIPE, text=True, encoding="latin-1")
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, encoding="latin-1")
         print(driven.stdout.strip())
     finally:
         subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
