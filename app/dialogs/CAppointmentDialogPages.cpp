@@ -2,6 +2,7 @@
 // font lists of the format bar.
 #include "CAppointmentDialog.h"
 
+#include "TkDrawing.h"
 #include "CTkGlobalData.h"
 #include "TkIconStrip.h"
 
@@ -885,7 +886,7 @@ CBrush* CAppointmentDialog::GetPageBrush()
     CClientDC screen(this);
     CDC memory;
     CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&screen) || !bitmap.CreateCompatibleBitmap(&screen, rectClient.Width(), rectClient.Height()))
+    if (!memory.CreateCompatibleDC(&screen) || !bitmap.Attach(TkCreateBufferBitmap(screen.m_hDC, rectClient.Width(), rectClient.Height())))
         return NULL;
     CBitmap* pOld = memory.SelectObject(&bitmap);
     memory.FillSolidRect(rectClient, tkAfxData.clr3DFace);

@@ -661,7 +661,7 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         GetClientRect(m_hWnd, &client);
         HDC hdcMem = CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = CreateCompatibleBitmap(hdc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+        HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
         HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
         Paint(hdcMem);
         BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);

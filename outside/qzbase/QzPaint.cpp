@@ -4,6 +4,41 @@
 
 namespace qz {
 
+namespace {
+
+// Bits a pixel of the display's device contexts, asked once (-1 until then).
+volatile LONG g_nDisplayBits = -1;
+
+} // namespace
+
+HBITMAP CreateBufferBitmap(HDC hdc, int cx, int cy)
+{
+    int nBits = 0;
+    const DWORD dwType = GetObjectType(hdc);
+    if (dwType == OBJ_DC && GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASDISPLAY) {
+        if (g_nDisplayBits < 0)
+            InterlockedExchange(&g_nDisplayBits, GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES));
+        nBits = g_nDisplayBits;
+    } else if (dwType == OBJ_MEMDC) {
+        BITMAP bm = {};
+        HGDIOBJ hSelected = GetCurrentObject(hdc, OBJ_BITMAP);
+        if (hSelected != NULL && GetObjectA(hSelected, sizeof(bm), &bm) == sizeof(bm))
+            nBits = bm.bmBitsPixel * bm.bmPlanes;
+    }
+    if (nBits == 32 && cx > 0 && cy > 0) {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = NULL;
+        if (HBITMAP hBitmap = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0))
+            return hBitmap;
+    }
+    return CreateCompatibleBitmap(hdc, cx, cy);
+}
+
 COLORREF Mix(COLORREF a, COLORREF b, int nPercentB)
 {
     int nA = 100 - nPercentB;

@@ -8,6 +8,12 @@
 
 namespace qz {
 
+// A bitmap of cx x cy pixels to paint into off screen and copy to hdc, of hdc's own format (as
+// CreateCompatibleBitmap makes it): where that is 32 bits a pixel, a device-independent bitmap
+// (top-down), which under Wine costs no request to the wineserver to make and select (a
+// compatible device-dependent one costs six: its format is looked up among the display devices).
+HBITMAP CreateBufferBitmap(HDC hdc, int cx, int cy);
+
 // a and b mixed, nPercentB of b.
 COLORREF Mix(COLORREF a, COLORREF b, int nPercentB);
 // The rectangle filled with the colour (the device context's background colour is left set to it).

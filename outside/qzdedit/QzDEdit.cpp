@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "QzDate.h"
+#include "QzPaint.h"
 
 using namespace qz;
 
@@ -453,7 +454,7 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(m_hWnd, &client);
         // drawn off screen, then copied: no flicker while typing
         HDC hdcMem = CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = CreateCompatibleBitmap(hdc, client.right, client.bottom);
+        HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, client.right, client.bottom);
         HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
         Paint(hdcMem);
         BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);

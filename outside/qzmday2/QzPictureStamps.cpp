@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "QzPaint.h"
+
 namespace {
 
 // The bits and size of an icon picture as a key; FALSE for any other picture.
@@ -86,7 +88,7 @@ bool CQzPictureStamps::MakeScratch()
     // A bitmap of the paint's own format (the DC's selected bitmap), so that a render blends there
     // as it would in place.
     m_hScratch = ::CreateCompatibleDC(m_hdc);
-    m_hBitmap = m_hScratch != NULL ? ::CreateCompatibleBitmap(m_hdc, m_nCx, m_nCy) : NULL;
+    m_hBitmap = m_hScratch != NULL ? qz::CreateBufferBitmap(m_hdc, m_nCx, m_nCy) : NULL;
     BITMAP info = {};
     if (m_hBitmap == NULL || ::GetObjectA(m_hBitmap, sizeof info, &info) != sizeof info || info.bmBitsPixel != 32 ||
         info.bmWidthBytes != m_nCx * 4)

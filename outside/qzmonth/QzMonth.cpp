@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "QzDate.h"
+#include "QzPaint.h"
 #include "QzText.h"
 
 using namespace qz;
@@ -621,7 +622,7 @@ LRESULT CQzMonth::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         GetClientRect(m_hWnd, &client);
         HDC hdcMem = CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = CreateCompatibleBitmap(hdc, client.right, client.bottom);
+        HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, client.right, client.bottom);
         HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
         Paint(hdcMem);
         BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);

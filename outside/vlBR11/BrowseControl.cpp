@@ -29,6 +29,33 @@ struct CallGuard {
     ~CallGuard() { --depth; }
 };
 
+// Bits a pixel of the display's device contexts, asked once (-1 until then).
+volatile LONG g_displayBits = -1;
+
+// The bitmap the list paints into off screen, of the window's format: on a display of 32 bits a
+// pixel a device-independent one, which under Wine costs the wineserver no request to make and
+// select (a compatible device-dependent one costs six: its format is looked up among the display
+// devices).
+HBITMAP CreateBufferBitmap(HDC dc, int cx, int cy)
+{
+    if (GetObjectType(dc) == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY) {
+        if (g_displayBits < 0)
+            InterlockedExchange(&g_displayBits, GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES));
+        if (g_displayBits == 32) {
+            BITMAPINFO bmi{};
+            bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+            bmi.bmiHeader.biWidth = cx;
+            bmi.bmiHeader.biHeight = -cy;
+            bmi.bmiHeader.biPlanes = 1;
+            bmi.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            if (HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0))
+                return bitmap;
+        }
+    }
+    return CreateCompatibleBitmap(dc, cx, cy);
+}
+
 } // namespace
 
 // ---- class and window procedure --------------------------------------------------------------------
@@ -158,7 +185,7 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
         GetClientRect(m_hwnd, &client);
         if (client.right > 0 && client.bottom > 0) {
             HDC mem = CreateCompatibleDC(dc);
-            HBITMAP bmp = CreateCompatibleBitmap(dc, client.right, client.bottom);
+            HBITMAP bmp = CreateBufferBitmap(dc, client.right, client.bottom);
             HGDIOBJ old = SelectObject(mem, bmp);
             Paint(mem, client);
             BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);

@@ -950,7 +950,7 @@ void CTkMenuBar::DrawFrameButton(CDC* pDC, const CRect& rect, UINT nKind, UINT n
         CDC dcMask;
         dcMask.CreateCompatibleDC(pDC);
         CBitmap bmMask;
-        bmMask.CreateCompatibleBitmap(pDC, 10, 10);
+        bmMask.Attach(TkCreateBufferBitmap(pDC->m_hDC, 10, 10));
         CBitmap* pOld = dcMask.SelectObject(&bmMask);
         dcMask.FillSolidRect(0, 0, 10, 10, RGB(255, 255, 255));
         ::ImageList_Draw(m_glyphs.m_hImageList, nImage, dcMask.m_hDC, 0, 0, ILD_MASK);

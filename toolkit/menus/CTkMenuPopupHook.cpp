@@ -1,5 +1,6 @@
 #include "CTkMenuPopupHook.h"
 
+#include "TkDrawing.h"
 #include "CTkGlobalData.h"
 #include "CTkMenuItemData.h"
 #include "CTkMenuItemInfo.h"
@@ -147,7 +148,7 @@ void CTkMenuPopupHook::OnPaint()
     CDC dcClient;
     CBitmap bmpClient;
     BOOL bClient = dcClient.CreateCompatibleDC(pPaintDC) &&
-                   bmpClient.CreateCompatibleBitmap(pPaintDC, rcClient.Width(), rcClient.Height());
+                   bmpClient.Attach(TkCreateBufferBitmap(pPaintDC->m_hDC, rcClient.Width(), rcClient.Height()));
     CBitmap* pOldClient = NULL;
     if (bClient) {
         pOldClient = dcClient.SelectObject(&bmpClient);
@@ -164,7 +165,7 @@ void CTkMenuPopupHook::OnPaint()
         CDC dcWindow;
         CBitmap bmpWindow;
         if (dcWindow.CreateCompatibleDC(pWindowDC) &&
-            bmpWindow.CreateCompatibleBitmap(pWindowDC, rcImage.Width(), rcImage.Height())) {
+            bmpWindow.Attach(TkCreateBufferBitmap(pWindowDC->m_hDC, rcImage.Width(), rcImage.Height()))) {
             CBitmap* pOld = dcWindow.SelectObject(&bmpWindow);
             dcWindow.FillSolidRect(&rcImage, clrFill);
             if (bClient)

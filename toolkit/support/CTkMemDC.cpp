@@ -1,5 +1,7 @@
 #include "CTkMemDC.h"
 
+#include "TkDrawing.h"
+
 IMPLEMENT_DYNAMIC(CTkMemDC, CDC)
 
 CTkMemDC::CTkMemDC(CDC* pDC, const CRect& rect, COLORREF clrFill)
@@ -10,7 +12,7 @@ CTkMemDC::CTkMemDC(CDC* pDC, const CRect& rect, COLORREF clrFill)
     if (!CreateCompatibleDC(pDC))
         return;
     ::SetMapMode(m_hDC, ::GetMapMode(pDC->m_hDC));
-    if (!m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height())) {
+    if (!m_bitmap.Attach(TkCreateBufferBitmap(pDC->m_hDC, m_rect.Width(), m_rect.Height()))) {
         DeleteDC();
         return;
     }

@@ -5,6 +5,41 @@
 // Where the source is white the destination stays; elsewhere the selected brush shows.
 #define TK_ROP_PSDPXAX 0x00B8074A
 
+namespace {
+
+// Bits a pixel of the display's device contexts, asked once (-1 until then).
+volatile LONG g_nDisplayBits = -1;
+
+} // namespace
+
+HBITMAP TkCreateBufferBitmap(HDC hdc, int cx, int cy)
+{
+    int nBits = 0;
+    const DWORD dwType = ::GetObjectType(hdc);
+    if (dwType == OBJ_DC && ::GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASDISPLAY) {
+        if (g_nDisplayBits < 0)
+            ::InterlockedExchange(&g_nDisplayBits, ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES));
+        nBits = g_nDisplayBits;
+    } else if (dwType == OBJ_MEMDC) {
+        BITMAP bm = {};
+        HGDIOBJ hSelected = ::GetCurrentObject(hdc, OBJ_BITMAP);
+        if (hSelected != NULL && ::GetObjectA(hSelected, sizeof(bm), &bm) == sizeof(bm))
+            nBits = bm.bmBitsPixel * bm.bmPlanes;
+    }
+    if (nBits == 32 && cx > 0 && cy > 0) {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = NULL;
+        if (HBITMAP hBitmap = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0))
+            return hBitmap;
+    }
+    return ::CreateCompatibleBitmap(hdc, cx, cy);
+}
+
 void TkDrawEmbossed(CDC* pDC, CImageList* pImageList, int nIndex, CPoint pt, BOOL bInColor)
 {
     IMAGEINFO info;
@@ -12,7 +47,7 @@ void TkDrawEmbossed(CDC* pDC, CImageList* pImageList, int nIndex, CPoint pt, BOO
         return;
     const int cx = info.rcImage.right - info.rcImage.left, cy = info.rcImage.bottom - info.rcImage.top;
     HDC hdcMem = ::CreateCompatibleDC(pDC->m_hDC);
-    HBITMAP hbm = bInColor ? ::CreateCompatibleBitmap(pDC->m_hDC, cx, cy) : ::CreateBitmap(cx, cy, 1, 1, NULL);
+    HBITMAP hbm = bInColor ? TkCreateBufferBitmap(pDC->m_hDC, cx, cy) : ::CreateBitmap(cx, cy, 1, 1, NULL);
     if (hdcMem == NULL || hbm == NULL) {
         if (hbm != NULL)
             ::DeleteObject(hbm);
