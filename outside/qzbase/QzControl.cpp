@@ -668,6 +668,7 @@ LRESULT CALLBACK CQzControl::StaticWndProc(HWND hWnd, UINT message, WPARAM wPara
         CQzControl* pControl = (CQzControl*)((CREATESTRUCTA*)lParam)->lpCreateParams;
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, (LONG_PTR)pControl);
         pControl->m_hWnd = hWnd;
+        pControl->m_bInvalidPending = false;
     }
     CQzControl* pControl = (CQzControl*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     if (pControl == NULL)
@@ -678,6 +679,8 @@ LRESULT CALLBACK CQzControl::StaticWndProc(HWND hWnd, UINT message, WPARAM wPara
             pControl->m_hWnd = NULL;
         return DefWindowProcA(hWnd, message, wParam, lParam);
     }
+    if (message == WM_PAINT)
+        pControl->m_bInvalidPending = false; // (what was invalid is painted now)
     pControl->AddRef();
     LRESULT lResult = pControl->WindowProc(message, wParam, lParam);
     pControl->Release();
@@ -704,8 +707,10 @@ void CQzControl::DestroyControlWindow()
 
 void CQzControl::Invalidate()
 {
-    if (m_hWnd != NULL)
+    if (m_hWnd != NULL && !m_bInvalidPending) {
+        m_bInvalidPending = true;
         InvalidateRect(m_hWnd, NULL, TRUE);
+    }
 }
 
 void CQzControl::TakeAmbientFont()

@@ -159,11 +159,16 @@ protected:
     HFONT Font() const;
     // Today as the control sees it (a test may set it).
     long Today() const;
+    // The whole window is to be drawn again; while that is pending (the window has not begun its
+    // paint since), a further call asks nothing (under Wine each invalidation is a request to the
+    // wineserver, and a grid filled item by item asks for hundreds).
     void Invalidate();
 
     HWND m_hWnd = NULL;
 
 private:
+    bool m_bInvalidPending = false;
+
     static LRESULT CALLBACK StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     HRESULT InvokeTestMember(DISPID dispid, WORD wFlags, DISPPARAMS* pdp, VARIANT* pvarResult, UINT* puArgErr);
     void TakeAmbientFont();
