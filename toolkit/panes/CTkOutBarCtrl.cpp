@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <windowsx.h>
 
+#include "TkDrawing.h"
 #include "CTkCoolMenu.h"
 #include "CTkEditItem.h"
 #include "CTkGlobalData.h"
@@ -827,18 +828,19 @@ void CTkOutBarCtrl::DrawItem(CDC* pDC, int nFolder, CRect R, int nIndex, BOOL bO
     BOOL bSmall = IsSmallIconView(nFolder);
     CImageList* pList = GetFolderImageList(nFolder, bSmall);
     if (pList != NULL && pList->GetSafeHandle() != NULL) {
-        CTkIconHolder icon(pItem->m_nImage >= 0 ? pList->ExtractIcon(pItem->m_nImage) : NULL);
-        CSize sizeIcon = icon.m_hIcon != NULL ? GetItemSize(nFolder, nIndex, 1) : CSize(0, 0);
+        const BOOL bImage = pItem->m_nImage >= 0 && pItem->m_nImage < pList->GetImageCount();
+        CSize sizeIcon = bImage ? GetItemSize(nFolder, nIndex, 1) : CSize(0, 0);
         if (bSmall) {
-            if (icon.m_hIcon != NULL)
-                DrawItemIcon(pDC, CPoint(F.left + 6, R.top + (R.Height() - sizeIcon.cy) / 2), icon,
-                             pItem->m_bEnabled);
+            if (bImage)
+                DrawItemImage(pDC, CPoint(F.left + 6, R.top + (R.Height() - sizeIcon.cy) / 2), pList, pItem->m_nImage,
+                              pItem->m_bEnabled);
             if (!bOnlyImage)
                 DrawItemText(pDC, CRect(x0 + m_nSmallTextGap + sizeIcon.cx, R.top, R.right, R.bottom),
                              pItem->m_strText, DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS, pItem->m_bEnabled);
         } else {
-            if (icon.m_hIcon != NULL)
-                DrawItemIcon(pDC, CPoint(x0 + (R.right - sizeIcon.cx - x0) / 2, R.top), icon, pItem->m_bEnabled);
+            if (bImage)
+                DrawItemImage(pDC, CPoint(x0 + (R.right - sizeIcon.cx - x0) / 2, R.top), pList, pItem->m_nImage,
+                              pItem->m_bEnabled);
             if (!bOnlyImage)
                 DrawItemText(pDC, CRect(x0, R.top + m_nLargeLabelGap + sizeIcon.cy, R.right, R.bottom + 4),
                              pItem->m_strText, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_END_ELLIPSIS,
@@ -858,6 +860,33 @@ void CTkOutBarCtrl::DrawItem(CDC* pDC, int nFolder, CRect R, int nIndex, BOOL bO
     pDC->SetBkMode(nOldMode);
     pDC->SetTextColor(clrOld);
     pDC->SelectObject(pOldFont);
+}
+
+void CTkOutBarCtrl::DrawItemImage(CDC* pDC, CPoint pt, CImageList* pList, int nImage, BOOL bEnabled)
+{
+    // The icon the list makes of a picture of fewer than 32 bits is its picture and mask as they
+    // are, drawn as the ground AND the mask, XOR the picture: the list draws that itself.
+    IMAGEINFO info = {};
+    BITMAP bm = {};
+    if (bEnabled && ::ImageList_GetImageInfo(pList->GetSafeHandle(), nImage, &info) &&
+        ::GetObjectA(info.hbmImage, sizeof(bm), &bm) == sizeof(bm) && bm.bmBitsPixel < 32) {
+        IMAGELISTDRAWPARAMS params = {};
+        params.cbSize = sizeof(params);
+        params.himl = pList->GetSafeHandle();
+        params.i = nImage;
+        params.hdcDst = pDC->m_hDC;
+        params.x = pt.x;
+        params.y = pt.y;
+        params.rgbBk = CLR_NONE;
+        params.rgbFg = CLR_NONE;
+        params.fStyle = ILD_TRANSPARENT | ILD_ROP;
+        params.dwRop = SRCINVERT;
+        if (::ImageList_DrawIndirect(&params))
+            return;
+    }
+    CTkIconHolder icon(pList->ExtractIcon(nImage));
+    if (icon.m_hIcon != NULL)
+        DrawItemIcon(pDC, pt, icon, bEnabled);
 }
 
 void CTkOutBarCtrl::DrawItemIcon(CDC* pDC, CPoint pt, const CTkIconHolder& icon, BOOL bEnabled)
@@ -902,8 +931,8 @@ void CTkOutBarCtrl::AnimateFolderScroll(int nFrom, int nTo)
     CDC memDC;
     memDC.CreateCompatibleDC(&dc);
     CBitmap bmpOld, bmpNew;
-    bmpOld.CreateCompatibleBitmap(&dc, cx, cy);
-    bmpNew.CreateCompatibleBitmap(&dc, cx, cy);
+    bmpOld.Attach(TkCreateBufferBitmap(dc.m_hDC, cx, cy));
+    bmpNew.Attach(TkCreateBufferBitmap(dc.m_hDC, cx, cy));
     // each picture: the folder's contents drawn where they will be, moved to the picture's origin
     auto render = [&](CBitmap& bmp, int nFolder, int nHeaderAt) {
         CBitmap* pOld = memDC.SelectObject(&bmp);

@@ -132,6 +132,11 @@ public:
     virtual void OnLabelEndEdit(CTkEditItem* pEdit, bool bFolder);
     virtual void OnLabelChanged(TK_OUTBARNOTIFY* pNotify);
     virtual void DrawItemIcon(CDC* pDC, CPoint pt, const CTkIconHolder& icon, BOOL bEnabled);
+    // Image nImage of the list at pt: an enabled item's of fewer than 32 bits a pixel straight from
+    // the list with the icon's raster operations (an icon taken out of the list costs some two dozen
+    // requests to the wineserver under Wine, drawing from the list none; the pixels are the same),
+    // any other through DrawItemIcon.
+    void DrawItemImage(CDC* pDC, CPoint pt, CImageList* pList, int nImage, BOOL bEnabled);
     virtual void DrawItemText(CDC* pDC, CRect rect, CString strText, UINT nFormat, BOOL bEnabled);
 
     // Sends a notification to the owner (the owner window, else the parent); answers its reply.

@@ -103,7 +103,6 @@ void CTkOutBarCtrl::DrawIcon(CDC* pDC, int nIndex, int nFolder, BOOL bHighlight)
     CImageList* pList = GetFolderImageList(nFolder, bSmall);
     if (pList == NULL || pList->GetSafeHandle() == NULL || pItem->m_nImage < 0)
         return;
-    CTkIconHolder icon(pList->ExtractIcon(pItem->m_nImage));
     CSize sizeIcon = GetItemSize(nFolder, nIndex, 1);
     CRect F, rcItem;
     GetFolderRect(nFolder, F);
@@ -113,7 +112,7 @@ void CTkOutBarCtrl::DrawIcon(CDC* pDC, int nIndex, int nFolder, BOOL bHighlight)
         pt = CPoint(F.left + 4 + 2, rcItem.top + (rcItem.Height() - sizeIcon.cy) / 2);
     else
         pt = CPoint(F.left + 4 + ((F.right - 4) - sizeIcon.cx - (F.left + 4)) / 2, rcItem.top);
-    DrawItemIcon(pDC, pt, icon, pItem->m_bEnabled);
+    DrawItemImage(pDC, pt, pList, pItem->m_nImage, pItem->m_bEnabled);
 }
 
 void CTkOutBarCtrl::OnMouseMove(UINT nFlags, CPoint point)
@@ -185,8 +184,7 @@ void CTkOutBarCtrl::DrawAnimItem(int dx, int dy, int nIndex)
     CClientDC dc(this);
     dc.FillSolidRect(CRect(pt.x - 1, pt.y - 1, pt.x + sizeIcon.cx + 2, pt.y + sizeIcon.cy + 2),
                      tkAfxData.clr3DShadow);
-    CTkIconHolder icon(pList->ExtractIcon(pItem->m_nImage));
-    DrawItemIcon(&dc, CPoint(pt.x + dx, pt.y + dy), icon, pItem->m_bEnabled);
+    DrawItemImage(&dc, CPoint(pt.x + dx, pt.y + dy), pList, pItem->m_nImage, pItem->m_bEnabled);
 }
 
 // ---- mouse loops ----

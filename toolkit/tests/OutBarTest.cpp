@@ -194,6 +194,68 @@ TEST(OutBarGeometryTest, ItemIconAndLabelInBothViews)
     }
 }
 
+// The view bar draws an enabled item's picture straight from its image list where it drew the
+// icon taken out of the list (DrawState, DST_ICON): the same pixels on any background, for the
+// large and the small pictures (icons with soft edges put into 24-bit lists, and pictures of a
+// bitmap with a mask colour as the program's view bar has them).
+TEST_F(OutBarFixture, AnEnabledItemsPictureHasItsIconsPixels)
+{
+    CImageList masked;
+    ASSERT_TRUE(masked.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 1));
+    {
+        // a strip of two pictures on a mask colour
+        CClientDC screen(NULL);
+        CDC dc;
+        CBitmap strip;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+        ASSERT_TRUE(strip.CreateCompatibleBitmap(&screen, 32, 16));
+        CBitmap* pOld = dc.SelectObject(&strip);
+        dc.FillSolidRect(0, 0, 32, 16, RGB(240, 0, 120));
+        dc.FillSolidRect(2, 2, 12, 12, RGB(30, 110, 200));
+        dc.FillSolidRect(18, 4, 10, 8, RGB(250, 250, 250));
+        dc.FillSolidRect(20, 6, 4, 4, RGB(0, 0, 0));
+        dc.SelectObject(pOld);
+        ASSERT_EQ(0, masked.Add(&strip, RGB(240, 0, 120)));
+    }
+    for (CImageList* pList : {&m_large, &m_small, &masked}) {
+        IMAGEINFO info = {};
+        ASSERT_TRUE(pList->GetImageInfo(0, &info));
+        const int cx = info.rcImage.right - info.rcImage.left, cy = info.rcImage.bottom - info.rcImage.top;
+        for (int i = 0; i < pList->GetImageCount(); ++i) {
+            // each way onto the same patterned ground, pixels read back
+            auto draw = [&](bool bFromList) {
+                BITMAPINFO bmi = {};
+                bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+                bmi.bmiHeader.biWidth = cx;
+                bmi.bmiHeader.biHeight = -cy;
+                bmi.bmiHeader.biPlanes = 1;
+                bmi.bmiHeader.biBitCount = 32;
+                DWORD* pBits = NULL;
+                HDC hdc = ::CreateCompatibleDC(NULL);
+                HBITMAP hBitmap = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+                HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+                for (int p = 0; p < cx * cy; ++p)
+                    pBits[p] = (p % 5) < 2 ? 0x00445566 : 0x00DDCC11;
+                if (bFromList) {
+                    CDC* pDC = CDC::FromHandle(hdc);
+                    m_pBar->DrawItemImage(pDC, CPoint(0, 0), pList, i, TRUE);
+                } else {
+                    HICON hIcon = pList->ExtractIcon(i);
+                    ::DrawStateA(hdc, NULL, NULL, (LPARAM)hIcon, 0, 0, 0, 0, 0, DST_ICON);
+                    ::DestroyIcon(hIcon);
+                }
+                ::GdiFlush();
+                std::vector<DWORD> pixels(pBits, pBits + cx * cy);
+                ::SelectObject(hdc, hOld);
+                ::DeleteObject(hBitmap);
+                ::DeleteDC(hdc);
+                return pixels;
+            };
+            EXPECT_TRUE(draw(true) == draw(false)) << "picture " << i << " of the list of " << cx << " pixels";
+        }
+    }
+}
+
 TEST_F(OutBarFixture, HitTestHeadersItemsArrowsAndNothing)
 {
     m_pBar->AddFolder("Eins");
