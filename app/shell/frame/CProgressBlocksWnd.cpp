@@ -1,5 +1,6 @@
 #include "CProgressBlocksWnd.h"
 
+#include "TkDrawing.h"
 #include "vlCT11.h"
 
 BEGIN_MESSAGE_MAP(CProgressBlocksWnd, CWnd)
@@ -11,16 +12,22 @@ void CProgressBlocksWnd::SetPos(int nPos)
 {
     // A position whose blocks the display shows already paints the same picture (a list's load
     // steps a hundred times and on past 100 thousands of times; a week view's reload a hundred
-    // times): only what waits to be painted is painted then.
+    // times): only what waits to be painted is painted then, and no more often than every tenth
+    // of a second (each update asks the wineserver what waits, also when nothing does).
     const int nShown = nPos > 100 ? 100 : nPos;
     const int nOld = m_nPos;
     m_nPos = nShown;
     if (m_hWnd != NULL) {
         CRect rect;
         GetClientRect(&rect);
-        if (FilledBlocks(rect.Width(), nShown) != FilledBlocks(rect.Width(), nOld))
+        const BOOL bChanged = FilledBlocks(rect.Width(), nShown) != FilledBlocks(rect.Width(), nOld);
+        if (bChanged)
             Invalidate(TRUE);
-        UpdateWindow();
+        const DWORD dwNow = ::GetTickCount();
+        if (bChanged || dwNow - m_dwLastUpdate >= 100) {
+            m_dwLastUpdate = dwNow;
+            UpdateWindow();
+        }
     }
 }
 
@@ -71,7 +78,7 @@ void CProgressBlocksWnd::OnPaint()
     CDC memDC;
     CBitmap bitmap;
     if (rect.IsRectEmpty() || !memDC.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, rect.Width(), rect.Height()))
+        !bitmap.Attach(TkCreateBufferBitmap(dc.m_hDC, rect.Width(), rect.Height())))
         return;
     CBitmap* pOld = memDC.SelectObject(&bitmap);
     Draw(&memDC, rect.Width(), rect.Height(), m_nPos);

@@ -9,9 +9,11 @@ class CProgressBlocksWnd : public CWnd {
 public:
     enum { kControlId = 101 };
 
-    CProgressBlocksWnd() : m_nPos(0) {}
+    CProgressBlocksWnd() : m_nPos(0), m_dwLastUpdate(0) {}
 
-    // At most 100; the window is painted again at once when the blocks it shows change.
+    // At most 100; the window is painted again at once when the blocks it shows change, and what
+    // else waits to be painted (the window uncovered while its thread works) at most every tenth
+    // of a second.
     void SetPos(int nPos);
     int GetPos() const { return m_nPos; }
 
@@ -25,6 +27,7 @@ public:
 
 protected:
     int m_nPos;
+    DWORD m_dwLastUpdate; // the tick count of the last update
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
