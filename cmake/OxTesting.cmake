@@ -16,13 +16,16 @@
 #   allocator only (see below).
 #
 # ox_add_script_test(<name> SCRIPT <file> [DEPENDS <targets...>] [TIMEOUT <s>] [LABELS <l...>]
-#                    [RESOURCE_LOCK <r...>])
+#                    [RESOURCE_LOCK <r...>] [ENV <VAR=value...>])
 #   A Linux-side driver (Python or shell) that starts Windows programs under Wine and checks
 #   their output with independent readers. It receives OX_BIN (the folder of the Windows
 #   programs) and OX_WINE (the emulator command line, words separated by ';'), and
 #   OX_TEST_ENVIRONMENT, which the Windows programs it starts inherit. Python drivers import the
 #   shared helpers of tests/oxtest.py (checks, running the programs under Wine, Windows paths).
 #   Their output is unbuffered: a driver stopped at its time limit still shows how far it came.
+#   ENV: more variables (later entries win), e.g. "OX_TEST_CLOCK=2030-03-13 10:15:00": a walk whose
+#   steps depend on the day (its week, its month) runs on that day, whatever day the run is on
+#   (tests/wine_start.py).
 #
 # ox_split_test(<name> PART <suffix> <gtest filter> <timeout> [PART ...] REST <timeout>)
 #   Runs the GoogleTest program of the test <name> (ox_add_test, with its runs under the allocator
@@ -40,9 +43,10 @@
 # carry the labels "allocator" and "allocator<kind>". The test programs that link the engine's
 # objects themselves get the library's allocator as well (ox_link_library_allocator).
 #
-# Time limits: a test's TIMEOUT (default 120 s) is about three times the longest it was seen to
-# take on a busy machine, never over 900 s (configuring fails; ox_split_test splits a long
-# program). ctest starts the tests with the longest limits first (COST). Under load:
+# Time limits: a test's TIMEOUT (default 120 s) is about three times, and never less than twice, the
+# slowest time tools/stress.sh has seen of it with every CPU busy several times over; never over
+# 900 s (configuring fails; ox_split_test splits a long program). ctest starts the tests with the
+# longest limits first (COST). Under load:
 # OX_TEST_SLOWDOWN (environment, default 1) multiplies every deadline of the tests
 # (tests/TestKit.h Scaled/WaitUntil, tests/oxtest.py scaled/wait_until) while they run, and every
 # test's TIMEOUT here (the cache variable of the same name; tools/build.sh configures it again when
@@ -143,6 +147,8 @@ function(_ox_directory_tests_done)
       math(EXPR seconds "(${seconds} * ${factor} + 99) / 100")
       set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
     endif()
+    # (a Python driver says where it waited a few seconds before the limit: tests/oxtest.py)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "OX_TEST_TIMEOUT=${seconds}")
     _ox_desktop_of_its_own(${test})
   endforeach()
 endfunction()
@@ -275,7 +281,7 @@ function(ox_split_test name)
 endfunction()
 
 function(ox_add_script_test name)
-  cmake_parse_arguments(T "SERIAL" "SCRIPT;TIMEOUT" "DEPENDS;LABELS;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "SCRIPT;TIMEOUT" "DEPENDS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   if(script MATCHES "\\.py$")
     set(cmd /usr/bin/python3 ${script})
@@ -288,7 +294,7 @@ function(ox_add_script_test name)
   endif()
   string(REPLACE ";" "\\;" wine "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "${OX_TEST_ENVIRONMENT};OX_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};OX_WINE=${wine};OX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests;PYTHONUNBUFFERED=1")
+    ENVIRONMENT "${OX_TEST_ENVIRONMENT};OX_BIN=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};OX_WINE=${wine};OX_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONPATH=${CMAKE_SOURCE_DIR}/tests;PYTHONUNBUFFERED=1;${T_ENV}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 namespace oxtest {
@@ -309,6 +310,67 @@ UINT KeyWatch::LastPress(WORD vk) const
 {
     std::lock_guard<std::mutex> guard(g_keyWatch.lock);
     return g_keyWatch.lastPress[vk & 0xFF];
+}
+
+} // namespace oxtest
+
+namespace oxtest {
+
+// ---- dates over a step ---------------------------------------------------------------------------
+
+namespace {
+
+SYSTEMTIME MovedBy(SYSTEMTIME day, int nDays)
+{
+    day.wHour = 12; // (midday: a day's move never meets a change of the clock)
+    day.wMinute = day.wSecond = day.wMilliseconds = 0;
+    FILETIME ft;
+    SystemTimeToFileTime(&day, &ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    t.QuadPart += (ULONGLONG)((LONGLONG)nDays * 24 * 3600 * 10000000LL);
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    SYSTEMTIME moved;
+    FileTimeToSystemTime(&ft, &moved);
+    return moved;
+}
+
+std::string Formatted(const SYSTEMTIME& day, const char* pszFormat)
+{
+    struct tm t = {};
+    t.tm_mday = day.wDay;
+    t.tm_mon = day.wMonth - 1;
+    t.tm_year = day.wYear - 1900;
+    t.tm_wday = day.wDayOfWeek;
+    char szText[256] = "";
+    strftime(szText, sizeof szText, pszFormat, &t);
+    return szText;
+}
+
+} // namespace
+
+StepDays::StepDays() { GetLocalTime(&m_begun); }
+
+SYSTEMTIME StepDays::Today(int nDays)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return MovedBy(now, nDays);
+}
+
+SYSTEMTIME StepDays::Begun(int nDays) const { return MovedBy(m_begun, nDays); }
+
+bool StepDays::Holds(const std::string& text, const char* pszFormat) const
+{
+    return text == Formatted(m_begun, pszFormat) || text == Formatted(Today(), pszFormat);
+}
+
+std::string StepDays::Text(const char* pszFormat) const
+{
+    const std::string begun = Formatted(m_begun, pszFormat), today = Formatted(Today(), pszFormat);
+    return begun == today ? begun : begun + " or " + today;
 }
 
 } // namespace oxtest

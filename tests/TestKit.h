@@ -94,6 +94,26 @@ public:
     UINT LastPress(WORD vk) const;
 };
 
+// ---- Dates over a step -------------------------------------------------------------------------
+// The local days a step ran on: the day it began (the object made) and the day it is checked (a
+// call of Holds). A date the step took from the clock is right when it is either: a step over
+// midnight, a month's or a year's end took one of the two.
+class StepDays {
+public:
+    StepDays();
+    // Whether text is the day the step began or today, written with the format (strftime's %d,
+    // %m, %Y, %y, %a, ...; other text as it is: "15.%m.%Y").
+    bool Holds(const std::string& text, const char* pszFormat) const;
+    // The two days in the format, for a failure's message: "<begun>" or "<begun> or <today>".
+    std::string Text(const char* pszFormat) const;
+    // The day the step began, moved by nDays days.
+    SYSTEMTIME Begun(int nDays = 0) const;
+    static SYSTEMTIME Today(int nDays = 0);
+
+private:
+    SYSTEMTIME m_begun;
+};
+
 // ---- Real input ------------------------------------------------------------------------------
 // nClicks presses of the left button at the screen point pt, as real input. Each event carries the
 // point: a window that handles the display's late motion events of an earlier mouse move (another

@@ -14,7 +14,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import traceback
 
 failures = []
 checks = 0
@@ -143,7 +145,8 @@ def command(program, *args):
 # process's shared page must go): the process ends with 1 before any library of it is loaded, so
 # nothing of the program ran. Such a start is tried again (the emulator, wine_start.py, does the
 # same for every program; run() and reg() see the loader's lines and so tell it apart for sure).
-from wine_start import START_TRIES, NoDesktop, never_started, session_environment  # noqa: E402,F401
+from wine_start import (START_TRIES, FAKETIME_LIBRARY, NoDesktop, never_started, session_environment,  # noqa: E402,F401
+                        test_clock_environment)
 
 
 def _desktop():
@@ -160,7 +163,53 @@ def _desktop():
         sys.exit("oxtest: %s" % e)
 
 
+def _test_clock():
+    """With OX_TEST_CLOCK (tests/wine_start.py) the driver starts again on the test's clock: its
+    own dates (datetime.date.today()) and those of every Windows program it starts are the test's
+    (FAKETIME, passed on, is the shift wine_start.py gives them; the driver's other tools run on
+    the real clock)."""
+    if os.environ.get("OX_TEST_CLOCK") and FAKETIME_LIBRARY not in os.environ.get("LD_PRELOAD", "").split():
+        try:
+            os.environ.update(test_clock_environment(os.environ, monotonic=True))
+        except NoDesktop as e:
+            sys.exit("oxtest: %s" % e)
+        sys.stdout.flush()
+        os.execv(sys.executable, [sys.executable] + sys.argv)
+    if os.environ.get("OX_TEST_CLOCK"):
+        os.environ["LD_PRELOAD"] = " ".join(p for p in os.environ["LD_PRELOAD"].split() if p != FAKETIME_LIBRARY)
+        os.environ.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)
+
+
+_test_clock()
 _desktop()
+
+
+def _near_time_limit():
+    """Said a few seconds before ctest stops the test at its time limit (OX_TEST_TIMEOUT, set by
+    cmake/OxTesting.cmake): where the driver waits (its stack) and the checks failed so far, so
+    that a test stopped there does not end having printed nothing."""
+    frame = sys._current_frames().get(threading.main_thread().ident)
+    library = os.path.dirname(os.__file__)
+    stack = [f for f in traceback.extract_stack(frame) if not f.filename.startswith(library)] if frame else []
+    where = "".join(traceback.format_list(stack[-8:])) or "(unknown)\n"
+    sys.stdout.write("[near the time limit (%s s) after %d checks, %d failures so far; the driver waits here:]\n%s"
+                     % (os.environ.get("OX_TEST_TIMEOUT"), checks, len(failures), where))
+    for f in failures:
+        sys.stdout.write(f + "\n")
+    sys.stdout.flush()
+
+
+def _watch_time_limit():
+    try:
+        limit = float(os.environ.get("OX_TEST_TIMEOUT", ""))
+    except ValueError:
+        return
+    watch = threading.Timer(max(1.0, limit - max(3.0, limit * 0.03)), _near_time_limit)
+    watch.daemon = True
+    watch.start()
+
+
+_watch_time_limit()
 
 
 def run(program, *args, stdin=None, timeout=300, check=True):
@@ -229,17 +278,22 @@ def reg(*args, status=False):
 ENDING_WAIT = 20
 
 
-def finish(process, timeout=180, started=()):
+def finish(process, timeout=180, started=(), expected=0):
     """The output (bytes) of a started process once it has ended; one that has not ended within
     scaled(timeout) seconds is killed and counts as a failure. started: the programs (image names,
     "OX.exe") the process had started through COM; they are ended with it, since a server whose
     client was killed keeps running and would stand in the next test's way. Called from a finally
     block while the driver stops (a require() that failed, an error of the driver), it waits at
-    most ENDING_WAIT seconds, so that the stop is reported and the test ends within its time."""
+    most ENDING_WAIT seconds, so that the stop is reported and the test ends within its time.
+    A process that ends with another exit code than expected (a script's error, a crash; None:
+    not judged) is a failure too."""
     if sys.exc_info()[0] is not None:
         timeout = min(timeout, ENDING_WAIT)
     try:
-        return process.communicate(timeout=scaled(timeout))[0] or b""
+        out = process.communicate(timeout=scaled(timeout))[0] or b""
+        if expected is not None:
+            check_exit(" ".join(str(a) for a in process.args[-2:]), process.returncode, expected)
+        return out
     except subprocess.TimeoutExpired:
         process.kill()
         fail("%s did not end within %g s" % (" ".join(str(a) for a in process.args[-2:]), scaled(timeout)))
@@ -247,6 +301,44 @@ def finish(process, timeout=180, started=()):
             subprocess.run(wine() + ["taskkill", "/f", "/im", image], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=scaled(60))
         return process.communicate()[0] or b""
+
+
+def how_it_ended(code):
+    """An exit code as a driver names it: "exit code 0", "killed by SIGKILL", "exit code 5"."""
+    if code is None:
+        return "still running"
+    if code < 0:
+        try:
+            return "killed by %s" % signal.Signals(-code).name
+        except ValueError:
+            return "killed by signal %d" % -code
+    return "exit code %d" % code
+
+
+def check_exit(what, code, expected=0):
+    """A check of how a program ended (its exit code, or the signal that killed it)."""
+    check(what + ": how it ended", how_it_ended(expected), how_it_ended(code))
+
+
+def ended(process, what, timeout=30, expected=0):
+    """Judges the end of a program the test has told to end (its exit command, a quit, its input
+    closed): it ends within scaled(timeout) seconds, with the exit code expected. A program that
+    crashed or was killed on its way out ends all the same, and only its exit code tells: under
+    Wine an unhandled exception ends a process with the low byte of its code (0xC0000005: 5), a
+    signal ends the wrapper with it. One that does not end is killed; each is a failure named with
+    what. Called from a finally block while the driver stops, it waits at most ENDING_WAIT
+    seconds. Answers the exit code (None when the program had to be killed)."""
+    if sys.exc_info()[0] is not None:
+        timeout = min(timeout, ENDING_WAIT)
+    try:
+        code = process.wait(timeout=scaled(timeout))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        fail("%s: the program did not end within %g s (killed)" % (what, scaled(timeout)))
+        return None
+    check_exit(what, code, expected)
+    return code
 
 
 def write_script(folder, name, text):

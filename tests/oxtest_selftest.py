@@ -2,7 +2,8 @@
 """The test drivers' own helpers where they meet a busy machine: a program that failed raises, and
 so does one killed by a signal the test did not send (its exit code is lost); a cleanup that
 runs while the driver stops does not wait long for a client that hangs, and one that runs after
-the steps waits for the client to end. The Windows programs are stood in for by shell commands
+the steps waits for the client to end; a program the test ends must end, and with the exit code
+expected. The Windows programs are stood in for by shell commands
 (OX_WINE is the command that runs them)."""
 import os
 import subprocess
@@ -95,6 +96,29 @@ def main():
     # Without a stop the cleanup waits for a client that takes longer than ENDING_WAIT.
     slow = subprocess.Popen(["sh", "-c", "sleep 3; echo done"], stdout=subprocess.PIPE)
     oxtest.check("a client that ends is waited for", b"done\n", oxtest.finish(slow, timeout=120))
+
+    # A program told to end: how it ended is judged, a crash or a kill on its way out fails.
+    # (what the program does, the exit code expected, failures, the answer)
+    end_cases = [
+        ("ends with 0", "exit 0", 0, 0, 0),
+        ("ends with 5, as Wine ends a process on an access violation", "exit 5", 0, 1, 5),
+        ("killed on its way out", "kill -KILL $$", 0, 1, -9),
+        ("ends with the code expected", "exit 9", 9, 0, 9),
+        ("does not end", "sleep 600", 0, 1, None),
+    ]
+    for what, script, expected, failed, answer in end_cases:
+        before = len(oxtest.failures)
+        program = subprocess.Popen(["sh", "-c", script])
+        oxtest.check(what + ": the answer", answer, oxtest.ended(program, what, timeout=2, expected=expected))
+        oxtest.check(what + ": failures", failed, len(oxtest.failures) - before)
+        oxtest.check(what + ": not left running", True, program.poll() is not None)
+        del oxtest.failures[before:]
+    before = len(oxtest.failures)
+    crashed = subprocess.Popen(["sh", "-c", "echo half; exit 5"], stdout=subprocess.PIPE)
+    oxtest.check("finish: the output of a client that crashed", b"half\n", oxtest.finish(crashed, timeout=30))
+    oxtest.check("finish: and its exit code is a failure", ["sh -c echo half; exit 5: how it ended: expected "
+                                                            "'exit code 0', got 'exit code 5'"], oxtest.failures[before:])
+    del oxtest.failures[before:]
     return oxtest.report()
 
 

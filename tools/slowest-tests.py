@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Prints the slowest tests of the last ctest run with their time limits (ctest's LastTest.log).
+"""Prints the slowest tests of the last ctest run with their time limits (ctest's LastTest.log),
+then the steps the run's tests made again for the harness's sake ("harness retry: <step>: <cause>").
 
     python3 tools/slowest-tests.py BUILD_DIR [COUNT]
 
 tools/test.sh prints the ten slowest at its end: where a run's time goes, and how close a test
-came to its limit.
+came to its limit; and every retry with its test, so that a cause that comes often is seen.
 """
 import re
 import sys
@@ -20,6 +21,15 @@ def test_times(log_text):
         if found:
             times.append((name, float(found.group(1))))
     return times
+
+
+def retries(log_text):
+    """(test, line) for every "harness retry:" line of the tests' output in ctest's LastTest.log."""
+    found = []
+    for part in re.split(r"^\d+/\d+ Testing: ", log_text, flags=re.M)[1:]:
+        name = part.splitlines()[0].strip()
+        found += [(name, line.strip()) for line in part.splitlines() if line.lstrip().startswith("harness retry:")]
+    return found
 
 
 def time_limits(build):
@@ -40,7 +50,8 @@ def main(argv):
     log = build / "Testing" / "Temporary" / "LastTest.log"
     if not log.exists():
         return 0
-    times = sorted(test_times(log.read_text(encoding="utf-8", errors="replace")), key=lambda t: -t[1])
+    text = log.read_text(encoding="utf-8", errors="replace")
+    times = sorted(test_times(text), key=lambda t: -t[1])
     if not times:
         return 0
     limits = time_limits(build)
@@ -48,6 +59,10 @@ def main(argv):
     for name, seconds in times[:count]:
         limit = limits.get(name)
         print("  %7.1f  %-44s %s" % (seconds, name, "%d" % limit if limit else "-"))
+    made_again = retries(text)
+    print("Steps made again for the harness's sake: %d" % len(made_again))
+    for name, line in made_again:
+        print("  %s: %s" % (name, line))
     return 0
 
 

@@ -145,10 +145,20 @@ std::string RunAndCapture(const std::string& commandLine, int* pnExitCode)
 {
     oxtest::TempDir dir("tkcap");
     std::string strOut = dir.File("out.txt");
-    int nExit = oxtest::RunProcess("cmd.exe /c " + commandLine + " > \"" + strOut + "\" 2>&1");
+    std::string out;
+    int nExit = 0;
+    for (int nStart = 1; nStart <= 3; nStart++) {
+        ::DeleteFileA(strOut.c_str());
+        nExit = oxtest::RunProcess("cmd.exe /c " + commandLine + " > \"" + strOut + "\" 2>&1");
+        out = oxtest::ReadFileText(strOut);
+        if (!out.empty() || nExit == 0 || nStart == 3)
+            break;
+        oxtest::SayRetry(commandLine.substr(0, 60), "it printed nothing and ended with " + std::to_string(nExit) +
+                                                        ": it never ran (Wine could not set up its process)");
+    }
     if (pnExitCode != NULL)
         *pnExitCode = nExit;
-    return oxtest::ReadFileText(strOut);
+    return out;
 }
 
 namespace {

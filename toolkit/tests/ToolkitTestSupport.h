@@ -68,6 +68,10 @@ std::vector<HWND> PopupWindows();
 void SendKey(WORD vk);
 
 // The output of a command line run under the test's prefix (through cmd /c), and its exit code.
+// Every command run so prints something when it runs (the registry tool its values or an error).
+// One that printed nothing at all and failed never ran: Wine could not set up its process (its
+// message goes to the test's error channel, not into the output). Such a start is made again, up
+// to three starts in all, and said ("harness retry: ...").
 std::string RunAndCapture(const std::string& commandLine, int* pnExitCode = NULL);
 
 // A script of steps run from a thread timer, so that it goes on inside a modal loop (a drag, a

@@ -7,7 +7,6 @@ damaged settings, each of which must give a usable window, and a start on one CP
 load after the window there). Screenshots go to build/shots/main-window. The window is driven by
 ox_shell_probe; real mouse input, so alone."""
 import os
-import re
 import subprocess
 import sys
 import time
@@ -16,10 +15,6 @@ import oxtest
 
 ROOT = r"HKCU\Software\velmar\chronivo"
 SETTINGS = ROOT + r"\Settings"
-# (with "CurrentRghts" and "FilterUser": rights or a filter another test of the prefix left would
-# change the filter bar's user list)
-NAMES = ("MainPath", "CurrentUser", "Visible", "PackOnStart", "ShowViewBar", "WidthViewBar", "LastActiveView",
-         "RectDlgMain", "MaximizedDlgMain", "AutoUpdate", "UpdateViewTimer", "CurrentRghts", "FilterUser")
 
 # The view commands: the mode each sets and whether the appointment (1004) and to-do (1005)
 # filters stay enabled.
@@ -114,18 +109,11 @@ def get_setting(name):
 
 
 def clear_settings():
-    for name in NAMES:
-        reg("delete", SETTINGS, "/v", name, "/f")
-    # the saved bar arrangement: "BarStates3-Summary", "BarStates3-Bar0", ...
-    for line in reg("query", ROOT).splitlines():
-        key = line.strip()
-        if "\\BarStates3" in key:
-            reg("delete", key, "/f")
-    # the toolbars' saved buttons ("<profile>-Bar59392", user toolbars' "<profile>-Bar59394" ...)
-    for line in reg("query", SETTINGS).splitlines():
-        parts = line.split()
-        if parts and re.search(r"-Bar\d+$", parts[0]):
-            reg("delete", SETTINGS, "/v", parts[0], "/f")
+    """The program's defaults: its whole key goes (every setting, the saved bar arrangement
+    "BarStates3-...", the toolbars' buttons "<profile>-Bar59392", the linked applications). A
+    setting another test of the prefix left behind (one stopped at its time limit before its
+    cleanup: "WeekViewRows" 5 gave the week five days) would change what the walk sees."""
+    reg("delete", ROOT, "/f")
 
 
 def probe(*args):
@@ -162,15 +150,9 @@ def start_ox(folder, prefix=()):
 
 
 def end_ox(process, what):
-    # the tray menu's exit command
+    """The tray menu's exit command: OX ends, and without a crash (exit code 0)."""
     probe("command", 32808)
-    try:
-        process.wait(timeout=oxtest.scaled(30))
-        ended = True
-    except subprocess.TimeoutExpired:
-        process.kill()
-        ended = False
-    oxtest.check(what + ": exit command ends OX", True, ended)
+    oxtest.ended(process, what + ": the exit command ends OX")
 
 
 def main():

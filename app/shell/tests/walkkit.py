@@ -75,6 +75,27 @@ def x_focus():
     return win, name
 
 
+def input_in_the_way(probe, title):
+    """A cause in the way of real input to the window of the title that the walk can see (the
+    probe of the test's OX asked), or "" when it sees none: the window is not in front, a modifier
+    key is down in the program's keyboard state (the walk holds none between its steps), or the
+    display's keyboard focus, where xdotool's keys go, is on another window."""
+    if probe("foreground", title) != "foreground 1":
+        return "\"%s\" is not in front" % title
+    keys = probe("keys")
+    if keys != "keys none":
+        return "%s down in the program's keyboard state, not held by the walk" % keys[len("keys "):]
+    win, name = x_focus()
+    if name != title:
+        return "the display's keyboard focus is on another window (%s \"%s\")" % (win, name)
+    return ""
+
+
+def say_retry(step, cause):
+    """A step made again for a cause in the input's way that the walk has seen: said in the log."""
+    print("harness retry: %s: %s" % (step, cause), flush=True)
+
+
 def alt_key(probe, letter, title, done, stop=None):
     """Alt+<letter> pressed in the window of the title (the probe of the test's OX asked: "keys",
     "foreground"), until done() answers a value (answered; None when it never did). Alt is held
@@ -189,7 +210,4 @@ class ProbeServer:
 
     def close(self):
         self.process.stdin.close()
-        try:
-            self.process.wait(timeout=oxtest.scaled(30))
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        oxtest.ended(self.process, "ox_shell_probe serve")
