@@ -18,6 +18,12 @@ are passed on to it.
 A test that ctest gave a desktop of the session (resource "desktop", tools/wine-session.sh) runs
 its programs in the prefix of the same kind on that desktop, build/desktops/<n>/<prefix's name>,
 and every program runs on the display its prefix's desktop runs on (<prefix>/.ox-display).
+
+The test clock: with OX_TEST_CLOCK="<YYYY-MM-DD HH:MM:SS>" (local time, TZ as given) every test
+starts at that moment: its programs run with libfaketime (Debian's faketime package) shifted by
+the difference from the real clock, taken once at the test's start, so that the test's programs
+share one clock that goes on as the real one does (a run at 23:59:30 on 31 December crosses midnight
+and the year's end 30 s into each test). Monotonic clocks stay real.
 """
 import ctypes
 import os
@@ -25,6 +31,7 @@ import signal
 import subprocess
 import sys
 import threading
+import time
 
 # Wine's messages of a process it could not set up.
 WINE_START_FAILURES = ("failed to map the shared user data",)
@@ -87,6 +94,49 @@ def session_environment(env):
     return changed
 
 
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+
+
+def test_clock_offset(env):
+    """The test clock's shift from the real clock: FAKETIME when the test has one already (a
+    driver passes its own on to the programs it starts), else taken now from OX_TEST_CLOCK ("+<s>"
+    or "-<s>"); None without a test clock."""
+    if env.get("FAKETIME"):
+        return env["FAKETIME"]
+    clock = env.get("OX_TEST_CLOCK")
+    if not clock:
+        return None
+    if not os.path.exists(FAKETIME_LIBRARY):
+        raise NoDesktop("OX_TEST_CLOCK needs %s (Debian's faketime package, tools/deps.sh)" % FAKETIME_LIBRARY)
+    # (mktime reads the time as local time of the process's TZ)
+    saved = os.environ.get("TZ")
+    if env.get("TZ"):
+        os.environ["TZ"] = env["TZ"]
+    time.tzset()
+    try:
+        target = time.mktime(time.strptime(clock, "%Y-%m-%d %H:%M:%S"))
+    finally:
+        if saved is None:
+            os.environ.pop("TZ", None)
+        else:
+            os.environ["TZ"] = saved
+        time.tzset()
+    return "%+d" % round(target - time.time())
+
+
+def test_clock_environment(env, monotonic=False):
+    """The variables that run a program on the test's clock (a dict; empty without a test clock):
+    libfaketime preloaded with the test clock's shift. The monotonic clocks stay real for the
+    Windows programs (Wine's server keeps timeouts and message times on the real one); monotonic
+    shifts them too (a Python driver: its sleeps need the shifted one under libfaketime)."""
+    offset = test_clock_offset(env)
+    if offset is None:
+        return {}
+    preload = [p for p in env.get("LD_PRELOAD", "").split() if p != FAKETIME_LIBRARY]
+    return {"FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "0" if monotonic else "1",
+            "LD_PRELOAD": " ".join([FAKETIME_LIBRARY] + preload)}
+
+
 def with_memory_errors(winedebug):
     """WINEDEBUG with Wine's memory errors on (the channel of the start failure's message)."""
     if not winedebug:
@@ -142,6 +192,7 @@ def main(argv):
     env = dict(os.environ)
     try:
         env.update(session_environment(env))
+        env.update(test_clock_environment(env))
     except NoDesktop as e:
         sys.stderr.write("wine_start: %s\n" % e)
         return 1

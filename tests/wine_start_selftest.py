@@ -102,6 +102,20 @@ def main():
             oxtest.check(what + ": the driver's display", (expected[0], expected[1].split(" ")[-1] if status == 0 else ""),
                          (driver.returncode, driver.stdout.decode()))
 
+        # The test clock: the program starts at the moment given (local time of TZ) and its clock
+        # goes on as the real one does: across midnight and the year's end, and across the change
+        # to summer time (02:00 becomes 03:00). (FAKETIME emptied: a run on a test clock of its
+        # own passes its shift on to the driver's programs, which these cases must not take.)
+        # (what, the moment, the program's clock at its start and 8 s later)
+        clock_cases = [
+            ("the year's end", "2026-12-31 23:59:55", "2026-12-31 23:59 CET\n2027-01-01 00:00 CET\n"),
+            ("the change to summer time", "2027-03-28 01:59:55", "2027-03-28 01:59 CET\n2027-03-28 03:00 CEST\n"),
+        ]
+        for what, moment, expected in clock_cases:
+            env = {"OX_TEST_CLOCK": moment, "TZ": "Europe/Berlin", "FAKETIME": ""}
+            status, output, err = wrapped("date '+%F %H:%M %Z'; sleep 8; date '+%F %H:%M %Z'", env=env)
+            oxtest.check("the test clock over " + what, (0, expected), (status, output))
+
         # A wrapper killed (a test's time limit) takes the program with it.
         pid_file = os.path.join(temp, "pid")
         wrapper = subprocess.Popen([sys.executable, WRAPPER, "/bin/sh", "-c", "echo $$ > %s; exec sleep 600" % pid_file],

@@ -18,6 +18,8 @@ packages=(
   binutils clang-14 llvm-14 libclang-rt-14-dev
   # a private print server with PDF queues for the printing tests (tools/cups-session.sh)
   cups printer-driver-cups-pdf ghostscript
+  # the test clock (OX_TEST_CLOCK, tests/wine_start.py): libfaketime
+  faketime
 )
 
 missing=()
