@@ -146,7 +146,10 @@ BOOL COrvexDoc::AskToClose()
         CString strCaption;
         if (pMainWnd != NULL)
             pMainWnd->GetWindowText(strCaption);
-        if (m_nOpenDialogs != 0) {
+        // A counted dialog, or any modal loop over the main window (a dialog of the system's, the
+        // export's file dialog, disables it too): ended under it, the program would return into a
+        // document and a frame that are gone.
+        if (m_nOpenDialogs != 0 || (pMainWnd != NULL && pMainWnd->m_hWnd != NULL && !pMainWnd->IsWindowEnabled())) {
             CString strText;
             strText.LoadString(IDS_DIALOGS_OPEN);
             MfxMessageBox(pMainWnd, strText, strCaption, MB_OK | MB_ICONEXCLAMATION);

@@ -2,7 +2,8 @@
 """The ways OX.exe refuses or does its close, and settings of the wrong type. The program runs
 from a folder of links to the build's programs, so that the administrator's marker OX.SHT beside
 it and data made in the program directory stay in that folder. A counted dialog (the test dialog
-reached through the About box) refuses the close once with 40072; a connected automation client makes
+reached through the About box) refuses the close once with 40072, and so does a dialog of the system's
+(the export's file dialog) the exit command; a connected automation client makes
 the close ask 40061, and No keeps OX; the marker ends OX past the open dialogs and starts
 MSGBOX.EXE, whose box the controls library logs. The controls library runs unattended and keeps
 the program's dialogs open (KEEP)."""
@@ -12,11 +13,14 @@ import sys
 import time
 
 import oxtest
+import shell_window_test
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 DIALOGS_OPEN = "Ein oder mehrere Dialoge wurden noch nicht beendet."
 OLE_SERVER = "Der chronivo arbeitet im Moment als OLE-Server"
 ADMIN_TEXT = "Der chronivo wurde vom Systemverwalter beendet."
+EXPORT_TITLE = "Exportieren"
+ID_FILE_ICAL_EXPORT, ID_TRAY_EXIT, IDCANCEL = 32871, 32808, 2
 
 
 def reg(*args):
@@ -24,8 +28,8 @@ def reg(*args):
 
 
 def clear_settings():
-    for name in ("MainPath", "NOS", "NOSMessage", "Visible", "CurrentUser"):
-        reg("delete", SETTINGS, "/v", name, "/f")
+    # the program's defaults (a setting another test left would change what this one sees)
+    shell_window_test.clear_settings()
 
 
 def probe(*args):
@@ -43,13 +47,10 @@ def count(path, text):
     return len([line for line in log_lines(path) if text in line])
 
 
-def wait_exit(process, seconds=30):
-    try:
-        return process.wait(timeout=seconds)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        oxtest.fail("OX did not end in %d s" % seconds)
-        return None
+def wait_exit(process, what, expected=0, seconds=30):
+    """OX's end after the step what: within the time, with the exit code expected (a crash on the
+    way out fails); answers the exit code."""
+    return oxtest.ended(process, what, seconds, expected)
 
 
 def main():
@@ -92,7 +93,22 @@ def main():
         oxtest.check("the refused close leaves the window shown", "window 1", probe("wait"))
         oxtest.check("dialogs cancelled", "dialogs 0", probe("canceldialogs"))
         oxtest.check("close after the dialogs", "ended 1", probe("close"))
-        wait_exit(p)
+        wait_exit(p, "close after the dialogs")
+
+        # A dialog of the system's (the export's file dialog) refuses the exit command too: ended
+        # under it, the program would return into a document that is gone.
+        before = count(ctl_log, DIALOGS_OPEN)
+        p = start()
+        oxtest.check("file dialog: window", "window 1", probe("wait"))
+        oxtest.check("file dialog: the export's command", "posted 1", probe("post", ID_FILE_ICAL_EXPORT))
+        oxtest.check("file dialog open", "dialog 1", probe("dialog", EXPORT_TITLE))
+        oxtest.check("file dialog: the exit command", "done", probe("command", ID_TRAY_EXIT))
+        oxtest.check("file dialog: 40072 shown once", 1,
+                     oxtest.wait_until(lambda: count(ctl_log, DIALOGS_OPEN) - before, expected=1, timeout=30))
+        oxtest.check("file dialog: OX runs on", None, p.poll())
+        oxtest.check("file dialog: cancelled", "pressed 1", probe("press", EXPORT_TITLE, IDCANCEL))
+        oxtest.check("file dialog: the exit command after it", "done", probe("command", ID_TRAY_EXIT))
+        wait_exit(p, "the exit command after the file dialog")
 
         # "/regserver" with more arguments starts the program. An automation client holds it: the
         # close asks 40061, No keeps it, and after the client it stays (it was not started by COM).
@@ -107,14 +123,14 @@ def main():
         oxtest.check("automation start hidden, foreground kept, ended after its client", "foreground=1 hidden=1 ended=1",
                      probe("embedded"))
         oxtest.check("exit after the client", "ended 1", probe("exit"))
-        wait_exit(p)
+        wait_exit(p, "exit after the client")
 
         # The end of the session ends OX past an open dialog.
         p = start()
         oxtest.check("session end: window", "window 1", probe("wait"))
         oxtest.check("session end: test dialog open", "dialog 1", probe("testdialog"))
         oxtest.check("session end past the dialog", "ended 1", probe("endsession"))
-        wait_exit(p)
+        wait_exit(p, "session end past the dialog")
 
         # The administrator's marker ends OX past an open dialog and starts MSGBOX.EXE.
         before = count(ctl_log, DIALOGS_OPEN)
@@ -123,7 +139,7 @@ def main():
         oxtest.check("marker: test dialog open", "dialog 1", probe("testdialog"))
         open(marker, "w").close()
         oxtest.check("marker ends OX past the dialogs", True, probe("gone") in ("ended 1", "nowindow"))
-        wait_exit(p)
+        wait_exit(p, "the marker")
         oxtest.check("marker close refuses nothing", before, count(ctl_log, DIALOGS_OPEN))
         deadline = time.time() + oxtest.scaled(20)
         while count(ctl_log, ADMIN_TEXT) == 0 and time.time() < deadline:
