@@ -149,6 +149,7 @@ def run_script(folder, name, text, marker, log):
         oxtest.fail("%s did not end; its output: %r; the servers' log: %s"
                     % (name, stdout.decode("latin-1")[-800:], server_lines(log)))
         return {}
+    oxtest.check_exit(name, client.returncode)
     # the console's code page is not ours to rely on: the scripts print plain ASCII where it matters
     out = stdout.decode("latin-1").replace("\r", "")
     if marker not in out:

@@ -11,6 +11,7 @@
 #include "EngineHooks.h"
 #include "ExprTestKit.h"
 #include "Job.h"
+#include "TestKit.h"
 
 using namespace exprtest;
 using tabletest::FieldDef;
@@ -288,11 +289,9 @@ TEST_F(ExprEvaluator, StrFollowsItsLengthBeyondThirtyCharacters)
 
 TEST_F(ExprEvaluator, TodayIsTheLocalDate)
 {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-    EXPECT_EQ("C 8.0 '" + std::string(expected) + "'", Evaluate("dtos(today())"));
+    const oxtest::StepDays days;
+    const std::string value = Evaluate("dtos(today())");
+    EXPECT_TRUE(days.Holds(value, "C 8.0 '%Y%m%d'")) << value << " is not " << days.Text("C 8.0 '%Y%m%d'");
 }
 
 TEST_F(ExprEvaluator, FieldsOfAnotherAreaAndLogicalFields)

@@ -760,8 +760,8 @@ TEST(CrashProtection, ASlowSymbolReaderIsNotAHangingReport)
 
 TEST(CrashProtection, YesToTheFinalQuestionEndsTheProgram)
 {
-    if (!IsInteractiveSession())
-        GTEST_SKIP() << "questions are asked only in an interactive session";
+    // (questions are asked only in an interactive session: every session of the emulator is one)
+    ASSERT_TRUE(IsInteractiveSession()) << "the session is not interactive: the final question cannot be tested";
     struct Case {
         const char* answers;
         int exitCode;

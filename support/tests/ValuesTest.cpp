@@ -7,6 +7,7 @@
 
 #include "Date.h"
 #include "clsBuffer.h"
+#include "TestKit.h"
 #include "clsRegistryList.h"
 
 namespace {
@@ -93,24 +94,17 @@ TEST(clsBuffer, AssignAndAppend)
 
 // ---- Date from text -----------------------------------------------------------------------
 
-// Today moved by a number of days, computed through file times.
-SYSTEMTIME TodayPlus(int days)
+// Whether the date is the day, its weekday too.
+bool IsDay(const Date& d, const SYSTEMTIME& day)
 {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    now.wHour = 12;
-    now.wMinute = now.wSecond = now.wMilliseconds = 0;
-    FILETIME ft;
-    SystemTimeToFileTime(&now, &ft);
-    ULARGE_INTEGER t;
-    t.LowPart = ft.dwLowDateTime;
-    t.HighPart = ft.dwHighDateTime;
-    t.QuadPart += (ULONGLONG)((LONGLONG)days * 24 * 3600 * 10000000LL);
-    ft.dwLowDateTime = t.LowPart;
-    ft.dwHighDateTime = t.HighPart;
-    SYSTEMTIME out;
-    FileTimeToSystemTime(&ft, &out);
-    return out;
+    return d.GetDay() == day.wDay && d.GetMonth() == day.wMonth && d.GetYear() == day.wYear &&
+           d.GetWeekday() == day.wDayOfWeek + 1;
+}
+
+std::string TextOf(const Date& d)
+{
+    return std::to_string(d.GetDay()) + "." + std::to_string(d.GetMonth()) + "." + std::to_string(d.GetYear()) +
+           " weekday " + std::to_string(d.GetWeekday());
 }
 
 struct DateTextCase {
@@ -124,7 +118,6 @@ TEST(Date, TextFormsInDayMonthYearOrder)
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDATE, order, sizeof order);
     ASSERT_EQ("1", std::string(order)) << "the German locale orders day, month, year";
 
-    const SYSTEMTIME today = TodayPlus(0);
     const DateTextCase cases[] = {
         {"1.2.03", 1, 2, 2003},  {"1.2.1903", 1, 2, 1903}, {"31.12.29", 31, 12, 2029}, {"1.1.30", 1, 1, 1930},
         {"5", 5, 0, 0},          {"15.6", 15, 6, 0},       {"1/2/99", 1, 2, 1999},     {"x7y8z2010", 7, 8, 2010},
@@ -132,10 +125,16 @@ TEST(Date, TextFormsInDayMonthYearOrder)
     };
     for (const DateTextCase& c : cases) {
         SCOPED_TRACE(c.text);
+        // (the parts the text leaves out: today's, of the day the case began or of now)
+        const oxtest::StepDays days;
         Date d(c.text);
+        const SYSTEMTIME begun = days.Begun(), today = oxtest::StepDays::Today();
+        const bool bMonthAndYear = (d.GetMonth() == (c.month ? c.month : begun.wMonth) &&
+                                    d.GetYear() == (c.year ? c.year : begun.wYear)) ||
+                                   (d.GetMonth() == (c.month ? c.month : today.wMonth) &&
+                                    d.GetYear() == (c.year ? c.year : today.wYear));
         EXPECT_EQ(c.day, d.GetDay());
-        EXPECT_EQ(c.month ? c.month : today.wMonth, d.GetMonth());
-        EXPECT_EQ(c.year ? c.year : today.wYear, d.GetYear());
+        EXPECT_TRUE(bMonthAndYear) << TextOf(d);
     }
 }
 
@@ -148,12 +147,11 @@ TEST(Date, TodayAndRelativeDays)
     const Case cases[] = {{"TODAY", 0}, {"today", 0}, {"ToDaY", 0}, {"+0", 0}, {"-1", -1}, {"+30", 30}, {"-400", -400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const SYSTEMTIME expected = TodayPlus(c.days);
+        const oxtest::StepDays days;
         Date d(c.text);
-        EXPECT_EQ(expected.wDay, d.GetDay());
-        EXPECT_EQ(expected.wMonth, d.GetMonth());
-        EXPECT_EQ(expected.wYear, d.GetYear());
-        EXPECT_EQ(expected.wDayOfWeek + 1, d.GetWeekday()) << "Sunday is 1";
+        // (Sunday is weekday 1)
+        EXPECT_TRUE(IsDay(d, days.Begun(c.days)) || IsDay(d, oxtest::StepDays::Today(c.days)))
+            << TextOf(d) << ", today " << days.Text("%d.%m.%Y") << ", days " << c.days;
     }
 }
 

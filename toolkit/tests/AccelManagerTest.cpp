@@ -21,20 +21,15 @@ std::string QueryAccelerators(tktest::CTestApp& app, int* pnExit)
 {
     std::string strKey = "HKCU\\Software\\" + std::string(app.m_strKey) + "\\" + app.m_pszProfileName + "\\Settings";
     std::string strData;
-    // the tool rarely comes back empty: ask again before taking "missing" for an answer
-    for (int nTry = 0; nTry < 3; nTry++) {
-        std::string out = tktest::RunAndCapture("reg query \"" + strKey + "\" /v Accelerators", pnExit);
-        size_t nPos = out.find("REG_BINARY");
-        if (nPos != std::string::npos) {
-            size_t nStart = out.find_first_not_of(" \t", nPos + 10);
-            size_t nEnd = out.find_first_of("\r\n", nStart);
-            strData = out.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
-            for (char& ch : strData)
-                ch = (char)toupper((unsigned char)ch);
-            return strData;
-        }
-        if (*pnExit != 0 && out.find("ERROR") != std::string::npos)
-            break;
+    // (a start of the tool that never ran is made again by RunAndCapture, and said)
+    std::string out = tktest::RunAndCapture("reg query \"" + strKey + "\" /v Accelerators", pnExit);
+    size_t nPos = out.find("REG_BINARY");
+    if (nPos != std::string::npos) {
+        size_t nStart = out.find_first_not_of(" \t", nPos + 10);
+        size_t nEnd = out.find_first_of("\r\n", nStart);
+        strData = out.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+        for (char& ch : strData)
+            ch = (char)toupper((unsigned char)ch);
     }
     return strData;
 }

@@ -156,25 +156,23 @@ protected:
     // tool finds no such key.
     RegSection Query(const std::string& section, bool* pbExists = NULL)
     {
-        // a run of the tool that reports nothing is asked again (it rarely comes back empty)
+        // (a start of the tool that never ran is made again by RunAndCapture, and said)
         RegSection values;
         int nExit = 0;
-        for (int nTry = 0; nTry < 3 && values.empty(); nTry++) {
-            std::string out = tktest::RunAndCapture("reg query \"" + KeyOf(section) + "\"", &nExit);
-            std::istringstream lines(out);
-            std::string line;
-            while (std::getline(lines, line)) {
-                size_t nType = line.find("REG_");
-                if (nType == std::string::npos || line.compare(0, 4, "    ") != 0)
-                    continue;
-                std::string name = line.substr(4, nType - 4);
-                while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-                    name.pop_back();
-                std::istringstream rest(line.substr(nType));
-                RegValue value;
-                rest >> value.type >> value.data;
-                values[name] = value;
-            }
+        std::string out = tktest::RunAndCapture("reg query \"" + KeyOf(section) + "\"", &nExit);
+        std::istringstream lines(out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t nType = line.find("REG_");
+            if (nType == std::string::npos || line.compare(0, 4, "    ") != 0)
+                continue;
+            std::string name = line.substr(4, nType - 4);
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.pop_back();
+            std::istringstream rest(line.substr(nType));
+            RegValue value;
+            rest >> value.type >> value.data;
+            values[name] = value;
         }
         if (pbExists != NULL)
             *pbExists = nExit == 0;
@@ -301,13 +299,13 @@ TEST_F(DockStateTest, SavedValuesOfAProgramLikeFrame)
     EXPECT_EQ(0, Int(status, "Visible"));
 }
 
-// The second program of a restart (started by ArrangementComesBackInAFreshFrame): builds the
-// frame, loads the saved arrangement, prints what it sees and saves again.
-TEST(DockStateRestart, SecondProgram)
+// The second program of a restart (started by ArrangementComesBackInAFreshFrame, which runs the
+// case disabled in the ordinary run): builds the frame, loads the saved arrangement, prints what
+// it sees and saves again.
+TEST(DockStateRestart, DISABLED_SecondProgram)
 {
     const char* pszKey = std::getenv("OX_DOCK_STATE_KEY");
-    if (pszKey == NULL)
-        GTEST_SKIP() << "runs only as the second program of a restart";
+    ASSERT_NE(nullptr, pszKey) << "runs as the second program of a restart, with OX_DOCK_STATE_KEY";
     CKeyApp app;
     app.UseKey(pszKey);
     ProgramFrame frame;
@@ -349,7 +347,7 @@ TEST_F(DockStateTest, ArrangementComesBackInAFreshFrame)
     ::GetModuleFileNameA(NULL, szExe, MAX_PATH);
     int nExit = -1;
     std::string out = tktest::RunAndCapture("set \"OX_DOCK_STATE_KEY=" + std::string(m_app.m_strKey) + "\" && \"" + szExe +
-                                                "\" --gtest_filter=DockStateRestart.SecondProgram",
+                                                "\" --gtest_also_run_disabled_tests --gtest_filter=DockStateRestart.DISABLED_SecondProgram",
                                             &nExit);
     EXPECT_EQ(0, nExit) << out;
     out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());

@@ -550,25 +550,27 @@ TEST_F(OutBarFixture, InPlaceRename)
     };
     for (const Case& c : cases) {
         m_owner.m_answers[c.bFolder ? OBN_FOLDERRENAMED : OBN_ITEMRENAMED] = c.lAnswer;
-        // The editor closes when it loses the focus; another program on the shared desktop may take the
-        // activation away just after the editor opened, so the bar's window is made active first and the
-        // opening is tried again when the activation went elsewhere meanwhile.
+        // The editor closes when it loses the focus: the bar's window is brought in front first. An
+        // editor that did not stay open is opened again only when a window of another program took
+        // the foreground meanwhile (said as a harness retry); with nothing in the way it is a fault.
         CTkEditItem* pEdit = nullptr;
-        for (int nTry = 0; nTry < 5 && pEdit == nullptr; nTry++) {
-            m_owner.SetForegroundWindow();
-            m_owner.SetActiveWindow();
-            for (int nWait = 0; nWait < 500 && ::GetActiveWindow() != m_owner.m_hWnd; nWait++) {
-                Pump();
-                ::Sleep(10);
-            }
+        for (int nTry = 0; nTry < 3 && pEdit == nullptr; nTry++) {
+            std::string why;
+            ASSERT_TRUE(oxtest::BringToForeground(m_owner.m_hWnd, &why)) << c.name << ": " << why;
             if (c.bFolder)
                 m_pBar->EditFolder(c.nIndex);
             else
                 m_pBar->EditItem(c.nIndex);
             Pump();
             pEdit = editor();
+            if (pEdit != nullptr)
+                break;
+            const std::string cause = oxtest::InputInTheWay();
+            if (cause.empty())
+                break;
+            oxtest::SayRetry(std::string(c.name) + ": the in-place editor", cause);
         }
-        ASSERT_NE(nullptr, pEdit) << c.name;
+        ASSERT_NE(nullptr, pEdit) << c.name << ": no editor, with the bar's window in front and nothing in the way";
         EXPECT_EQ(pEdit->m_hWnd, ::GetFocus()) << c.name;
         pEdit->SetWindowText(c.pszNew);
         m_owner.Take();

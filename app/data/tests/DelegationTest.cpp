@@ -9,6 +9,7 @@
 
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ TEST_F(DelegationTest, DelegateOneEntry)
         if (k.dialog)
             m_app.m_dialogs.Expect(DelegateStep(k.button, k.move));
 
+        const oxtest::StepDays days;
         c.DelegateItem(IdText(nId).c_str());
 
         EXPECT_EQ(0u, m_app.m_dialogs.Pending());
@@ -153,7 +155,8 @@ TEST_F(DelegationTest, DelegateOneEntry)
                 CDataAppointment copy;
                 ASSERT_TRUE(StoredRow(row.first, copy));
                 EXPECT_EQ(kUser, std::string(copy.m_strChangedBy));
-                EXPECT_EQ(COleDateTime::GetCurrentTime().Format("%d.%m.%Y"), copy.m_dtChanged.Format("%d.%m.%Y"));
+                EXPECT_TRUE(days.Holds((LPCTSTR)copy.m_dtChanged.Format("%d.%m.%Y"), "%d.%m.%Y"))
+                    << (LPCTSTR)copy.m_dtChanged.Format("%d.%m.%Y") << " is not " << days.Text("%d.%m.%Y");
                 EXPECT_EQ(k.todo, copy.m_bTodo != FALSE);
             }
         EXPECT_EQ(k.copied ? std::vector<std::string>{kTarget} : std::vector<std::string>{}, copies);

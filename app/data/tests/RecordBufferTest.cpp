@@ -297,15 +297,16 @@ TEST_F(RecordBufferTest, ChangeStampOfTheScheduleBuffer)
     CTerminRecordBuffer row(&m_table);
     row.AttachFields();
     ASSERT_EQ(0, row.ReadRecord(1));
+    const oxtest::StepDays days;
     row.StampChange("MEIER");
     EXPECT_TRUE(row.IsModified());
     EXPECT_EQ("MEIER", Value(row, "L_USER"));
-    const std::string today = (LPCTSTR)COleDateTime::GetCurrentTime().Format("%d.%m.%Y");
-    EXPECT_EQ(today, Value(row, "L_DAT"));
+    const std::string stamped = Value(row, "L_DAT");
+    EXPECT_TRUE(days.Holds(stamped, "%d.%m.%Y")) << stamped << " is not " << days.Text("%d.%m.%Y");
     ASSERT_EQ(0, row.LockRecord());
     ASSERT_EQ(0, row.WriteRecord());
     row.UnlockRecord();
-    EXPECT_EQ(today.substr(6, 4) + today.substr(3, 2) + today.substr(0, 2), StoredField(Path(), 1, "L_DAT"));
+    EXPECT_EQ(stamped.substr(6, 4) + stamped.substr(3, 2) + stamped.substr(0, 2), StoredField(Path(), 1, "L_DAT"));
 }
 
 } // namespace

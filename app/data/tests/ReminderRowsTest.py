@@ -139,6 +139,7 @@ def two_stations_move():
             record_id = int(words[2])
             oxtest.run("reminder_probe", "place", directory, record_id, "Raum 2", timeout=300)
             out, _ = station_a.communicate(timeout=oxtest.scaled(300))
+            oxtest.check_exit("station A", station_a.returncode)
         finally:
             if station_a.poll() is None:
                 station_a.kill()

@@ -189,33 +189,31 @@ TEST_F(TableTest, EmptyValuesReadAsEmptyTextOrZero)
 
 TEST_F(TableTest, DatesAreCompletedAndRewritten)
 {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char thisMonth[16], thisYear[8];
-    snprintf(thisMonth, sizeof thisMonth, "%02d.%04d", now.wMonth, now.wYear);
-    snprintf(thisYear, sizeof thisYear, "%04d", now.wYear);
+    // (the stored form DD.MM.CCYY; a part the text leaves out is the current month's or year's,
+    // of the day the write began or of today)
     struct Case {
         const char* text;
-        std::string stored; // DD.MM.CCYY
+        const char* stored;
     } cases[] = {
         {"1.2.5", "01.02.2005"},
         {"1.2.85", "01.02.1985"},
         {"1.2.79", "01.02.2079"},
         {"3.4.1850", "03.04.1850"},
         {"31-12-99", "31.12.1999"},
-        {"15", std::string("15.") + thisMonth},
-        {" 7.3 ", std::string("07.03.") + thisYear},
+        {"15", "15.%m.%Y"},
+        {" 7.3 ", "07.03.%Y"},
         {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        const oxtest::StepDays days;
         ASSERT_TRUE(m_table.AppendBlank());
         m_table.SetFieldValue("DATUM", c.text);
         ASSERT_TRUE(m_table.WriteRecord());
         unsigned recno = m_table.GetRecNo();
         m_table.UnlockRecord();
         m_table.GoTo(recno);
-        EXPECT_EQ(c.stored, Read("DATUM"));
+        EXPECT_TRUE(days.Holds(Read("DATUM"), c.stored)) << Read("DATUM") << " is not " << days.Text(c.stored);
     }
 }
 

@@ -275,6 +275,7 @@ def two_stations(folder):
                                                 "STATION%d" % s), stdout=subprocess.PIPE) for s in (1, 2)]
     for s, station in enumerate(stations):
         out, _ = station.communicate(timeout=oxtest.scaled(600))
+        oxtest.check_exit("station %d" % (s + 1), station.returncode)
         check("station %d appended" % (s + 1), "%d rows\nok" % count, out.decode("latin-1").strip().replace("\r", ""))
     records = check_indexes("two stations", folder)
     ids = [int(number(r["RECORDID"])) for r in records]

@@ -76,12 +76,13 @@ TEST_F(TerminTableTest, OpenMainCreatesTheTableWithBothIndexesAndASecondInstance
 
 TEST_F(TerminTableTest, TheWriteStampsCreatorChangerRecordIdAndChangeCounter)
 {
-    const CString today = COleDateTime::GetCurrentTime().Format("%d.%m.%Y");
+    const oxtest::StepDays days;
     const unsigned row = Append({{"BETREFF", "Besprechung"}});
     EXPECT_EQ("Anwender", Read(row, "ERF_USER"));
     EXPECT_EQ("Anwender", Read(row, "L_USER"));
-    EXPECT_EQ((LPCTSTR)today, Read(row, "ERF_DAT"));
-    EXPECT_EQ((LPCTSTR)today, Read(row, "L_DAT"));
+    for (const char* pszField : {"ERF_DAT", "L_DAT"})
+        EXPECT_TRUE(days.Holds(Read(row, pszField), "%d.%m.%Y"))
+            << pszField << " " << Read(row, pszField) << " is not " << days.Text("%d.%m.%Y");
     EXPECT_EQ("0", Read(row, "FOOTPRINT"));
     const std::string id = Read(row, "RECORDID");
     EXPECT_NE("0", id);

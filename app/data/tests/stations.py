@@ -51,9 +51,9 @@ class Station:
     def close(self):
         try:
             self.send("quit")
-            self.process.wait(timeout=60)
-        except Exception:
-            self.process.kill()
+        except OSError:
+            pass  # (a station that has ended already: its exit code tells)
+        oxtest.ended(self.process, "the station's quit", timeout=60)
 
 
 def race(folder, a, b, command_a, command_b, round_no):

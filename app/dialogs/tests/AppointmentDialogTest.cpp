@@ -274,6 +274,7 @@ protected:
 TEST_F(AppointmentDialogTest, ANewAppointmentIsStoredAndReadBackFromTheTable)
 {
     std::string strShot;
+    const oxtest::StepDays days;
     ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
         CString strCaption;
         d.GetWindowText(strCaption);
@@ -306,9 +307,8 @@ TEST_F(AppointmentDialogTest, ANewAppointmentIsStoredAndReadBackFromTheTable)
     EXPECT_STREQ(kUser, a.m_strUser);
     EXPECT_STREQ(kUser, a.m_strChangedBy);
     EXPECT_STREQ(kUser, a.m_strCreatedBy);
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    EXPECT_EQ(now.GetYear(), a.m_dtChanged.GetYear());
-    EXPECT_EQ(now.GetDayOfYear(), a.m_dtChanged.GetDayOfYear());
+    const std::string changed = (LPCTSTR)a.m_dtChanged.Format("%d.%m.%Y");
+    EXPECT_TRUE(days.Holds(changed, "%d.%m.%Y")) << changed << " is not " << days.Text("%d.%m.%Y");
     EXPECT_TRUE(BoxTexts().empty());
 }
 

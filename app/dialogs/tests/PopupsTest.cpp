@@ -23,11 +23,9 @@
 
 namespace {
 
-// Today as a day serial (0 = 01.01.1900).
-long TodaySerial()
+// A day as a day serial (0 = 01.01.1900).
+long DaySerial(SYSTEMTIME st)
 {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
     st.wHour = st.wMinute = st.wSecond = st.wMilliseconds = 0;
     double d = 0;
     SystemTimeToVariantTime(&st, &d);
@@ -401,9 +399,11 @@ TEST_F(PopupsTest, TheDatePickerShowsTheDateAndAClickedDayChoosesIt)
         nShown = pMonth != NULL ? pMonth->GetDate() : -2;
         PostMessageA(hPopup, WM_COMMAND, IDCANCEL, 0);
     };
+    const oxtest::StepDays days;
     CDatePickerPopup today(&m_host, 0, 320, 250);
     EXPECT_EQ(IDCANCEL, today.DoModal());
-    EXPECT_EQ(TodaySerial(), nShown);
+    EXPECT_TRUE(nShown == DaySerial(days.Begun()) || nShown == DaySerial(oxtest::StepDays::Today()))
+        << nShown << ", today " << days.Text("%d.%m.%Y");
 
     // January 2008 under the field, in front; 15.01.2008 (a Tuesday of the third week) clicked
     m_date.SetDate(39452);

@@ -23,7 +23,8 @@ sys.path.insert(0, os.path.join(os.environ["OX_SOURCE_DIR"], "app", "shell", "te
 
 import oxtest  # noqa: E402
 from oxtest import check, require  # noqa: E402
-from walkkit import ProbeServer, linked_program, menu_keys, menu_open, wait_for, xdotool  # noqa: E402
+from walkkit import (ProbeServer, input_in_the_way, linked_program, menu_keys, menu_open, say_retry,  # noqa: E402
+                     wait_for, xdotool)
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 MAIN_TITLE = "velmar chronivo"
@@ -134,18 +135,27 @@ def popups():
 
 def help_menu():
     """"?" > "Hilfethemen" by keys: "Datei" opened by Alt+D, Left to the last title "?" (its popup
-    shown elsewhere than the one of "Datei"), then H. A Left the menu did not take yet is pressed
-    again."""
+    shown elsewhere than the one of "Datei"), then H. Keys that did not open the menus are pressed
+    again only for a cause in the input's way that the walk sees (and says); keys that reached OX
+    in front with nothing in the way and did nothing fail the walk."""
     for _ in range(3):
-        xdotool("key", "alt+d")
-        first = wait_for("the menu \"Datei\"", popups)
-        xdotool("key", "Left")
-        shown = oxtest.wait_until(popups, done=lambda p: len(p) == 1 and p != first, timeout=10)
-        if first and len(shown) == 1 and shown != first:
-            xdotool("key", "h")
-            return
-        xdotool("key", "Escape", "Escape")
         in_front(MAIN_TITLE)
+        xdotool("key", "alt+d")
+        first = oxtest.wait_until(popups, timeout=20)
+        shown = []
+        if first:
+            xdotool("key", "Left")
+            shown = oxtest.wait_until(popups, done=lambda p: len(p) == 1 and p != first, timeout=10)
+            if len(shown) == 1 and shown != first:
+                xdotool("key", "h")
+                return
+        cause = input_in_the_way(probe, MAIN_TITLE)
+        xdotool("key", "Escape", "Escape")
+        step = "Left in the menu \"Datei\"" if first else "Alt+D"
+        if not cause:
+            require(step + " with OX in front and nothing in the input's way: the menu it opens",
+                    "shown", "none (the popups shown: %s, then %s)" % (first, shown))
+        say_retry(step, cause)
     require("the menu \"?\" opens", True, False)
 
 

@@ -5,6 +5,8 @@
 //                                       the character 1 and the exit code
 //   ox_shell_probe wait                 waits for the main window and its start (at most 5 s
 //                                       for it to show); prints "window <visible 0|1>"
+//   (the program's end, "ended <0|1>" below: 1 when it ended with exit code 0, "1 exit 0x<code>"
+//   when it ended with another code: a crash or a kill on the way out)
 //   ox_shell_probe exit                 the exit command; waits for the end, prints "ended <0|1>"
 //   ox_shell_probe close                WM_CLOSE; prints "ended <0|1>" after at most 10 s
 //   ox_shell_probe syscmdclose          the close box (SC_CLOSE); prints "window <visible>"
@@ -453,16 +455,28 @@ HWND FindMain(int nWaitMs, bool bAnyTitle = false)
     }
 }
 
-int WaitEnd(HWND hWnd, int nWaitMs)
+// Whether the program of the window ends within the time, and how: "1" (ended with exit code 0),
+// "1 exit 0x<code>" (ended otherwise: a crash on the way out, a kill), "0" (still running). A
+// program already gone when the probe looked for its process answers "1" (its exit code is lost).
+std::string WaitEnd(HWND hWnd, int nWaitMs)
 {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(hWnd, &pid);
-    HANDLE hProcess = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (hProcess == NULL)
-        return !::IsWindow(hWnd);
-    DWORD r = ::WaitForSingleObject(hProcess, oxtest::Scaled(nWaitMs));
+        return ::IsWindow(hWnd) ? "0" : "1";
+    const DWORD r = ::WaitForSingleObject(hProcess, oxtest::Scaled(nWaitMs));
+    DWORD dwCode = 0;
+    const BOOL bCode = r == WAIT_OBJECT_0 && ::GetExitCodeProcess(hProcess, &dwCode);
     ::CloseHandle(hProcess);
-    return r == WAIT_OBJECT_0;
+    if (r != WAIT_OBJECT_0)
+        return "0";
+    if (bCode && dwCode != 0) {
+        char szEnd[32];
+        snprintf(szEnd, sizeof szEnd, "1 exit 0x%lX", (unsigned long)dwCode);
+        return szEnd;
+    }
+    return "1";
 }
 
 // The running program's root object from the running-object table; NULL when there is none.
@@ -1090,25 +1104,25 @@ int Command(int argc, char** argv)
             ::Sleep(100);
     } else if (strcmp(what, "exit") == 0) {
         ::PostMessageA(hWnd, WM_COMMAND, 0xE141, 0);
-        printf("ended %d\n", WaitEnd(hWnd, 20000));
+        printf("ended %s\n", WaitEnd(hWnd, 20000).c_str());
         return 0;
     } else if (strcmp(what, "close") == 0) {
         ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
-        printf("ended %d\n", WaitEnd(hWnd, 10000));
+        printf("ended %s\n", WaitEnd(hWnd, 10000).c_str());
         return 0;
     } else if (strcmp(what, "endsession") == 0) {
         ::SendMessageTimeoutA(hWnd, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, NULL);
         ::PostMessageA(hWnd, WM_ENDSESSION, TRUE, 0);
-        printf("ended %d\n", WaitEnd(hWnd, 20000));
+        printf("ended %s\n", WaitEnd(hWnd, 20000).c_str());
         return 0;
     } else if (strcmp(what, "gone") == 0) {
         // a server ends after its last client let go: on a busy machine that can take a while
-        printf("ended %d\n", WaitEnd(hWnd, 30000));
+        printf("ended %s\n", WaitEnd(hWnd, 30000).c_str());
         return 0;
     } else if (strcmp(what, "sendclose") == 0) {
         DWORD_PTR dwResult = 0;
         ::SendMessageTimeoutA(hWnd, WM_CLOSE, 0, 0, SMTO_NORMAL, 20000, &dwResult);
-        printf("ended %d\n", WaitEnd(hWnd, 2000));
+        printf("ended %s\n", WaitEnd(hWnd, 2000).c_str());
         return 0;
     } else if (strcmp(what, "testdialog") == 0) {
         ::PostMessageA(hWnd, WM_COMMAND, 0xE140, 0); // the About box
@@ -1239,8 +1253,8 @@ int Command(int argc, char** argv)
             pDispatch->Release();
         ::CoUninitialize();
         // started for this client only, the program ends with the client's last reference
-        const int nEnded = other.hWnd != NULL ? WaitEnd(other.hWnd, 30000) : 0;
-        printf("foreground=%d hidden=%d ended=%d\n", bForeground, bHidden, nEnded);
+        const std::string ended = other.hWnd != NULL ? WaitEnd(other.hWnd, 30000) : "0";
+        printf("foreground=%d hidden=%d ended=%s\n", bForeground, bHidden, ended.c_str());
         return 0;
     } else if (strcmp(what, "pane") == 0 && argc > 2) {
         PrintPane(hWnd, atoi(argv[2]));

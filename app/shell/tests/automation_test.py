@@ -11,6 +11,7 @@ import time
 import dbfread
 
 import oxtest
+import shell_window_test
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 
@@ -24,8 +25,8 @@ def set_setting(name, kind, value):
 
 
 def clear_settings():
-    for name in ("MainPath", "CurrentUser"):
-        reg("delete", SETTINGS, "/v", name, "/f")
+    # the program's defaults (a setting another test left would change what this one sees)
+    shell_window_test.clear_settings()
 
 
 def run_script(folder, name, text):
@@ -341,6 +342,7 @@ def others(folder, data):
         time.sleep(0.2)
     open(os.path.join(folder, "pane.done"), "w").close()
     out = script.communicate(timeout=600)[0].decode("cp1252", "replace")
+    oxtest.check_exit("others.js", script.returncode)
     if "END" not in out:
         oxtest.fail("others.js did not run to its end: " + out[-800:])
     answers = {line.split("=", 1)[0]: line.split("=", 1)[1] for line in out.splitlines() if "=" in line}
@@ -395,6 +397,7 @@ check("seeded", function () { return c.Count; });
     mutated = run_script(folder, "mutator.js", MUTATOR)
     open(os.path.join(folder, "mutator.done"), "w").close()
     out = holder.communicate(timeout=600)[0].decode("cp1252", "replace")
+    oxtest.check_exit("walker.js", holder.returncode)
     if "END" not in out:
         oxtest.fail("walker.js did not run to its end: " + out[-800:])
     oxtest.check("mutator ran", "=true", mutated.get("mutated", str(mutated)))

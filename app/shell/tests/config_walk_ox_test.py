@@ -171,11 +171,7 @@ def main():
         return p
 
     def wait_end(p, what):
-        try:
-            p.wait(timeout=oxtest.scaled(60))
-        except subprocess.TimeoutExpired:
-            p.kill()
-            oxtest.fail(what + ": OX did not end")
+        oxtest.ended(p, what + ": OX ends", timeout=60)
 
     def count_log(text):
         if not os.path.exists(ctl_log):

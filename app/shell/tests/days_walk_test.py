@@ -146,10 +146,9 @@ def main():
     finally:
         try:
             probe.ask("quit")
-            probe.process.wait(timeout=oxtest.scaled(30))
         except Exception as e:  # noqa: BLE001
-            oxtest.fail("the probe did not end: %s" % e)
-            probe.process.kill()
+            oxtest.fail("the probe's quit: %s" % e)
+        oxtest.ended(probe.process, "the probe's quit")
     return oxtest.report()
 
 

@@ -29,7 +29,8 @@ import time
 import oxtest
 from oxtest import check, require
 from shell_window_test import ROOT, clear_settings, end_ox, reg, set_setting
-from walkkit import ProbeServer, linked_program, menu_keys, rows, table_file, wait_for, xdotool
+from walkkit import (ProbeServer, input_in_the_way, linked_program, menu_keys, rows, say_retry, table_file, wait_for,
+                     xdotool)
 
 USER = "MEIER"
 APP_KEY = ROOT + r"\Apps\WALK"
@@ -92,12 +93,18 @@ def focus_item(title, item):
 
 
 def drop(title, item):
-    """The list dropped down by a click."""
-    for _ in range(2):
+    """The list dropped down by a click; clicked again only for a cause in the input's way that
+    the walk sees (and says)."""
+    for _ in range(3):
         click_item(title, item)
         if oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 1", timeout=10) == "dropped 1":
             return
-    require("list %d dropped down" % item, "dropped 1", probe("dropped", title, item))
+        cause = input_in_the_way(probe, title)
+        if not cause:
+            break
+        say_retry("the click on list %d" % item, cause)
+    require("list %d dropped down by a click, with nothing in the input's way" % item, "dropped 1",
+            probe("dropped", title, item))
 
 
 def choose_by_keys(title, item, *keys):
@@ -161,13 +168,20 @@ def todo_keys():
     return {int(line.split()[3]) for line in lines[1:] if line.startswith("row ")}
 
 
+# A three-state box's click brings the next state of its cycle: unchecked, checked, undecided.
+NEXT_STATE = {0: 1, 1: 2, 2: 0}
+
+
 def set_tristate(title, item, state):
-    """Clicks the three-state box until it shows the state (from undecided: unchecked, checked)."""
-    for _ in range(3):
-        if control(title, item).get("check") == state:
-            return
+    """Clicks the three-state box along its cycle until it shows the state: each click must bring
+    the cycle's next state (a lost or a doubled click fails, it is not made up by another)."""
+    current = control(title, item).get("check")
+    while current != state:
+        require("box %d: a three-state box's state" % item, True, current in NEXT_STATE)
         toggle(title, item)
-    check("box %d reaches %d" % (item, state), state, control(title, item).get("check"))
+        after = control(title, item).get("check")
+        require("box %d: a click from %d" % (item, current), NEXT_STATE[current], after)
+        current = after
 
 
 def type_into(folder, title, box, edit, text, kept=30):

@@ -311,10 +311,7 @@ def main():
     finally:
         if process is not None:
             probe("command", 32808)
-            try:
-                process.wait(timeout=oxtest.scaled(30))
-            except subprocess.TimeoutExpired:
-                process.kill()
+            oxtest.ended(process, "the exit command ends OX")
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
         server.close()
     return oxtest.report()

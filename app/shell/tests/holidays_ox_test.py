@@ -188,10 +188,7 @@ def main():
         shot("ox-week-june-bayern")
         wait_for("OX in front", lambda: probe("foreground", MAIN_TITLE) == "foreground 1")
         menu_keys(probe, "alt+d", "b")
-        try:
-            process.wait(timeout=oxtest.scaled(60))
-        except subprocess.TimeoutExpired:
-            oxtest.fail("Datei > Beenden: OX did not end")
+        oxtest.ended(process, "Datei > Beenden: OX ends", timeout=60)
         process = None
         check("BY stored", "BY", get_setting("HolidayRegion"))
 

@@ -21,7 +21,6 @@ import datetime
 import os
 import subprocess
 import sys
-import time
 
 import dbfread
 import icalendar
@@ -29,7 +28,7 @@ import icalendar
 import oxtest
 from oxtest import check, require, winpath
 from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
-from walkkit import menu_keys, rows, wait_for, xdotool
+from walkkit import input_in_the_way, menu_keys, rows, say_retry, wait_for, xdotool
 
 USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
@@ -37,6 +36,7 @@ WEEK_VIEW_ITEM, MONTH_VIEW_ITEM = 1, 2
 REPORT_TITLE = "Import aus iCalendar"
 EXPORT_TITLE = "Export nach iCalendar"
 IDC_ICAL_SUMMARY, IDC_ICAL_LINES, HELP_BUTTON = 4711, 4712, 18
+IDYES = 6
 
 
 def help_shows(what, page, press, shot):
@@ -281,17 +281,21 @@ def main():
         menu_keys(probe, "alt+d", "e")
         dialog_keys("Exportieren", "type", "--delay", "20", winpath(protected))
         xdotool("key", "Return")
-        # The file dialog asks whether to replace the file: yes.
-        refused = None
-        deadline = time.time() + oxtest.scaled(60)
-        while time.time() < deadline and refused is None:
-            new = ctl_lines(ctl_log)[before:]
-            if any("kann nicht geschrieben werden" in line for line in new):
-                refused = True
+        # The file dialog asks whether to replace the file: "Ja" (Alt+J) once the question is in
+        # front. Pressed again only for a cause in the input's way that the walk sees.
+        def question():
+            return probe("foreground", "Exportieren") == "foreground 1" and probe("control", "Exportieren", IDYES) != "none"
+        for _ in range(3):
+            require("the question whether to replace the file", True, wait_for("the question", question, 30))
+            xdotool("key", "alt+j")
+            if oxtest.wait_until(question, done=lambda shown: not shown, timeout=20) is False:
                 break
-            if probe("foreground", "Exportieren") == "foreground 1":
-                xdotool("key", "alt+j")
-            time.sleep(0.5)
+            cause = input_in_the_way(probe, "Exportieren")
+            require("Alt+J in the question, in front with nothing in the input's way: the question answered",
+                    True, bool(cause))
+            say_retry("Alt+J in the question", cause)
+        refused = wait_for("the German message", lambda: any("kann nicht geschrieben werden" in line
+                                                              for line in ctl_lines(ctl_log)[before:]), 60)
         check("the German message for a write-protected target", True, refused)
         check("the protected file unchanged", "alt", open(protected).read())
         # The controls library's log is the test's own and may first appear with this message.

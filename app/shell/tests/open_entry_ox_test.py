@@ -130,11 +130,13 @@ def timer_signals_of_the_open_entry(data, series_id, reminder_log):
     # (a span in which nothing may happen: a reminder whose end was lost would come again at the
     # timer's next sweeps, a second apart)
     check("the series' reminder done: it does not come again", "none", rprobe("wait", REMINDER, "4"))
-    for _ in range(3):
-        if rprobe("count", REMINDER) == "count 0":
-            break
+    # a reminder that came again (a failure above) is closed for the next step: one OK a window,
+    # each of which closes its window
+    left = int(rprobe("count", REMINDER).split()[1])
+    for n in range(left - 1, -1, -1):
         click(REMINDER, IDOK)
-        oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count 0", timeout=10)
+        require("a reminder left closed by its OK", "count %d" % n,
+                oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count %d" % n, timeout=10))
 
 
 def answers_of_the_open_entry(data, later_id):
@@ -225,10 +227,7 @@ def main():
             oxtest.wait_until(lambda: rprobe("box", "*", "0"), expected="none", timeout=5)
         if process is not None:
             probe("command", 32808)
-            try:
-                process.wait(timeout=oxtest.scaled(30))
-            except subprocess.TimeoutExpired:
-                process.kill()
+            oxtest.ended(process, "the exit command ends OX")
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
         server.close()
     return oxtest.report()

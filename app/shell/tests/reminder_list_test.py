@@ -13,6 +13,7 @@ import subprocess
 import sys
 
 import oxtest
+import shell_window_test
 from walkkit import decode_termin, rows as table_rows
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
@@ -33,8 +34,8 @@ def set_setting(name, kind, value):
 
 
 def clear_settings():
-    for name in ("MainPath", "CurrentUser", "ReminderToFront", "MultiReminderDlg", "DefMoveSpan", "DefMoveUnit"):
-        reg("delete", SETTINGS, "/v", name, "/f")
+    # the program's defaults (a setting another test left would change what this one sees)
+    shell_window_test.clear_settings()
     # the window's list layout, with its sort column: the rows in the order they came
     reg("delete", LAYOUTS, "/v", "RemindList", "/f")
 
@@ -172,7 +173,7 @@ class Station:
 
     def close(self):
         self.process.stdin.close()
-        self.process.wait(timeout=oxtest.scaled(60))
+        oxtest.ended(self.process, "the table probe's end", timeout=60)
 
 
 def main():

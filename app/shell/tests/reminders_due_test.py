@@ -21,6 +21,7 @@ import time
 import dbfread
 
 import oxtest
+import shell_window_test
 
 ROOT = r"HKCU\Software\velmar\chronivo"
 SETTINGS = ROOT + r"\Settings"
@@ -78,9 +79,8 @@ def set_value(key, name, kind, value):
 
 
 def clear_registry():
-    for name in ("MainPath", "CurrentUser", "ReminderToFront", "MultiReminderDlg", "DefMoveSpan", "DefMoveUnit"):
-        reg("delete", SETTINGS, "/v", name, "/f")
-    reg("delete", APP_KEY, "/f")
+    # the program's defaults, its linked applications too
+    shell_window_test.clear_settings()
     reg("delete", r"HKCR\%s" % PROGID, "/f")
     reg("delete", r"HKCR\CLSID\%s" % CLSID, "/f")
 
@@ -257,9 +257,10 @@ def main():
         oxtest.check("registered", 0, registration.returncode)
         # The entries due now are written for the current minute and must be loaded (and saved) by
         # OX within it (their timers are then registered with the due time just passed, as after
-        # any save): near the minute's end, the next one is waited for.
+        # any save): with less of the minute left than OX's start takes (20 s, scaled by the
+        # harness's slowdown; at most the whole minute), the next one is waited for.
         now = datetime.datetime.now()
-        if now.second >= 40:
+        if now.second + now.microsecond / 1e6 > 60 - min(oxtest.scaled(20), 59.5):
             time.sleep(60.5 - now.second - now.microsecond / 1e6)
         written = oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "due", timeout=60)
         ids = {line.split()[0]: line.split()[1] for line in written.splitlines() if len(line.split()) == 2}
@@ -296,11 +297,7 @@ def main():
             oxtest.check("no linked application left", True, wait_until(lambda: probe("quit", PROGID) == "quit 0", 30))
         if client is not None:
             open(os.path.join(folder, "done.flag"), "w").close()
-            try:
-                client.wait(timeout=oxtest.scaled(60))
-            except subprocess.TimeoutExpired:
-                client.kill()
-                client.wait()
+            oxtest.ended(client, "the client", timeout=60)
             with open(os.path.join(folder, "client.out"), "rb") as f:
                 out = f.read().decode("cp1252", "replace")
             oxtest.check("client ended", "END", out.strip()[-3:])

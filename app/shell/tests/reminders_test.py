@@ -13,6 +13,7 @@ import time
 import dbfread
 
 import oxtest
+import shell_window_test
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 CAPTION = "Erinnerung - Termin"
@@ -30,8 +31,8 @@ def set_setting(name, kind, value):
 
 
 def clear_settings():
-    for name in ("MainPath", "CurrentUser", "Visible", "ReminderToFront"):
-        reg("delete", SETTINGS, "/v", name, "/f")
+    # the program's defaults (a setting another test left would change what this one sees)
+    shell_window_test.clear_settings()
 
 
 def answers_of(out):
@@ -319,11 +320,7 @@ def new_appointment_by_keys(folder, data):
                           r["ERF_USER"].rstrip(), r["L_USER"].rstrip(), r["D_FIRST_OC"], r["L_DAT"]))
     finally:
         probe("post", MAIN_TITLE, str(0xE141))
-        try:
-            ox.wait(timeout=oxtest.scaled(60))
-        except subprocess.TimeoutExpired:
-            ox.kill()
-            oxtest.fail("new: OX did not end")
+        oxtest.ended(ox, "new: OX ends", timeout=60)
 
 
 def main():
@@ -457,6 +454,7 @@ def main():
             finally:
                 for station in stations:
                     station.communicate("release\nquit\n", timeout=oxtest.scaled(60))
+                    oxtest.check_exit("a station holding a row", station.returncode)
             # half an hour: the postponed reminder stays away for the rest of the test, however slow
             oxtest.check("count thirty", "set", probe("settext", CAPTION, "1039", "30"))
             oxtest.check("postponed", "clicked", probe("click", CAPTION, "1065"))

@@ -102,10 +102,7 @@ def run_command(folder, command_id, dialogs, filename, wait_for=None, seconds=12
         oxtest.check("counters 0 after %d" % command_id, "1: 0 0 -> 0 0", busy_counters(folder))
         oxtest.check("exit after %d" % command_id, "ended 1", probe("exit"))
     finally:
-        try:
-            p.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            p.kill()
+        oxtest.ended(p, "OX after %d" % command_id)
     return written
 
 
@@ -162,10 +159,7 @@ def dialog_shots(folder, project, shots):
         oxtest.check("exit after the shots", "ended 1", probe("exit"))
     finally:
         del os.environ["VLRP11_PREVIEW_PICTURE"]
-        try:
-            p.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            p.kill()
+        oxtest.ended(p, "OX after the shots")
 
 
 def esc(text):

@@ -237,12 +237,7 @@ def main():
             check("Monatlich chosen", "1", checked(SERIES, IDC_REC_MONTHLY))
             open(marker, "w").close()
             check("the marker ends OX past both dialogs", True, probe("gone") in ("ended 1", "nowindow"))
-            try:
-                code = process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                code = None
-            check("OX ended without a crash", 0, code)
+            oxtest.ended(process, "the marker ends OX")
             process = None
             check("the row after the marker, byte for byte", before, row_of(data, SUBJECT))
     finally:

@@ -11,6 +11,7 @@ import sys
 import time
 
 import oxtest
+import shell_window_test
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 CLSID = "{AC47253D-62EA-11D4-9CE1-0060086FEFC0}"
@@ -33,8 +34,8 @@ def set_setting(name, kind, value):
 
 
 def clear_settings():
-    for name in ("MainPath", "NOS", "NOSMessage", "Visible", "CurrentUser"):
-        reg("delete", SETTINGS, "/v", name, "/f")
+    # the program's defaults (a setting another test left would change what this one sees)
+    shell_window_test.clear_settings()
 
 
 def start_ox(folder, *args):
@@ -65,13 +66,10 @@ def run_script(folder, name, text):
     return answers
 
 
-def wait_exit(process, seconds=30):
-    try:
-        return process.wait(timeout=seconds)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        oxtest.fail("OX did not end in %d s" % seconds)
-        return None
+def wait_exit(process, what, expected=0, seconds=30):
+    """OX's end after the step what: within the time, with the exit code expected (a crash on the
+    way out fails); answers the exit code."""
+    return oxtest.ended(process, what, seconds, expected)
 
 
 def log_lines(path):
@@ -159,9 +157,9 @@ def main():
         oxtest.check("noregserver window", "window 1", probe("wait"))
         oxtest.check("noregserver leaves HKCR", None, reg_default(r"HKCR\Orvex.Application\CLSID"))
         oxtest.check("exit command ends OX", "ended 1", probe("exit"))
-        wait_exit(p)
+        wait_exit(p, "/noregserver: exit")
         p = start_ox(folder, "/REGSERVER")
-        oxtest.check("regserver exit code", 0, wait_exit(p))
+        wait_exit(p, "/REGSERVER registers and ends")
         oxtest.check("regserver ProgID", CLSID, reg_default(r"HKCR\Orvex.Application\CLSID"))
         oxtest.check("regserver CLSID ProgID", "Orvex.Application", reg_default("HKCR\\CLSID\\" + CLSID + "\\ProgID"))
         server = reg_default("HKCR\\CLSID\\" + CLSID + "\\LocalServer32") or ""
@@ -211,14 +209,14 @@ def main():
         oxtest.check("close box hides", "window 0", probe("syscmdclose"))
         oxtest.check("tray click shows", "window 1", probe("tray"))
         oxtest.check("end of session ends OX", "ended 1", probe("endsession"))
-        wait_exit(p)
+        wait_exit(p, "end of session")
 
         # Wrong value types start with the defaults: "Visible" as text shows the window.
         set_setting("Visible", "REG_SZ", "0")
         p = start_ox(folder)
         oxtest.check("Visible as text: default shown", "window 1", probe("wait"))
         oxtest.check("exit after Visible as text", "ended 1", probe("exit"))
-        wait_exit(p)
+        wait_exit(p, "exit after Visible as text")
         reg("delete", SETTINGS, "/v", "Visible", "/f")
 
         # The start lock shows its message and ends without the exit sound.
@@ -226,7 +224,7 @@ def main():
         set_setting("NOS", "REG_DWORD", 1)
         set_setting("NOSMessage", "REG_SZ", "Wartung bis 12 Uhr")
         p = start_ox(folder)
-        oxtest.check("start lock ends", True, wait_exit(p) is not None)
+        wait_exit(p, "the start lock ends OX")
         boxes = [line for line in log_lines(ctl_log) if "Wartung bis 12 Uhr" in line]
         oxtest.check("start lock message shown once", 1, len(boxes))
         oxtest.check("start lock plays nothing", [], log_lines(sound_log))
@@ -237,7 +235,7 @@ def main():
         missing = os.path.join(folder, "fehlt")
         set_setting("MainPath", "REG_SZ", oxtest.winpath(missing))
         p = start_ox(folder)
-        wait_exit(p)
+        wait_exit(p, "a missing data directory ends OX")
         boxes = [line for line in log_lines(ctl_log) if "fehlt" in line and "Datenverzeichnis" in line]
         oxtest.check("missing data directory named once", 1, len(boxes))
         oxtest.check("missing data directory not made", False, os.path.exists(missing))

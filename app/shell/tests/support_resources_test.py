@@ -130,11 +130,7 @@ def main():
 
     def end(p):
         probe("exit")
-        try:
-            p.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            oxtest.fail("OX did not end")
+        oxtest.ended(p, "OX's exit", timeout=60)
 
     reg("add", SETTINGS, "/v", "MainPath", "/t", "REG_SZ", "/d", oxtest.winpath(data), "/f")
     reg("add", SETTINGS, "/v", "CurrentUser", "/t", "REG_SZ", "/d", "MEIER", "/f")

@@ -23,7 +23,6 @@ import datetime
 import os
 import subprocess
 import sys
-import time
 
 import oxtest
 from oxtest import check, require
@@ -119,11 +118,20 @@ def centre(edges):
     return (edges[0] + edges[2]) // 2, (edges[1] + edges[3]) // 2
 
 
+def view_weekday():
+    """The weekday (Monday 0) of the document's day (ViewDate, as an automation client reads it)."""
+    answer = probe("viewdate")
+    if not answer.startswith("date="):
+        return None
+    return datetime.date(*(int(v) for v in answer[len("date="):].split("-"))).weekday()
+
+
 def click_grid():
-    """A click into an empty part of the week (Sunday's evening), so that its keys reach OX."""
+    """A click into an empty part of the week (Sunday's evening), so that its keys reach OX: taken
+    once the document's day is that Sunday (the day a new entry of the keys gets)."""
     left, top, right, bottom = [int(v) for v in probe("gridcolumn", 7).split()]
     xdotool("mousemove", (left + right) // 2, bottom - 5, "click", 1)
-    time.sleep(0.3)  # the click's selection in the grid (no state to wait for that says it)
+    wait_for("the click's day, Sunday, in the document", lambda: view_weekday() == 6 or None)
 
 
 def new_entry_by_keys(subject, start, end):
@@ -172,20 +180,13 @@ def start(folder, program):
 
 def end(process, what):
     probe("command", 32808)
-    try:
-        process.wait(timeout=oxtest.scaled(30))
-        ended = True
-    except subprocess.TimeoutExpired:
-        process.kill()
-        ended = False
-    check(what + ": exit command ends OX", True, ended)
+    oxtest.ended(process, what + ": the exit command ends OX")
 
 
 def appointments_walk(folder, data):
     # 1. The list once, then the week's changes, the list after each.
     view_bar(APPOINTMENTS_ITEM, 3)
     list_agrees("the list at the start", data)
-    today = datetime.date.today()
 
     view_bar(WEEK_ITEM, 1)
     new_entry_by_keys("Neu aus der Woche", "1100", "1130")

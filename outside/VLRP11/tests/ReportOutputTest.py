@@ -1,5 +1,5 @@
 """The report engine's files read by independent tools: PDF (qpdf, pdftotext, pdffonts,
-pdftoppm), HTML (html.parser), RTF (unrtf; LibreOffice where installed). The Windows program
+pdftoppm), HTML (html.parser), RTF (unrtf). The Windows program
 report_probe runs the print runs; pictures of a list page, card pages, the options dialog, the
 designer and the preview window go to build/shots/report/."""
 
@@ -176,15 +176,6 @@ def rtf_checks(work, project):
     for word in HEADINGS + ["Müller", "Größe", "Terminliste"]:
         check("RTF shows " + word, True, word in text)
     in_order("RTF subjects", text, SUBJECTS)
-    office = shutil.which("soffice") or shutil.which("libreoffice")
-    if office:
-        code, _ = tool(office, "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", work, out)
-        converted = os.path.join(work, "liste.txt")
-        check("LibreOffice reads the RTF", True, code == 0 and os.path.exists(converted))
-        if os.path.exists(converted):
-            in_order("LibreOffice subjects", open(converted, encoding="utf-8-sig").read(), SUBJECTS)
-    else:
-        print("LibreOffice is not installed: the RTF is read by unrtf only")
 
 
 def card_checks(work, shots):

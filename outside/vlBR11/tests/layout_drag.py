@@ -34,6 +34,7 @@ for step in range(1, 5):
     xdotool("mousemove", x1 + (x2 - x1) * step // 4, y)
 xdotool("mouseup", 1)
 out, _ = helper.communicate(b"done\n", timeout=oxtest.scaled(60))
+oxtest.check_exit("the helper", helper.returncode)
 out = out.decode("latin-1")
 width = re.search(r"width (\d+) (\d+)", out)
 saved = re.search(r"saved (-?\d+)", out)

@@ -97,9 +97,9 @@ class Probe:
         try:
             self.process.stdin.write(b"quit\n")
             self.process.stdin.flush()
-            self.process.wait(timeout=oxtest.scaled(60))
-        except Exception:
-            self.process.kill()
+        except OSError:
+            pass  # (a probe that has ended already: its exit code tells)
+        oxtest.ended(self.process, "the probe's quit", timeout=60)
 
 
 def rows(directory):

@@ -88,11 +88,13 @@ class Probe:
         return self.answer(oxtest.scaled(120))
 
     def close(self):
+        if self.process.returncode is not None:
+            return  # (its end judged already)
         try:
             self.send("quit")
-            self.process.wait(timeout=oxtest.scaled(60))
-        except Exception:
-            self.process.kill()
+        except OSError:
+            pass  # (a probe that has ended already: its exit code tells)
+        oxtest.ended(self.process, "the probe's quit", timeout=60)
 
 
 def table(directory):
@@ -185,7 +187,8 @@ def end_in_a_slice(folder):
     try:
         require("A ended in its second slice", None, a.ask("import " + winpath(path)))
         require("A had made the flag", True, os.path.exists(flag))
-        a.process.wait(timeout=oxtest.scaled(60))
+        # (the hook ends the process with TerminateProcess(9))
+        oxtest.ended(a.process, "A's end in its slice", timeout=60, expected=9)
     finally:
         a.close()
     count, held, rows = table(data)
