@@ -185,13 +185,23 @@ def week_wrapped(week_id):
     require("the entry shown", 1, len(box))
     width = int(box[0][2]) - int(box[0][0])
     lines = [line[len("line "):] for line in probe("gridlines", items[0]).splitlines() if line.startswith("line ")]
-    check("the whole subject over its lines in a box %d px wide" % width, ["Zahnarzt", "M\u00fcller"], lines)
+    # Its whole subject, every word whole: over two lines where the box is narrow (the entry shares
+    # its day with another), on one where the day's column is the entry's alone (how wide depends
+    # on the day of the week the test runs on).
+    check("the whole subject over its lines in a box %d px wide" % width, True,
+          lines in (["Zahnarzt", "M\u00fcller"], ["Zahnarzt M\u00fcller"]))
+    if width < 80:  # (too narrow for the 15 letters on one line in any font the grid uses)
+        check("a box %d px wide wraps the subject" % width, ["Zahnarzt", "M\u00fcller"], lines)
     shot("week-wrapped")
 
 
 def keys_after_preview(folder):
     # 4. The list's preview by keys; its end leaves the main window with the keys.
-    x, y = [int(v) for v in probe("gridcolumn", 7).split()][0:2]
+    # a click into the grid (the week's last column the grid has: six or seven, by the settings)
+    columns = [probe("gridcolumn", c) for c in (7, 6, 5)]
+    column = next((c for c in columns if c != "none"), "none")
+    require("a column of the week", True, column != "none")
+    x, y = [int(v) for v in column.split()][0:2]
     xdotool("mousemove", x + 20, y + 20, "click", 1)
     xdotool("key", "alt+a")
     wait_for("the Ausgabe menu", lambda: menu_open(probe))
