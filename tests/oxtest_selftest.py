@@ -104,7 +104,7 @@ def main():
         ("ends with 5, as Wine ends a process on an access violation", "exit 5", 0, 1, 5),
         ("killed on its way out", "kill -KILL $$", 0, 1, -9),
         ("ends with the code expected", "exit 9", 9, 0, 9),
-        ("does not end", "sleep 600", 0, 1, None),
+        ("does not end", "exec sleep 600", 0, 1, None),
     ]
     for what, script, expected, failed, answer in end_cases:
         before = len(oxtest.failures)
