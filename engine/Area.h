@@ -29,7 +29,9 @@ const int DB_INDEX_SLOTS = 50;
 const int32_t DB_EOF_RECNO = 0x7FFFFFFF;
 const int DB_ALIAS_SIZE = 11;
 const int DB_FIELD_NAME_SIZE = 11;
-const int DB_INDEX_HEADER_SIZE = 297;
+// The bytes of an index header the engine reads and writes: the 297 bytes of the format and the
+// write ticket behind them (NtxFormat.h).
+const int DB_INDEX_HEADER_SIZE = 299;
 
 // Lock bits of a work area (lockBits). The pairs 0x01/0x10, 0x02/0x20 and 0x04/0x40 (engine and
 // caller) share one byte range of the table file.
@@ -86,6 +88,8 @@ struct s_Index {
     int pageSize = 1024;
     BoxObj* pages = nullptr;            // page cache and stack, made by the first operation
     uint8_t header[DB_INDEX_HEADER_SIZE] = {}; // copy of the file's header
+    int ticketOwed = 0;                 // the header's write ticket changed: written back even when
+                                        // no page changed
     int packed = 0;
     s_PackedReader* packedReader = nullptr;
     int phonetic = 0;                   // the key expression begins with "phonetic("
@@ -159,6 +163,9 @@ struct s_Area {
     uint8_t scramblerDecode[129] = {};
     uint8_t scramblerEncode[129] = {};
     int countSource = 1;                // 1 the header's count, 0 computed from the file size
+    int32_t writeTicket = -1;           // shared table: the header's write ticket as read with the
+                                        // count or last written (RecordWrite.cpp); -1 unknown
+    int ticketUnderFileLock = 0;        // writeTicket was read or written under the file lock held
     int packed = 0;
     s_PackedReader* packedReader = nullptr;
     void* userData = nullptr;

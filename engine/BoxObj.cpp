@@ -7,6 +7,7 @@
 #include "EngineHooks.h"
 #include "Job.h"
 #include "LibMessageBox.h"
+#include "RecordWrite.h"
 #include "TableFile.h"
 
 namespace {
@@ -259,6 +260,9 @@ bool BoxObj::WritePage(IBuffer& page)
     }
     page.dirty = 0;
     ++m_pagesWritten;
+    const uintptr_t first = (uintptr_t)area.indexes, at = (uintptr_t)&m_slot;
+    _db_write_step(DB_STEP_INDEX_PAGE,
+                   at >= first && at < first + sizeof area.indexes ? (int)((at - first) / sizeof(s_Index)) : -1);
     return true;
 }
 

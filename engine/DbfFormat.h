@@ -14,7 +14,10 @@
 //        4     4  record count
 //        8     2  header length: 32 x (field count + 1) + 2 in tables the engine creates
 //       10     2  record length: 1 (the deleted flag) + the sum of the field lengths
-//       12     4  0
+//       12     2  write ticket: counts the shared writes that changed index keys (modulo 65,536);
+//                 0 in a new table. Each open index of the table carries the ticket of the last
+//                 such write it took in whole (NtxFormat.h); see RecordWrite.cpp
+//       14     2  0
 //       16     8  check block of a protected table ("$QiVQiV$" enciphered); else 0
 //       24     7  0
 //       31     1  charset mark: 1 US ASCII, 2 International, 3 ANSI, 0 none
@@ -64,6 +67,7 @@ const unsigned kDate = 1;
 const unsigned kRecordCount = 4;
 const unsigned kHeaderLength = 8;
 const unsigned kRecordLength = 10;
+const unsigned kWriteTicket = 12;
 const unsigned kCheckBlock = 16;
 const unsigned kCheckBlockSize = 8;
 const unsigned kCharsetMark = 31;

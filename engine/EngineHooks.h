@@ -59,6 +59,10 @@ struct s_EngineHooks {
     // Rebuilds every open index of the area (the table was emptied by db_zap); FALSE with the
     // error raised. Without it the indexes are left as they are.
     bool (*rebuildIndexes)(s_Area& area) = nullptr;
+    // Rebuilds a slot whose write ticket is behind the table's (RecordWrite.cpp), under a write's
+    // header lock and the slot's index lock; the area's buffer and position stay. FALSE with the
+    // error raised. Without it such a write is refused (error 35).
+    bool (*rebuildStaleIndex)(s_Area& area, int slot) = nullptr;
     // The index lock found that another station changed the index file since the slot was last
     // locked (the change counter moved; the new header is in the slot): drop the slot's cached
     // pages and, with reposition, find the position of the controlling order again.

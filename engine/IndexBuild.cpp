@@ -12,7 +12,7 @@
 //       read in blocks, made the area's current record, reported to the position callback, its
 //       key added to the sort
 //    8. the tree written bottom-up from the sorted keys (below)
-//    9. the sort ended; on success the header written last: 1,024 zero bytes, then its 297 bytes
+//    9. the sort ended; on success the header written last: 1,024 zero bytes, then its 299 bytes
 //   10. a pending item left by the tree writer added through the b-tree, the header and the
 //       changed pages written again
 //   11. the index lock, the build turn and the file lock given up
@@ -65,6 +65,7 @@
 #include "RecordWrite.h"
 #include "TableFile.h"
 #include "WorkAreas.h"
+#include "clsDatabaseLock.h"
 #include "clsKeepError.h"
 
 namespace {
@@ -469,8 +470,9 @@ bool AddPending(s_Area& area, s_Index& slot, const uint8_t* pending)
     return ok;
 }
 
-// The build after the locks are taken (steps 6 to 10).
-bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, int32_t count)
+// The build after the locks are taken (steps 6 to 10). The index takes the table's write ticket
+// (RecordWrite.cpp) when one is given (>= 0): it holds every record the table holds.
+bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, int32_t count, int32_t ticket)
 {
     s_Index& index = area.indexes[slot];
     // The header as the lock read it, kept for a build that fails before its header is written:
@@ -484,6 +486,8 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
     ntx::SetCounter(header, index.changeCounter + 1);
     ntx::SetGeometry(header, keySize, decimals);
     std::memset(header + ntx::kPackedMarkerAt, 0, ntx::kPackedMarkerSize);
+    if (ticket >= 0)
+        ntx::SetTicket(header, (uint32_t)ticket);
 
     if (!_SORTINIT(count, (int)keySize, 4)) {
         std::memcpy(index.header, before, sizeof before);
@@ -620,6 +624,14 @@ bool _idx_build(s_Area& area, int slot)
     const bool tookFileLock = !(area.lockBits & DB_LOCK_FILE);
     if (!LockArea(area, DB_LOCK_FILE_WHAT, TRUE, DB_OWNER_ENGINE))
         return false;
+    // The table's write ticket, read in the file lock (a table that cannot tell builds the index
+    // without: the next write finds it behind and builds it again).
+    int32_t ticket = -1;
+    if (!area.packed) {
+        clsKeepError keep;
+        if (_db_write_ticket(area))
+            ticket = area.writeTicket;
+    }
     bool ok = false;
     {
         BuildTurn turn;
@@ -629,7 +641,7 @@ bool _idx_build(s_Area& area, int slot)
             const bool locked = LockIndex(area, slot, TRUE, TRUE) != FALSE;
             if (!locked)
                 DebugPrintf("error locking index %d!!!", slot + 1);
-            ok = BuildLocked(area, slot, (unsigned)width, decimals > 0 ? (unsigned)decimals : 0u, count);
+            ok = BuildLocked(area, slot, (unsigned)width, decimals > 0 ? (unsigned)decimals : 0u, count, ticket);
             if (locked && !UnlockIndex(area, slot, FALSE))
                 ok = false;
             // The indexes of a packed table are packed as well, once the whole file is written.
@@ -639,6 +651,77 @@ bool _idx_build(s_Area& area, int slot)
     }
     if (tookFileLock)
         UnlockArea(area, DB_LOCK_FILE_WHAT, DB_OWNER_ENGINE);
+    return ok;
+}
+
+bool _idx_rebuild_stale(s_Area& area, int slot)
+{
+    s_Index& index = area.indexes[slot];
+    index.area = &area;
+    char type = 0;
+    int width = 0, decimals = 0;
+    if (!_expr_key_type(&index, &type, &width, &decimals) || width <= 0) {
+        _db_raise_error(DBE_KEY_EVAL);
+        return false;
+    }
+    if (width > (int)ntx::kMaxKeySize) {
+        _db_raise_error(DBE_EXPR_TOO_LONG);
+        return false;
+    }
+    DebugPrintf("WRN: index %s lacks a write of the table (its write ticket %u, the table's %d): it is built again",
+                index.name, (unsigned)ntx::Ticket(index.header), (int)area.writeTicket);
+    // The write that found the index behind goes on with the area's buffer and position.
+    struct Saved {
+        std::unique_ptr<char[]> record;
+        int32_t recno, bufferRecno;
+        int bof, eof, bufferValid, changed, deleted, beforeImageValid;
+    } saved{std::unique_ptr<char[]>(new (std::nothrow) char[(size_t)area.recordLength]),
+            area.recno, area.bufferRecno, area.bof, area.eof, area.bufferValid, area.changed, area.deleted,
+            area.beforeImageValid};
+    if (!saved.record) {
+        _db_raise_error(DBE_MEMORY);
+        return false;
+    }
+    std::memcpy(saved.record.get(), area.record.get(), (size_t)area.recordLength);
+    _ntx_drop_pages(index);
+    bool ok = false;
+    {
+        BuildTurn turn;
+        if (!turn.Held())
+            _db_raise_error(DBE_INTERNAL);
+        else
+            ok = BuildLocked(area, slot, (unsigned)width, decimals > 0 ? (unsigned)decimals : 0u, area.recordCount,
+                             area.writeTicket);
+    }
+    std::memcpy(area.record.get(), saved.record.get(), (size_t)area.recordLength);
+    area.recno = saved.recno;
+    area.bufferRecno = saved.bufferRecno;
+    area.bof = saved.bof;
+    area.eof = saved.eof;
+    area.bufferValid = saved.bufferValid;
+    area.changed = saved.changed;
+    area.deleted = saved.deleted;
+    area.beforeImageValid = saved.beforeImageValid;
+    return ok;
+}
+
+bool _idx_check_ticket(s_Area& area, int slot)
+{
+    if (area.packed || area.readOnly || !_idx_in_use(area, slot) || area.indexes[slot].packed ||
+        area.indexes[slot].file == INVALID_HANDLE_VALUE)
+        return true;
+    // No write of any station is under way while the header lock is held; the index lock reads
+    // the index's header as it stands.
+    clsDatabaseLock header(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
+    if (!header.Lock(TRUE))
+        return false;
+    if (!LockIndex(area, slot, TRUE, TRUE))
+        return false;
+    bool ok = _db_refresh_count(area) && _db_write_ticket(area);
+    if (ok && ntx::Ticket(area.indexes[slot].header) != (uint16_t)area.writeTicket)
+        ok = _idx_rebuild_stale(area, slot);
+    if (!UnlockIndex(area, slot, FALSE))
+        ok = false;
     return ok;
 }
 

@@ -15,6 +15,17 @@ bool _idx_build(s_Area& area, int slot);
 // Rebuilds every open index of the area in slot order; the first failure ends with FALSE.
 bool _idx_rebuild_all(s_Area& area);
 
+// Builds a slot again whose write ticket is behind the table's (RecordWrite.cpp: a write of a
+// station that died before this index had it, or of one that did not have the index open), in a
+// write of the area: the header lock and the slot's index lock are held, the count and the
+// ticket were just read. The area's buffer and position stay as they were. FALSE with the error
+// raised.
+bool _idx_rebuild_stale(s_Area& area, int slot);
+// An index just opened into a slot of a table whose files stay open: under the header lock and
+// the slot's index lock, built again when its ticket is behind the table's. FALSE (the index is
+// left to the next write) when a lock or a read failed; the error stays raised.
+bool _idx_check_ticket(s_Area& area, int slot);
+
 // ---- for tests ------------------------------------------------------------------------------
 
 // Writes the tree of a slot from the count entries of the running key sort (key size bytes of key

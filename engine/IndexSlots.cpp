@@ -17,6 +17,7 @@
 #include "TableFile.h"
 #include "TextHelpers.h"
 #include "WorkAreas.h"
+#include "clsKeepError.h"
 
 namespace {
 
@@ -113,6 +114,12 @@ bool OpenSlot(s_Job* job, s_Area& area, int slot, const char* file)
     }
     _idx_release_slot(area, slot);
     area.indexes[slot] = record;
+    // An index that lacks a write (its station died between the table and the index, or it was
+    // not open where the write was made) is built again before it is used.
+    if (area.indexes[slot].file != INVALID_HANDLE_VALUE) {
+        clsKeepError keep;
+        _idx_check_ticket(area, slot);
+    }
     _idx_set_order(area, slot + 1, true);
     // An exclusive table keeps its indexes locked until they are closed.
     if (area.exclusive && area.indexes[slot].file != INVALID_HANDLE_VALUE)
@@ -310,6 +317,7 @@ void _idx_hooks(s_EngineHooks& hooks)
     hooks.evaluateKey = EvaluateKeyHook;
     hooks.seekKey = SeekKeyHook;
     hooks.rebuildIndexes = _idx_rebuild_all;
+    hooks.rebuildStaleIndex = _idx_rebuild_stale;
     hooks.releaseIndexSlot = ReleaseSlotHook;
 }
 

@@ -46,6 +46,7 @@
 #include "DebugOutput.h"
 #include "EngineHooks.h"
 #include "PathHelpers.h"
+#include "RecordWrite.h"
 #include "clsKeepError.h"
 #include "WorkAreas.h"
 #include "vlCT11.h"
@@ -187,6 +188,7 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
         return FALSE;
     }
     std::memcpy(index.header, header, sizeof header);
+    index.ticketOwed = 0;
     const uint32_t counter = dbf::Get16(header + kIndexCounterAt);
     if (counter != index.changeCounter) {
         index.changeCounter = counter;
@@ -278,14 +280,18 @@ void _db_flush_file(s_Area& area, HANDLE file)
         Flush(file);
 }
 
+// The changed pages first, the header last: the header's write ticket says that the index took
+// the write whole (RecordWrite.cpp), so a station that dies on the way leaves the ticket behind.
 BOOL WriteIndexBack(s_Area& area, int slot, bool flush)
 {
     if (!_db_index_open(area, slot))
         return FALSE;
     s_Index& index = area.indexes[slot];
     const uint32_t counter = dbf::Get16(index.header + kIndexCounterAt);
-    if (counter == index.changeCounter)
+    if (counter == index.changeCounter && !index.ticketOwed)
         return TRUE;
+    if (g_EngineHooks.writeIndexPages && !g_EngineHooks.writeIndexPages(area, slot))
+        return FALSE;
     LARGE_INTEGER zero{};
     DWORD written = 0;
     if (!SetFilePointerEx(index.file, zero, nullptr, FILE_BEGIN) ||
@@ -294,16 +300,14 @@ BOOL WriteIndexBack(s_Area& area, int slot, bool flush)
         _db_raise_error(DBE_INDEX_WRITE);
         return FALSE;
     }
-    BOOL result = TRUE;
-    if (g_EngineHooks.writeIndexPages && !g_EngineHooks.writeIndexPages(area, slot))
-        result = FALSE;
+    _db_write_step(DB_STEP_INDEX_HEADER, slot);
     if (flush)
         _db_flush_file(area, index.file);
     else if (area.flush && !area.exclusive)
         area.flushOwed = 1;
-    if (result)
-        index.changeCounter = counter;
-    return result;
+    index.changeCounter = counter;
+    index.ticketOwed = 0;
+    return TRUE;
 }
 
 BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
@@ -372,6 +376,8 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
             return TRUE;
         }
         locked = LockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH, wait);
+        // The write ticket is read again in the lock (RecordWrite.cpp).
+        area.ticketUnderFileLock = 0;
     } else {
         if (area.lockBits & kFileLocks)
             return TRUE;
@@ -398,6 +404,7 @@ BOOL UnlockArea(s_Area& area, int32_t what, int owner)
         // A closed file has given its ranges up with its handle.
         const bool open = area.file != INVALID_HANDLE_VALUE;
         if (what == DB_LOCK_FILE_WHAT) {
+            area.ticketUnderFileLock = 0;
             if (open)
                 EndFileLockWrites(area);
             if (open && !UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH)) {

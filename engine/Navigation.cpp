@@ -343,12 +343,16 @@ bool _db_refresh_count(s_Area& area)
     if (area.packed && g_EngineHooks.packedSize)
         count = (g_EngineHooks.packedSize(area) - area.headerLength) / area.recordLength;
     else if (area.countSource == 1) {
-        uint8_t bytes[4];
+        // The count and, in the same read, the write ticket (RecordWrite.cpp).
+        static_assert(dbf::kWriteTicket == dbf::kRecordCount + 8, "the ticket lies 8 bytes behind the count");
+        uint8_t bytes[10];
         if (_db_read_at(area, bytes, dbf::kRecordCount, sizeof bytes) != sizeof bytes) {
             _db_raise_error(DBE_READ);
             return false;
         }
         count = dbf::Get32(bytes);
+        area.writeTicket = dbf::Get16(bytes + 8);
+        area.ticketUnderFileLock = (area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)) != 0;
         // A shared table's header damaged after the table was opened: only the records that are
         // there count, so that every walk ends. The file is measured again only when the count
         // grew beyond what it held last time (an exclusive table's header was checked when it
@@ -359,6 +363,7 @@ bool _db_refresh_count(s_Area& area)
                 count = area.recordsHeld;
         }
     } else {
+        area.writeTicket = -1;
         LARGE_INTEGER size{};
         GetFileSizeEx(area.file, &size);
         count = size.QuadPart > INT32_MAX ? -1 : (size.QuadPart - area.headerLength) / area.recordLength;

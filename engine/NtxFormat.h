@@ -8,13 +8,13 @@
 //
 //   offset        size   content
 //   ------------  -----  ------------------------------------------------------------------------
-//   0             1,024  header page: the 297-byte header below, then zero bytes to offset 1,023
+//   0             1,024  header page: the 299-byte header below, then zero bytes to offset 1,023
 //   1,024 x k     1,024  b-tree page or free page (k >= 1)
 //
 // A page is addressed by its file offset; the root, the free list and every child reference are
 // positive multiples of 1,024.
 //
-// Header (the first 297 bytes; the engine reads and writes exactly these):
+// Header (the first 299 bytes; the engine reads and writes exactly these):
 //
 //   offset  size  meaning
 //   ------  ----  -----------------------------------------------------------------------------
@@ -31,6 +31,9 @@
 //       22   256  key expression, NUL-terminated, upper case, OEM code page
 //      278     2  unique: non-zero marks a unique index
 //      280    17  packed marker "-@!velmar/Qiv!@-" and its NUL in a packed file; else zeros
+//      297     2  write ticket: the table's write ticket (DBF offset 12) of the last write that
+//                 this index took in whole (its pages written, then this header); 0 in a file
+//                 written without one. Other readers of the format read the first 297 bytes
 //
 // Page (1,024 bytes):
 //
@@ -67,7 +70,7 @@
 namespace ntx {
 
 const unsigned kPageSize = 1024;
-const unsigned kHeaderSize = 297;
+const unsigned kHeaderSize = 299;
 const unsigned kMaxKeySize = 330;
 const unsigned kMaxHalf = 511;
 const uint16_t kSignature = 6;
@@ -88,6 +91,7 @@ const unsigned kExpressionSize = 256;
 const unsigned kUniqueAt = 278;
 const unsigned kPackedMarkerAt = 280;
 const unsigned kPackedMarkerSize = 17;
+const unsigned kTicketAt = 297;
 extern const char kPackedMarker[kPackedMarkerSize];
 
 // Item fields.
@@ -132,6 +136,8 @@ inline bool PageOffset(uint32_t offset) { return offset != 0 && offset % kPageSi
 inline uint16_t Signature(const uint8_t* header) { return dbf::Get16(header + kSignatureAt); }
 inline uint16_t Counter(const uint8_t* header) { return dbf::Get16(header + kCounterAt); }
 inline void SetCounter(uint8_t* header, uint32_t counter) { dbf::Put16(header + kCounterAt, (uint16_t)counter); }
+inline uint16_t Ticket(const uint8_t* header) { return dbf::Get16(header + kTicketAt); }
+inline void SetTicket(uint8_t* header, uint32_t ticket) { dbf::Put16(header + kTicketAt, (uint16_t)ticket); }
 inline uint32_t Root(const uint8_t* header) { return dbf::Get32(header + kRootAt); }
 inline void SetRoot(uint8_t* header, uint32_t offset) { dbf::Put32(header + kRootAt, offset); }
 inline uint32_t FreeList(const uint8_t* header) { return dbf::Get32(header + kFreeListAt); }
@@ -151,7 +157,7 @@ inline void SetItemRecno(uint8_t* item, uint32_t recno) { dbf::Put32(item + kIte
 
 // ---- checks of an existing file when it is opened --------------------------------------------------
 
-// The header fields (after its 297 bytes were read): 0 when usable, else DBE_INDEX_BAD (35). The
+// The header fields (after its bytes were read): 0 when usable, else DBE_INDEX_BAD (35). The
 // header is left as the file has it: a signature of 0x0106 makes a unique index through Unique(),
 // and the file's unique field is written back as it was.
 unsigned _ntx_check_header(const uint8_t* header);

@@ -9,6 +9,31 @@
 // go, so that the station that takes them next reads the new data; under a file lock the pages
 // go to the index file when the write's index locks end, and the flushes wait for the file
 // lock's end (Locks.cpp). Exclusive tables do without.
+//
+// The write ticket. A write that changes index keys reaches the table file first and the index
+// files when its index locks end; a station killed in between leaves indexes without the write's
+// keys, or with some of its pages only. The table's header keeps a ticket (DbfFormat.h, offset
+// 12) and each index header the ticket of the last write it took in whole (NtxFormat.h, offset
+// 297). A shared write that changes keys (an append to a table with an open index; a db_write
+// whose keys changed), under its header and index locks:
+//   1. reads the ticket with the record count (_db_refresh_count; under a file lock once in it);
+//   2. rebuilds every open index whose ticket is not the table's (RepairStaleIndexes): the write
+//      of a station that died before that index had it, or of a station that did not have the
+//      index open; the rebuilt index takes the table's ticket;
+//   3. takes the next ticket and writes it with the header's date and count, before its record
+//      (db_write) or right after it, in the same write as the count that makes the record count
+//      (db_insert);
+//   4. gives each index whose keys it changed (db_write: every open index) the new ticket, which
+//      reaches the index file when the index is written back: its changed pages first, its
+//      header last (WriteIndexBack).
+// An index whose ticket is behind the table's is found by the next write of any station, and by
+// the next station that opens it (_idx_check_ticket). No write of another kind touches the
+// ticket, and the lock protocol between stations is the same as without it. An append killed
+// before its count is written leaves the table as before it (its record lies behind the count
+// and is written over by the next append); killed after that, the record is whole and counts,
+// and its keys come with the rebuild. A station that predates the ticket leaves the ticket and
+// the indexes' tickets as they are (it writes 7 bytes of the table's header and 297 of an
+// index's), so its writes start no rebuild.
 #include "RecordWrite.h"
 
 #include <windows.h>
@@ -24,6 +49,7 @@
 #include "Locks.h"
 #include "Memo.h"
 #include "Navigation.h"
+#include "NtxFormat.h"
 #include "PrintfFormat.h"
 #include "TableFile.h"
 #include "WorkAreas.h"
@@ -31,6 +57,8 @@
 #include "clsKeepError.h"
 
 namespace {
+
+void (*s_writeProbe)(int step, int slot) = nullptr;
 
 const size_t kKeyBufferSize = 331;
 const unsigned kMaxKeySize = 330;
@@ -64,8 +92,10 @@ public:
     {
         if (m_area.exclusive)
             return;
-        if (m_header.Locked())
+        if (m_header.Locked()) {
             _db_flush_files(m_area);
+            _db_write_step(DB_STEP_FLUSHED, -1);
+        }
         for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
             if (m_indexes & ((uint64_t)1 << slot))
                 UnlockIndex(m_area, slot, FALSE);
@@ -155,6 +185,8 @@ public:
                 g_EngineHooks.addKey(m_area, it->slot, it->oldKey, m_recno);
         m_done.clear();
     }
+    // Some index's key of the record changed.
+    bool Changed() const { return !m_done.empty(); }
     // The controlling index follows the record to its new key.
     void Reposition()
     {
@@ -175,9 +207,56 @@ private:
     std::vector<Change> m_done;
 };
 
+// ---- the write ticket (see the top of this file) ----
+
+// A write of the area that changes keys takes a ticket: a shared table that is not packed, with
+// an open index that is not packed.
+bool TicketedTable(const s_Area& area)
+{
+    if (area.exclusive || area.packed || area.readOnly || !KeyHooks())
+        return false;
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+        if (IndexInUse(area, slot) && !area.indexes[slot].packed)
+            return true;
+    return false;
+}
+
+// Rebuilds the open indexes (but the skipped one) whose ticket is not the table's. The write's
+// header and index locks are held and the table's ticket is fresh.
+bool RepairStaleIndexes(s_Area& area, int skipSlot)
+{
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot) {
+        if (slot == skipSlot || !IndexInUse(area, slot) || area.indexes[slot].packed)
+            continue;
+        if (ntx::Ticket(area.indexes[slot].header) == (uint16_t)area.writeTicket)
+            continue;
+        if (!g_EngineHooks.rebuildStaleIndex) {
+            _db_raise_error(DBE_INDEX_BAD);
+            return false;
+        }
+        if (!g_EngineHooks.rebuildStaleIndex(area, slot))
+            return false;
+    }
+    return true;
+}
+
+// Steps 1 and 2 of a ticketed write, under its locks.
+bool PrepareTicket(s_Area& area, int skipSlot) { return _db_write_ticket(area) && RepairStaleIndexes(area, skipSlot); }
+
+void NextTicket(s_Area& area) { area.writeTicket = (area.writeTicket + 1) & 0xFFFF; }
+
+// The slot has the write: its header carries the ticket when it is written back.
+void GiveTicket(s_Area& area, int slot)
+{
+    s_Index& index = area.indexes[slot];
+    ntx::SetTicket(index.header, (uint32_t)area.writeTicket);
+    index.ticketOwed = 1;
+}
+
 // db_insert: every index gets the key of the new record; the first failure ends the visit (its
-// error stays queued).
-void AddKeys(s_Area& area)
+// error stays queued). With a ticket, each index that got the key gets the ticket too; those
+// after a failure keep theirs and are rebuilt by the next write.
+void AddKeys(s_Area& area, bool ticketed)
 {
     if (!KeyHooks())
         return;
@@ -187,33 +266,49 @@ void AddKeys(s_Area& area)
             continue;
         if (!SlotKey(area, slot, false, key) || !g_EngineHooks.addKey(area, slot, key, area.recno))
             return;
+        if (ticketed && !area.indexes[slot].packed)
+            GiveTicket(area, slot);
     }
 }
 
-// The change date and, when known, the record count: one write, as they lie side by side. An
-// exclusive table leaves out a write of the bytes it wrote last (nobody else writes its file).
-bool WriteHeader(s_Area& area)
+// The change date and, when known, the record count: one write, as they lie side by side; with
+// the ticket the same write goes on over the header and record lengths (as the table was opened
+// with them) to the ticket. An exclusive table leaves out a write of the bytes it wrote last
+// (nobody else writes its file).
+bool WriteHeader(s_Area& area, bool withTicket)
 {
     static_assert(dbf::kRecordCount == dbf::kDate + 3, "the count follows the date");
-    uint8_t bytes[7];
+    static_assert(dbf::kHeaderLength == dbf::kRecordCount + 4 && dbf::kRecordLength == dbf::kHeaderLength + 2 &&
+                      dbf::kWriteTicket == dbf::kRecordLength + 2,
+                  "the lengths and the ticket follow the count");
+    uint8_t bytes[13];
     std::memcpy(bytes, area.header + 1, 3);
     DWORD length = 3;
     if (area.recordCount >= 0) {
         dbf::Put32(bytes + 3, (uint32_t)area.recordCount);
         length = 7;
+        if (withTicket) {
+            dbf::Put16(bytes + 7, (uint16_t)area.headerLength);
+            dbf::Put16(bytes + 9, (uint16_t)area.recordLength);
+            dbf::Put16(bytes + 11, (uint16_t)area.writeTicket);
+            length = 13;
+        }
     }
     bool ok = true;
     const bool known = area.exclusive && area.headerWrittenKnown && length == 7 &&
-                       std::memcmp(area.headerWritten, bytes, sizeof bytes) == 0;
+                       std::memcmp(area.headerWritten, bytes, sizeof area.headerWritten) == 0;
     if (!known) {
         ok = _db_write_at(area, bytes, dbf::kDate, length) == length;
         area.headerWrittenKnown = ok && length == 7;
         if (area.headerWrittenKnown)
-            std::memcpy(area.headerWritten, bytes, sizeof bytes);
+            std::memcpy(area.headerWritten, bytes, sizeof area.headerWritten);
     }
     area.headerDirty = 0;
-    if (!ok)
+    if (!ok) {
         _db_raise_error(DBE_WRITE);
+        if (withTicket)
+            area.writeTicket = -1;
+    }
     return ok;
 }
 
@@ -230,41 +325,89 @@ BOOL WriteDeletedMark(s_Area& area, bool deleted)
     return result;
 }
 
-// The write of a changed buffer that holds a record, under the write locks: the key changes
-// (but the skipped slot's), then, with the change date stamped when asked, the header and the
-// record. A failure of the keys writes nothing and leaves the buffer to be read again; a failed
-// record write puts the old keys back.
+// The header when it changed (under the header lock when asked; with the ticket when asked),
+// then the buffer when it holds a changed record.
+bool FlushBuffer(s_Area& area, bool underHeaderLock, bool withTicket)
+{
+    bool ok = true;
+    if (area.headerDirty || withTicket) {
+        clsDatabaseLock lock(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
+        if (underHeaderLock && !area.exclusive && !lock.Lock(TRUE))
+            ok = false;
+        else
+            ok = WriteHeader(area, withTicket);
+        if (ok)
+            _db_write_step(DB_STEP_HEADER, -1);
+    }
+    if (ok && area.bufferValid && area.changed && area.bufferRecno > 0 && area.bufferRecno != DB_EOF_RECNO) {
+        const long written = _db_write_records(area, area.record.get(), area.bufferRecno, (DWORD)area.recordLength);
+        if (written != area.recordLength) {
+            _db_raise_error(DBE_WRITE_RECORD);
+            ok = false;
+        } else
+            _db_write_step(DB_STEP_RECORD, -1);
+    }
+    area.changed = 0;
+    return ok;
+}
+
+// The write of a changed buffer that holds a record, under the write locks (the count just read
+// under them): the key changes (but the skipped slot's), then, with the change date stamped when
+// asked, the header and the record. A failure of the keys writes nothing and leaves the buffer
+// to be read again; a failed record write puts the old keys back. Keys changed on a shared table
+// take a ticket, which every open index gets.
 bool WriteRecord(s_Area& area, bool stamp, int skipSlot)
 {
+    const bool keysMayChange = !area.deleteMark && area.beforeImageValid;
+    const bool ticketed = keysMayChange && TicketedTable(area);
+    if (ticketed && !PrepareTicket(area, skipSlot))
+        return false;
     KeyChanges keys(area, area.bufferRecno, skipSlot);
-    if (!area.deleteMark && area.beforeImageValid && !keys.Apply()) {
+    if (keysMayChange && !keys.Apply()) {
         area.changed = 0;
         area.beforeImageValid = 0;
         area.bufferValid = 0;
         return false;
     }
+    const bool withTicket = ticketed && keys.Changed();
+    if (withTicket)
+        NextTicket(area);
+    _db_write_step(DB_STEP_KEYS, -1);
     if (stamp)
         _db_stamp_date(area);
-    if (!_db_flush_buffer(area, false)) {
+    if (!FlushBuffer(area, false, withTicket)) {
         keys.Undo();
         area.beforeImageValid = 0;
+        if (withTicket)
+            area.writeTicket = -1;
         return false;
     }
+    if (withTicket)
+        for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+            if (slot != skipSlot && IndexInUse(area, slot) && !area.indexes[slot].packed)
+                GiveTicket(area, slot);
     keys.Reposition();
     area.beforeImageValid = 0;
     return true;
 }
 
-// An appended record: the record first, then the header with the new count, so that the count
-// never names a record the file does not hold yet. The changed flag is cleared either way.
-bool FlushAppended(s_Area& area)
+// An appended record: the record first, then the header with the new count (and the ticket), so
+// that the count never names a record the file does not hold yet. The changed flag is cleared
+// either way.
+bool FlushAppended(s_Area& area, bool withTicket)
 {
     area.changed = 0;
     if (_db_write_records(area, area.record.get(), area.bufferRecno, (DWORD)area.recordLength) != area.recordLength) {
         _db_raise_error(DBE_WRITE_RECORD);
+        if (withTicket)
+            area.writeTicket = -1;
         return false;
     }
-    return WriteHeader(area);
+    _db_write_step(DB_STEP_RECORD, -1);
+    if (!WriteHeader(area, withTicket))
+        return false;
+    _db_write_step(DB_STEP_HEADER, -1);
+    return true;
 }
 
 bool FlushArea(s_Area& area) { return _db_write_pending(area, -1); }
@@ -279,9 +422,33 @@ bool _db_write_pending(s_Area& area, int skipSlot)
     if (!record)
         return area.headerDirty ? _db_flush_buffer(area, true) : true;
     WriteLocks locks(area, area.bufferRecno);
-    if (!locks.Take())
+    // The count (and the ticket with it) as it stands under the locks.
+    if (!locks.Take() || (!area.exclusive && !_db_refresh_count(area)))
         return false;
     return WriteRecord(area, false, skipSlot);
+}
+
+bool _db_write_ticket(s_Area& area)
+{
+    const bool fileLock = (area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)) != 0;
+    if (area.writeTicket >= 0 && (area.exclusive || !fileLock || area.ticketUnderFileLock))
+        return true;
+    uint8_t bytes[2];
+    if (_db_read_at(area, bytes, dbf::kWriteTicket, sizeof bytes) != sizeof bytes) {
+        _db_raise_error(DBE_READ);
+        return false;
+    }
+    area.writeTicket = dbf::Get16(bytes);
+    area.ticketUnderFileLock = fileLock;
+    return true;
+}
+
+void _db_set_write_probe(void (*probe)(int step, int slot)) { s_writeProbe = probe; }
+
+void _db_write_step(int step, int slot)
+{
+    if (s_writeProbe)
+        s_writeProbe(step, slot);
 }
 
 void _db_today_date(uint8_t* date)
@@ -299,26 +466,7 @@ void _db_stamp_date(s_Area& area)
     area.headerDirty = 1;
 }
 
-bool _db_flush_buffer(s_Area& area, bool underHeaderLock)
-{
-    bool ok = true;
-    if (area.headerDirty) {
-        clsDatabaseLock lock(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
-        if (underHeaderLock && !area.exclusive && !lock.Lock(TRUE))
-            ok = false;
-        else
-            ok = WriteHeader(area);
-    }
-    if (ok && area.bufferValid && area.changed && area.bufferRecno > 0 && area.bufferRecno != DB_EOF_RECNO) {
-        const long written = _db_write_records(area, area.record.get(), area.bufferRecno, (DWORD)area.recordLength);
-        if (written != area.recordLength) {
-            _db_raise_error(DBE_WRITE_RECORD);
-            ok = false;
-        }
-    }
-    area.changed = 0;
-    return ok;
-}
+bool _db_flush_buffer(s_Area& area, bool underHeaderLock) { return FlushBuffer(area, underHeaderLock, false); }
 
 void _db_flush_files(s_Area& area)
 {
@@ -378,14 +526,20 @@ extern "C" BOOL DB_CALL db_insert(void)
     WriteLocks locks(*area, area->recno);
     if (!locks.Take() || !_db_refresh_count(*area))
         return f(FALSE);
+    const bool ticketed = TicketedTable(*area);
+    if (ticketed && !PrepareTicket(*area, -1))
+        return f(FALSE);
     const int32_t recno = area->recordCount + 1;
     area->recordCount = area->recno = area->bufferRecno = recno;
     area->eof = area->bof = 0;
     _db_stamp_date(*area);
-    const bool ok = FlushAppended(*area);
-    if (ok)
-        AddKeys(*area);
-    else
+    if (ticketed)
+        NextTicket(*area);
+    const bool ok = FlushAppended(*area, ticketed);
+    if (ok) {
+        AddKeys(*area, ticketed);
+        _db_write_step(DB_STEP_KEYS, -1);
+    } else
         area->recordCount = -1;
     locks.Release();
     area->beforeImageValid = 0;

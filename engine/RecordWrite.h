@@ -26,6 +26,25 @@ bool _db_write_pending(s_Area& area, int skipSlot);
 // area's flush flag is set and no file lock is held.
 void _db_flush_files(s_Area& area);
 
+// Makes the area's writeTicket the table's write ticket (RecordWrite.cpp): an exclusive table's
+// once read stays; under a file lock it is read once in the lock; otherwise the caller has just
+// read the count under its header lock, which read the ticket along. FALSE with error 8 when it
+// could not be read.
+bool _db_write_ticket(s_Area& area);
+
+// The steps of a write that a test can stop at: the probe is called right after each (slot: the
+// index slot, else -1). NULL: no probe.
+enum DbWriteStep {
+    DB_STEP_RECORD = 1,    // the record is in the table file (an append's behind the count)
+    DB_STEP_HEADER,        // the header's date and count (with the ticket) are in the table file
+    DB_STEP_KEYS,          // the keys are changed in the cached index pages
+    DB_STEP_FLUSHED,       // table and memo file are flushed; the indexes follow
+    DB_STEP_INDEX_PAGE,    // a changed index page is in the index file
+    DB_STEP_INDEX_HEADER,  // an index's header is in its file: the index has the write
+};
+void _db_set_write_probe(void (*probe)(int step, int slot));
+void _db_write_step(int step, int slot);
+
 // Fills the writing members of the engine's hooks.
 struct s_EngineHooks;
 void _db_write_hooks(s_EngineHooks& hooks);

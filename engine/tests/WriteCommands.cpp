@@ -11,6 +11,7 @@
 #include "EngineHooks.h"
 #include "Job.h"
 #include "Locks.h"
+#include "RecordWrite.h"
 #include "vlDB07.h"
 
 namespace writetest {
@@ -41,6 +42,38 @@ int PlugIndex(int slot, const std::string& path)
     g_EngineHooks.evaluateKey = nullptr;
     s_changes = 0;
     return index.file != INVALID_HANDLE_VALUE;
+}
+
+// killat: the process ends at once (as a killed station does) when the write step of the name
+// comes for the nth time.
+int s_killStep = 0;
+int s_killCount = 0;
+
+void KillProbe(int step, int)
+{
+    if (step == s_killStep && --s_killCount == 0)
+        TerminateProcess(GetCurrentProcess(), 9);
+}
+
+int KillAt(const std::string& arg)
+{
+    static const struct {
+        const char* name;
+        int step;
+    } kSteps[] = {{"record", DB_STEP_RECORD}, {"header", DB_STEP_HEADER},  {"keys", DB_STEP_KEYS},
+                  {"flushed", DB_STEP_FLUSHED}, {"page", DB_STEP_INDEX_PAGE}, {"iheader", DB_STEP_INDEX_HEADER}};
+    std::istringstream in(arg);
+    std::string name;
+    int count = 0;
+    in >> name >> count;
+    for (const auto& step : kSteps)
+        if (name == step.name && count > 0) {
+            s_killStep = step.step;
+            s_killCount = count;
+            _db_set_write_probe(KillProbe);
+            return 1;
+        }
+    return 0;
 }
 
 int MemoLock(bool lock)
@@ -100,6 +133,28 @@ long Run(const std::string& verb, const std::string& arg)
         return MemoLock(true);
     if (verb == "memounlock")
         return MemoLock(false);
+    if (verb == "index") {
+        const size_t space = arg.find(' ');
+        return db_set_index_to((unsigned)std::atoi(arg.c_str()), arg.substr(space + 1).c_str());
+    }
+    if (verb == "indexon") {
+        std::istringstream in(arg);
+        unsigned slot = 0;
+        std::string file, expression;
+        in >> slot >> file;
+        std::getline(in >> std::ws, expression);
+        return db_index_on(slot, expression.c_str(), file.c_str(), 0);
+    }
+    if (verb == "killat")
+        return KillAt(arg);
+    if (verb == "appendnote") {
+        // The whole row in one append, its memo written before: as the program writes a new row.
+        const size_t space = arg.find(' ');
+        const std::string name = arg.substr(0, space), note = space == std::string::npos ? "" : arg.substr(space + 1);
+        if (!db_blank() || !db_replace("NAME", name.c_str()) || !db_memo_write("NOTE", note.c_str()) || !db_insert())
+            return 0;
+        return (long)db_recno();
+    }
     if (verb == "append") {
         if (!db_blank() || !db_replace("NAME", arg.c_str()) || !db_insert())
             return 0;

@@ -4,7 +4,14 @@
 //   use <path>            db_use shared (the job's exclusive setting off, files kept open)
 //   exclusive <path>      db_use exclusively, without flushing (option 0x4000), files kept open
 //   slot <n> <path>       plugs an index file into slot n of the current area (and starts counting
-//                         the changes below)
+//                         the changes below); a stand-in without a key: writes leave it alone
+//   index <n> <path>      db_set_index_to: a real index into slot n (not beside "slot")
+//   indexon <n> <path> <expression>  db_index_on
+//   killat <step> <count> the process ends at once, as a killed station, when the write step
+//                         (record, header, keys, flushed, page, iheader: RecordWrite.h) comes for
+//                         the count-th time
+//   appendnote <name> <note>  db_blank, NAME := name, NOTE := note (db_memo_write), db_insert:
+//                         a whole row in one append; answers the new record number
 //   goto <n>              db_goto
 //   rlock <w>, flock <w>, unlock <all>, unlockrecord (db_unlock_record)
 //   header, unheader      the caller's header lock (LockArea / UnlockArea)
