@@ -279,7 +279,7 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
         // A copy that is gone: the reminder gets a new one.
     }
     copyRow.PutAppointment(copy);
-    const BOOL bWritten = copyRow.WriteRecord() == 0;
+    const BOOL bWritten = (!m_copyWriteHook || m_copyWriteHook(copy)) && copyRow.WriteRecord() == 0;
     const long nCopyRecNo = copyRow.GetRecNo();
     // A copy that was not written is no success, whatever the unlock says.
     const BOOL bUnlocked = copyRow.UnlockRecord() == 0;

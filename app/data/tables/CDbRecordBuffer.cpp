@@ -245,20 +245,16 @@ int CDbRecordBuffer::WriteRecord()
         if (!GoToRow(m_nRecNo))
             return -1;
         m_pTable->ReadAllFields();
-    } else if (!m_pTable->AppendBlank())
+    } else if (!m_pTable->BeginNewRow())
         return -1;
 
     for (int i = 0; i < m_fields.GetCount(); ++i)
         m_pTable->SetFieldValue(m_fields[i].m_strName, m_fields[i].m_strValue);
+    // A new row is appended whole by this write, and locked: the buffer owns that lock from now
+    // on.
     BOOL bWritten = m_pTable->WriteRecord(bNewRow, 0);
-    if (bNewRow) {
-        // The appended row is locked: the buffer owns that lock from now on, or, when the row
-        // could not be written, gives it up at once.
-        if (bWritten)
-            m_bLocked = TRUE;
-        else
-            m_pTable->UnlockRecord(0);
-    }
+    if (bNewRow && bWritten)
+        m_bLocked = m_pTable->HoldsRecordLock();
     if (!bWritten)
         return -1;
     m_nRecNo = (long)m_pTable->GetRecNo();

@@ -494,9 +494,42 @@ BOOL CDbTable::WriteRecord(BOOL bRefreshEmpty, int nReserved)
     UNUSED_ALWAYS(nReserved);
     if (!IsOpen())
         return FALSE;
+    const BOOL bNewRow = m_bNewRowPending;
+    m_bNewRowPending = FALSE;
+    BOOL bResult = WriteCachedValues(bNewRow);
+    if (bNewRow && bResult) {
+        // The new row is current; it is locked as an appended row is (outside the area lock: the
+        // lock's retries wait without the engine's locks).
+        long nRecNo;
+        {
+            CDbAreaLock lock(m_nArea);
+            nRecNo = (long)DbChecked(db_recno());
+        }
+        TakeRecordLock(0, nRecNo);
+    }
+    if (bRefreshEmpty)
+        RefreshEmptyFlag();
+    return bResult;
+}
+
+BOOL CDbTable::BeginNewRow()
+{
+    if (!IsOpen())
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    SetPositionMoved();
+    DbChecked(db_blank());
+    m_fields.EmptyValues();
+    m_bRowDirty = m_bMemoDirty = FALSE;
+    m_bNewRowPending = TRUE;
+    return TRUE;
+}
+
+BOOL CDbTable::WriteCachedValues(BOOL bNewRow)
+{
     CDbAreaLock lock(m_nArea);
     m_nLastWriteError = 0;
-    if (!m_bRowDirty && !m_bMemoDirty)
+    if (!bNewRow && !m_bRowDirty && !m_bMemoDirty)
         return TRUE;
     DbClearThreadError();
     BOOL bResult = TRUE;
@@ -527,14 +560,12 @@ BOOL CDbTable::WriteRecord(BOOL bRefreshEmpty, int nReserved)
         }
     }
     if (bResult)
-        bResult = DbChecked(db_write());
+        bResult = DbChecked(bNewRow ? db_insert() : db_write());
     const unsigned nError = DbThreadError();
     m_nLastWriteError = nError;
     m_bRowDirty = m_bMemoDirty = FALSE;
     if (nError == DBE_NOT_UNIQUE)
         bResult = TRUE;
-    if (bRefreshEmpty)
-        RefreshEmptyFlag();
     return bResult;
 }
 
@@ -717,6 +748,7 @@ void CDbTable::SetPositionMoved()
 {
     m_bPositionMoved = TRUE;
     m_bRowComplete = FALSE;
+    m_bNewRowPending = FALSE;
 }
 
 long CDbTable::GoTo(long nRecNo)

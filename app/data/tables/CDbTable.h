@@ -119,8 +119,16 @@ public:
     // Writes the dirty cached values into the current row (dates rewritten as DD.MM.CCYY, numbers
     // with the decimal point) and the row with db_write; both dirty flags are cleared. TRUE when
     // every step succeeded, also when only the index keys were not unique (error 40), and when
-    // nothing was dirty. With bRefreshEmpty the empty-table flag is refreshed.
+    // nothing was dirty. With bRefreshEmpty the empty-table flag is refreshed. After BeginNewRow
+    // the values go into the new row and it is appended whole (db_insert), made current and
+    // locked for the caller as AppendBlank's row is (the lock is not held when another station
+    // took the row first: HoldsRecordLock).
     virtual BOOL WriteRecord(BOOL bRefreshEmpty = FALSE, int nReserved = 0);
+    // Starts a new row that the table does not hold yet (db_blank, the cache emptied): the next
+    // WriteRecord writes it whole, so that no station, and no station killed in the middle of the
+    // save, ever leaves a blank or half-written row behind. Moving the table in between gives the
+    // new row up. FALSE when the table is not open.
+    BOOL BeginNewRow();
     // Locks the current row, marks it deleted (recalls it) and writes it; a row locked by someone
     // else gives message 40011 and no change. With bReposition the position leaves the hidden row.
     virtual BOOL DeleteRecord(BOOL bReposition = TRUE);
@@ -416,6 +424,9 @@ protected:
     // Takes the caller's lock of row nRecNo (0: the current row) with the retries above (nWait 0)
     // or the engine's wait; the row is read after the lock and stays the current one.
     BOOL TakeRecordLock(int nWait, long nRecNo);
+    // WriteRecord's engine calls under the area lock: the dirty values into the buffer, then
+    // db_write, or db_insert for a new row.
+    BOOL WriteCachedValues(BOOL bNewRow);
     BOOL WriteDate(const CDbField& field, CString strText);
     // Seek and SeekNext: the value as the controlling index's keys hold it.
     BOOL SeekKey(LPCTSTR lpszValue, LPCTSTR lpszField, BOOL bNext);
@@ -454,6 +465,8 @@ protected:
     unsigned m_nLastFilterError;
     BOOL m_bAliasesOff;
     unsigned m_nLastWriteError;
+    // BeginNewRow was called and no move or write followed yet.
+    BOOL m_bNewRowPending = FALSE;
     CDbFieldMap m_fields;
     CString m_strNoField; // FieldValue's answer for an unknown name
     std::vector<std::pair<unsigned, int>> m_storedOffsets;

@@ -7,6 +7,10 @@
 //   new <subject> <day serial> <start minute>   saves a new appointment of the user without a
 //                                                dialog: "ok <record id>" or "fail"
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
+//   burst <prefix> <count> <day serial>           saves count new appointments (subjects prefix0,
+//                                                prefix1, ..., each with notes), answering
+//                                                "ok <record id> <subject>" after each one, then
+//                                                "done" (or "fail" when one was not saved)
 //   todo <subject> <day serial> <minute>         saves a new to-do of the user due then, with its
 //                                                reminder on: "ok <record id>" or "fail"
 //   private <subject> <day serial> <minute>      "new" for a private appointment
@@ -360,6 +364,28 @@ public:
             if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
                 return "fail";
             return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "burst") {
+            // Saves one new appointment after another, each with notes (a memo), and answers each
+            // at once: a test kills the station in the middle of them.
+            std::string prefix;
+            long nCount = 0, nDay = 0;
+            in >> prefix >> nCount >> nDay;
+            for (long i = 0; i < nCount; ++i) {
+                CDataAppointment record;
+                record.m_strUser = m_strUser.c_str();
+                record.m_strSubject.Format("%s%ld", prefix.c_str(), i);
+                record.m_strNotes.Format("Notiz %s%ld %s", prefix.c_str(), i, (LPCTSTR)CString('n', (int)(i % 7) * 300));
+                record.m_bRemind = TRUE;
+                record.m_pattern.m_nPatternStart = record.m_pattern.m_nPatternEnd = nDay + i % 30;
+                record.m_pattern.m_nStartTime = (short)(480 + i % 600);
+                CString strId;
+                if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+                    return "fail";
+                printf("ok %ld %s\n", CItemVersion::ParseNumber(strId), (LPCTSTR)record.m_strSubject);
+                fflush(stdout);
+            }
+            return "done";
         }
         if (command == "todo") {
             std::string subject;

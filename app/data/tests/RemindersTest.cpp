@@ -335,12 +335,13 @@ TEST_F(RemindersTest, PostponeSeriesAndTodo)
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
 }
 
-// A postponement that cannot be carried out loses no reminder. Another station holds a row lock
-// (stations lock row n at byte 1,000,000,000 + n of the table file): either of the row the new copy
-// would be appended as, so the copy cannot be written, or of the entry's own row, so the entry
-// cannot be marked after its copy was written. Either way PostponeReminder answers FALSE after
-// message 40062, the entry keeps its status and its timer, and no row carries a second reminder
-// (a copy written before the entry's save failed is deleted again).
+// A postponement that cannot be carried out loses no reminder: the copy cannot be written (the
+// table's write fails: the controller's copy hook), or another station holds the entry's own row
+// (stations lock row n at byte 1,000,000,000 + n of the table file), so the entry cannot be marked
+// after its copy was written. Either way PostponeReminder answers FALSE after message 40062, the
+// entry keeps its status and its timer, and no row carries a second reminder (a copy written
+// before the entry's save failed is deleted again); no other row is left behind, not even a blank
+// one.
 TEST_F(RemindersTest, APostponementThatFailsLeavesTheEntryAndItsTimer)
 {
     struct Case {
@@ -366,14 +367,20 @@ TEST_F(RemindersTest, APostponementThatFailsLeavesTheEntryAndItsTimer)
         DWORD nRead = 0;
         ASSERT_TRUE(ReadFile(hOther, header, sizeof header, &nRead, NULL) && nRead == sizeof header);
         const DWORD nRows = header[4] | header[5] << 8 | header[6] << 16 | (DWORD)header[7] << 24;
-        const ULONGLONG nLockAt = 1000000000ULL + (test.lockEntry ? 1 : nRows + 1);
+        ASSERT_GE(nRows, 1u);
+        const ULONGLONG nLockAt = 1000000000ULL + 1;
         OVERLAPPED at = {};
         at.Offset = (DWORD)nLockAt;
         at.OffsetHigh = (DWORD)(nLockAt >> 32);
-        ASSERT_TRUE(LockFileEx(hOther, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+        if (test.lockEntry)
+            ASSERT_TRUE(LockFileEx(hOther, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+        else
+            c.SetCopyWriteHook([](const CDataAppointment&) { return FALSE; });
 
         const BOOL bPostponed = c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0);
-        UnlockFileEx(hOther, 0, 1, 0, &at);
+        c.SetCopyWriteHook(nullptr);
+        if (test.lockEntry)
+            UnlockFileEx(hOther, 0, 1, 0, &at);
         CloseHandle(hOther);
         EXPECT_FALSE(bPostponed);
         const std::vector<std::string> texts = BoxTexts();
@@ -381,7 +388,7 @@ TEST_F(RemindersTest, APostponementThatFailsLeavesTheEntryAndItsTimer)
 
         EXPECT_EQ("", std::string(Stored(nId).m_strStatus)) << "the entry is not marked postponed";
         for (const auto& row : StoredRows())
-            EXPECT_TRUE(row.first == nId || row.first == 0) << "a row with record id " << row.first;
+            EXPECT_EQ(nId, row.first) << "a row with record id " << row.first;
         ASSERT_TRUE(RunUpdatePass());
         for (const std::string& call : CallsOf(nId))
             EXPECT_NE(0u, call.rfind("Delete", 0)) << "the entry keeps its timer: " << call;
