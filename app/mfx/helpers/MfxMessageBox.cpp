@@ -1,5 +1,6 @@
 #include "MfxMessageBox.h"
 
+#include "CMfxBoxDiversion.h"
 #include "CMfxString.h"
 #include "vlCT11.h"
 
@@ -63,6 +64,9 @@ private:
 
 int MfxMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, int nExtended)
 {
+    int nAnswer;
+    if (CMfxBoxDiversion::Take(lpszText, nType, &nAnswer))
+        return nAnswer;
     CFocusKeeper focus;
     HWND hOwner = pOwner != NULL ? pOwner->m_hWnd : NULL;
     if (nExtended == -1)
@@ -73,6 +77,9 @@ int MfxMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nTyp
 int MfxMessageBoxAuto(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, int nExtended,
                       LPCTSTR lpszKey)
 {
+    int nAnswer;
+    if (CMfxBoxDiversion::Take(lpszText, nType, &nAnswer))
+        return nAnswer;
     CString strKey = lpszKey != NULL ? lpszKey : lpszText;
     strKey = strKey.Left(kMaxAnswerKey);
     CFocusKeeper focus;
@@ -84,6 +91,7 @@ int MfxMessageBoxAuto(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT 
 
 int MfxMessageBoxId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner, int nExtended)
 {
+    CMfxBoxDiversion::TextId id(nIDText);
     return MfxMessageBoxText(CMfxString(nIDText), nCaption, nType, pOwner, nExtended);
 }
 
@@ -100,6 +108,7 @@ int MfxMessageBoxStr(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, CWnd* pO
 
 int MfxMessageBoxAutoId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner, int nExtended, LPCTSTR lpszKey)
 {
+    CMfxBoxDiversion::TextId id(nIDText);
     CMfxString strText(nIDText);
     if ((nCaption == -2 || nCaption == -3) && pOwner == NULL)
         pOwner = CWnd::FromHandle(::GetActiveWindow());

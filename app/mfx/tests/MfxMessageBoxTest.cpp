@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AttendedBox.h"
+#include "CMfxBoxDiversion.h"
 #include "CtlLog.h"
 #include "MfxMessageBox.h"
 #include "MfxTestResource.h"
@@ -221,3 +222,61 @@ TEST(MfxFatalErrorBox, ShowsTheTaskModalErrorBoxAndEndsTheProgram)
 }
 
 } // namespace
+
+// While a diversion lives (a script's call), no box reaches the controls library: each answers as
+// a user who declines, the first box that says an error keeps its text and string id, information
+// boxes say none; a Shown scope inside shows its boxes, and the boxes after the diversion's end
+// are shown again.
+TEST_F(BoxTest, ADiversionKeepsTheBoxesOffTheScreen)
+{
+    const struct {
+        const char* what;
+        std::function<int()> show;
+        int answer;
+    } cases[] = {
+        {"information", [] { return MfxMessageBox(NULL, "Hinweis", "Titel", MB_ICONINFORMATION); }, IDOK},
+        {"Id exclamation", [] { return MfxMessageBoxId(IDS_TEST_TEXT, -1, MB_ICONEXCLAMATION); }, IDOK},
+        {"question Yes/No", [] { return MfxMessageBoxStr("Frage?", "Titel", MB_YESNO | MB_ICONQUESTION); }, IDNO},
+        {"Yes/No/Cancel", [] { return MfxMessageBox(NULL, "Frage?", "Titel", MB_YESNOCANCEL); }, IDCANCEL},
+        {"OK/Cancel", [] { return MfxMessageBoxText("Weiter?", -1, MB_OKCANCEL); }, IDCANCEL},
+        {"Retry/Cancel, remembering", [] { return MfxMessageBoxAutoId(IDS_TEST_TEXT, -1, MB_RETRYCANCEL); }, IDCANCEL},
+        {"Abort/Retry/Ignore", [] { return MfxMessageBox(NULL, "Fehler", "Titel", MB_ABORTRETRYIGNORE); }, IDABORT},
+    };
+    m_log.Clear();
+    {
+        CMfxBoxDiversion diversion;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(c.answer, c.show());
+        }
+        EXPECT_EQ(7, diversion.GetCount());
+        EXPECT_TRUE(diversion.HasError());
+        EXPECT_STREQ(kText, diversion.GetErrorText()) << "the first box that said an error";
+        EXPECT_EQ((UINT)IDS_TEST_TEXT, diversion.GetErrorId());
+        EXPECT_EQ(std::vector<Record>{}, m_log.Records()) << "no box shown";
+        {
+            CMfxBoxDiversion::Shown shown;
+            EXPECT_EQ(IDOK, MfxMessageBox(NULL, "Im Dialog", "Titel", MB_ICONEXCLAMATION));
+        }
+        EXPECT_EQ(1u, m_log.Records().size()) << "a box of the user's own dialog is shown";
+        CMfxBoxDiversion inner;
+        MfxMessageBox(NULL, "Innen", "Titel", MB_ICONHAND);
+        EXPECT_STREQ("Innen", inner.GetErrorText());
+        EXPECT_EQ(0u, inner.GetErrorId()) << "a box given a text has no id";
+    }
+    CMfxBoxDiversion info;
+    MfxMessageBox(NULL, "Hinweis", "Titel", MB_ICONINFORMATION);
+    EXPECT_FALSE(info.HasError()) << "an information box says no error";
+    EXPECT_EQ(1u, m_log.Records().size());
+}
+
+TEST_F(BoxTest, AfterADiversionTheBoxesShowAgain)
+{
+    {
+        CMfxBoxDiversion diversion;
+        MfxMessageBox(NULL, "Weg", "Titel", MB_ICONEXCLAMATION);
+    }
+    m_log.Clear();
+    EXPECT_EQ(IDOK, MfxMessageBox(NULL, "Text", "Titel", MB_ICONEXCLAMATION));
+    EXPECT_EQ((std::vector<Record>{{"MessageBox", "Titel", "Text", "0x30", "1"}}), m_log.Records());
+}

@@ -1,0 +1,63 @@
+// While an object of this class lives on a thread, the program's message boxes on that thread
+// (MfxMessageBox, MfxMessageBoxAuto and every box made through them) are not shown: the box
+// answers as a user who declines (No, Cancel or Abort where it offers them, else OK), and its text
+// is kept. A script's automation call runs in one (app/shell/automation): what a box would have
+// told the user reaches the script as the call's error, and no window of the program waits for
+// somebody to click it while the script waits for its call. Boxes with the information icon say
+// no error; every other box does. Diversions nest (the innermost takes the boxes); a Shown scope
+// inside one (a dialog the script opened for the user) shows the boxes of its thread again.
+// The fatal box before the program ends (MfxFatalErrorBox) is always shown.
+#pragma once
+
+#include <afx.h>
+
+class CMfxBoxDiversion {
+public:
+    CMfxBoxDiversion();
+    ~CMfxBoxDiversion();
+    CMfxBoxDiversion(const CMfxBoxDiversion&) = delete;
+    CMfxBoxDiversion& operator=(const CMfxBoxDiversion&) = delete;
+
+    // The first box that said an error: its text (empty when none came) and its string id (0 when
+    // the box was given a text, not an id).
+    BOOL HasError() const { return !m_strError.IsEmpty(); }
+    const CString& GetErrorText() const { return m_strError; }
+    UINT GetErrorId() const { return m_nErrorId; }
+    // The number of boxes taken (information boxes included).
+    int GetCount() const { return m_nCount; }
+
+    // For the boxes: TRUE when a diversion of the calling thread took the box (*pAnswer gets its
+    // answer), FALSE when the box is to be shown.
+    static BOOL Take(LPCTSTR lpszText, UINT nType, int* pAnswer);
+
+    // The string id of the text of the boxes made while it lives (MfxMessageBoxId), kept with the
+    // text of an error.
+    class TextId {
+    public:
+        explicit TextId(UINT nId);
+        ~TextId();
+        TextId(const TextId&) = delete;
+        TextId& operator=(const TextId&) = delete;
+
+    private:
+        UINT m_nOuter;
+    };
+
+    // Shows the boxes of its thread while it lives.
+    class Shown {
+    public:
+        Shown();
+        ~Shown();
+        Shown(const Shown&) = delete;
+        Shown& operator=(const Shown&) = delete;
+
+    private:
+        CMfxBoxDiversion* m_pOuter;
+    };
+
+private:
+    CMfxBoxDiversion* m_pOuter;
+    CString m_strError;
+    UINT m_nErrorId = 0;
+    int m_nCount = 0;
+};
