@@ -30,6 +30,7 @@
 #define IDS_EDIT_NOT_SAVED 40191    // "Ihre Änderungen konnten nicht gespeichert werden. ..."
 #define IDS_MOVE_UNDONE 40192       // "Der Termin/Aufgabe wurde während der Übertragung ... rückgängig gemacht ..."
 #define IDS_ENTRY_OPEN_IN_DIALOG 40193 // "Der Eintrag „%s“ ist in einem geöffneten Fenster in Bearbeitung. ..."
+#define IDS_MOVE_NOT_UNDONE 40194   // "Die Übertragung konnte nicht rückgängig gemacht werden. ..."
 #define IDS_PRIVATE_ENTRY 40075     // "Private Termine/Aufgaben anderer Benutzer dürfen nicht geöffnet oder verändert werden."
 #define IDS_DB_ASK_CREATE 41001     // "Soll die Datenbank "%s" neu erstellt werden?"
 #define IDS_ASK_DELETE 41003        // "Wollen Sie diesen Eintrag wirklich löschen?"

@@ -260,7 +260,9 @@ public:
                                   BOOL bDefaultUser);
     // Whether an entry dialog of this program has the entry open: its row stays held until that
     // dialog has ended, so nothing else of the program changes or deletes the entry meanwhile.
-    // pSubject: the subject the dialog was opened with.
+    // pSubject: the subject the dialog was opened with. A dialog opened before the data directory
+    // was switched (SetDataPath) holds a row of the directory it was opened in: it has no entry of
+    // the directory the controller works in now.
     BOOL IsOpenInDialog(long nRecordId, CString* pSubject = NULL) const;
     // The text of message 40193, which names the entry open in a dialog of this program and asks
     // to close that window first (a change refused for it is refused for the program's own dialog,
@@ -545,8 +547,8 @@ public:
     // The same for every id of the list with one dialog (only with rights bit 2): entries that
     // are gone or refused are passed over and reported once after the loop (40066, then 40074).
     void DelegateItems(const CStringList& ids);
-    // For tests: called before a delegated copy is written; FALSE makes that write fail as a
-    // failing table write would.
+    // For tests: called before a delegated copy or a postponement's copy is written; FALSE makes
+    // that write fail as a failing table write would.
     void SetCopyWriteHook(std::function<BOOL(const CDataAppointment&)> hook) { m_copyWriteHook = std::move(hook); }
     // For tests: called during a move between the copy's write and the original's delete (where
     // another station would change the original).
@@ -831,7 +833,10 @@ private:
         CTerminTable* pTable;
         long nRecNo;
         CString strSubject;
+        long nDataPathEpoch; // the data directory's (m_nDataPathEpoch) when the row was read
     };
+    // An open dialog's row of the directory the controller works in now.
+    const OpenDialogRow* FindOpenDialogRow(long nRecordId) const;
     class OpenDialogHold;
     // A timer's update of an entry whose row an open dialog of this program holds: made through
     // that dialog's instance, under the lock it holds (which stays), never by locking the row
@@ -843,6 +848,16 @@ private:
                               BOOL bRegister);
     // 40193 for an entry open in a dialog here, else 40011 (another station holds the row).
     void WarnRowHeld(LPCTSTR lpszRecordId);
+    // An entry dialog opened in the data directory of nEpoch: its row, held on pRowTable, is
+    // reached (FALSE: the directory was switched meanwhile and the row was held on the instance
+    // of the side, which is now the new directory's).
+    BOOL ReachesOwnDirectory(long nEpoch, const CTerminTable* pRowTable, const EntrySide& side) const;
+    // The end of an entry dialog opened before the data directory was switched: its OK was
+    // written into its own directory's row (written) and its delete button deletes that row; the
+    // maps, day index, timers, views and companions, which belong to the new directory, hear
+    // nothing. The result of EditEntry.
+    int EndDialogOfOtherDirectory(const EntrySide& side, CTerminRecordBuffer& row, long nRecNo, LPCTSTR lpszRecordId,
+                                  int nResult, ChangeWrite written);
     CTerminTable* TakeDialogTable();
     void ReturnDialogTable(CTerminTable* pTable);
     // Closes and deletes the idle instances (with the controller's instances, before the table is
@@ -931,6 +946,10 @@ private:
     LONG m_nAppointmentStampGeneration;
     LONG m_nTodoStampGeneration;
     CString m_strDataPath;
+    // Counts the switches of the data directory (SetDataPath): an entry dialog that was opened
+    // before one writes its row into the directory it read it from, and the controller's maps,
+    // day index, timers, views and companions, which belong to the new one, hear nothing of it.
+    long m_nDataPathEpoch = 0;
     CString m_strHostId;
     CDbSession* m_pSession;
     CTerminTable* m_pAppointmentTable;

@@ -84,10 +84,16 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
         original->AttachFields();
         nOriginalRecNo = side.pTable->FindRecordById(lpszRecordId);
         const int nLocked = nOriginalRecNo > 0 ? LockLiveRow(*original, nOriginalRecNo, lpszRecordId) : kRowGone;
-        if (nLocked != 0) {
-            Warn(nLocked == kRowGone ? IDS_ENTRY_GONE : IDS_DB_RECORD_IN_USE);
+        if (nLocked == kRowGone)
+            Warn(IDS_ENTRY_GONE);
+        else if (nLocked == -1)
+            // Held by another station, or by this program's own dialog of the entry, which the
+            // text then names.
+            WarnRowHeld(lpszRecordId);
+        else if (nLocked != 0)
+            Warn(IDS_DB_READ_ERROR);
+        if (nLocked != 0)
             return FALSE;
-        }
         // What the delete would refuse is refused before anything is written: another user's
         // private entry, another user's entry without the right to act on it.
         CDataAppointment current;
@@ -141,16 +147,24 @@ BOOL CDataController::WriteDelegatedCopy(const CTerminRecordBuffer& source, cons
     }
     if (m_moveCopiedHook)
         m_moveCopiedHook();
-    // The move is undone: the copy goes again and the original stays.
+    // The move is undone: the copy goes again and the original stays. When the copy cannot go
+    // (another station holds it, the delete failed), both rows stay, the user is told so, and the
+    // copy shows where the original shows.
     auto undo = [&] {
+        BOOL bCopyGone;
         {
             EnterBusy();
             CControllerBusyGuard busy(*this);
             CDbAreaHold hold(side.pTable);
-            if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
-                side.pTable->DeleteRecord(TRUE);
+            bCopyGone = side.pTable->GoTo(nCopyRecNo) == nCopyRecNo && side.pTable->DeleteRecord(TRUE);
         }
-        Warn(IDS_MOVE_UNDONE);
+        if (bCopyGone) {
+            Warn(IDS_MOVE_UNDONE);
+            return FALSE;
+        }
+        Warn(IDS_MOVE_NOT_UNDONE);
+        if (bShowCopy)
+            RegisterDelegatedCopy(side, nCopyRecNo);
         return FALSE;
     };
     // The original as it stands now, under the lock held since it was read: when it is no longer

@@ -14,6 +14,7 @@
 #include "CExistingTerminTable.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
+#include "CMfxBoxDiversion.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "CQuietEntryWarnings.h"
@@ -367,8 +368,8 @@ public:
                    long nRecNo, const CString& strSubject)
         : m_controller(controller), m_pTable(pTable), m_nRecNo(nRecNo), m_bHeld(TRUE)
     {
-        m_controller.m_openDialogRows.push_back(
-            {CItemVersion::ParseNumber(lpszRecordId), side.bTodo, pTable, nRecNo, strSubject});
+        m_controller.m_openDialogRows.push_back({CItemVersion::ParseNumber(lpszRecordId), side.bTodo, pTable, nRecNo,
+                                                 strSubject, m_controller.m_nDataPathEpoch});
     }
     ~OpenDialogHold() { Release(); }
     OpenDialogHold(const OpenDialogHold&) = delete;
@@ -394,16 +395,21 @@ private:
     BOOL m_bHeld;
 };
 
+const CDataController::OpenDialogRow* CDataController::FindOpenDialogRow(long nRecordId) const
+{
+    const OpenDialogRow* pFound = NULL;
+    for (const OpenDialogRow& open : m_openDialogRows)
+        if (open.nId == nRecordId && open.nDataPathEpoch == m_nDataPathEpoch)
+            pFound = &open;
+    return pFound;
+}
+
 BOOL CDataController::IsOpenInDialog(long nRecordId, CString* pSubject) const
 {
-    for (const OpenDialogRow& open : m_openDialogRows) {
-        if (open.nId == nRecordId) {
-            if (pSubject != NULL)
-                *pSubject = open.strSubject;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    const OpenDialogRow* pOpen = FindOpenDialogRow(nRecordId);
+    if (pOpen != NULL && pSubject != NULL)
+        *pSubject = pOpen->strSubject;
+    return pOpen != NULL;
 }
 
 CString CDataController::GetOpenInDialogText(long nRecordId) const
@@ -422,17 +428,16 @@ void CDataController::WarnRowHeld(LPCTSTR lpszRecordId)
         return;
     }
     // The program's own dialog holds the row: the user is told which, not of another user.
-    if (!CQuietEntryWarnings::Take(IDS_ENTRY_OPEN_IN_DIALOG))
+    if (!CQuietEntryWarnings::Take(IDS_ENTRY_OPEN_IN_DIALOG)) {
+        CMfxBoxDiversion::TextId id(IDS_ENTRY_OPEN_IN_DIALOG);
         MfxMessageBoxText(GetOpenInDialogText(nId), -1, MB_ICONEXCLAMATION);
+    }
 }
 
 BOOL CDataController::WriteRowOfOpenDialog(long nRecordId, const std::function<void(CTerminRecordBuffer&)>& change,
                                            BOOL bRegister)
 {
-    const OpenDialogRow* pOpen = NULL;
-    for (const OpenDialogRow& open : m_openDialogRows)
-        if (open.nId == nRecordId)
-            pOpen = &open;
+    const OpenDialogRow* pOpen = FindOpenDialogRow(nRecordId);
     if (pOpen == NULL)
         return FALSE;
     const OpenDialogRow open = *pOpen;
@@ -506,6 +511,61 @@ void CDataController::RegisterRowAgain(const EntrySide& side, CTerminRecordBuffe
     TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
 }
 
+// ---- a dialog that outlived a switch of the data directory -------------------------------------------
+
+BOOL CDataController::ReachesOwnDirectory(long nEpoch, const CTerminTable* pRowTable, const EntrySide& side) const
+{
+    // The instances of the sides were opened in the new directory; a dialog's own instance stays
+    // in the one it was opened in.
+    return nEpoch == m_nDataPathEpoch || pRowTable != side.pTable;
+}
+
+int CDataController::EndDialogOfOtherDirectory(const EntrySide& side, CTerminRecordBuffer& row, long nRecNo,
+                                               LPCTSTR lpszRecordId, int nResult, ChangeWrite written)
+{
+    if (nResult == CDataDialogs::kDeleteButton) {
+        // The entry of the directory the dialog was opened in goes; an entry of the same id in the
+        // directory the controller works in now stays.
+        CDbTable* pTable = row.GetTable();
+        CDataAppointment record;
+        BOOL bDeleted = FALSE;
+        if (pTable == side.pTable || LockLiveRow(row, nRecNo, lpszRecordId) != 0) {
+            Warn(IDS_ENTRY_GONE);
+            return 0;
+        }
+        row.GetAppointment(record);
+        if (IsForeignPrivate(record)) {
+            row.UnlockRecord();
+            Warn(IDS_PRIVATE_ENTRY);
+            return 0;
+        }
+        if (record.m_strUser != m_strCurrentUser && (m_nRights & kRightManageOthers) == 0) {
+            row.UnlockRecord();
+            Warn(IDS_DELETE_OWN_ONLY);
+            return 0;
+        }
+        {
+            CDbAreaHold hold(pTable);
+            bDeleted = pTable->GoTo(nRecNo) == nRecNo && pTable->DeleteRecord(TRUE);
+        }
+        row.UnlockRecord();
+        if (!bDeleted)
+            Warn(IDS_DELETE_ERROR);
+        return bDeleted;
+    }
+    if (nResult != IDOK)
+        return 1;
+    if (written == kChangeGone) {
+        Warn(IDS_ENTRY_GONE);
+        return 0;
+    }
+    if (written == kChangeCollides) {
+        Warn(IDS_ENTRY_CHANGED_MEANWHILE);
+        return 0;
+    }
+    return written == kChangeWritten ? 1 : 0;
+}
+
 // ---- editing ---------------------------------------------------------------------------------------
 
 int CDataController::EditAppointment(LPCTSTR lpszRecordId) { return EditEntry(AppointmentSide(), lpszRecordId); }
@@ -562,6 +622,7 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
     // reminders may be answered (their changes of this entry wait for the dialog, a timer's update
     // goes through its row: WriteRowOfOpenDialog).
     OpenDialogHold open(*this, side, lpszRecordId, held.Get(), nRecNo, record.m_strSubject);
+    const long nEpoch = m_nDataPathEpoch;
     const CDataAppointment asRead(record);
     CStringList users;
     int nResult = RunEntryDialog(side, record, FALSE, users);
@@ -573,11 +634,13 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
             EnterBusy();
             CControllerBusyGuard busy(*this);
             // The row is read again before it is written: should its lock have been lost while
-            // the dialog was open, what another station wrote meanwhile stays.
-            written = m_entryWriteHook && !m_entryWriteHook(record)
-                          ? kChangeFailed
+            // the dialog was open, what another station wrote meanwhile stays. After a switch of
+            // the data directory the dialog's row is written where it was read, and only there.
+            written = m_entryWriteHook && !m_entryWriteHook(record) ? kChangeFailed
+                      : !ReachesOwnDirectory(nEpoch, held.Get(), side)
+                          ? kChangeGone
                           : WriteChangedEntry(row, nRecNo, lpszRecordId, &asRead, record, TRUE, FALSE, FALSE);
-            if (written == kChangeWritten)
+            if (written == kChangeWritten && nEpoch == m_nDataPathEpoch)
                 NotifyCompanionWindows(FALSE, nId, side.bTodo);
         }
         if (written == kChangeWritten || written == kChangeGone || written == kChangeCollides)
@@ -589,6 +652,8 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
     }
     open.Release();
     row.UnlockRecord();
+    if (nEpoch != m_nDataPathEpoch)
+        return EndDialogOfOtherDirectory(side, row, nRecNo, lpszRecordId, nResult, written);
     if (nResult == CDataDialogs::kDeleteButton)
         return side.bTodo ? DeleteTask(lpszRecordId, FALSE) : DeleteAppointment(lpszRecordId, FALSE);
     if (nResult != IDOK)
@@ -688,6 +753,7 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     std::unique_ptr<OpenDialogHold> open;
     if (held)
         open.reset(new OpenDialogHold(*this, side, strRecordId, held->Get(), nRecNo, copy.m_strSubject));
+    const long nEpoch = m_nDataPathEpoch;
     if (!bNoDialog)
         nResult = RunEntryDialog(side, copy, bNew, users);
     else if (bNew)
@@ -720,14 +786,21 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             // object's, also when its dialog was shown): only what was changed since it was read
             // goes over the row, so another station's change made meanwhile stays. After a dialog
             // the row is read again under its lock.
-            written = WriteChangedEntry(row, nRecNo, strRecordId, copy.m_pAsRead.get(), copy, !bNoDialog, bNoDialog,
-                                        TRUE);
+            written = !ReachesOwnDirectory(nEpoch, held ? held->Get() : side.pTable, side)
+                          ? kChangeGone
+                          : WriteChangedEntry(row, nRecNo, strRecordId, copy.m_pAsRead.get(), copy, !bNoDialog,
+                                              bNoDialog, TRUE);
             bWritten = written == kChangeWritten;
         }
     }
     open.reset();
     if (!bNew)
         row.UnlockRecord();
+    if (!bNew && nEpoch != m_nDataPathEpoch) {
+        busy.Release();
+        return EndDialogOfOtherDirectory(side, row, nRecNo, strRecordId, nResult, written) == 1 &&
+               (nResult == IDOK || nResult == CDataDialogs::kDeleteButton);
+    }
     if (nResult == CDataDialogs::kDeleteButton) {
         busy.Release();
         const CString strId = !copy.m_strRecordId.IsEmpty() ? copy.m_strRecordId : strRecordId;

@@ -950,6 +950,7 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
         m_strDataPath = lpszDataPath;
         if (m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
             m_strDataPath += "\\";
+        ++m_nDataPathEpoch;
         // The entries of the old directory go, and their reminders with them.
         ForgetEntries(TRUE, TRUE);
         m_appointmentList.RemoveAll();

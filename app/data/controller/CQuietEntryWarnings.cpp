@@ -1,5 +1,7 @@
 #include "CQuietEntryWarnings.h"
 
+#include "DataStrings.h"
+
 namespace {
 
 thread_local CQuietEntryWarnings* t_pActive = nullptr;
@@ -16,4 +18,9 @@ BOOL CQuietEntryWarnings::Take(UINT nText)
         return FALSE;
     t_pActive->m_nLast = nText;
     return TRUE;
+}
+
+BOOL CQuietEntryWarnings::WasBusy() const
+{
+    return m_nLast == IDS_DB_RECORD_IN_USE || m_nLast == IDS_ENTRY_CHANGED_MEANWHILE || m_nLast == IDS_ENTRY_OPEN_IN_DIALOG;
 }

@@ -14,6 +14,9 @@ public:
 
     // The text id of the last warning since the last Reset (0: none).
     UINT GetLast() const { return m_nLast; }
+    // The last warning said that the entry is busy: its row held by another station or by an
+    // entry dialog of this program, or changed meanwhile where the save changed it too.
+    BOOL WasBusy() const;
     void Reset() { m_nLast = 0; }
 
     // TRUE when a quiet object of the calling thread took the warning.

@@ -614,13 +614,8 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
                     else
                         ++report.m_nAppointments;
                 } else {
-                    const UINT nWarning = warnings.GetLast();
-                    bBusy = bBusy || nWarning == IDS_DB_RECORD_IN_USE || nWarning == IDS_ENTRY_CHANGED_MEANWHILE;
-                    lines.emplace_back(CMfxString(nWarning == IDS_DB_RECORD_IN_USE ||
-                                                          nWarning == IDS_ENTRY_CHANGED_MEANWHILE
-                                                      ? IDS_ICAL_BUSY
-                                                      : IDS_ICAL_NOT_SAVED),
-                                       TRUE);
+                    bBusy = bBusy || warnings.WasBusy();
+                    lines.emplace_back(CMfxString(warnings.WasBusy() ? IDS_ICAL_BUSY : IDS_ICAL_NOT_SAVED), TRUE);
                 }
             }
             // Parts of a former version that the new one no longer has (when the new one is single

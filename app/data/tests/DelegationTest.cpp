@@ -328,6 +328,65 @@ TEST_F(DelegationTest, AMoveKeepsItsOriginalLockedUntilItIsDeleted)
     EXPECT_STREQ(kTarget, live.m_strUser);
 }
 
+// A move of an entry whose own dialog is open in this program: its row is held by that dialog,
+// and the box names that window (40193), not another user (40011). Nothing is written.
+TEST_F(DelegationTest, AMoveOfAnEntryOpenInItsDialogNamesTheWindow)
+{
+    Write({Entry{"Besprechung"}});
+    const long nId = Id("Besprechung");
+    m_app.GetSettings()->m_strCurrentRights = kDelegate;
+    CDataController& c = Start();
+    CScriptedDialogs::Step edit;
+    edit.kind = CScriptedDialogs::appointment;
+    edit.nResult = IDCANCEL;
+    std::string strOpenText;
+    edit.whileShown = [&] {
+        strOpenText = (LPCTSTR)c.GetOpenInDialogText(nId);
+        c.DelegateItem(IdText(nId).c_str());
+    };
+    m_app.m_dialogs.Expect(edit);
+    m_app.m_dialogs.Expect(DelegateStep(IDOK, true));
+    m_log.Clear();
+    EXPECT_EQ(1, c.EditAppointment(IdText(nId).c_str()));
+    EXPECT_NE(std::string::npos, strOpenText.find("Besprechung")) << strOpenText;
+    EXPECT_EQ((std::vector<std::string>{strOpenText}), BoxTexts());
+    EXPECT_EQ((std::vector<std::pair<long, std::string>>{{nId, kUser}}), RowsOf("Besprechung")) << "nothing written";
+}
+
+// A move that is undone (here its delete of the original is refused: the current user changed
+// meanwhile and may not delete another user's entry) while another station holds the copy's row:
+// the copy cannot go, and the user is told that both rows stay (40194) instead of being told the
+// move was undone.
+TEST_F(DelegationTest, AnUndoThatCannotDeleteTheCopySaysSo)
+{
+    Write({Entry{"Besprechung"}});
+    const long nId = Id("Besprechung");
+    m_app.GetSettings()->m_strCurrentRights = kDelegate;
+    CDataController& c = Start();
+    CTerminTable other(m_session.get(), FALSE);
+    ASSERT_NE(DB_OPEN_FAILED, other.OpenMain(m_strPath.c_str(), 0, 0));
+    CTerminRecordBuffer copyHeld(&other);
+    copyHeld.AttachFields();
+    long nCopyId = 0;
+    c.SetMoveCopiedHook([&] {
+        for (const auto& row : RowsOf("Besprechung"))
+            if (row.second == kTarget)
+                nCopyId = row.first;
+        EXPECT_EQ(0, copyHeld.LockAndRead(other.FindRecordById(IdText(nCopyId).c_str()))) << "the copy held";
+        c.SetCurrentUser(kOtherUser);
+    });
+    m_app.m_dialogs.Expect(DelegateStep(IDOK, true));
+    m_log.Clear();
+    c.DelegateItem(IdText(nId).c_str());
+    c.SetMoveCopiedHook(nullptr);
+    copyHeld.UnlockRecord();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(ResourceText(IDS_DELETE_OWN_ONLY), boxes.front()) << "why the original stays";
+    EXPECT_EQ(ResourceText(IDS_MOVE_NOT_UNDONE), boxes.back());
+    EXPECT_EQ((std::vector<std::pair<long, std::string>>{{nId, kUser}, {nCopyId, kTarget}}), RowsOf("Besprechung"));
+}
+
 TEST_F(DelegationTest, DelegateSeveralEntries)
 {
     Write({Entry{"eigen 1"}, Entry{"fremd", kOtherUser}, Entry{"eigen 2"}, Entry{"weg"}});

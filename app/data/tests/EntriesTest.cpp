@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "CCompanionNotice.h"
+#include "CICalImport.h"
+#include "CICalReport.h"
+#include "CMfxString.h"
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
+#include "ICalStrings.h"
 
 namespace {
 
@@ -351,6 +355,143 @@ TEST_F(EntriesTest, EditEndingOtherwise)
     }
     EXPECT_FALSE(c.GetAppointmentMap().Find(Id("Mittag"))) << "the deleted entry left the map";
     EXPECT_EQ(1, c.GetDayItemCount(Day("2005-03-01"))) << "and its day, where Zahnarzt is left";
+}
+
+// A script switches the data directory (DatabaseDirectory) while the user has an entry's dialog
+// open. The directory switched to is a copy of the first, so its entry has the same id. The
+// dialog's OK and its delete button reach the row the dialog read, in the directory it was
+// opened in, and nothing else: the entry of the new directory keeps its row, the timer's next
+// occurrence of that entry, which comes while the dialog is still open, goes into its own row
+// (not the dialog's), and the maps, day index, timers, views and companions, which are the new
+// directory's now, hear nothing of the old directory's row.
+TEST_F(EntriesTest, ADialogOpenAcrossADirectorySwitchTouchesOnlyItsOwnDirectory)
+{
+    auto series = [](const char* subject) {
+        Entry e{subject};
+        e.series = true;
+        e.end = "2005-03-20";
+        e.pattern = Daily(1);
+        e.remind = true;
+        return e;
+    };
+    Write({series("Serie eins"), series("Serie zwei")});
+    oxtest::TempDir other("ox120");
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA((m_strPath + "*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ASSERT_TRUE(CopyFileA((m_strPath + found.cFileName).c_str(), other.File(found.cFileName).c_str(), FALSE));
+    while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+    const std::string strOther = other.Path() + "\\";
+    // The row of an id in a directory, through a table instance of the test's own.
+    auto rowIn = [&](const std::string& strDir, long nId, CDataAppointment& record, std::string& footprint) {
+        CTerminTable table(m_session.get(), TRUE);
+        if (table.OpenMain(strDir.c_str(), 0, 0) == DB_OPEN_FAILED)
+            return false;
+        const long nRecNo = table.FindRecordById(IdText(nId).c_str());
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        if (nRecNo <= 0 || row.ReadRecord(nRecNo) != 0 || row.IsRowDeleted())
+            return false;
+        row.GetAppointment(record);
+        footprint = (LPCTSTR)row.FieldValue("FOOTPRINT");
+        return true;
+    };
+    auto next = [](const CDataAppointment& r) {
+        return r.m_dtNextOccurrence.GetStatus() == COleDateTime::valid ? std::string(r.m_dtNextOccurrence.Format("%Y-%m-%d"))
+                                                                       : std::string();
+    };
+    CDataController& c = Start();
+
+    const struct Case {
+        const char* name;
+        const char* subject;
+        int nButton;
+        int nResult;
+        bool bOldRowLive;         // the old directory's row after the dialog
+        const char* oldSubject;   // its subject then
+    } cases[] = {
+        {"OK", "Serie eins", IDOK, 1, true, "Serie eins geändert"},
+        {"the delete button", "Serie zwei", CDataDialogs::kDeleteButton, 1, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.SetDataPath(m_strPath.c_str());
+        const long nId = Id(k.subject);
+        CScriptedDialogs::Step step = Dialog(CScriptedDialogs::appointment, k.nButton, [&](CDataAppointment& r) {
+            r.m_strSubject += " geändert";
+        });
+        step.whileShown = [&] {
+            c.SetDataPath(strOther.c_str());
+            // The timer's next occurrence of the new directory's entry of that id.
+            EXPECT_TRUE(c.SetNextOccurrence(nId, CDateValue(Day("2005-03-05"), 480)));
+            m_timers.Clear();
+            m_app.m_document.m_notices.clear();
+            m_appointments.m_notices.clear();
+        };
+        m_app.m_dialogs.Expect(step);
+        m_log.Clear();
+        EXPECT_EQ(k.nResult, c.EditAppointment(IdText(nId).c_str()));
+        EXPECT_EQ(std::vector<std::string>{}, BoxTexts());
+
+        CDataAppointment oldRow, newRow;
+        std::string oldFootprint, newFootprint;
+        EXPECT_EQ(k.bOldRowLive, rowIn(m_strPath, nId, oldRow, oldFootprint)) << "the dialog's own row";
+        if (k.bOldRowLive) {
+            EXPECT_STREQ(k.oldSubject, oldRow.m_strSubject);
+            EXPECT_EQ("", next(oldRow)) << "the other directory's timer wrote nothing here";
+        }
+        ASSERT_TRUE(rowIn(strOther, nId, newRow, newFootprint)) << "the new directory's entry stays";
+        EXPECT_STREQ(k.subject, newRow.m_strSubject);
+        EXPECT_EQ("2005-03-05", next(newRow)) << "its timer's next occurrence is in its own row";
+
+        EXPECT_EQ(std::vector<std::string>{}, m_timers.Calls()) << "the new directory's timers heard nothing";
+        EXPECT_EQ(std::vector<LPARAM>{}, m_app.m_document.Hints()) << "nor did its views";
+        EXPECT_EQ(std::vector<std::string>{}, m_appointments.Summary()) << "nor the companions";
+        const CItemVersionRef key = c.GetAppointmentMap().Find(nId);
+        ASSERT_TRUE(key) << "the new directory's entry is in the map";
+        EXPECT_EQ(atoi(newFootprint.c_str()), key->GetFootprint()) << "as its own row stands";
+        EXPECT_EQ(0, *c.GetBusyCounter());
+    }
+}
+
+// An import of a later version of an event meets its entry open in this program's own dialog: the
+// dialog holds the row, so the entry is left and listed as busy (as one another station holds),
+// not as an entry that could not be saved.
+TEST_F(EntriesTest, AnImportListsAnEntryOpenInItsDialogAsBusy)
+{
+    auto calendar = [](const char* summary, int sequence) {
+        return std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//OX//DE\r\nBEGIN:VEVENT\r\n"
+                           "UID:offen-1@test\r\nDTSTAMP:20050301T080000Z\r\nDTSTART:20050301T090000\r\n"
+                           "DTEND:20050301T100000\r\nSUMMARY:") +
+               summary + "\r\nSEQUENCE:" + std::to_string(sequence) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    CDataController& c = Start();
+    CICalReport first;
+    CString strError;
+    ASSERT_EQ(1, CICalImport::RunData(c, kUser, calendar("Zahnarzt", 0), first, strError)) << (LPCTSTR)strError;
+    const std::vector<std::pair<long, std::string>> rows = StoredRows();
+    ASSERT_EQ(1u, rows.size());
+    const long nId = rows[0].first;
+    std::vector<std::string> lines;
+    CScriptedDialogs::Step step = Dialog(CScriptedDialogs::appointment, IDCANCEL);
+    step.whileShown = [&] {
+        CICalReport again;
+        CString strAgain;
+        EXPECT_EQ(0, CICalImport::RunData(c, kUser, calendar("Zahnarzt verlegt", 1), again, strAgain));
+        for (int i = 0; i < again.GetLines().GetSize(); ++i)
+            lines.push_back((LPCTSTR)again.GetLines()[i]);
+    };
+    m_app.m_dialogs.Expect(step);
+    EXPECT_EQ(1, c.EditAppointment(IdText(nId).c_str()));
+    CMfxString strBusy;
+    strBusy.FormatId(IDS_ICAL_LINE, "Zahnarzt verlegt", (LPCTSTR)CMfxString(IDS_ICAL_BUSY));
+    EXPECT_EQ((std::vector<std::string>{(LPCTSTR)strBusy}), lines);
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(nId, stored));
+    EXPECT_STREQ("Zahnarzt", stored.m_strSubject) << "the entry was left";
 }
 
 // Saving without the dialog, as the reminder results do: an existing entry keeps its id and gets

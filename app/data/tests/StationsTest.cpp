@@ -431,9 +431,12 @@ TEST_F(StationsTest, PassesWhileTheOtherStationWrites)
     passes.join();
     EXPECT_GE(c.GetLockedSlices() - nSlicesBefore, 4) << "the passes read under the file lock";
     // How long the other station's record locks waited (in retries) is a figure of the run, not
-    // a condition of it: it depends on the machine's load.
+    // a condition of it: it depends on the machine's load. A lock never retries beyond its limit
+    // (a save that ran out of retries failed, and the changes above would say so).
     const long nRetries = peer->RunNumber("retries");
-    EXPECT_GE(nRetries, 0);
+    ASSERT_GE(nRetries, 0) << "the other station answered";
+    const long nMostRetries = CDbTable::kRecordLockRetries;
+    EXPECT_LE(nRetries, nMostRetries) << "one record lock retried more often than it may";
     RecordProperty("most_record_lock_retries", (int)nRetries);
     printf("writes: %d, passes: %d, slices: %ld, most record lock retries of the other station: %ld\n", nWrites,
            nPasses.load(), (long)(c.GetLockedSlices() - nSlicesBefore), nRetries);
