@@ -10,6 +10,8 @@
 #include "COrvexApp.h"
 #include "COLEAppointmentItemList.h"
 #include "COleTodoItemList.h"
+#include "CMfxString.h"
+#include "CScriptCall.h"
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
 #include "ShellResource.h"
@@ -307,8 +309,19 @@ BSTR COrvexDoc::GetDatabaseDirectory()
 void COrvexDoc::SetDatabaseDirectory(LPCTSTR lpszDirectory)
 {
     CDataController* pController = theApp.GetDataController();
-    if (pController != NULL && lpszDirectory != NULL)
-        pController->SetDataPath(lpszDirectory);
+    if (pController == NULL || lpszDirectory == NULL)
+        return;
+    // A folder that does not exist changes nothing, and the script is told: it would otherwise go
+    // on writing into the directory it believes it has left.
+    const DWORD dwAttributes = ::GetFileAttributesA(lpszDirectory);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CMfxString strText;
+        strText.FormatId(IDS_SCRIPT_DATA_DIR_MISSING, lpszDirectory);
+        CScriptCall::Raise(strText, IDS_SCRIPT_DATA_DIR_MISSING);
+    }
+    CScriptCall call;
+    pController->SetDataPath(lpszDirectory);
+    call.FailOnBox();
 }
 
 BOOL COrvexDoc::GetShowReminder()
@@ -381,8 +394,11 @@ void COrvexDoc::UpdateViews()
 
 void COrvexDoc::UpdateViewsDeterministic()
 {
-    if (CDataController* pController = theApp.GetDataController())
+    if (CDataController* pController = theApp.GetDataController()) {
+        CScriptCall call;
         pController->ReloadAll();
+        call.FailOnBox();
+    }
 }
 
 void COrvexDoc::EnableUpdateThread(long nEnable)

@@ -28,6 +28,7 @@
 #define IDS_SOUND_EXIT 43001
 #define IDS_SOUND_REMINDER 43002
 #define IDS_DATA_DIR_MISSING 43010  // the data directory does not exist (names it)
+#define IDS_SCRIPT_DATA_DIR_MISSING 43011 // a script's DatabaseDirectory does not exist (names it)
 
 // commands of the main menu, the toolbar and the accelerators
 #define ID_VIEW_VIEWBAR 32773

@@ -7,8 +7,10 @@
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
 #include "CRecurrencePattern.h"
+#include "CScriptCall.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
+#include "DataStrings.h"
 #include "RtfToText.h"
 
 IMPLEMENT_DYNCREATE(COleAppointment, CCmdTarget)
@@ -392,20 +394,23 @@ BOOL COleAppointment::Save()
     CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
+    CScriptCall call;
     CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
     CDataApplication* pApp = CDataApplication::Get();
     CDataDocument* pDocument = pApp != NULL ? pApp->GetDocument() : NULL;
     const BOOL bUpdate = !(pDocument != NULL && pDocument->IsScriptUpdateOff());
     CompleteForSave(COleDateTime::GetCurrentTime());
-    const BOOL bSaved = SaveRecord(*pController, strId, TRUE, bUpdate);
-    if (bSaved && m_nRecordId == 0) {
+    if (!SaveRecord(*pController, strId, TRUE, bUpdate))
+        call.Fail(IDS_SAVE_ERROR);
+    if (m_nRecordId == 0)
         m_nRecordId = atol(strId);
-        CFrameBusyGuard busy(pApp != NULL ? pApp->GetMainFrame() : NULL);
-        CDataAppointment stored;
-        if (ReadStored(*pController, stored))
-            *m_pRecord = stored;
-    }
-    return bSaved;
+    // The object goes on from the row as written (with its stamps and what it kept of another
+    // station's change): the next save puts over the row what the script changes after this one.
+    CFrameBusyGuard busy(pApp != NULL ? pApp->GetMainFrame() : NULL);
+    CDataAppointment stored;
+    if (ReadStored(*pController, stored))
+        *m_pRecord = stored;
+    return TRUE;
 }
 
 BOOL COleAppointment::Remove()
@@ -414,7 +419,10 @@ BOOL COleAppointment::Remove()
     CDataController* pController = CDataApplication::Controller();
     if (m_nRecordId == 0 || pController == NULL)
         return FALSE;
-    return DeleteStored(*pController);
+    CScriptCall call;
+    if (!DeleteStored(*pController))
+        call.Fail(IDS_DELETE_ERROR);
+    return TRUE;
 }
 
 BOOL COleAppointment::Display()

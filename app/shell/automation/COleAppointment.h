@@ -2,6 +2,11 @@
 // changes property by property and hands to the data controller with Save, Remove or Display.
 // Clients reach it through the root object's appointment collection; the program makes such
 // objects to hand an entry to a linked application. Every member holds the object's lock.
+//
+// Save and Remove are a script's calls (CScriptCall): no message box of the program shows while
+// they run, and a refused save or removal is the call's error with the German text the box would
+// have shown. After every successful Save the object holds the row as written, so that it is the
+// base of the next save (which puts over the row only what the script changed since).
 #pragma once
 
 #include <afxdisp.h>

@@ -8,8 +8,10 @@
 #include "CDataController.h"
 #include "COleAppointment.h"
 #include "COleTodo.h"
+#include "CScriptCall.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
+#include "DataStrings.h"
 
 namespace {
 
@@ -155,13 +157,17 @@ BOOL COleItemList::Find(CDataController& controller, long nIndex, CDataAppointme
 LPDISPATCH COleItemList::Item(long nIndex)
 {
     CSingleLock lock(&m_lock, TRUE);
+    CScriptCall call;
     CDataController* pController = CDataApplication::Controller();
     CDataAppointment record;
     const long nReadsBefore = CDataController::GetThreadEntryReads();
     const BOOL bFound = pController != NULL && Find(*pController, nIndex, record);
     LogItemReads(nIndex, CDataController::GetThreadEntryReads() - nReadsBefore);
-    if (!bFound)
+    if (!bFound) {
+        // No entry at the index is no error; an entry that could not be read is.
+        call.FailOnBox();
         return NULL;
+    }
     COleAppointment* pObject = NewObject();
     pObject->SetRecord(record);
     pObject->SetRecordId(atol(record.m_strRecordId));
@@ -171,14 +177,19 @@ LPDISPATCH COleItemList::Item(long nIndex)
 BOOL COleItemList::Remove(long nIndex)
 {
     CSingleLock lock(&m_lock, TRUE);
+    CScriptCall call;
     CDataController* pController = CDataApplication::Controller();
     CDataAppointment record;
-    if (pController == NULL || !Find(*pController, nIndex, record))
+    if (pController == NULL || !Find(*pController, nIndex, record)) {
+        call.FailOnBox();
         return FALSE;
+    }
     const long nRecordId = atol(record.m_strRecordId);
     if (nRecordId == 0)
         return FALSE;
-    return Delete(*pController, nRecordId) != 0;
+    if (Delete(*pController, nRecordId) == 0)
+        call.Fail(IDS_DELETE_ERROR);
+    return TRUE;
 }
 
 LPDISPATCH COleItemList::Add()
@@ -193,8 +204,10 @@ BOOL COleItemList::SetFilter(long nFlags, LPCTSTR lpszHostId, LPCTSTR lpszHostRe
     CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
+    CScriptCall call;
     const int nResult = m_bTodos ? pController->SetTaskLinkFilter((int)nFlags, lpszHostId, lpszHostRecordId, lpszUser)
                                  : pController->SetAppointmentLinkFilter((int)nFlags, lpszHostId, lpszHostRecordId, lpszUser);
+    call.FailOnBox();
     return nResult != 0;
 }
 
@@ -205,11 +218,14 @@ LPDISPATCH COleItemList::ItemByUniqueID(LPCTSTR lpszRecordId)
     long nId = 0;
     if (pController == NULL || Table(*pController) == NULL || !ParseRecordId(lpszRecordId, nId))
         return NULL;
+    CScriptCall call;
     CDataAppointment record;
     CTerminRecordBuffer row(Table(*pController));
     const CString strId = COleAppointment::StoredId(nId);
-    if (!(m_bTodos ? pController->ReadTask(strId, record, row) : pController->ReadAppointment(strId, record, row)))
+    if (!(m_bTodos ? pController->ReadTask(strId, record, row) : pController->ReadAppointment(strId, record, row))) {
+        call.FailOnBox();
         return NULL;
+    }
     COleAppointment* pObject = NewObject();
     pObject->SetRecord(record);
     pObject->SetRecordId(atol(record.m_strRecordId));
@@ -224,6 +240,7 @@ BOOL COleItemList::RemoveAll()
     CDataController* pController = CDataApplication::Controller();
     if (pController == NULL || Table(*pController) == NULL)
         return FALSE;
+    CScriptCall call;
     ClearCache();
     std::set<long> tried;
     CDataAppointment record;
@@ -236,5 +253,7 @@ BOOL COleItemList::RemoveAll()
         Delete(*pController, nRecordId);
         pos = Start(*pController);
     }
+    // The entries that could not be removed stay; the first refusal is the call's error.
+    call.FailOnBox();
     return TRUE;
 }

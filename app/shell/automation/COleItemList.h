@@ -6,6 +6,12 @@
 // counting from 1 to Count reads one row per call; any other order walks from the start. The
 // remembered place is trusted only while the item map's generation is the one it was taken at: a
 // deletion or a reload in between sends the walk back to the start.
+//
+// Each member that reads or changes entries is a script's call (CScriptCall): no message box of
+// the program shows meanwhile, and what one would have said is the call's error: Remove when the
+// entry could not be removed, RemoveAll when one entry stayed (after trying the others), Item,
+// ItemByUniqueID and SetFilter when a read or the filter failed. No entry at an index or an id is
+// no error (no object, as before).
 #pragma once
 
 #include <afxdisp.h>

@@ -313,9 +313,11 @@ ready.Write("1");
 ready.Close();
 while (!fs.FileExists("pane.done")) o.GetOptions(1);
 check("removeall", function () { return c.RemoveAll() + "/" + c.Count; });
+check("countafter", function () { return c.Count; });
 var t = o.Todos;
 check("todofilter", function () { return t.SetFilter(4, "", "", "SCHULZ") + "/" + t.Count; });
 check("todoremoveall", function () { return t.RemoveAll() + "/" + t.Count; });
+check("todocountafter", function () { return t.Count; });
 c.SetFilter(4, "", "", "MEIER");
 """ + EPILOGUE
 
@@ -346,13 +348,18 @@ def others(folder, data):
     if "END" not in out:
         oxtest.fail("others.js did not run to its end: " + out[-800:])
     answers = {line.split("=", 1)[0]: line.split("=", 1)[1] for line in out.splitlines() if "=" in line}
+    errors = {line.split("!", 1)[0]: "!" + line.split("!", 1)[1] for line in out.splitlines()
+              if "!" in line and "=" not in line}
     oxtest.check("moved entry by its id", "Kopie/%d" % int(ids.get("copy", "0")), answers.get("moved"))
     oxtest.check("the walk leaves the moved entry out", "Zielraum", answers.get("walk"))
     oxtest.check("SetFilter by user", "true/1", answers.get("filterschulz"))
     oxtest.check("pane 2 says so", "pane=Termine: 1", pane)
-    oxtest.check("RemoveAll without the right ends, the entry stays", "true/1", answers.get("removeall"))
+    # (the refusal is the script's error; the entry stays)
+    oxtest.check("RemoveAll without the right is refused, the entry stays", (True, "1"),
+                 ("removeall" in errors, answers.get("countafter")))
     oxtest.check("to-dos: SetFilter by user", "true/1", answers.get("todofilter"))
-    oxtest.check("to-dos: RemoveAll keeps the entry", "true/1", answers.get("todoremoveall"))
+    oxtest.check("to-dos: RemoveAll refused, the entry stays", (True, "1"),
+                 ("todoremoveall" in errors, answers.get("todocountafter")))
     kept = [r["TYPE"] for r in rows(data) if r["USER"] == "SCHULZ"]
     oxtest.check("SCHULZ's rows stay", ["TD", "AF"], sorted(kept, reverse=True))
 

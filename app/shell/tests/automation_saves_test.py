@@ -1,0 +1,268 @@
+"""Scripts' saves through OX.exe and Wine's cscript, the rows read by dbfread, the message boxes of
+OX read from its controls library's log:
+
+- an appointment and a to-do saved again and again by one object: subject Alpha, Beta, Alpha
+  (every Save true, the row holds Alpha) and Alpha, Beta, Gamma (the row holds Gamma);
+- every call that would have shown a box of OX while a script waits for it ends with the script's
+  error instead, its German text in the error, and OX shows no box: Save of an entry another
+  station holds (40011), has deleted (40074), has changed where the script changed it (40190);
+  Remove of an entry another station holds, the collection's Remove of it, RemoveAll over it;
+  DatabaseDirectory set to a folder that does not exist (the directory stays, the next save goes
+  there);
+- the other station is data_controller_probe on the same data directory.
+"""
+import os
+import subprocess
+import sys
+
+import dbfread
+
+import oxtest
+
+SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
+DAY = 38000
+
+
+def set_setting(name, kind, value):
+    oxtest.reg("add", SETTINGS, "/v", name, "/t", kind, "/d", str(value), "/f")
+
+
+def clear_settings():
+    for name in ("MainPath", "CurrentUser"):
+        oxtest.reg("delete", SETTINGS, "/v", name, "/f")
+
+
+def rows(data):
+    path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+
+
+def row_of(data, record_id):
+    found = [r for r in rows(data) if int(r["RECORDID"] or 0) == int(record_id)]
+    return found[0] if found else None
+
+
+def text_of(data_strings, name):
+    """The German text of a string of DataStrings.rc, as the program has it."""
+    for line in data_strings:
+        words = line.strip().split(None, 1)
+        if len(words) == 2 and words[0] == name:
+            return words[1].strip().strip('"').replace('""', '"')
+    raise KeyError(name)
+
+
+PROLOGUE = r"""
+var out = [];
+var fs = new ActiveXObject("Scripting.FileSystemObject");
+function check(name, f) {
+    try { out.push(name + "=" + f()); }
+    catch (e) { out.push(name + "!" + e.description); }
+}
+// The driver's step between two calls: this script says where it is and waits for the driver.
+function step(name) {
+    var f = fs.CreateTextFile(name + ".ready", true); f.Write("1"); f.Close();
+    while (!fs.FileExists(name + ".go")) WScript.Sleep(50);
+}
+function ole(y, mo, d, h, mi) { return Date.UTC(y, mo - 1, d, h, mi, 0) / 86400000 + 25569; }
+var o = new ActiveXObject("Orvex.Application");
+o.CurrentUser = "MEIER";
+try {
+"""
+
+EPILOGUE = r"""
+} catch (e) { out.push("fatal!" + e.description); }
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+"""
+
+# One object saved three times; the row as read after each save.
+SAVED_AGAIN = PROLOGUE + r"""
+var x = o.%(coll)s.Add();
+x.Start = ole(2031, 3, 5, 9, 0); x.End = ole(2031, 3, 5, 10, 0);
+var subjects = ["Alpha", "Beta", "%(third)s"];
+for (var i = 0; i < 3; i++) {
+    x.Subject = subjects[i];
+    check("save" + i, function () { return x.Save(); });
+    check("id" + i, function () { return x.UniqueID; });
+}
+""" + EPILOGUE
+
+
+class Script:
+    """A client script run by cscript in the folder, its answers read when it ends."""
+
+    def __init__(self, folder, name, text):
+        self.folder = folder
+        with open(os.path.join(folder, name), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write(text)
+        self.process = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", name], cwd=folder,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+    def at(self, step):
+        """Waits until the script stands at the step."""
+        if not oxtest.wait_for_file(os.path.join(self.folder, step + ".ready"), timeout=240):
+            self.process.kill()
+            oxtest.require("the script came to " + step, "there", self.process.communicate()[0][-800:])
+
+    def go(self, step):
+        open(os.path.join(self.folder, step + ".go"), "w").close()
+
+    def answers(self):
+        out = self.process.communicate(timeout=oxtest.scaled(300))[0].decode("cp1252", "replace")
+        oxtest.require("the script ran to its end", True, "END" in out or out[-800:])
+        answers = {}
+        for line in out.splitlines():
+            for sep in ("=", "!"):
+                if sep in line:
+                    key, value = line.split(sep, 1)
+                    answers[key.strip()] = sep + value.strip()
+                    break
+        return answers
+
+
+def run(folder, name, text):
+    return Script(folder, name, text).answers()
+
+
+class Station:
+    """data_controller_probe on the data directory: the other station."""
+
+    def __init__(self, data):
+        self.process = subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data) + "\\", "MEIER"),
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        oxtest.require("the other station starts", "ready", self.line())
+
+    def line(self):
+        return self.process.stdout.readline().decode("latin-1").strip()
+
+    def run(self, text):
+        self.process.stdin.write((text + "\n").encode("latin-1"))
+        self.process.stdin.flush()
+        return self.line()
+
+    def close(self):
+        try:
+            self.run("quit")
+            self.process.wait(timeout=60)
+        except Exception:
+            self.process.kill()
+
+
+def boxes(ctl_log):
+    """The boxes OX showed so far (its controls library's log), then the log starts anew."""
+    if not os.path.exists(ctl_log):
+        return []
+    with open(ctl_log, encoding="cp1252", errors="replace") as f:
+        lines = [line.rstrip("\r\n") for line in f if line.startswith("MessageBox")]
+    os.remove(ctl_log)
+    return lines
+
+
+def saved_again(folder, data, ctl_log):
+    for coll in ("Appointments", "Todos"):
+        for third in ("Alpha", "Gamma"):
+            what = "%s Alpha, Beta, %s" % (coll, third)
+            answers = run(folder, "again.js", SAVED_AGAIN % {"coll": coll, "third": third})
+            oxtest.check(what + ": every Save true", ["=true"] * 3, [answers.get("save%d" % i) for i in range(3)])
+            ids = {answers.get("id%d" % i) for i in range(3)}
+            oxtest.check(what + ": one entry", 1, len(ids))
+            row = row_of(data, ids.pop()[1:])
+            oxtest.check(what + ": the row holds the last save", third, row["BETREFF"] if row else None)
+            oxtest.check(what + ": no box of OX", [], boxes(ctl_log))
+
+
+# The refusals: each call's answer or the error the script got.
+REFUSED = PROLOGUE + r"""
+var c = o.Appointments;
+var held = c.ItemByUniqueID("%(held)s");
+var gone = c.ItemByUniqueID("%(gone)s");
+var changed = c.ItemByUniqueID("%(changed)s");
+step("read");
+held.Subject = "Von mir";
+check("saveheld", function () { return held.Save(); });
+check("removeheld", function () { return held.Remove(); });
+c.SetFilter(4, "", "", "MEIER");
+var at = 0;
+for (var i = 1; i <= c.Count; i++) if (c.Item(i).UniqueID == "%(held)s") at = i;
+check("collectionremoveheld", function () { return at > 0 && c.Remove(at); });
+gone.Subject = "Noch da?";
+check("savegone", function () { return gone.Save(); });
+changed.Subject = "Auch von mir";
+check("savechanged", function () { return changed.Save(); });
+check("changedkept", function () { return c.ItemByUniqueID("%(changed)s").Subject; });
+var dir = o.DatabaseDirectory;
+check("missingdir", function () { o.DatabaseDirectory = dir + "gibtesnicht"; return "set"; });
+check("dirkept", function () { return o.DatabaseDirectory == dir; });
+check("removeall", function () { return c.RemoveAll(); });
+var n = o.Appointments.Add();
+n.Subject = "Danach"; n.Start = ole(2031, 3, 6, 9, 0);
+check("saveafter", function () { return n.Save(); });
+check("idafter", function () { return n.UniqueID; });
+""" + EPILOGUE
+
+
+def refused(folder, data, ctl_log, strings):
+    station = Station(data)
+    try:
+        ids = {}
+        for name in ("Gehalten", "Geloescht", "Geaendert", "Andere"):
+            answer = station.run("new %s %d 600" % (name, DAY)).split()
+            oxtest.require("the other station saves " + name, "ok", answer[0] if answer else answer)
+            ids[name] = answer[1]
+        boxes(ctl_log)
+        script = Script(folder, "refused.js", REFUSED % {"held": ids["Gehalten"], "gone": ids["Geloescht"],
+                                                         "changed": ids["Geaendert"]})
+        script.at("read")
+        oxtest.require("the other station holds the row", "ok", station.run("hold %s" % ids["Gehalten"]))
+        oxtest.require("the other station deletes", "ok", station.run("delete %s" % ids["Geloescht"]))
+        oxtest.require("the other station changes", "ok", station.run("change %s Anders %d" % (ids["Geaendert"], DAY)))
+        script.go("read")
+        answers = script.answers()
+        station.run("release")
+    finally:
+        station.close()
+    in_use = "!" + text_of(strings, "IDS_DB_RECORD_IN_USE")
+    expected = {
+        "saveheld": in_use, "removeheld": in_use, "collectionremoveheld": in_use, "removeall": in_use,
+        "savegone": "!" + text_of(strings, "IDS_ENTRY_GONE"),
+        "savechanged": "!" + text_of(strings, "IDS_ENTRY_CHANGED_MEANWHILE"),
+        "missingdir": '!Das Datenverzeichnis "%sgibtesnicht" existiert nicht. Es wird weiter mit dem bisherigen '
+                      'Datenverzeichnis gearbeitet.' % (oxtest.winpath(data) + "\\"),
+        "dirkept": "=true", "saveafter": "=true", "changedkept": "=Anders",
+    }
+    for name, value in expected.items():
+        oxtest.check("refused: " + name, value, answers.get(name))
+    oxtest.check("refused: no box of OX while the script called", [], boxes(ctl_log))
+    oxtest.check("refused: the held entry kept", "Gehalten", (row_of(data, ids["Gehalten"]) or {}).get("BETREFF"))
+    oxtest.check("refused: RemoveAll removed the others", [None, None],
+                 [row_of(data, ids["Andere"]), row_of(data, ids["Geaendert"])])
+    after = answers.get("idafter", "=0")[1:]
+    oxtest.check("refused: the save after the missing directory went to the directory kept", "Danach",
+                 (row_of(data, after) or {}).get("BETREFF"))
+
+
+def main():
+    folder = oxtest.folder("ox_automation_saves_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    ctl_log = os.path.join(folder, "ctl.log")
+    os.environ["VLCT11_LOG"] = oxtest.winpath(ctl_log)
+    with open(os.path.join(os.environ["OX_SOURCE_DIR"], "app", "data", "DataStrings.rc"), encoding="utf-8") as f:
+        strings = f.read().splitlines()
+    try:
+        clear_settings()
+        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+        set_setting("CurrentUser", "REG_SZ", "MEIER")
+        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
+        oxtest.require("registered", 0, registration.returncode)
+        saved_again(folder, data, ctl_log)
+        refused(folder, data, ctl_log, strings)
+    finally:
+        clear_settings()
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
