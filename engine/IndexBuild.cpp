@@ -711,11 +711,13 @@ bool _idx_check_ticket(s_Area& area, int slot)
         area.indexes[slot].file == INVALID_HANDLE_VALUE)
         return true;
     // No write of any station is under way while the header lock is held; the index lock reads
-    // the index's header as it stands.
+    // the index's header as it stands. One attempt each: an open never waits (its caller may hold
+    // what another area of its own process needs to end a lock), and an index whose check cannot
+    // run now is checked by the next write.
     clsDatabaseLock header(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
-    if (!header.Lock(TRUE))
+    if (!header.Lock(FALSE))
         return false;
-    if (!LockIndex(area, slot, TRUE, TRUE))
+    if (!LockIndex(area, slot, FALSE, TRUE))
         return false;
     bool ok = _db_refresh_count(area) && _db_write_ticket(area);
     if (ok && ntx::Ticket(area.indexes[slot].header) != (uint16_t)area.writeTicket)

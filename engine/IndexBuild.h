@@ -22,8 +22,9 @@ bool _idx_rebuild_all(s_Area& area);
 // raised.
 bool _idx_rebuild_stale(s_Area& area, int slot);
 // An index just opened into a slot of a table whose files stay open: under the header lock and
-// the slot's index lock, built again when its ticket is behind the table's. FALSE (the index is
-// left to the next write) when a lock or a read failed; the error stays raised.
+// the slot's index lock (one attempt each), built again when its ticket is behind the table's.
+// FALSE (the index is left to the next write) when a lock or a read failed; the error stays
+// raised.
 bool _idx_check_ticket(s_Area& area, int slot);
 
 // ---- for tests ------------------------------------------------------------------------------

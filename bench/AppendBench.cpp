@@ -1,0 +1,135 @@
+// The append of a shared table as the program makes a new entry: one row written whole (db_blank,
+// the fields, the memo written before, db_insert) on a table with two open indexes, the header
+// lock, the write ticket and the flushes of every append. The database library is loaded from a
+// folder given on the command line (LoadLibraryEx with the folder's own imports), so that
+// bench/bench_append.py runs the same program on this build's vlDB07.dll and on another build's
+// in turn and prints the two side by side.
+//
+//   bench_append <folder of vlDB07.dll> <rows> [flush]
+// prints "append <microseconds per append> <rows>" for a shared table whose files are flushed
+// after each write (the default) or, with "noflush", opened with option 0x4000.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "BenchClock.h"
+#include "vlDB07.h"
+
+namespace {
+
+// The exports the benchmark calls, bound by name.
+struct Engine {
+    decltype(&db_job_open) jobOpen;
+    decltype(&db_files_open) filesOpen;
+    decltype(&db_define_begin) defineBegin;
+    decltype(&db_define_field) defineField;
+    decltype(&db_define_end) defineEnd;
+    decltype(&db_use) use;
+    decltype(&db_close) close;
+    decltype(&db_index_on) indexOn;
+    decltype(&db_blank) blank;
+    decltype(&db_replace) replace;
+    decltype(&db_memo_write) memoWrite;
+    decltype(&db_insert) insert;
+    decltype(&db_error) error;
+    decltype(&db_set_exclusive) setExclusive;
+
+    bool Bind(HMODULE library)
+    {
+        bool ok = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+            ok = ok && fn != nullptr;
+        };
+        bind(jobOpen, "db_job_open");
+        bind(filesOpen, "db_files_open");
+        bind(defineBegin, "db_define_begin");
+        bind(defineField, "db_define_field");
+        bind(defineEnd, "db_define_end");
+        bind(use, "db_use");
+        bind(close, "db_close");
+        bind(indexOn, "db_index_on");
+        bind(blank, "db_blank");
+        bind(replace, "db_replace");
+        bind(memoWrite, "db_memo_write");
+        bind(insert, "db_insert");
+        bind(error, "db_error");
+        bind(setExclusive, "db_set_exclusive");
+        return ok;
+    }
+};
+
+std::string Folder()
+{
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    char name[64];
+    std::snprintf(name, sizeof name, "ox_bench_append_%lu\\", GetCurrentProcessId());
+    std::string path = std::string(folder) + name;
+    CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+}
+
+void Remove(const std::string& folder)
+{
+    for (const char* name : {"APPEND.DBF", "APPEND.DBT", "NAME.NTX", "AMOUNT.NTX"})
+        DeleteFileA((folder + name).c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::printf("usage: bench_append <folder of vlDB07.dll> <rows> [noflush]\n");
+        return 2;
+    }
+    const std::string dll = std::string(argv[1]) + "\\vlDB07.dll";
+    HMODULE library = LoadLibraryExA(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    Engine db{};
+    if (!library || !db.Bind(library)) {
+        std::printf("could not load %s\n", dll.c_str());
+        return 1;
+    }
+    const long rows = std::atol(argv[2]);
+    const bool flush = !(argc > 3 && std::strcmp(argv[3], "noflush") == 0);
+    db.jobOpen();
+    db.filesOpen();
+    db.setExclusive(0);
+    const std::string folder = Folder();
+    const std::string table = folder + "APPEND.DBF";
+    if (!db.defineBegin(table.c_str(), 1, nullptr, 0, 3) || !db.defineField("NAME", 'C', 20, 0) ||
+        !db.defineField("AMOUNT", 'N', 10, 2) || !db.defineField("NOTE", 'M', 10, 0) || !db.defineEnd()) {
+        std::printf("could not define the table (error %u)\n", db.error());
+        return 1;
+    }
+    db.close(3);
+    if (!db.use(table.c_str(), 0, nullptr, flush ? 0 : 0x4000) ||
+        !db.indexOn(1, "NAME", (folder + "NAME.NTX").c_str(), 0) ||
+        !db.indexOn(2, "STR(AMOUNT,10,2)+NAME", (folder + "AMOUNT.NTX").c_str(), 0)) {
+        std::printf("could not open the table and its indexes (error %u)\n", db.error());
+        return 1;
+    }
+    const std::string note(700, 'n');
+    char name[32], amount[32];
+    const double start = BenchNow();
+    for (long i = 0; i < rows; ++i) {
+        std::snprintf(name, sizeof name, "Zeile %08ld", (i * 7919) % 100000000);
+        std::snprintf(amount, sizeof amount, "%ld.%02ld", (i * 31) % 100000, i % 100);
+        if (!db.blank() || !db.replace("NAME", name) || !db.replace("AMOUNT", amount) ||
+            !db.memoWrite("NOTE", note.c_str()) || !db.insert()) {
+            std::printf("append %ld failed (error %u)\n", i, db.error());
+            return 1;
+        }
+    }
+    const double seconds = BenchNow() - start;
+    db.close(3);
+    Remove(folder);
+    std::printf("append %.1f %ld\n", seconds * 1e6 / rows, rows);
+    return 0;
+}

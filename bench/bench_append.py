@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""The shared append beside the same append of another build's database library, in one run.
+
+    OX_BENCH_BASE=<bin folder of another build> bash tools/bench.sh bench_append
+    (or: OX_BIN=build/bin OX_WINE=/usr/lib/wine/wine64 OX_BENCH_BASE=... /usr/bin/python3 bench/bench_append.py)
+
+bench_append.exe loads vlDB07.dll from the folder it is given and appends whole rows with a memo
+to a shared table with two indexes, as the program makes a new entry. This driver runs it on this
+build's library and on the base's (the folder must hold that build's vlDB07.dll, vlUT11.dll and
+vlCT11.dll) in turn, each side RUNS times, flushed as every shared write is and then opened with
+option 0x4000 (no flushing, where the system calls of the append alone show); printed: the
+microseconds per append of each run, the medians and the ratio (this build / base). Without
+OX_BENCH_BASE only this build runs.
+"""
+import os
+import statistics
+import subprocess
+import sys
+
+RUNS = int(os.environ.get("OX_APPEND_RUNS", "5"))
+ROWS = int(os.environ.get("OX_APPEND_ROWS", "2000"))
+
+
+def winpath(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run(folder, mode):
+    wine = [w for w in os.environ.get("OX_WINE", "/usr/lib/wine/wine64").split(";") if w]
+    command = wine + [os.path.join(os.environ["OX_BIN"], "bench_append.exe"), winpath(folder), str(ROWS)]
+    if mode:
+        command.append(mode)
+    out = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=1800).stdout.decode()
+    for line in out.splitlines():
+        words = line.split()
+        if len(words) == 3 and words[0] == "append":
+            return float(words[1])
+    raise RuntimeError("bench_append on %s: %s" % (folder, out.strip()))
+
+
+def main():
+    sides = [("this build", os.environ["OX_BIN"])]
+    base = os.environ.get("OX_BENCH_BASE")
+    if base:
+        sides.append(("base", base))
+    print("%d appends of a whole row with a 700-byte memo, shared table, two indexes; %d runs each, in turn"
+          % (ROWS, RUNS))
+    for mode, title in (("", "flushed after each write"), ("noflush", "option 0x4000, no flushing")):
+        times = {name: [] for name, _ in sides}
+        for _ in range(RUNS):
+            for name, folder in sides:
+                times[name].append(run(folder, mode))
+        print(title + ":")
+        for name, _ in sides:
+            print("  %-11s %8.1f us/append (median; runs %s)" % (
+                name, statistics.median(times[name]), " ".join("%.1f" % t for t in times[name])))
+        if base:
+            print("  ratio this build / base: %.3f" % (statistics.median(times["this build"]) /
+                                                       statistics.median(times["base"])))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
