@@ -5,7 +5,8 @@ OX read from its controls library's log:
   (every Save true, the row holds Alpha) and Alpha, Beta, Gamma (the row holds Gamma);
 - every call that would have shown a box of OX while a script waits for it ends with the script's
   error instead, its German text in the error, and OX shows no box: Save of an entry another
-  station holds (40011), has deleted (40074), has changed where the script changed it (40190);
+  station holds (40011), has deleted (40074), has changed where the script changed it (40190),
+  another user's private entry (40075, also its Remove);
   Remove of an entry another station holds, the collection's Remove of it, RemoveAll over it;
   DatabaseDirectory set to a folder that does not exist (the directory stays, the next save goes
   there);
@@ -127,8 +128,8 @@ def run(folder, name, text):
 class Station:
     """data_controller_probe on the data directory: the other station."""
 
-    def __init__(self, data):
-        self.process = subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data) + "\\", "MEIER"),
+    def __init__(self, data, user="MEIER"):
+        self.process = subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data) + "\\", user),
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         oxtest.require("the other station starts", "ready", self.line())
 
@@ -177,7 +178,11 @@ var c = o.Appointments;
 var held = c.ItemByUniqueID("%(held)s");
 var gone = c.ItemByUniqueID("%(gone)s");
 var changed = c.ItemByUniqueID("%(changed)s");
+var secret = c.ItemByUniqueID("%(secret)s");
 step("read");
+secret.Subject = "Gelesen";
+check("saveprivate", function () { return secret.Save(); });
+check("removeprivate", function () { return secret.Remove(); });
 held.Subject = "Von mir";
 check("saveheld", function () { return held.Save(); });
 check("removeheld", function () { return held.Remove(); });
@@ -209,9 +214,14 @@ def refused(folder, data, ctl_log, strings):
             answer = station.run("new %s %d 600" % (name, DAY)).split()
             oxtest.require("the other station saves " + name, "ok", answer[0] if answer else answer)
             ids[name] = answer[1]
+        other_user = Station(data, "SCHULZ")
+        answer = other_user.run("private Geheim %d 600" % DAY).split()
+        other_user.close()
+        oxtest.require("another user saves a private entry", "ok", answer[0] if answer else answer)
+        ids["Geheim"] = answer[1]
         boxes(ctl_log)
         script = Script(folder, "refused.js", REFUSED % {"held": ids["Gehalten"], "gone": ids["Geloescht"],
-                                                         "changed": ids["Geaendert"]})
+                                                         "changed": ids["Geaendert"], "secret": ids["Geheim"]})
         script.at("read")
         oxtest.require("the other station holds the row", "ok", station.run("hold %s" % ids["Gehalten"]))
         oxtest.require("the other station deletes", "ok", station.run("delete %s" % ids["Geloescht"]))
@@ -229,6 +239,8 @@ def refused(folder, data, ctl_log, strings):
         "missingdir": '!Das Datenverzeichnis "%sgibtesnicht" existiert nicht. Es wird weiter mit dem bisherigen '
                       'Datenverzeichnis gearbeitet.' % (oxtest.winpath(data) + "\\"),
         "dirkept": "=true", "saveafter": "=true", "changedkept": "=Anders",
+        "saveprivate": "!" + text_of(strings, "IDS_PRIVATE_ENTRY"),
+        "removeprivate": "!" + text_of(strings, "IDS_PRIVATE_ENTRY"),
     }
     for name, value in expected.items():
         oxtest.check("refused: " + name, value, answers.get(name))
