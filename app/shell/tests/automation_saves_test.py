@@ -62,7 +62,8 @@ function check(name, f) {
 // The driver's step between two calls: this script says where it is and waits for the driver.
 function step(name) {
     var f = fs.CreateTextFile(name + ".ready", true); f.Write("1"); f.Close();
-    while (!fs.FileExists(name + ".go")) WScript.Sleep(50);
+    // (the script host has no WScript.Sleep: a call into OX passes the time)
+    while (!fs.FileExists(name + ".go")) o.GetOptions(1);
 }
 function ole(y, mo, d, h, mi) { return Date.UTC(y, mo - 1, d, h, mi, 0) / 86400000 + 25569; }
 var o = new ActiveXObject("Orvex.Application");
@@ -71,7 +72,7 @@ try {
 """
 
 EPILOGUE = r"""
-} catch (e) { out.push("fatal!" + e.description); }
+} catch (e) { out.push("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
 WScript.Echo(out.join("\n"));
 WScript.Echo("END");
 """
@@ -109,7 +110,8 @@ class Script:
         open(os.path.join(self.folder, step + ".go"), "w").close()
 
     def answers(self):
-        out = self.process.communicate(timeout=oxtest.scaled(300))[0].decode("cp1252", "replace")
+        # cscript writes to a pipe in the OEM code page.
+        out = self.process.communicate(timeout=oxtest.scaled(300))[0].decode("cp850", "replace")
         oxtest.require("the script ran to its end", True, "END" in out or out[-800:])
         answers = {}
         for line in out.splitlines():
@@ -223,9 +225,10 @@ def refused(folder, data, ctl_log, strings):
         script = Script(folder, "refused.js", REFUSED % {"held": ids["Gehalten"], "gone": ids["Geloescht"],
                                                          "changed": ids["Geaendert"], "secret": ids["Geheim"]})
         script.at("read")
-        oxtest.require("the other station holds the row", "ok", station.run("hold %s" % ids["Gehalten"]))
         oxtest.require("the other station deletes", "ok", station.run("delete %s" % ids["Geloescht"]))
         oxtest.require("the other station changes", "ok", station.run("change %s Anders %d" % (ids["Geaendert"], DAY)))
+        # The hold last: a write of another row on the station's table would end its record lock.
+        oxtest.require("the other station holds the row", "ok", station.run("hold %s" % ids["Gehalten"]))
         script.go("read")
         answers = script.answers()
         station.run("release")
@@ -242,6 +245,7 @@ def refused(folder, data, ctl_log, strings):
         "saveprivate": "!" + text_of(strings, "IDS_PRIVATE_ENTRY"),
         "removeprivate": "!" + text_of(strings, "IDS_PRIVATE_ENTRY"),
     }
+    oxtest.check("refused: the script ran through its calls", None, answers.get("fatal"))
     for name, value in expected.items():
         oxtest.check("refused: " + name, value, answers.get(name))
     oxtest.check("refused: no box of OX while the script called", [], boxes(ctl_log))
