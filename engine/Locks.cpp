@@ -72,6 +72,15 @@ void Pause(DWORD ms)
         Sleep(ms);
 }
 
+// The pause of a short wait that has lasted elapsed milliseconds (DB_WAIT_SHORT).
+DWORD ShortPause(DWORD elapsed)
+{
+    const DWORD start = s_clock.shortStartMs ? s_clock.shortStartMs : 1;
+    const DWORD off = elapsed / start;
+    DWORD pause = off + s_clock.shortFloorMs >= start ? s_clock.shortFloorMs : start - off;
+    return pause < s_clock.retryMs ? pause : s_clock.retryMs;
+}
+
 BOOL TryLock(HANDLE file, uint64_t offset, uint64_t length)
 {
     return LockFile(file, (DWORD)offset, (DWORD)(offset >> 32), (DWORD)length, (DWORD)(length >> 32));
@@ -171,7 +180,7 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
     s_Index& index = area.indexes[slot];
     if (index.lockCount++ > 0)
         return TRUE;
-    if (!LockRange(index.file, LOCK_START, 1, wait)) {
+    if (!LockRange(index.file, LOCK_START, 1, wait ? DB_WAIT_SHORT : FALSE)) {
         --index.lockCount;
         _db_raise_error(DBE_LOCK);
         return FALSE;
@@ -324,7 +333,7 @@ BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
         const DWORD elapsed = now - start;
         if (elapsed >= s_clock.giveUpMs)
             return FALSE;
-        Pause(s_clock.retryMs);
+        Pause(wait == DB_WAIT_SHORT && elapsed <= s_clock.dialogDelayMs ? ShortPause(elapsed) : s_clock.retryMs);
         if (TryLock(file, offset, length))
             return TRUE;
         if (elapsed <= s_clock.dialogDelayMs)
@@ -381,7 +390,9 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
     } else {
         if (area.lockBits & kFileLocks)
             return TRUE;
-        locked = LockRange(area.file, LOCK_START + (uint64_t)what, 1, wait);
+        // The engine's own header and record locks last one operation: they wait the short way.
+        locked = LockRange(area.file, LOCK_START + (uint64_t)what, 1,
+                           wait && owner == DB_OWNER_ENGINE ? DB_WAIT_SHORT : wait);
         if (locked && what > 0)
             area.lockedRecord = what;
     }

@@ -45,11 +45,22 @@ struct s_LockClock {
     DWORD dialogDelayMs = 15000;
     DWORD retryMs = 100;
     DWORD refreshMs = 1000;
+    // The engine's own short locks (DB_WAIT_SHORT) until the dialog delay: a newcomer tries again
+    // after shortStartMs, and every shortStartMs of waiting takes a millisecond off its pause,
+    // down to shortFloorMs (never above retryMs).
+    DWORD shortStartMs = 20;
+    DWORD shortFloorMs = 3;
     DWORD (*ticks)() = nullptr;     // NULL: GetTickCount
     void (*sleep)(DWORD ms) = nullptr; // NULL: Sleep
 };
 // Replaces the clock of the waiting scheme; NULL restores the defaults.
 void _db_set_lock_clock(const s_LockClock* clock);
+
+// The wait of the engine's own short locks (the header lock of a write, the index locks, the
+// memo write lock): the waiting scheme with quick retries that come quicker the longer a station
+// has waited, so that the lock goes on soon after its release, and most likely to the station that
+// has waited longest. The ranges and their order are those of every other wait.
+const BOOL DB_WAIT_SHORT = 2;
 
 // One lock attempt, or with wait the waiting scheme (retries, abort dialog, give-up time).
 BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait);

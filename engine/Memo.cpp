@@ -139,14 +139,14 @@ public:
         if ((m_area.lockBits & DB_LOCK_EXCLUSIVE) || m_area.memoHeld)
             return true;
         if ((m_area.lockBits & DB_LOCK_CALLER_FILE) && m_offset == 0 && m_length == DB_MEMO_WRITE_LOCK_LENGTH) {
-            if (!LockRange(m_area.memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH, TRUE)) {
+            if (!LockRange(m_area.memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH, DB_WAIT_SHORT)) {
                 _db_raise_error(DBE_LOCK);
                 return false;
             }
             m_area.memoHeld = 1;
             return true;
         }
-        m_locked = LockRange(m_area.memoFile, m_offset, m_length, TRUE) != FALSE;
+        m_locked = LockRange(m_area.memoFile, m_offset, m_length, DB_WAIT_SHORT) != FALSE;
         if (!m_locked)
             _db_raise_error(DBE_LOCK);
         return m_locked;

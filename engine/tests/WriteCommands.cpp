@@ -145,6 +145,14 @@ long Run(const std::string& verb, const std::string& arg)
         std::getline(in >> std::ws, expression);
         return db_index_on(slot, expression.c_str(), file.c_str(), 0);
     }
+    if (verb == "pace") {
+        // The same ranges in the same order either way: only the pauses between attempts differ.
+        s_LockClock clock;
+        if (arg == "old")
+            clock.shortStartMs = clock.shortFloorMs = clock.retryMs;
+        _db_set_lock_clock(&clock);
+        return 1;
+    }
     if (verb == "killat")
         return KillAt(arg);
     if (verb == "appendnote") {

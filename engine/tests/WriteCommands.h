@@ -12,6 +12,8 @@
 //                         the count-th time
 //   appendnote <name> <note>  db_blank, NAME := name, NOTE := note (db_memo_write), db_insert:
 //                         a whole row in one append; answers the new record number
+//   pace old|new          the pace of the engine's own lock waits: "old" retries every 100 ms
+//                         from the start, as stations of earlier builds do; "new" the default
 //   goto <n>              db_goto
 //   rlock <w>, flock <w>, unlock <all>, unlockrecord (db_unlock_record)
 //   header, unheader      the caller's header lock (LockArea / UnlockArea)
