@@ -17,6 +17,13 @@
 // (opened exclusively): every request succeeds at once. When the caller's last lock goes, the
 // record buffer and the record count are taken from the file again at the next access.
 //
+// Waiting (LockRange with wait): retries until the give-up time, the abort dialog after its delay.
+// The caller's waits retry every 100 ms. The engine's own locks of one operation (header and
+// record of a write, index locks, memo locks: DB_WAIT_SHORT) retry after 20 ms at first and
+// quicker the longer they wait, down to every 3 ms: a crowd of stations takes such a lock in turn
+// soon after each release, the one that waited longest most likely first. Stations of earlier
+// builds retry every 100 ms on the same byte ranges: they get the lock all the same, later.
+//
 // Index locks (one byte at LOCK_START of the index file) nest per slot:
 //
 //   count 0  --LockIndex-->    LockRange, header read; counter moved: cached pages dropped

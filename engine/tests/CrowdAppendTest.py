@@ -9,9 +9,9 @@ the header, memo and index locks. Every station answers every request; then pyth
 Perl's XBase::Index read the files (the oracle of AppendKillTest): every row whole and in both
 indexes once under its key, and every append a station was told was done is there."""
 import os
-import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import oxtest
 from oxtest import check
@@ -28,10 +28,20 @@ def main():
         make_base(folder)
         stations = []
         try:
-            for n in range(STATIONS):
+            def start(n):
                 station = Station(folder)
                 station.require("pace %s" % ("old" if n % 2 else "new"))
-                stations.append(station)
+                return station
+
+            # The stations start side by side: a hundred Wine processes one after the other take long.
+            with ThreadPoolExecutor(max_workers=STATIONS) as pool:
+                futures = [pool.submit(start, n) for n in range(STATIONS)]
+                for future in futures:
+                    try:
+                        stations.append(future.result())
+                    except BaseException as error:
+                        oxtest.fail("a station did not start: %r" % (error,))
+            oxtest.require("stations started", STATIONS, len(stations))
             done = []
             refused = []
             for r in range(ROUNDS):

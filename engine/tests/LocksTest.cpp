@@ -321,11 +321,14 @@ DWORD s_now = 0;
 int s_pauses = 0;
 std::function<void(int)> s_onPause;
 
+std::vector<DWORD> s_pauseLengths;
+
 DWORD FakeTicks() { return s_now; }
 void FakePause(DWORD ms)
 {
     s_now += ms;
     ++s_pauses;
+    s_pauseLengths.push_back(ms);
     if (s_onPause)
         s_onPause(s_pauses);
 }
@@ -350,6 +353,7 @@ protected:
         _db_set_lock_clock(&clock);
         s_now = 0xFFFFFFFFu - 20000;
         s_pauses = 0;
+        s_pauseLengths.clear();
         s_onPause = nullptr;
         Play({{'P', "goto 5", "5 0"}, {'P', "rlock 0", "1 0"}, {'T', "goto 5", "5 0"}});
     }
@@ -419,6 +423,52 @@ TEST_F(LockWait, SucceedsOnceTheOtherStationLetsGo)
     EXPECT_EQ(50, s_pauses);
     EXPECT_TRUE(log.Records().empty()) << "no dialog within the first 15 seconds";
     Play({{'P', "rlock 0", "0 21"}});
+}
+
+// The engine's own header lock (as a write takes it) retries quickly, quicker the longer it waits;
+// at the earlier pace every retry comes after 100 ms. The other station lets go after 200 pauses.
+TEST_F(LockWait, TheEnginesOwnWaitRetriesQuickerTheLongerItWaits)
+{
+    const struct {
+        const char* pace;
+        DWORD start, floor;
+        DWORD first, last;
+    } cases[] = {{"this build", 20, 3, 20, 3}, {"earlier builds", 100, 100, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pace);
+        s_LockClock clock;
+        clock.ticks = FakeTicks;
+        clock.sleep = FakePause;
+        clock.shortStartMs = c.start;
+        clock.shortFloorMs = c.floor;
+        _db_set_lock_clock(&clock);
+        s_pauses = 0;
+        s_pauseLengths.clear();
+        Play({{'P', "header", "1 0"}});
+        s_onPause = [this](int pause) {
+            if (pause == 200) {
+                EXPECT_EQ("1 0", m_peer->Run("unheader"));
+            }
+        };
+        EXPECT_TRUE(LockArea(Current(), DB_LOCK_HEADER_WHAT, TRUE, DB_OWNER_ENGINE));
+        s_onPause = nullptr;
+        ASSERT_EQ(200u, s_pauseLengths.size());
+        EXPECT_EQ(c.first, s_pauseLengths.front());
+        EXPECT_EQ(c.last, s_pauseLengths.back());
+        for (size_t i = 1; i < s_pauseLengths.size(); ++i)
+            ASSERT_LE(s_pauseLengths[i], s_pauseLengths[i - 1]) << "pause " << i;
+        EXPECT_TRUE(UnlockArea(Current(), DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE));
+    }
+    // The caller's wait keeps the 100 ms pace.
+    s_pauseLengths.clear();
+    s_onPause = [this](int pause) {
+        if (pause == s_pauses && s_pauseLengths.size() == 3) {
+            EXPECT_EQ("1 0", m_peer->Run("unlock 0"));
+        }
+    };
+    EXPECT_TRUE(db_rlock(1));
+    s_onPause = nullptr;
+    EXPECT_EQ((std::vector<DWORD>{100, 100, 100}), s_pauseLengths);
 }
 
 // ---- the exports without a table ----------------------------------------------------------------
