@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""A hundred stations append to one shared table at once and none of their appends is lost: a
-hundred engine_write_probe serve processes on the table of AppendKillTest (NAME C 20, NOTE M, two
+"""Fifty stations (OX_CROWD_STATIONS sets another count; bench_stations goes to a hundred and
+more) append to one shared table at once and none of their appends is lost: as many
+engine_write_probe serve processes on the table of AppendKillTest (NAME C 20, NOTE M, two
 indexes), every other one waiting for the engine's locks at the pace of stations of earlier builds
 (a retry every 100 ms from the start) beside the quick retries of this build, on the same byte
 ranges. Each station is asked for a whole row (db_blank, NAME, the NOTE memo, db_insert) in three
@@ -17,7 +18,7 @@ import oxtest
 from oxtest import check
 from AppendKillTest import Station, make_base, note_of, oracle
 
-STATIONS = 100
+STATIONS = int(os.environ.get("OX_CROWD_STATIONS", "50"))
 ROUNDS = 3
 
 
