@@ -33,6 +33,7 @@
 #include "CDbSession.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
+#include "TableText.h"
 
 struct BenchUser {
     const char* pszName;
@@ -112,7 +113,7 @@ inline std::string StoredRecord(const std::vector<StoredField>& fields, unsigned
             snprintf(szNumber, sizeof szNumber, "%*ld", field.nLength, atol(strText));
             value = szNumber;
         } else {
-            strText.AnsiToOem();
+            MakeTableText(strText);
             value = (LPCTSTR)strText;
         }
         if (value.size() > (size_t)field.nLength)

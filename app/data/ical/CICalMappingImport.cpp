@@ -1058,7 +1058,10 @@ private:
         }
         if (m_nReplaced > 0) {
             CMfxString strNote;
-            strNote.FormatId(IDS_ICAL_CHARS_REPLACED, m_nReplaced);
+            if (m_nReplaced == 1)
+                strNote.LoadString(IDS_ICAL_CHAR_REPLACED);
+            else
+                strNote.FormatId(IDS_ICAL_CHARS_REPLACED, m_nReplaced);
             m_notes.Add(strNote);
         }
         m_adjustments.Append(m_notes);

@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
+#include "TableText.h"
+
 namespace ical {
 
 namespace {
 
 const UINT kAnsiPage = 1252;
-const UINT kTablePage = 850;
 
 std::wstring WideFromPage(UINT nPage, const char* pText, int nLength)
 {
@@ -45,7 +46,7 @@ int HoldableByte(wchar_t ch)
     short& n = s_cache[(unsigned short)ch];
     if (n == -2) {
         char c = 0;
-        n = (InPage(kAnsiPage, ch, &c) && InPage(kTablePage, ch, NULL)) ? (short)(unsigned char)c : (short)-1;
+        n = (InPage(kAnsiPage, ch, &c) && TableHoldsAnsiChar((unsigned char)c)) ? (short)(unsigned char)c : (short)-1;
     }
     return n;
 }

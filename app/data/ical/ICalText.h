@@ -1,6 +1,6 @@
 // Text of iCalendar files: the program's ANSI text (code page 1252) to UTF-8 and back, the
-// escapes of TEXT values, and the characters the schedule table can hold (its text is OEM, code
-// page 850, the program's ANSI): a character that either code page lacks is replaced.
+// escapes of TEXT values, and the characters the schedule table can hold (the program's ANSI text
+// that reads back from the table as itself, TableText.h): any other character is replaced.
 #pragma once
 
 #include <afx.h>
@@ -14,8 +14,8 @@ std::string Utf8FromAnsi(const CString& strAnsi);
 // UTF-8 to UTF-16; a byte sequence that is no UTF-8 is taken as code page 1252 byte by byte.
 std::wstring WideFromUtf8(const std::string& strUtf8);
 // UTF-16 to the program's ANSI text. Characters the schedule table cannot hold (missing from code
-// page 1252 or 850, control characters other than tab and line breaks) become '?'; *pnReplaced
-// counts them.
+// page 1252, or changed by the table's OEM text, and control characters other than tab and line
+// breaks) become '?'; *pnReplaced counts them. The euro sign stays.
 CString AnsiFromWide(const std::wstring& strWide, int* pnReplaced);
 // UTF-8 to the program's ANSI text, as AnsiFromWide.
 CString AnsiFromUtf8(const std::string& strUtf8, int* pnReplaced);

@@ -7,6 +7,7 @@
 #include "CDbAreaLock.h"
 #include "CMfxString.h"
 #include "DbErrors.h"
+#include "TableText.h"
 #include "vlDB07.h"
 
 namespace {
@@ -56,7 +57,7 @@ const char kQuotes[] = {'"', '\'', (char)0xB4};
 CString KeyClause(int nAt, int nWidth, LPCTSTR lpszOperator, LPCTSTR lpszValue, bool& bEnclosed)
 {
     CString strValue = lpszValue;
-    strValue.AnsiToOem();
+    MakeTableText(strValue);
     char quote = 0;
     for (char candidate : kQuotes) {
         if (strValue.Find(candidate) < 0) {
@@ -296,7 +297,7 @@ CString CTerminTable::UserKeyPart(LPCTSTR lpszUser)
 {
     CString strKey;
     strKey.Format("%-*.*s", kUserWidth, kUserWidth, lpszUser != NULL ? lpszUser : "");
-    strKey.AnsiToOem();
+    MakeTableText(strKey);
     if (!IsOpen())
         return strKey;
     CDbAreaLock lock(m_nArea);

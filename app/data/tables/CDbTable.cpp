@@ -19,6 +19,7 @@
 #include "DbLocks.h"
 #include "MfxStrings.h"
 #include "MfxText.h"
+#include "TableText.h"
 #include "vlDB07.h"
 
 namespace {
@@ -39,13 +40,6 @@ const char kEmptyDate[] = "  .  .    ";
 const unsigned kIndexKeyBuffer = 255;
 // A key expression beginning with this upper-cases its keys: seek values are upper-cased too.
 const char kUpperPrefix[] = "UPP";
-
-CString ToOem(const CString& strAnsi)
-{
-    CString strOem = strAnsi;
-    strOem.AnsiToOem();
-    return strOem;
-}
 
 // The number of index definitions before the entry with order 0.
 int CountIndexDefinitions(const DbIndexDef* pDefinitions)
@@ -214,7 +208,7 @@ void CDbTable::ConvertStoredValue(const CDbField& field, char* pszStored, CStrin
         rValue = pszStored;
         break;
     }
-    rValue.OemToAnsi();
+    MakeAnsiText(rValue);
 }
 
 BOOL CDbTable::ReadEngineValue(CDbField& field, CString& rValue)
@@ -234,7 +228,7 @@ BOOL CDbTable::ReadEngineValue(CDbField& field, CString& rValue)
             }
         }
         field.m_nLength = rValue.GetLength() + 1;
-        rValue.OemToAnsi();
+        MakeAnsiText(rValue);
         return bResult;
     }
     const unsigned nSize = field.m_nLength + 1 > (int)kMinContentsBuffer ? field.m_nLength + 1 : kMinContentsBuffer;
@@ -536,7 +530,7 @@ BOOL CDbTable::WriteCachedValues(BOOL bNewRow)
     for (int i = 0; i < m_fields.GetCount() && bResult; ++i) {
         const CDbField& field = m_fields[i];
         // The engine gets the value in OEM; the cache keeps its ANSI text.
-        CString strOem = ToOem(field.m_strValue);
+        CString strOem = ToTableText(field.m_strValue);
         switch (field.m_chType) {
         case 'D':
             if (m_bRowDirty)
@@ -955,7 +949,7 @@ BOOL CDbTable::SeekKey(LPCTSTR lpszValue, LPCTSTR lpszField, BOOL bNext)
     CDbAreaLock lock(m_nArea);
     CMfxString strKey;
     strKey.Format(pField->m_chType == 'N' ? "% *s" : "%- *s", pField->m_nLength, lpszValue != NULL ? lpszValue : "");
-    strKey.AnsiToOem();
+    MakeTableText(strKey);
     char szExpression[kIndexKeyBuffer] = "";
     DbChecked(db_indexkey(DbChecked(db_indexord()), szExpression, sizeof szExpression));
     if (strncmp(szExpression, kUpperPrefix, strlen(kUpperPrefix)) == 0) {
@@ -1032,7 +1026,7 @@ CString CDbTable::GetIndexKey(unsigned nSlot)
     char szExpression[kIndexKeyBuffer] = "";
     DbChecked(db_indexkey(nSlot, szExpression, sizeof szExpression));
     CString strExpression(szExpression);
-    strExpression.OemToAnsi();
+    MakeAnsiText(strExpression);
     return strExpression;
 }
 
@@ -1154,7 +1148,7 @@ BOOL CDbTable::SetFilter(LPCTSTR lpszExpression)
 {
     // The expression's texts are compared with the table's OEM text.
     const BOOL bRemove = lpszExpression == NULL || *lpszExpression == '\0';
-    return SetOemFilter(bRemove ? NULL : (LPCTSTR)ToOem(lpszExpression));
+    return SetOemFilter(bRemove ? NULL : (LPCTSTR)ToTableText(lpszExpression));
 }
 
 BOOL CDbTable::SetOemFilter(LPCTSTR lpszExpression)

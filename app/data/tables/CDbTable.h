@@ -4,8 +4,9 @@
 // filters and the marks of visible rows.
 //
 // Every engine call runs in a CDbAreaLock of the table's area. Text in the tables is OEM: values
-// are converted with CharToOem right before they go to the engine and with OemToChar right after
-// they come back; the cache always holds ANSI text. Forms of the cache: dates "DD.MM.CCYY" (empty
+// are converted to the tables' text right before they go to the engine and back right after they
+// come back (TableText.h: CharToOem and OemToChar, with the euro sign kept); the cache always
+// holds ANSI text. Forms of the cache: dates "DD.MM.CCYY" (empty
 // for an empty date), numbers trimmed with the program's decimal character ("0" when empty),
 // memos whole, other fields without trailing blanks.
 //

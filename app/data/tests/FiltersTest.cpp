@@ -222,6 +222,46 @@ TEST_F(FiltersTest, FilterDialogs)
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
 }
 
+namespace {
+
+class EuroFilterTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        m_app.m_frame.MakeWindow();
+        Entry euro{"Kosten 50 \x80 Anzahlung"};
+        euro.place = "Kasse \x80";
+        Write({euro, Entry{"Kosten 50 EUR Anzahlung"}, Entry{"Kosten 40 \x80"}});
+    }
+};
+
+} // namespace
+
+// The euro sign in a subject filter: the filter's text is compared with the index key as the table
+// holds it (the euro sign as code page 858 keeps it), so "Kosten 50 €" admits the entry with the
+// euro sign and neither the one with "EUR" nor another sum; the entry reads back with it.
+TEST_F(EuroFilterTest, ASubjectFilterWithTheEuroSign)
+{
+    CDataController& c = Start();
+    ASSERT_EQ(3u, MapSubjects(c.GetAppointmentMap()).size());
+    CScriptedDialogs::Step step;
+    step.kind = CScriptedDialogs::appointmentFilter;
+    step.nResult = IDOK;
+    step.editAppointmentFilter = [](CAppointmentFilterChoice& choice) {
+        choice.bSubject = TRUE;
+        choice.strSubject = "Kosten 50 \x80";
+    };
+    m_app.m_dialogs.Expect(step);
+    EXPECT_EQ(1, c.EditAppointmentFilter());
+    EXPECT_EQ((std::set<std::string>{"Kosten 50 \x80 Anzahlung"}), MapSubjects(c.GetAppointmentMap()));
+    CDataAppointment record;
+    CTerminRecordBuffer row(c.GetAppointmentTable());
+    ASSERT_TRUE(c.ReadAppointment(IdText(Id("Kosten 50 \x80 Anzahlung")).c_str(), record, row));
+    EXPECT_STREQ("Kosten 50 \x80 Anzahlung", record.m_strSubject);
+    EXPECT_STREQ("Kasse \x80", record.m_strPlace);
+}
+
 // The filter user: a change loads both kinds again, the same user does nothing.
 TEST_F(FiltersTest, FilterUser)
 {

@@ -10,6 +10,7 @@
 #include "CDbTable.h"
 #include "DataTestKit.h"
 #include "PeerProcess.h"
+#include "TableText.h"
 #include "vlDB07.h"
 
 namespace {
@@ -571,6 +572,65 @@ TEST_F(TableTest, FilterHidesRows)
     EXPECT_EQ(0u, m_table.GetLastFilterError());
     EXPECT_EQ(6u, VisibleRows(m_table).size());
     EXPECT_TRUE(Boxes().empty()) << "filter errors are only traced";
+}
+
+// The euro sign, which code page 850 lacks (CharToOem makes it '?'), is stored as code page 858
+// keeps it: the byte 0xD5, the dotless i of code page 850, which no ANSI text converts to. It reads
+// back as the euro sign from a character field, a memo and the row's stored record, and a filter
+// compares it as the table holds it.
+TEST_F(TableTest, TheEuroSignIsStoredAsCodePage858KeepsIt)
+{
+    ASSERT_TRUE(m_table.AppendBlank());
+    m_table.SetFieldValue("NAME", "50 \x80 Anzahlung");
+    m_table.SetFieldValue("NOTIZ", "Kosten 50 \x80 Anzahlung");
+    ASSERT_TRUE(m_table.WriteRecord());
+    m_table.UnlockRecord();
+    Append("50 EUR Anzahlung");
+    EXPECT_EQ(std::string("50 \xD5 Anzahlung") + std::string(6, ' '), StoredField(Path(), 1, "NAME"));
+    EXPECT_NE(std::string::npos, oxtest::ReadFileText(File("TERMINE.DBT")).find("Kosten 50 \xD5 Anzahlung"));
+
+    m_table.GoTo(1);
+    EXPECT_EQ("50 \x80 Anzahlung", Read("NAME"));
+    EXPECT_EQ("Kosten 50 \x80 Anzahlung", Read("NOTIZ"));
+    m_table.GoTo(1);
+    ASSERT_TRUE(m_table.ReadFieldsMasked(0));
+    CString cached;
+    m_table.ReadField("NAME", cached, TRUE);
+    EXPECT_STREQ("50 \x80 Anzahlung", cached) << "read from the row's record";
+
+    ASSERT_TRUE(m_table.SetFilter("NAME = \"50 \x80\""));
+    EXPECT_EQ((std::vector<unsigned>{1}), VisibleRows(m_table));
+    ASSERT_TRUE(m_table.SetFilter("NAME = \"50 E\""));
+    EXPECT_EQ((std::vector<unsigned>{2}), VisibleRows(m_table));
+    EXPECT_TRUE(m_table.SetFilter(""));
+}
+
+// The tables' text differs from CharToOem and OemToChar in the euro sign alone: every other ANSI
+// character is stored as before, and every other stored byte reads as before (tables written by
+// the program before read the same). The characters the tables hold are the ones that read back
+// as themselves: the euro sign now too, the typographic quotes not.
+TEST(TableText, OnlyTheEuroSignDiffersFromThePlainConversion)
+{
+    for (int n = 1; n <= 255; ++n) {
+        char table = (char)n, plain = (char)n;
+        AnsiToTableText(&table, 1);
+        CharToOemBuffA(&plain, &plain, 1);
+        EXPECT_EQ(n == 0x80 ? 0xD5 : (unsigned char)plain, (unsigned char)table) << "ANSI " << n;
+        char ansi = (char)n, oem = (char)n;
+        TableToAnsiText(&ansi, 1);
+        OemToCharBuffA(&oem, &oem, 1);
+        EXPECT_EQ(n == 0xD5 ? 0x80 : (unsigned char)oem, (unsigned char)ansi) << "OEM " << n;
+    }
+    char euro = (char)0x80;
+    CharToOemBuffA(&euro, &euro, 1);
+    EXPECT_EQ('?', euro) << "code page 850 itself has no euro sign";
+    EXPECT_STREQ("Kosten \x80 50 \x80", FromTableText(ToTableText("Kosten \x80 50 \x80")));
+    struct Held {
+        unsigned char ch;
+        BOOL bHeld;
+    } held[] = {{0x80, TRUE}, {'A', TRUE}, {0xE4, TRUE}, {0xDF, TRUE}, {0x84, FALSE}, {0x93, FALSE}, {0x96, FALSE}, {0, FALSE}};
+    for (const Held& h : held)
+        EXPECT_EQ(h.bHeld, TableHoldsAnsiChar(h.ch)) << (int)h.ch;
 }
 
 TEST_F(TableTest, MarksTellWhichRowsPassTheFilter)

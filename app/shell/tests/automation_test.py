@@ -1,7 +1,7 @@
 """Scripts against OX under Wine's cscript: the to-do object's rules, the recurrence pattern of an
-appointment, Display of a to-do, and the two collections walked, filtered and emptied (a moved entry, another user's
-entries and the status pane included); the rows checked as another program reads them
-(dbfread)."""
+appointment, Display of a to-do, the euro sign through the setters, and the two collections walked, filtered
+and emptied (a moved entry, another user's entries and the status pane included); the rows checked as another
+program reads them (dbfread)."""
 import datetime
 import os
 import subprocess
@@ -48,9 +48,9 @@ def run_script(folder, name, text):
     return answers
 
 
-def rows(data):
+def rows(data, encoding="cp850"):
     path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
-    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding="cp850")]
+    return [{k.upper(): v for k, v in row.items()} for row in dbfread.DBF(path, encoding=encoding)]
 
 
 PROLOGUE = r"""
@@ -383,6 +383,44 @@ def display_todo(folder, data, ctl_log):
     oxtest.check("to-do Display: nothing saved", [], [r for r in rows(data) if r["BETREFF"] == "Nur angezeigt"])
 
 
+# The euro sign through the scripts' setters of an appointment and a to-do (subject, place,
+# participants, plain notes): kept in the table as code page 858 has it (0xD5 of code page 850),
+# read back as the euro sign by a new object of the entry.
+EURO = PROLOGUE + r"""
+var text = "Kosten 50 \u20AC Anzahlung";
+var a = o.Appointments.Add();
+a.Subject = text; a.Location = "Kasse \u20AC"; a.Contact = "\u20AC-Team"; a.BodyPlain = "Betrag: 50 \u20AC";
+a.Start = ole(2031, 3, 4, 10, 0, 0); a.End = ole(2031, 3, 4, 11, 0, 0);
+check("saved", function () { return a.Save(); });
+var t = o.Todos.Add();
+t.Subject = text;
+check("todosaved", function () { return t.Save(); });
+var b = o.Appointments.ItemByUniqueID(a.UniqueID);
+check("subject", function () { return b.Subject == text; });
+check("euro", function () { return b.Subject.charCodeAt(10); });
+check("place", function () { return b.Location == "Kasse \u20AC"; });
+check("contact", function () { return b.Contact == "\u20AC-Team"; });
+check("body", function () { return b.BodyPlain == "Betrag: 50 \u20AC"; });
+check("todo", function () { return o.Todos.ItemByUniqueID(t.UniqueID).Subject == text; });
+check("id", function () { return a.UniqueID; });
+""" + EPILOGUE
+
+
+def euro_sign(folder, data):
+    answers = run_script(folder, "euro.js", EURO)
+    for name in ("saved", "todosaved", "subject", "place", "contact", "body", "todo"):
+        oxtest.check("euro sign: " + name, "=true", answers.get(name))
+    oxtest.check("euro sign: read back as U+20AC", "=8364", answers.get("euro"))
+    record_id = answers.get("id", "=0")[1:]
+    raw = [r for r in rows(data, "latin-1") if str(r["RECORDID"]).lstrip("0") == record_id]
+    oxtest.check("euro sign: stored as the byte 0xD5", ["Kosten 50 \xd5 Anzahlung"], [r["BETREFF"].rstrip() for r in raw])
+    stored = [(r["BETREFF"].rstrip(), r["ORT"].rstrip(), r["WITH"].rstrip()) for r in rows(data, "cp858")
+              if r["BETREFF"].startswith("Kosten 50")]
+    oxtest.check("euro sign: code page 858 reads it (python3 dbfread)",
+                 [("Kosten 50 \u20ac Anzahlung", "Kasse \u20ac", "\u20ac-Team"), ("Kosten 50 \u20ac Anzahlung", "", "")],
+                 sorted(stored, reverse=True))
+
+
 def concurrent_walk(folder):
     """F17: the walker's objects stay real entries while the maps change under it."""
     for name, text in (("walker.js", WALKER), ("mutator.js", MUTATOR)):
@@ -473,6 +511,7 @@ def main():
 
         others(folder, data)
         display_todo(folder, data, ctl_log)
+        euro_sign(folder, data)
         bad_input(folder, data)
         reads_per_item(folder, item_log)
 

@@ -11,7 +11,7 @@ python3-dbfread and compared field by field, the report line by line:
   event over five days as a daily series, a night over two days as two appointments; reminders
   before the start and at a moment, one after the start left; participants from ATTENDEEs;
   private; to-dos with priority, state, percentage and due time; a subject cut to 140 characters
-  and characters the table cannot hold replaced; a journal, free/busy data and a broken
+  and characters the table cannot hold replaced (the euro sign kept); a journal, free/busy data and a broken
   component listed; the UID kept in APP_DAT2;
 - the same files again change nothing; a later SEQUENCE changes the entry, an older version
   afterwards is listed and changes nothing; a file that is no iCalendar file changes no byte;
@@ -104,7 +104,8 @@ class Probe:
 
 def rows(directory):
     path = [os.path.join(directory, n) for n in os.listdir(directory) if n.upper() == "OX4.DBE"][0]
-    return [{k.upper(): v for k, v in r.items()} for r in dbfread.DBF(path, encoding="cp850")]
+    # The table's text is code page 850 with the euro sign where code page 858 has it.
+    return [{k.upper(): v for k, v in r.items()} for r in dbfread.DBF(path, encoding="cp858")]
 
 
 def by_subject(table, subject):
@@ -152,7 +153,7 @@ def fixtures(folder):
             "Notiz vom Urlaub: Journaleintr\u00e4ge (VJOURNAL) kann OX nicht speichern; nicht \u00fcbernommen.",
             "(ohne Betreff): Frei/Belegt-Angaben (VFREEBUSY) kann OX nicht speichern; nicht \u00fcbernommen.",
             "Kaputter Termin: Zeile 49 ist fehlerhaft; der Eintrag wurde nicht \u00fcbernommen.",
-            "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 ?: 2 Zeichen, die OX nicht speichern kann, wurden durch \u201e?\u201c ersetzt.",
+            "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 \u20ac: Ein Zeichen, das OX nicht speichern kann, wurde durch \u201e?\u201c ersetzt.",
             arzt + ": Die Zeitzone \u201eMars/Olympus_Mons\u201c ist unbekannt; die Zeiten wurden als Ortszeit \u00fcbernommen.",
             arzt + ": Die Erinnerung (DISPLAY PT10M) kann OX nicht speichern; ohne diese Erinnerung \u00fcbernommen.",
         ], report)
@@ -215,7 +216,7 @@ def fixtures(folder):
               [(r["TYPE"], r["D_LAST_OC"], int(r["T_BEGIN"]), r["PRIO"], r["TODOSTAT"])
                for r in by_subject(table, "Rechnung bezahlen")])
 
-        f = by_subject(table, "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 ?")
+        f = by_subject(table, "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 \u20ac")
         check("the phone's event", [("AF", "", D(2025, 7, 2), D(2025, 7, 2), 510, 570)], [fields(r) for r in f])
         check("a reminder at a moment (08:15 local): 15 minutes", ("1", 15),
               (f[0]["REMIND"], int(f[0]["T_REMSPAN"])) if f else None)
