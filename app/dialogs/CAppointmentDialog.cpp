@@ -82,6 +82,7 @@ ON_EVENT(CAppointmentDialog, IDC_APPT_END, 1, OnEndTimeDropDown, VTS_NONE)
 ON_EVENT(CAppointmentDialog, IDC_APPT_START, 2, OnStartTimeSpin, VTS_I2)
 ON_EVENT(CAppointmentDialog, IDC_APPT_END, 2, OnEndTimeSpin, VTS_I2)
 ON_EVENT(CAppointmentDialog, IDC_APPT_START, 4, OnStartTimeChange, VTS_NONE)
+ON_EVENT(CAppointmentDialog, IDC_APPT_END, 4, OnEndTimeChange, VTS_NONE)
 END_EVENTSINK_MAP()
 
 CAppointmentDialog::CAppointmentDialog(CDataAppointment* pRecord, CWnd* pParent, BOOL bNew, UINT nIDTemplate,
@@ -160,6 +161,16 @@ void CAppointmentDialog::ShowTimes(int nStart, int nEnd)
 {
     m_start.SetTime((short)nStart);
     m_end.SetTime((short)nEnd);
+    KeepLength();
+}
+
+void CAppointmentDialog::KeepLength()
+{
+    if (m_end.m_hWnd == NULL)
+        return;
+    const int nLength = m_end.GetTime() - m_start.GetTime();
+    if (nLength > 0)
+        m_nKeptLength = nLength;
 }
 
 void CAppointmentDialog::ApplyEndRuleToFields()
@@ -371,11 +382,17 @@ void CAppointmentDialog::OnDateDropDown() { DropDownUnderField(this, m_date, fal
 
 void CAppointmentDialog::OnStartTimeDropDown()
 {
-    if (DropDownUnderField(this, m_start, true) == IDOK)
+    if (DropDownUnderField(this, m_start, true) == IDOK) {
         ApplyEndRuleToFields();
+        KeepLength();
+    }
 }
 
-void CAppointmentDialog::OnEndTimeDropDown() { DropDownUnderField(this, m_end, true); }
+void CAppointmentDialog::OnEndTimeDropDown()
+{
+    if (DropDownUnderField(this, m_end, true) == IDOK)
+        KeepLength();
+}
 
 void CAppointmentDialog::OnStartTimeSpin(short nDirection)
 {
@@ -386,6 +403,7 @@ void CAppointmentDialog::OnStartTimeSpin(short nDirection)
         nStart = nStart < 2 ? 0 : nStart - 1;
     m_start.SetTime((short)nStart);
     ApplyEndRuleToFields();
+    KeepLength();
 }
 
 void CAppointmentDialog::OnEndTimeSpin(short nDirection)
@@ -401,9 +419,24 @@ void CAppointmentDialog::OnEndTimeSpin(short nDirection)
         const int nNewStart = nEnd - GetTimeUnit();
         m_start.SetTime((short)(nNewStart < 0 ? 0 : nNewStart));
     }
+    KeepLength();
 }
 
-void CAppointmentDialog::OnStartTimeChange() { ApplyEndRuleToFields(); }
+void CAppointmentDialog::OnStartTimeChange()
+{
+    // A start typed digit by digit passes through other times ("1204" over 11:59 shows 12:59 after
+    // its hour): the end follows each at the length the entry had before the typing began, so
+    // 11:59-12:14 becomes 12:04-12:19. The length survives an end cut at 23:59 on the way.
+    if (m_end.m_hWnd != NULL && m_nKeptLength > 0) {
+        const int nStart = m_start.GetTime();
+        const int nEnd = nStart + m_nKeptLength > kLastMinute ? kLastMinute : nStart + m_nKeptLength;
+        if (nEnd != m_end.GetTime())
+            m_end.SetTime((short)nEnd);
+    }
+    ApplyEndRuleToFields();
+}
+
+void CAppointmentDialog::OnEndTimeChange() { KeepLength(); }
 
 void CAppointmentDialog::OnAllDay()
 {

@@ -109,7 +109,10 @@ protected:
     // time rules and the fields
     int GetTimeUnit() const;
     void ApplyEndRuleToFields();
+    // Shows the times; their length is the one a typed start keeps.
     void ShowTimes(int nStart, int nEnd);
+    // The fields' length (end − start, when the end is after the start) becomes the kept one.
+    void KeepLength();
     // users and actions pages
     void InitUsers();
     void FillUserList(const CStringList& users, const CStringList& resources);
@@ -164,7 +167,10 @@ protected:
     void OnEndTimeDropDown();
     void OnStartTimeSpin(short nDirection);
     void OnEndTimeSpin(short nDirection);
+    // A start typed into the field moves the end with it (the kept length), then the end rule.
     void OnStartTimeChange();
+    // An end typed into the field: its length is kept.
+    void OnEndTimeChange();
 
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
@@ -218,4 +224,7 @@ protected:
     UINT m_nTemplateId;
     // set by a click on a link of the notes
     BOOL m_bLinkClicked = FALSE;
+    // The length (minutes) a typed start keeps: the times' length as last shown, spun or chosen,
+    // not as the typing of a start passes through (-1: none yet).
+    int m_nKeptLength = -1;
 };

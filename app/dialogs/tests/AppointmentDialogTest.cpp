@@ -700,6 +700,45 @@ TEST_F(AppointmentDialogTest, SpinningTheTimesKeepsStartBeforeEnd)
     }));
 }
 
+// A time typed into a field digit by digit, as the keyboard does (the hour part first).
+void TypeTime(CAppointmentDialog& d, int nId, const char* pszDigits)
+{
+    HWND hField = Field(d, nId).m_hWnd;
+    ::SendMessageA(hField, WM_KEYDOWN, VK_HOME, 1);
+    for (const char* p = pszDigits; *p != '\0'; ++p)
+        ::SendMessageA(hField, WM_CHAR, (BYTE)*p, 1);
+}
+
+// A start typed into its field keeps the entry's length: the end follows each time the typing
+// passes through ("1204" over 11:59 shows 12:59 after its hour), at the length from before the
+// typing, also past an end cut at 23:59; a typed end sets the length.
+TEST_F(AppointmentDialogTest, ATypedStartKeepsTheLength)
+{
+    const int nUnit = m_app.GetSettings()->GetTimeUnitMinutes();
+    struct Step {
+        int nField;
+        const char* pszDigits;
+        int nStart, nEnd;
+    } steps[] = {
+        {IDC_APPT_START, "1159", 719, 719 + nUnit},
+        {IDC_APPT_END, "1214", 719, 734},
+        {IDC_APPT_START, "1204", 724, 739},
+        {IDC_APPT_START, "2350", 1430, 1439},
+        {IDC_APPT_START, "2200", 1320, 1335},
+        {IDC_APPT_END, "2300", 1320, 1380},
+        {IDC_APPT_START, "0815", 495, 555},
+    };
+    EXPECT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        ASSERT_EQ(600, Field(d, IDC_APPT_START).GetTime());
+        for (const Step& step : steps) {
+            TypeTime(d, step.nField, step.pszDigits);
+            EXPECT_EQ(step.nStart, Field(d, IDC_APPT_START).GetTime()) << step.pszDigits;
+            EXPECT_EQ(step.nEnd, Field(d, IDC_APPT_END).GetTime()) << step.pszDigits;
+        }
+        d.EndDialog(IDCANCEL);
+    }));
+}
+
 // The start time's drop-down lists the half hours; the time chosen there moves the end by the end
 // rule.
 TEST_F(AppointmentDialogTest, TheStartTimeDropDownTakesTheChosenTime)
