@@ -34,6 +34,7 @@
 #define IDS_PRIVATE_ENTRY 40075     // "Private Termine/Aufgaben anderer Benutzer dürfen nicht geöffnet oder verändert werden."
 #define IDS_DB_ASK_CREATE 41001     // "Soll die Datenbank "%s" neu erstellt werden?"
 #define IDS_ASK_DELETE 41003        // "Wollen Sie diesen Eintrag wirklich löschen?"
+#define IDS_ASK_DELETE_SERIES 41040 // "Gelöscht wird der ganze Serientermin mit allen seinen Terminen."
 #define IDS_DB_REINDEXING 41015     // "Die Datenbank wird nun reindiziert."
 #define IDS_DB_PACKING 41017        // "Die Datenbank wird nun gepackt."
 #define IDS_DB_UPGRADING 41018      // "Die Struktur der Datenbank wird nun angepasst. ..."

@@ -195,9 +195,10 @@ void CReminderDialog::OnCancel() {}
 
 void CReminderDialog::OnDelete()
 {
-    // The question names the entry: with several reminders open the user sees which one goes.
-    if (MfxMessageBoxText(DeleteEntryQuestion(m_record, m_record.m_bTodo), -2, MB_YESNO | MB_ICONQUESTION, this) ==
-        IDYES)
+    // The question names the entry: with several reminders open the user sees which one goes. A
+    // series is named by the day the reminder is for, as the window shows it.
+    if (MfxMessageBoxText(DeleteEntryQuestion(m_record, m_record.m_bTodo, GetReminderPanelDay(m_record)), -2,
+                          MB_YESNO | MB_ICONQUESTION, this) == IDYES)
         SendResult(REMINDER_DELETE);
 }
 

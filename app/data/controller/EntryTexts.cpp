@@ -5,12 +5,13 @@
 #include "CMfxString.h"
 #include "DataStrings.h"
 
-CString DescribeEntry(const CDataAppointment& record, BOOL bTodo)
+CString DescribeEntry(const CDataAppointment& record, BOOL bTodo, long nDay)
 {
     CString strEntry = record.m_strSubject;
     const CDataSerienTermin& pattern = record.m_pattern;
-    if (!bTodo && pattern.m_nPatternStart > 0) {
-        CString strWhen = CDateValue(pattern.m_nPatternStart, 0).Format("%d.%m.%Y");
+    const long nShownDay = nDay > 0 ? nDay : pattern.m_nPatternStart;
+    if (!bTodo && nShownDay > 0) {
+        CString strWhen = CDateValue(nShownDay, 0).Format("%d.%m.%Y");
         const int nStart = pattern.m_nStartTime, nEnd = pattern.m_nEndTime;
         if (nStart >= 0 && nStart <= 1439 && nEnd >= 0 && nEnd <= 1439 && !(nStart == 0 && nEnd == 1439)) {
             const CString strFormat = CMfxString(IDS_TIME_FORMAT);
@@ -21,11 +22,13 @@ CString DescribeEntry(const CDataAppointment& record, BOOL bTodo)
     return strEntry;
 }
 
-CString DeleteEntryQuestion(const CDataAppointment& record, BOOL bTodo)
+CString DeleteEntryQuestion(const CDataAppointment& record, BOOL bTodo, long nDay)
 {
     CString strText = CMfxString(IDS_ASK_DELETE);
-    const CString strEntry = DescribeEntry(record, bTodo);
+    const CString strEntry = DescribeEntry(record, bTodo, nDay);
     if (!strEntry.IsEmpty())
         strText += "\n\n" + strEntry;
+    if (!bTodo && record.m_bSeries && nDay > 0)
+        strText += "\n\n" + CString(CMfxString(IDS_ASK_DELETE_SERIES));
     return strText;
 }

@@ -8,8 +8,10 @@
 class CDataAppointment;
 
 // The subject, and for an appointment a line "dd.mm.yyyy, hh:mm - hh:mm" (the day alone for an
-// all-day one); empty parts are left out.
-CString DescribeEntry(const CDataAppointment& record, BOOL bTodo);
+// all-day one); empty parts are left out. nDay (a day serial) names the day of one occurrence of
+// a series (a reminder's); 0 names the entry's first day.
+CString DescribeEntry(const CDataAppointment& record, BOOL bTodo, long nDay = 0);
 
-// 41003 "Wollen Sie diesen Eintrag wirklich löschen?" followed by a blank line and the entry.
-CString DeleteEntryQuestion(const CDataAppointment& record, BOOL bTodo);
+// 41003 "Wollen Sie diesen Eintrag wirklich löschen?" followed by a blank line and the entry. A
+// series named by one occurrence's day (nDay) adds that the whole series goes (41040).
+CString DeleteEntryQuestion(const CDataAppointment& record, BOOL bTodo, long nDay = 0);

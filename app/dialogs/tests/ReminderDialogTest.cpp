@@ -299,13 +299,20 @@ TEST_F(ReminderDialog, ButtonsSendTheirCodesAndDeleteAsksFirst)
 }
 
 // The delete question names the window's entry: an appointment with its day and times, an all-day
-// one with its day, a to-do with its subject.
+// one with its day, a to-do with its subject, a series by the day of the occurrence the reminder
+// is for (not its first day), saying that the whole series goes.
 TEST_F(ReminderDialog, TheDeleteQuestionNamesTheEntry)
 {
     CDataAppointment allDay = Appointment();
     allDay.m_strSubject = "Betriebsausflug";
     allDay.m_pattern.m_nStartTime = 0;
     allDay.m_pattern.m_nEndTime = 1439;
+    CDataAppointment series = Appointment();
+    series.m_bSeries = TRUE;
+    series.m_pattern.m_nType = CDataSerienTermin::weekly;
+    series.m_pattern.m_nPatternEnd = Day(2024, 12, 31);
+    series.m_nRemindSpan = 15;
+    series.m_dtNextOccurrence = COleDateTime(2024, 3, 19, 14, 15, 0);
     const struct {
         CDataAppointment entry;
         const char* pszNamed;
@@ -313,6 +320,8 @@ TEST_F(ReminderDialog, TheDeleteQuestionNamesTheEntry)
         {Appointment(), "Besprechung Jahresabschluss\\n05.03.2024, 14:30 - 15:45"},
         {allDay, "Betriebsausflug\\n05.03.2024"},
         {Todo(), "Steuererklärung abgeben"},
+        {series, "Besprechung Jahresabschluss\\n19.03.2024, 14:30 - 15:45\\n\\n"
+                 "Gelöscht wird der ganze Serientermin mit allen seinen Terminen."},
     };
     for (const auto& c : cases) {
         delete m_pDialog;
