@@ -14,8 +14,11 @@
 #include "CDateValue.h"
 #include "CLinkedAction.h"
 #include "CLinkedApplication.h"
+#include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "CReminderDialog.h"
+#include "CStatusProgress.h"
+#include "CViewHintHold.h"
 #include "MfxMessageBox.h"
 #include "EntryTexts.h"
 #include "MultiReminderResource.h"
@@ -95,6 +98,21 @@ int DefaultUnit()
 BOOL IsAllDay(const CDataAppointment& entry)
 {
     return !entry.m_bTodo && entry.m_pattern.m_nStartTime == 0 && entry.m_pattern.m_nEndTime == 1439;
+}
+
+// The status bar's text while several entries are answered at once.
+UINT BatchText(int nCode)
+{
+    switch (nCode) {
+    case REMINDER_POSTPONE:
+        return IDS_POSTPONING_SELECTED;
+    case REMINDER_MOVE:
+        return IDS_MOVING_SELECTED;
+    case REMINDER_DELETE:
+        return IDS_DELETING_SELECTED;
+    default:
+        return IDS_CLOSING_REMINDERS;
+    }
 }
 
 // A value for one cell: a tab would start the next cell.
@@ -531,7 +549,17 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
     }
     const HWND hWnd = m_hWnd;
     CDWordArray gone;
+    // Several entries at once: the status bar shows how far the work is and says "Bereit" at its
+    // end, and the views hear of all the entries together at the end (once each, not once per
+    // entry).
+    const BOOL bBatch = selected.GetSize() > 1;
+    CStatusProgress progress;
+    CViewHintHold hints(bBatch ? m_pController : NULL);
+    if (bBatch)
+        progress.Begin(CMfxString(BatchText(nCode)));
     for (INT_PTR i = 0; i < selected.GetSize(); ++i) {
+        if (bBatch)
+            progress.SetPos((int)(i * 100 / selected.GetSize()));
         const DWORD nId = selected[i];
         CDataAppointment record;
         if (!LookupEntry(nId, record)) {
@@ -543,12 +571,19 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
         SendResult(nCode, (DWORD)strtoul(record.m_strRecordId, NULL, 10));
         // Deleting this window (the setting switched off meanwhile) ends the work here.
         if (!::IsWindow(hWnd))
-            return;
+            break;
         // The row goes only with its entry: a failed postponement, move or delete keeps both,
         // so that the entry is still announced here and its next reminder is not suppressed.
         if (!IsRegistered(nId))
             gone.Add(nId);
     }
+    if (bBatch) {
+        progress.SetPos(100);
+        hints.Release();
+        progress.Finish();
+    }
+    if (!::IsWindow(hWnd))
+        return;
     RemoveRows(gone);
     UpdateCaption();
     OnSelectionChange();
@@ -591,12 +626,13 @@ CString CMultiReminderDialog::DeleteQuestion()
         if (m_pList->GetSel(nRow) > 0 && LookupEntry((DWORD)m_pList->GetItemData(nRow), record))
             entries.push_back(record);
     }
+    // A series is named by the day its reminder is for, as the panel shows it.
     if (entries.size() == 1)
-        return DeleteEntryQuestion(entries[0], entries[0].m_bTodo);
+        return DeleteEntryQuestion(entries[0], entries[0].m_bTodo, GetReminderPanelDay(entries[0]));
     CString strText;
     strText.LoadString(IDS_ASK_DELETE_SELECTED);
     for (size_t i = 0; i < entries.size() && i < (size_t)kNamedEntries; ++i)
-        strText += "\n\n" + DescribeEntry(entries[i], entries[i].m_bTodo);
+        strText += "\n\n" + DescribeEntry(entries[i], entries[i].m_bTodo, GetReminderPanelDay(entries[i]));
     if (entries.size() > (size_t)kNamedEntries)
         strText += "\n\n...";
     return strText;

@@ -15,3 +15,8 @@
 #define IDS_PANEL_MULTISELECTION 42007   // the panel for several selected rows
 #define IDS_REMINDER_LIST_TITLES 42102   // the list's column titles
 #define IDS_REMINDER_LIST_CAPTION 42103  // "%d Erinnerung(en)"
+// The status bar while the window answers several entries at once.
+#define IDS_CLOSING_REMINDERS 42110      // "Erinnerungen werden geschlossen..."
+#define IDS_POSTPONING_SELECTED 42111    // "Erinnerungen werden verschoben..."
+#define IDS_MOVING_SELECTED 42112        // "Einträge werden verlegt..."
+#define IDS_DELETING_SELECTED 42113      // "Einträge werden gelöscht..."

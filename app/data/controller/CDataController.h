@@ -280,6 +280,11 @@ public:
     // companion window that reads the table in answer would wait for it while this thread waits
     // for that window); FALSE sends the notices held, in their order.
     void HoldCompanionNotices(BOOL bHold);
+    // TRUE: the views hear nothing of the entries created, changed and deleted until the last
+    // FALSE (the calls nest), which tells them once per kind of change with the ids of every entry
+    // it concerned: an answer to many reminders at once reloads each view once, not once per entry.
+    // User-interface thread only.
+    void HoldViewHints(BOOL bHold);
     // For tests: asked before a reload pass reads a row (by record number); FALSE makes that read
     // fail as an unreadable row would.
     void SetPassReadHook(std::function<BOOL(long)> hook) { m_passReadHook = std::move(hook); }
@@ -993,6 +998,15 @@ private:
         BOOL bTodo;
     };
     BOOL m_bHoldNotices = FALSE;
+    // The views' hints held back (HoldViewHints), in the order of each kind's first: the hint, the
+    // ids of its entries, and whether one came without ids (a new entry's).
+    struct HeldHint {
+        LPARAM lHint;
+        std::vector<CString> ids;
+        BOOL bWithoutIds;
+    };
+    int m_nViewHintHolds = 0;
+    std::vector<HeldHint> m_heldHints;
     volatile LONG m_nWriteSlices = 0;
     std::vector<HeldNotice> m_heldNotices;
     // The record id of the entry deleted last and of the entry saved last, the views' hint

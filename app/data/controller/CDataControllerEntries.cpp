@@ -3,6 +3,8 @@
 // timer in step with the row it wrote, sends the companion notice and tells the views.
 #include "CDataController.h"
 
+#include <algorithm>
+
 #include "CCompanionNotice.h"
 #include "CControllerBusyGuard.h"
 #include "CDataAppointment.h"
@@ -134,6 +136,17 @@ void CDataController::TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRec
     // hold. (A list that is shown follows the hint and keeps its rows again, CViewEntryList.)
     if (lHint >= CDataDocument::hintAppointmentCreated && lHint <= CDataDocument::hintTodoChanged)
         NewRowCacheEpoch(lHint >= CDataDocument::hintTodoCreated);
+    if (m_nViewHintHolds > 0) {
+        auto held = std::find_if(m_heldHints.begin(), m_heldHints.end(),
+                                 [lHint](const HeldHint& h) { return h.lHint == lHint; });
+        if (held == m_heldHints.end())
+            held = m_heldHints.insert(m_heldHints.end(), HeldHint{lHint, {}, FALSE});
+        if (pIds == NULL || lpszRecordId == NULL)
+            held->bWithoutIds = TRUE;
+        else if (std::find(held->ids.begin(), held->ids.end(), CString(lpszRecordId)) == held->ids.end())
+            held->ids.push_back(lpszRecordId);
+        return;
+    }
     if (pIds != NULL) {
         pIds->RemoveAll();
         pIds->AddTail(lpszRecordId);
@@ -191,6 +204,31 @@ void CDataController::HoldCompanionNotices(BOOL bHold)
     held.swap(m_heldNotices);
     for (const HeldNotice& notice : held)
         NotifyCompanionWindows(notice.bDeleted, notice.nRecordId, notice.bTodo);
+}
+
+void CDataController::HoldViewHints(BOOL bHold)
+{
+    if (bHold) {
+        ++m_nViewHintHolds;
+        return;
+    }
+    if (m_nViewHintHolds == 0 || --m_nViewHintHolds > 0)
+        return;
+    std::vector<HeldHint> held;
+    held.swap(m_heldHints);
+    CDataDocument* pDocument = Document();
+    for (const HeldHint& hint : held) {
+        if (pDocument == NULL)
+            break;
+        if (hint.bWithoutIds) {
+            pDocument->UpdateAllViews(NULL, hint.lHint, NULL);
+            continue;
+        }
+        CStringList ids;
+        for (const CString& strId : hint.ids)
+            ids.AddTail(strId);
+        pDocument->UpdateAllViews(NULL, hint.lHint, &ids);
+    }
 }
 
 // ---- new entries -----------------------------------------------------------------------------------

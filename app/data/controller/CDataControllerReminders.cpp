@@ -17,6 +17,7 @@
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
+#include "CViewHintHold.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
 
@@ -162,7 +163,7 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
                 if (row.FieldValue("SERIE") != "1")
                     row.SetFieldValue("REMIND", "0");
             },
-            FALSE);
+            TRUE);
         if (!bWritten)
             return 0;
         m_pTimers->Delete(m_nTimerJob, nRecordId);
@@ -174,7 +175,6 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
     if (nFound < 0)
         return 0;
     if (nFound > 0) {
-        // The entry itself is not touched here: the next reload pass sees the row's new footprint.
         row->SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
         if (row->FieldValue("SERIE") != "1")
             row->SetFieldValue("REMIND", "0");
@@ -183,6 +183,11 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
         // A row that was not written keeps its reminder.
         if (!bWritten || !bUnlocked)
             return 0;
+        // The entry is registered again from the row as written (an acknowledged reminder gets no
+        // timer) and the views hear of it at once: the lists drop the bell of a single entry now,
+        // not after the next reload pass.
+        if (row->ReadRecord(row->GetRecNo()) == 0)
+            RegisterRowAgain(bTodo ? TodoSide() : AppointmentSide(), *row, StoredIdText(nRecordId));
     }
     m_pTimers->Delete(m_nTimerJob, nRecordId);
     return 1;
@@ -390,6 +395,8 @@ int CDataController::PostponeReminders()
         CFrameBusyGuard frameBusy(MainFrame());
         EnterBusy();
         CControllerBusyGuard busy(*this);
+        // The views hear of every postponed entry at the end, once.
+        CViewHintHold hints(this);
         CArray<DWORD, DWORD> ids;
         CArray<CDataReminderWindow*, CDataReminderWindow*> windows;
         m_reminderWindows.GetSnapshot(ids, windows);
@@ -436,6 +443,7 @@ int CDataController::PostponeReminders()
             dProgress += dStep;
             progress.SetText(strText, std::min(100, (int)dProgress));
         }
+        hints.Release();
         if (nFailed > nOpenInDialog)
             MfxMessageBoxId(IDS_POSTPONE_FAILED, -1, MB_ICONEXCLAMATION);
         if (nOpenInDialog > 0)

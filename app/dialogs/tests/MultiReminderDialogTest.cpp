@@ -8,6 +8,7 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "CMultiReminderDialog.h"
 #include "CProgramDialogs.h"
 #include "CReminderDialog.h"
+#include "CStatusProgress.h"
+#include "CStatusProgressSink.h"
 #include "ControllerTestKit.h"
 #include "MultiReminderResource.h"
 #include "ReminderPanelText.h"
@@ -49,6 +52,8 @@ public:
     CDataController* m_pController = NULL;
     CMultiReminderDialog** m_ppDialog = NULL;
     std::function<void(int, DWORD)> m_react;
+    // The frame's status texts asked for by id (WM_SETMESSAGESTRING).
+    std::vector<WPARAM> m_messageStrings;
 
     std::vector<int> Codes() const
     {
@@ -61,6 +66,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_SETMESSAGESTRING)
+            m_messageStrings.push_back(wParam);
         if (message != WM_REMINDER_RESULT)
             return CWnd::WindowProc(message, wParam, lParam);
         const int nCode = (int)wParam;
@@ -470,6 +477,97 @@ TEST_F(MultiReminder, CloseSendsOneCodePerRowAndEmptiesTheList)
     EXPECT_EQ(0, List().GetCount());
     EXPECT_FALSE(m_pDialog->IsWindowVisible());
     EXPECT_EQ(0, (int)m_controller->GetReminderWindows().GetCount());
+}
+
+// A status bar that writes down what it is asked to do.
+class RecordingStatusBar : public CStatusProgressSink {
+public:
+    void SetPaneText(LPCTSTR lpszText) override { calls.push_back(std::string("text ") + lpszText); }
+    BOOL StartProgress() override
+    {
+        calls.push_back("start");
+        position = 0;
+        return TRUE;
+    }
+    void StopProgress() override
+    {
+        calls.push_back("stop");
+        position = -1;
+    }
+    void SetProgress(int nPos) override
+    {
+        calls.push_back("pos " + std::to_string(nPos));
+        position = nPos;
+    }
+    void StepProgress(int nStep) override { calls.push_back("step " + std::to_string(nStep)); }
+    int GetProgressPos() override { return position; }
+
+    std::vector<std::string> calls;
+    int position = -1;
+};
+
+// Several acknowledged reminders closed at once, as the main frame answers them (the timer of each
+// has finished, so its row is marked done): the status bar shows how far the work is and then the
+// frame's idle prompt ("Bereit"), not "Moment bitte..."; the views hear of every entry in one hint
+// with all their ids (the lists drop the bells at once), not one reload per entry.
+TEST_F(MultiReminder, ClosingSeveralShowsProgressEndsReadyAndTellsTheViewsOnce)
+{
+    std::vector<Entry> entries;
+    for (int i = 1; i <= 5; ++i) {
+        Entry e{"Erinnerung " + std::to_string(i)};
+        e.remind = true;
+        entries.push_back(e);
+    }
+    Write(entries);
+    m_controller->ReloadNow();
+    std::vector<std::string> ids;
+    for (const Entry& e : entries) {
+        CDataAppointment record;
+        CTerminRecordBuffer row(m_controller->GetAppointmentTable());
+        ASSERT_TRUE(m_controller->ReadAppointment(IdText(Id(e.subject)).c_str(), record, row)) << e.subject;
+        Register(record);
+        CDataReminderWindow* pWindow = NULL;
+        ASSERT_TRUE(m_controller->GetReminderWindows().Lookup((DWORD)Id(e.subject), pWindow));
+        static_cast<CReminderDialog*>(pWindow)->m_bTimerFinished = TRUE;
+        ids.push_back(IdText(Id(e.subject)));
+    }
+    Open();
+    for (const Entry& e : entries)
+        ASSERT_EQ(1, Add(Id(e.subject)));
+    oxtest::PumpMessages();
+    // The main frame's answer to a close of a finished reminder.
+    m_frame.m_react = [&](int nCode, DWORD nId) {
+        if (nCode == REMINDER_CLOSE)
+            m_controller->AcknowledgeReminder((long)nId, FALSE);
+    };
+    RecordingStatusBar bar;
+    CWnd* pMainBefore = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &m_frame;
+    CStatusProgress::AttachSink(&bar);
+    m_app.m_document.m_notices.clear();
+    m_frame.m_messageStrings.clear();
+    List().SelectAll();
+    Click(IDOK);
+    CStatusProgress::AttachSink(NULL);
+    AfxGetApp()->m_pMainWnd = pMainBefore;
+
+    EXPECT_EQ(5u, m_frame.m_results.size());
+    ASSERT_EQ(1u, m_app.m_document.m_notices.size()) << "one hint for all";
+    EXPECT_EQ(CDataDocument::hintAppointmentChanged, m_app.m_document.m_notices[0].lHint);
+    EXPECT_EQ(ids, m_app.m_document.m_notices[0].recordIds);
+    ASSERT_GE(bar.calls.size(), 4u);
+    EXPECT_EQ("text Erinnerungen werden geschlossen...", bar.calls.front());
+    EXPECT_EQ("start", bar.calls[1]);
+    EXPECT_NE(bar.calls.end(), std::find(bar.calls.begin(), bar.calls.end(), "pos 40"));
+    EXPECT_EQ("stop", bar.calls.back());
+    EXPECT_EQ(std::vector<WPARAM>{AFX_IDS_IDLEMESSAGE}, m_frame.m_messageStrings) << "the idle prompt at the end";
+    for (const Entry& e : entries) {
+        CDataAppointment record;
+        CTerminRecordBuffer row(m_controller->GetAppointmentTable());
+        ASSERT_TRUE(m_controller->ReadAppointment(IdText(Id(e.subject)).c_str(), record, row)) << e.subject;
+        EXPECT_STREQ("N", record.m_strStatus) << e.subject;
+        EXPECT_FALSE(record.m_bRemind) << e.subject << ": the bell gone";
+    }
 }
 
 TEST_F(MultiReminder, SpanAndDeleteAreCheckedBeforeAnythingIsSent)

@@ -72,6 +72,16 @@ void CStatusProgress::End()
     });
 }
 
+void CStatusProgress::Finish()
+{
+    End();
+    CMfxUiQueue::Run([]() {
+        CWnd* pMain = AfxGetMainWnd();
+        if (ActiveSink() != NULL && pMain != NULL && pMain->m_hWnd != NULL)
+            pMain->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    });
+}
+
 void CStatusProgress::AttachSink(CStatusProgressSink* pSink) { s_pSink.store(pSink); }
 
 CStatusProgressSink* CStatusProgress::GetSink() { return s_pSink.load(); }

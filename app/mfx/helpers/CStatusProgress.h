@@ -27,6 +27,9 @@ public:
     // Pane 0 shows "Moment bitte..." when the display showed a position above 0, else "Fertig!";
     // the display goes.
     void End();
+    // End, then pane 0 shows the frame's idle prompt ("Bereit"): the end of an operation the user
+    // started, after which nothing more is on its way.
+    void Finish();
 
     // For the main frame: the status bar that shows the progress (NULL: none).
     static void AttachSink(CStatusProgressSink* pSink);

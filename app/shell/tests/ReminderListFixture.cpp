@@ -4,10 +4,12 @@
 // its midnight). Prints "series <id>", "allday <id>", "single <id>".
 //   ox_reminder_list_fixture <data directory> [<name> ...]
 // With names, only the entries named; "later" is one more: the single appointment "Zahnarzt Lang"
-// tomorrow 10:00 - 10:45, reminded 15 minutes before (not due while a test runs).
+// tomorrow 10:00 - 10:45, reminded 15 minutes before (not due while a test runs). "many=<n>" writes
+// n single appointments "Rückruf 001" ... reminded about now as the others; prints "many <count>".
 #include <afxdisp.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -102,5 +104,18 @@ int main(int argc, char** argv)
         printf("single %ld\n", WriteEntry(table, single));
     if (wanted("later"))
         printf("later %ld\n", WriteEntry(table, later));
+    for (int i = 2; i < argc; ++i) {
+        if (strncmp(argv[i], "many=", 5) != 0)
+            continue;
+        const int nMany = atoi(argv[i] + 5);
+        int nWritten = 0;
+        for (int n = 1; n <= nMany; ++n) {
+            CString strSubject;
+            strSubject.Format("R\xFC" "ckruf %03d", n);
+            if (WriteEntry(table, Base(strSubject, nDay, nStart, (short)std::min(nStart + 15, 1439), 2)) != 0)
+                ++nWritten;
+        }
+        printf("many %d\n", nWritten);
+    }
     return 0;
 }

@@ -1,0 +1,146 @@
+"""Closing 173 reminders at once in OX.exe's collective reminder window, with the real mouse and
+keys: a schedule table of 173 single appointments of MEIER reminded about now
+(ox_reminder_list_fixture many=173), "MultiReminderDlg" on, the appointment list shown. Once the
+window lists all 173 (each with its bell in the list), the first row clicked, Shift+End selects
+them all, "Schließen" closes them: every row is acknowledged in the table (python3-dbfread), the
+appointment list shows no bell without F5, and the status bar ends with "Bereit", not
+"Moment bitte...". The timer job polls every second (OX_TEST_TIMER_POLL). Screenshots to
+build/shots/use-mends/ (reminders-173, reminders-closed)."""
+
+import os
+import subprocess
+import sys
+import time
+
+import dbfread
+
+import oxtest
+from oxtest import check, require
+from reminder_list_test import caption, lprobe
+from reminders_test import probe as rprobe
+from shell_window_test import clear_settings, reg, set_setting, SETTINGS
+from walkkit import ProbeServer, xdotool
+
+COUNT = 173
+APP_LIST = 1071
+ID_VIEW_APP_LIST = 32790
+BELL = "<1117>"
+SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "use-mends"))
+
+server = None
+
+
+def probe(*args):
+    return server.call(*args)
+
+
+def shot(name):
+    check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(SHOTS, name + ".png"))))
+
+
+def list_rows():
+    """The appointment list's rows as the probe reads them (cells separated by "|")."""
+    lines = probe("listrows", APP_LIST).splitlines()
+    return [line for line in lines[1:] if line.startswith("row ")]
+
+
+def bells():
+    return len([row for row in list_rows() if BELL in row])
+
+
+def table_rows(data):
+    path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
+    return [{k.upper(): v for k, v in r.items()} for r in dbfread.DBF(path, encoding="cp858")]
+
+
+def selected():
+    """How many rows of the collective window are selected."""
+    lines = lprobe("rows", caption(COUNT)).splitlines()
+    return sum(int(line.split()[3]) for line in lines[1:] if line.startswith("row "))
+
+
+def pane():
+    answer = probe("pane", 0)
+    return answer[len("pane="):] if answer.startswith("pane=") else answer
+
+
+def main():
+    folder = oxtest.folder("ox_use_mends_reminders_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    os.makedirs(SHOTS, exist_ok=True)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    os.environ["OX_TEST_TIMER_POLL"] = "1"
+    global server
+    server = ProbeServer()
+    process = None
+    try:
+        written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), "many=%d" % COUNT, timeout=300)
+        require("the fixture's entries", "many %d" % COUNT, written.strip())
+        clear_settings()
+        for name in ("ReminderToFront", "MultiReminderDlg", "LastActiveView"):
+            reg("delete", SETTINGS, "/v", name, "/f")
+        reg("delete", r"HKCU\Software\velmar\chronivo\BrwConfig", "/v", "RemindList", "/f")
+        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+        set_setting("CurrentUser", "REG_SZ", "MEIER")
+        set_setting("PackOnStart", "REG_DWORD", 0)
+        set_setting("MultiReminderDlg", "REG_DWORD", 1)
+        set_setting("ReminderToFront", "REG_DWORD", 1)
+        process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        require("window shows", "window 1", probe("wait"))
+        check("the appointment list", True, probe("viewcmd", ID_VIEW_APP_LIST).startswith("view=3"))
+        require("the collective window lists all", "window",
+                rprobe("wait", caption(COUNT), "120").split(" ")[0])
+        check("every row with its bell", COUNT,
+              oxtest.wait_until(bells, expected=COUNT, timeout=60))
+        shot("reminders-173")
+
+        require("the first row clicked", "clicked", lprobe("click", caption(COUNT), "0"))
+        xdotool("key", "shift+End")
+        require("all rows selected", COUNT, oxtest.wait_until(selected, expected=COUNT, timeout=20))
+        x, y = [int(v) for v in rprobe("point", caption(COUNT), "1").split()[1:3]]
+        xdotool("mousemove", x, y, "click", 1)
+
+        # While the window works the status bar tells how far it is; the texts seen are printed.
+        seen = []
+        deadline = time.time() + oxtest.scaled(180)
+        while time.time() < deadline:
+            text = pane()
+            if not seen or seen[-1] != text:
+                seen.append(text)
+            rows = table_rows(data)
+            if len([r for r in rows if r["STATUS"] == "N"]) == COUNT:
+                break
+            time.sleep(0.2)
+        print("the status bar showed: %s" % seen, flush=True)
+        rows = table_rows(data)
+        check("every reminder acknowledged", [("N", "0")] * COUNT,
+              [(r["STATUS"], r["REMIND"]) for r in rows])
+        check("the window gone from the screen", "count 0",
+              oxtest.wait_until(lambda: rprobe("count", caption(COUNT)), expected="count 0", timeout=30))
+        check("no bell left in the list, without F5", 0, oxtest.wait_until(bells, expected=0, timeout=30))
+        check("the list keeps every entry", COUNT, len(list_rows()))
+        check("the status bar ends with Bereit", "Bereit", oxtest.wait_until(pane, expected="Bereit", timeout=30))
+        shot("reminders-closed")
+        check("Datei > Beenden", "ended 1", probe("exit"))
+        process.wait(timeout=oxtest.scaled(30))
+        process = None
+    finally:
+        if process is not None:
+            probe("command", 32808)
+            try:
+                process.wait(timeout=oxtest.scaled(30))
+            except subprocess.TimeoutExpired:
+                process.kill()
+        for name in ("MultiReminderDlg", "ReminderToFront"):
+            reg("delete", SETTINGS, "/v", name, "/f")
+        subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
+        server.close()
+    return oxtest.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
