@@ -31,6 +31,9 @@ void COrvexDoc::SetHolidayRegion(LPCTSTR lpszCode)
     if (pSettings == NULL || pSettings->m_nHolidayRegion == nRegion)
         return;
     pSettings->m_nHolidayRegion = nRegion;
+    // Stored at once, as Konfiguration's OK stores it: a program that ends without its regular end
+    // keeps what the script chose.
+    pSettings->Save();
     UpdateAllViews(NULL, CMainFrame::kHintSettingsChanged);
 }
 

@@ -82,6 +82,8 @@ CAppSettings::CAppSettings(CDataApplication* pApp) : m_userColors(5), m_pApp(pAp
     m_nWorkDayStart = GetInt("WorkDayStart", 420);
     m_nWorkDayEnd = GetInt("WorkDayEnd", 1080);
     m_nSortOrderTodoBrw = GetInt("SortOrderTodoBrw", 0);
+    // The side view's to-do pane sorted as the to-do list until it gets an order of its own.
+    m_nSortOrderTodoPane = GetInt("SortOrderTodoPane", m_nSortOrderTodoBrw);
     m_nSortOrderAppBrw = GetInt("SortOrderAppBrw", 0);
     m_strFilterUser = GetString("FilterUser");
     m_bNoStart = GetInt("NOS", 0);
@@ -149,6 +151,7 @@ void CAppSettings::Save()
     PutInt("WorkDayStart", m_nWorkDayStart);
     PutInt("WorkDayEnd", m_nWorkDayEnd);
     PutInt("SortOrderTodoBrw", m_nSortOrderTodoBrw);
+    PutInt("SortOrderTodoPane", m_nSortOrderTodoPane);
     PutInt("SortOrderAppBrw", m_nSortOrderAppBrw);
     PutString("FilterUser", m_strFilterUser);
     PutInt("UpdateViewTimer", m_nUpdateViewTimer);

@@ -31,7 +31,9 @@
 //   m_strDefPrnPath        "DefPrnPath"            empty, else ends in "\" (saved as its directory)
 //   m_nWorkDayStart        "WorkDayStart"          420 (minutes after midnight)
 //   m_nWorkDayEnd          "WorkDayEnd"            1080
-//   m_nSortOrderTodoBrw    "SortOrderTodoBrw"      0
+//   m_nSortOrderTodoBrw    "SortOrderTodoBrw"      0 (the to-do list)
+//   m_nSortOrderTodoPane   "SortOrderTodoPane"     the value of "SortOrderTodoBrw" (the side
+//                                                  view's to-do pane)
 //   m_nSortOrderAppBrw     "SortOrderAppBrw"       0
 //   m_strFilterUser        "FilterUser"            empty
 //   m_bNoStart             "NOS"                   0 (read only)
@@ -108,6 +110,7 @@ public:
     int m_nWorkDayStart;
     int m_nWorkDayEnd;
     int m_nSortOrderTodoBrw;
+    int m_nSortOrderTodoPane;
     int m_nSortOrderAppBrw;
     CString m_strFilterUser;
     BOOL m_bNoStart;

@@ -76,7 +76,7 @@ TEST_F(SettingsTest, EmptyRegistryGivesTheDefaults)
         {"UpdateViewTimer", s.m_nUpdateViewTimer, 2}, {"NOUPDTH", s.m_bNoUpdateThread, 0},
         {"ShowDataTip", s.m_bShowDataTip, 1},        {"WeekViewRows", s.m_nWeekViewRows, 7},
         {"MultiReminderDlg", s.m_bMultiReminderDlg, 0}, {"PackOnStart", s.m_bPackOnStart, 1},
-        {"MarkFilterUser", s.m_bMarkFilterUser, 0},
+        {"MarkFilterUser", s.m_bMarkFilterUser, 0},   {"SortOrderTodoPane", s.m_nSortOrderTodoPane, 0},
     };
     for (const Default& d : defaults)
         EXPECT_EQ(d.nExpected, d.nActual) << d.name;
@@ -107,8 +107,11 @@ TEST_F(SettingsTest, StoredValuesAreRead)
     app.WriteProfileInt("Settings", "ShowWeekNr", 2);
     app.WriteProfileInt("Settings", "ColorDayViewBgnd", 0x00FF00);
     app.WriteProfileString("Settings", "WeekViewRows", "5"); // a text is no number: the default
+    app.WriteProfileInt("Settings", "SortOrderTodoBrw", -7);
 
     CAppSettings& s = app.CreateSettings();
+    EXPECT_EQ(-7, s.m_nSortOrderTodoBrw);
+    EXPECT_EQ(-7, s.m_nSortOrderTodoPane) << "the pane sorts as the list until it has an order of its own";
     EXPECT_STREQ("D:\\Daten\\", s.m_strMainPath);
     EXPECT_EQ(10, s.m_rectMain.left);
     EXPECT_EQ(-20, s.m_rectMain.top);
@@ -147,6 +150,7 @@ TEST_F(SettingsTest, ValuesAreWrittenBackAtTheEnd)
     s.m_strFilterUser = "Bernd";
     s.m_nWorkDayEnd = 1200;
     s.m_bMarkFilterUser = 1;
+    s.m_nSortOrderTodoPane = 12;
     // Read only: not written back.
     s.m_strCurrentUser = "Mallory";
     s.m_strCurrentRights = "TTTTTTT";
@@ -164,6 +168,7 @@ TEST_F(SettingsTest, ValuesAreWrittenBackAtTheEnd)
     EXPECT_EQ(0x123456u, StoredInt("ColorDayViewWorkTime"));
     EXPECT_EQ(1200u, StoredInt("WorkDayEnd"));
     EXPECT_EQ(1u, StoredInt("MarkFilterUser"));
+    EXPECT_EQ(12u, StoredInt("SortOrderTodoPane"));
     EXPECT_EQ(15u, StoredInt("DefMoveSpan"));
     EXPECT_EQ(1u, StoredInt("PackOnStart"));
     EXPECT_EQ("Anna", StoredString("CurrentUser"));

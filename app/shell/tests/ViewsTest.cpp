@@ -2738,7 +2738,7 @@ protected:
 
     // A frame of 1024 x 768 whose only view is a list of the class, put in place as the inner frame
     // does it.
-    CViewEntryList* MakeListOf(CRuntimeClass* pClass)
+    CViewEntryList* MakeListOf(CRuntimeClass* pClass, std::function<void(CViewEntryList*)> beforeUpdate = nullptr)
     {
         CCreateContext context;
         context.m_pNewViewClass = pClass;
@@ -2755,6 +2755,8 @@ protected:
         if (pView == NULL)
             return NULL;
         m_pFrame->SetActiveView(pView, FALSE);
+        if (beforeUpdate)
+            beforeUpdate(pView);
         static_cast<CView*>(pView)->OnInitialUpdate();
         oxtest::PumpMessages();
         return pView;
@@ -3033,6 +3035,59 @@ TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
     EXPECT_EQ(10, m_app.GetSettings()->m_nSortOrderTodoBrw);
     pView->GetList()->SetSortOrder(-10);
     EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pView, 9));
+}
+
+// The side view's to-do pane and the to-do list of view mode 4 keep an order each: a sort of one
+// is stored in its own setting and leaves the other's; each loads with its own (the pane starts
+// with the list's when it has none of its own yet).
+TEST_F(ListViewsTest, TheToDoPaneAndTheToDoListKeepTheirOwnSortOrders)
+{
+    std::vector<Entry> entries;
+    for (const char* subject : {"Zehn", "Neun", "Hundert"}) {
+        Entry e{subject};
+        e.todo = true;
+        e.todoState = "I";
+        entries.push_back(e);
+    }
+    Write(entries);
+    ChangeStored(Id("Zehn"), [](CDataAppointment& a) { a.m_nPercentDone = 10; });
+    ChangeStored(Id("Neun"), [](CDataAppointment& a) { a.m_nPercentDone = 9; });
+    ChangeStored(Id("Hundert"), [](CDataAppointment& a) { a.m_nPercentDone = 100; });
+    CAppSettings* pSettings = m_app.GetSettings();
+    pSettings->m_nSortOrderTodoBrw = 5;
+    pSettings->m_nSortOrderTodoPane = 10;
+    Start();
+    const auto sidePane = [](CViewEntryList* pView) { static_cast<CViewTodoList*>(pView)->SetSidePane(); };
+
+    CViewEntryList* pPane = MakeListOf(RUNTIME_CLASS(CViewTodoList), sidePane);
+    ASSERT_NE(nullptr, pPane);
+    EXPECT_EQ(10, pPane->GetList()->GetSortOrder()) << "the pane loads with its own order";
+    EXPECT_EQ((std::vector<std::string>{"9", "10", "100"}), Column(pPane, 9));
+    pPane->GetList()->SetSortOrder(-10);
+    pPane->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+    EXPECT_EQ(-10, pSettings->m_nSortOrderTodoPane);
+    EXPECT_EQ(5, pSettings->m_nSortOrderTodoBrw) << "the list's order stays";
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+    oxtest::PumpMessages();
+    EXPECT_EQ(-10, pSettings->m_nSortOrderTodoPane) << "stored again as the pane goes";
+    EXPECT_EQ(5, pSettings->m_nSortOrderTodoBrw);
+
+    CViewEntryList* pList = MakeListOf(RUNTIME_CLASS(CViewTodoList));
+    ASSERT_NE(nullptr, pList);
+    EXPECT_EQ(5, pList->GetList()->GetSortOrder()) << "the list loads with its own order";
+    pList->GetList()->SetSortOrder(10);
+    pList->SendMessage(WM_BROWSE_SORTCHANGED, 0, 0);
+    EXPECT_EQ(10, pSettings->m_nSortOrderTodoBrw);
+    EXPECT_EQ(-10, pSettings->m_nSortOrderTodoPane) << "the pane's order stays";
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+    oxtest::PumpMessages();
+
+    pPane = MakeListOf(RUNTIME_CLASS(CViewTodoList), sidePane);
+    ASSERT_NE(nullptr, pPane);
+    EXPECT_EQ(-10, pPane->GetList()->GetSortOrder());
+    EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pPane, 9));
 }
 
 // A sort through the list (its comparisons answered by the view without a message each, every

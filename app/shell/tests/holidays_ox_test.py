@@ -8,8 +8,8 @@ to build/shots/holidays/ox-*.png.
 
 1. The script's own OX (started for automation) on a damaged "HolidayRegion": "DE"; holidays by
    date with the region set in capitals or not, none on an ordinary day or before 1990; an
-   unknown code refused with an error that names the codes, the region kept; "" none; "BE"
-   stored when OX ends.
+   unknown code refused with an error that names the codes, the region kept; "" none; a region
+   set is in the registry at once (read by the script while OX runs); "BE" stored when OX ends.
 2. OX started by the user on June 2026: the month view shows no Fronleichnam in Berlin;
    "Konfiguration" shows "Berlin", "Bayern" chosen: the month view, then the week view and the
    navigator show Fronleichnam (4 June) without a restart; "Datei" > "Beenden": "BY" stored.
@@ -51,6 +51,9 @@ check("ordinary", function () { return name(2026, 5, 26); });
 check("evening", function () { return "[" + o.HolidayName(ole(2026, 12, 25) + 0.75) + "]"; });
 o.HolidayRegion = "by";
 check("by", function () { return o.HolidayRegion; });
+check("stored-at-once", function () {
+    return new ActiveXObject("WScript.Shell").RegRead("HKCU\\Software\\velmar\\chronivo\\Settings\\HolidayRegion");
+});
 check("fronleichnam-by", function () { return name(2026, 6, 4); });
 check("unknown", function () { o.HolidayRegion = "XX"; return "set"; });
 check("state-name", function () { o.HolidayRegion = "Bayern"; return "set"; });
@@ -77,6 +80,7 @@ WANTED = {
     "ordinary": "=[]",
     "evening": "=[1. Weihnachtstag]",
     "by": "=BY",
+    "stored-at-once": "=BY",
     "fronleichnam-by": "=[Fronleichnam]",
     "kept": "=BY",
     "none": "=[]",

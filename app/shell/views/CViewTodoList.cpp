@@ -178,7 +178,11 @@ int CViewTodoList::RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded)
     return nOldRow >= 0 ? nOldRow : nLastAdded;
 }
 
-int& CViewTodoList::SortOrderSetting(CAppSettings& settings) const { return settings.m_nSortOrderTodoBrw; }
+int& CViewTodoList::SortOrderSetting(CAppSettings& settings) const
+{
+    // The side view's pane keeps its order apart from the to-do list's, as it keeps its columns.
+    return m_bSidePane ? settings.m_nSortOrderTodoPane : settings.m_nSortOrderTodoBrw;
+}
 
 void CViewTodoList::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {

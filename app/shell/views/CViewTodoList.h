@@ -26,8 +26,8 @@ public:
     static CString StatusText(const CString& strState);
     // Toggles the current row's to-do between done and in progress (the done check cell).
     void ToggleDone(int nRow);
-    // The side view's narrow to-do pane keeps its columns apart from the to-do list of view mode 4
-    // (set before the first initial update).
+    // The side view's narrow to-do pane keeps its columns and its sort order ("SortOrderTodoPane")
+    // apart from the to-do list of view mode 4 (set before the first initial update).
     void SetSidePane() { m_bSidePane = TRUE; }
 
 protected:
