@@ -21,6 +21,7 @@
 #include "CViewDays.h"
 #include "ViewsResource.h"
 #include "DataStrings.h"
+#include "MfxFiles.h"
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
 #include "MfxWindows.h"
@@ -259,7 +260,8 @@ BOOL COrvexApp::InitInstance()
     // 17. The data controller on this thread. A data directory that does not exist is named in one
     // box and ends the start before anything is made there.
     if (!bRegisterOnly) {
-        CString strData = m_pSettings->m_strMainPath;
+        // A relative data directory is the program folder's, whatever folder OX started in.
+        CString strData = MfxFullPath(m_pSettings->m_strMainPath, m_strProgramDirectory);
         CString strDir = strData;
         if (strDir.GetLength() > 3 && (strDir.Right(1) == "\\" || strDir.Right(1) == "/"))
             strDir = strDir.Left(strDir.GetLength() - 1);

@@ -1,6 +1,7 @@
 // The file-name dialog: the common open or save dialog (flags bit 31 asks for save). Its answer is
 // IDOK with the chosen path in the caller's buffer, or IDCANCEL. In unattended mode the answer is
-// VLCT11_FILENAME (IDOK) or, without it, IDCANCEL.
+// VLCT11_FILENAME (IDOK) or, without it, IDCANCEL. The log's line names the title, the flags, the
+// answer, the path chosen and the file proposed (the folder the dialog opens in).
 #include "vlCT11.h"
 
 #include <commdlg.h>
@@ -61,6 +62,6 @@ VLCT11_API int WINAPI CtlGetNameDlgA(HWND owner, const char* title, HINSTANCE in
             answer = ShowDialog(owner, title, instance, initial, filter, flags, buffer, size);
     }
     WriteActivity({"GetNameDlg", TextField(title), HexField(flags), std::to_string(answer),
-                   answer == IDOK ? std::string(buffer) : std::string()});
+                   answer == IDOK ? std::string(buffer) : std::string(), TextField(initial)});
     return answer;
 }

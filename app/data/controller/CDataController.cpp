@@ -15,6 +15,7 @@
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
 #include "DbTableDef.h"
+#include "MfxFiles.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
 {
     m_hFirstLoadGate = bLoadBehind && bHoldFirstLoad ? ::CreateEventA(NULL, TRUE, FALSE, NULL) : NULL;
+    // Absolute from the start: the tables, their side files and the dialogs' table instances are
+    // opened again later, when a file dialog may have moved the current directory.
+    m_strDataPath = MfxFullPath(m_strDataPath);
     if (!m_strDataPath.IsEmpty() && m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
         m_strDataPath += "\\";
     Initialize();

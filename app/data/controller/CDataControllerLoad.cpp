@@ -947,7 +947,7 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
             m_pAppointmentTable->Close();
         if (m_pTodoTable != NULL)
             m_pTodoTable->Close();
-        m_strDataPath = lpszDataPath;
+        m_strDataPath = MfxFullPath(lpszDataPath);
         if (m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
             m_strDataPath += "\\";
         ++m_nDataPathEpoch;

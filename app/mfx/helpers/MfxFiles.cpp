@@ -125,6 +125,31 @@ BOOL MfxGetTempPath(CString& rPath)
     }
 }
 
+CString MfxFullPath(LPCTSTR lpszPath, LPCTSTR lpszBase)
+{
+    CString strPath = lpszPath != NULL ? lpszPath : "";
+    if (strPath.IsEmpty())
+        return strPath;
+    const char c0 = strPath[0];
+    const bool bRooted = c0 == '\\' || c0 == '/';
+    const bool bDrive = strPath.GetLength() >= 2 && strPath[1] == ':' &&
+                        ((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z'));
+    CString strBase = lpszBase != NULL ? lpszBase : "";
+    if (!bRooted && !bDrive && !strBase.IsEmpty()) {
+        if (strBase.Right(1) != "\\" && strBase.Right(1) != "/")
+            strBase += "\\";
+        strPath = strBase + strPath;
+    }
+    CString strFull;
+    const DWORD n = ::GetFullPathNameA(strPath, MAX_PATH, strFull.GetBuffer(MAX_PATH), NULL);
+    if (n == 0 || n >= MAX_PATH) {
+        strFull.ReleaseBuffer(0);
+        return strPath;
+    }
+    strFull.ReleaseBuffer((int)n);
+    return strFull;
+}
+
 int MfxCopyFileLZ(LPCTSTR lpszSource, LPCTSTR lpszTarget, BOOL bFailIfMissing)
 {
     // The files are opened by name without the 128-character limit of LZOpenFile; LZInit then

@@ -1,5 +1,5 @@
-// File helpers: existence, version resource, the temporary folder and copies that expand
-// LZ-compressed files.
+// File helpers: existence, version resource, the temporary folder, absolute paths and copies that
+// expand LZ-compressed files.
 #pragma once
 
 #include <afx.h>
@@ -17,6 +17,11 @@ CString MfxGetFileVersion(LPCTSTR lpszFile);
 // The folder for temporary files (GetTempPath, with its trailing backslash); FALSE when the system
 // gives none.
 BOOL MfxGetTempPath(CString& rPath);
+
+// The path made absolute and plain ("." and ".." resolved): a relative path is taken relative to
+// the folder lpszBase when one is given, else to the current directory (which file dialogs move).
+// An empty path stays empty.
+CString MfxFullPath(LPCTSTR lpszPath, LPCTSTR lpszBase = NULL);
 
 // Copies the file, expanding it when it is LZ-compressed (the format of COMPRESS.EXE). 0 on
 // success; a source that does not exist (file or path not found) gives 0 unless bFailIfMissing

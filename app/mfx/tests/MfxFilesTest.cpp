@@ -1,5 +1,5 @@
-// File helpers: existence, copies that expand LZ-compressed files, the temporary folder and the
-// version resource.
+// File helpers: existence, copies that expand LZ-compressed files, the temporary folder, absolute
+// paths and the version resource.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,6 +126,34 @@ TEST(MfxGetTempPath, AnswersTheSystemsFolder)
     CString path;
     EXPECT_TRUE(MfxGetTempPath(path));
     EXPECT_STREQ(expected, path);
+}
+
+// A relative path is taken relative to the folder given (the program's, for a data directory),
+// else to the current directory at the call: the answer stays where it was when the current
+// directory moves later. Absolute paths and drive paths stay; "." and ".." are resolved.
+TEST(MfxFullPath, RelativeToTheFolderGivenElseTheCurrentDirectory)
+{
+    TempDir dir("mfx");
+    char before[MAX_PATH];
+    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof before, before));
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    char here[MAX_PATH];
+    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof here, here));
+    struct Case {
+        std::string path, base, expected;
+    } cases[] = {
+        {"daten\\", "C:\\Programme\\OX\\", "C:\\Programme\\OX\\daten\\"},
+        {"..\\daten", "C:\\Programme\\OX", "C:\\Programme\\daten"},
+        {".\\daten\\", "", std::string(here) + "\\daten\\"},
+        {"daten", "", std::string(here) + "\\daten"},
+        {"D:\\Daten\\", "C:\\Programme\\OX\\", "D:\\Daten\\"},
+        {"\\\\server\\ox\\", "C:\\Programme\\OX\\", "\\\\server\\ox\\"},
+        {"", "C:\\Programme\\OX\\", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.expected.c_str(), MfxFullPath(c.path.c_str(), c.base.empty() ? NULL : c.base.c_str()))
+            << c.path << " in " << c.base;
+    EXPECT_TRUE(SetCurrentDirectoryA(before));
 }
 
 TEST(MfxGetFileVersion, FromTheTranslationsTableElseTheFirstHexTable)

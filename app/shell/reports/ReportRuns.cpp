@@ -15,10 +15,16 @@ CAppSettings* Settings()
     return pApp != NULL ? pApp->GetSettings() : NULL;
 }
 
-CString DefaultProject()
+// The project offered first: the last one chosen ("DefPrnPath"); before any, OX's data folder,
+// where the engine proposes a new project of the report's kind ("Terminliste.ltd", ...). Never a
+// bare name: that would be the current directory's, the folder of whatever file dialog ran last.
+CString DefaultProject(CDataController* pController)
 {
     CAppSettings* pSettings = Settings();
-    return pSettings != NULL ? pSettings->m_strDefPrnPath : CString();
+    const CString strChosen = pSettings != NULL ? pSettings->m_strDefPrnPath : CString();
+    if (!strChosen.IsEmpty())
+        return strChosen;
+    return pController != NULL ? pController->GetDatabaseDirectory() : CString();
 }
 
 // The setting changes only when the user chose a file.
@@ -44,7 +50,7 @@ int RunReportPrint(CDataController* pController, int nKind, BOOL bSingle, LPCTST
     CReportListJob job(pController, nKind, bSingle, lpszRecordId, FALSE);
     CString strPreview;
     MfxGetTempPath(strPreview);
-    const CString strOffered = DefaultProject();
+    const CString strOffered = DefaultProject(pController);
     CString strProject = strOffered;
     const int nResult = job.Print(nMode, nType, strProject, TRUE, 0x800, 0, pParent, Title(nTitle), TRUE,
                                   lpszMedium != NULL ? lpszMedium : "", strPreview);
@@ -55,7 +61,7 @@ int RunReportPrint(CDataController* pController, int nKind, BOOL bSingle, LPCTST
 int RunReportDesign(CDataController* pController, int nKind, int nMode, int nTypeFlags, UINT nTitle, CWnd* pParent)
 {
     CReportListJob job(pController, nKind, FALSE, "", TRUE);
-    const CString strOffered = DefaultProject();
+    const CString strOffered = DefaultProject(pController);
     CString strProject = strOffered;
     const int nResult = job.Design(nMode, pParent, Title(nTitle), nTypeFlags, strProject, TRUE);
     KeepProject(strOffered, strProject);

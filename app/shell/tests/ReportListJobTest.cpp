@@ -389,6 +389,48 @@ TEST_F(ReportListJobTest, SingleCardsThroughTheController)
     }
 }
 
+// Before any project was chosen, "Druckdefinition wählen" offers OX's data folder, whatever folder
+// a file dialog (an import's) left as the current directory: for a list, a card and the designer;
+// the project chosen there is offered next.
+TEST_F(ReportListJobTest, TheFirstProjectIsOfferedInTheDataFolderWhateverTheCurrentDirectory)
+{
+    Write({Entry{"Zahnarzt"}});
+    Start();
+    m_app.m_pCardPrinter = &m_printer;
+    m_app.GetSettings()->m_strDefPrnPath.Empty();
+    char szBefore[MAX_PATH] = "";
+    ASSERT_NE(0u, GetCurrentDirectoryA(MAX_PATH, szBefore));
+    const std::string elsewhere = m_dir->Path() + "\\Import";
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), NULL));
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.c_str()));
+    // Each dialog is cancelled: nothing is chosen, nothing printed.
+    SetEnvironmentVariableA("RPRECORDER_RESULTS", "RpSelectFileDlgTitleExA=-99,-99,-99");
+    auto offered = [&] {
+        std::vector<std::string> projects;
+        for (const auto& call : Calls())
+            if (call[0] == "RpSelectFileDlgTitleExA" && call.size() > 5)
+                projects.push_back(call[5]);
+        return projects;
+    };
+    RunReportPrint(m_controller.get(), CReportListJob::kAppointments, FALSE, "", 1, 2, 0, "PDF", NULL);
+    m_controller->PrintAppointmentCard(IdText(Id("Zahnarzt")).c_str());
+    RunReportDesign(m_controller.get(), CReportListJob::kTasks, 1, 0x8002, 0, NULL);
+    const std::string data = (LPCTSTR)m_controller->GetDatabaseDirectory();
+    EXPECT_EQ(m_strPath, data);
+    EXPECT_EQ((std::vector<std::string>{data, data, data}), offered());
+    EXPECT_STREQ("", m_app.GetSettings()->m_strDefPrnPath) << "a cancelled choice is no choice";
+
+    // A project chosen (the recorder answers with its name) is offered next.
+    DeleteFileA(m_calls.c_str());
+    const std::string chosen = data + "Terminliste.ltd";
+    SetEnvironmentVariableA("RPRECORDER_RESULTS", "RpSelectFileDlgTitleExA=0,0;RpPrintOptionsDialogA=-99,-99");
+    SetEnvironmentVariableA("RPRECORDER_BUFFER", chosen.c_str());
+    RunReportPrint(m_controller.get(), CReportListJob::kAppointments, FALSE, "", 1, 2, 0, "PDF", NULL);
+    RunReportPrint(m_controller.get(), CReportListJob::kAppointments, FALSE, "", 1, 2, 0, "PDF", NULL);
+    EXPECT_EQ((std::vector<std::string>{data, chosen}), offered());
+    EXPECT_TRUE(SetCurrentDirectoryA(szBefore));
+}
+
 // A card of an entry whose row is gone is not printed empty: the box names the entry, the engine
 // job closes before the run starts, and no card goes out; an appointment's and a to-do's.
 TEST_F(ReportListJobTest, ACardOfAGoneRowIsSkippedAndNamed)

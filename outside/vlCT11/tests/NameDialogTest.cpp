@@ -47,19 +47,21 @@ TEST(CtlGetNameDlgA, AnswersTheScriptedPathWithinTheBuffer)
     }
 }
 
-TEST(CtlGetNameDlgA, LogsTitleFlagsAnswerAndPath)
+TEST(CtlGetNameDlgA, LogsTitleFlagsAnswerPathAndProposal)
 {
     CtlLog log;
     char buffer[261] = "";
     log.SetFileName("C:\\Export\\termine.csv");
-    EXPECT_EQ(IDOK, CtlGetNameDlgA(nullptr, "Speichern unter", nullptr, 0, 0, 0, "", "", kSave | 0x4, buffer, 260));
+    EXPECT_EQ(IDOK, CtlGetNameDlgA(nullptr, "Speichern unter", nullptr, 0, 0, 0, "C:\\Daten\\liste.csv", "",
+                                   kSave | 0x4, buffer, 260));
     log.SetFileName("");
     EXPECT_EQ(IDCANCEL, CtlGetNameDlgA(nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, 0, buffer, 260));
     std::vector<CtlLog::Record> records = log.Records();
     ASSERT_EQ(2u, records.size());
-    EXPECT_EQ((CtlLog::Record{"GetNameDlg", "Speichern unter", "0x80000004", "1", "C:\\Export\\termine.csv"}),
+    EXPECT_EQ((CtlLog::Record{"GetNameDlg", "Speichern unter", "0x80000004", "1", "C:\\Export\\termine.csv",
+                              "C:\\Daten\\liste.csv"}),
               records[0]);
-    EXPECT_EQ((CtlLog::Record{"GetNameDlg", "", "0x0", "2", ""}), records[1]);
+    EXPECT_EQ((CtlLog::Record{"GetNameDlg", "", "0x0", "2", "", ""}), records[1]);
 }
 
 TEST(CtlGetNameDlgA, NoBufferIsNoAnswer)
