@@ -33,6 +33,14 @@ ProgressDialog::~ProgressDialog()
     HWND hwnd = m_hwnd;
     m_hwnd = nullptr;
     SetWindowLongPtrA(hwnd, DWLP_USER, 0); // the procedure no longer reaches this object
+    // The window active, its owner gets the activation before it goes, as a modal dialog's end
+    // gives it: otherwise the system takes it away from the window, and the display's focus may
+    // fall on no window of the program, whose keys then reach nobody.
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    if (owner && GetActiveWindow() == hwnd && IsWindowVisible(owner) && IsWindowEnabled(owner)) {
+        SetActiveWindow(owner);
+        SetForegroundWindow(owner);
+    }
     if (!DestroyWindow(hwnd))
         PostMessageA(hwnd, kDestroyMessage, 0, 0); // a window of another thread ends in its thread
 }
@@ -72,7 +80,10 @@ bool ProgressDialog::Create(HWND owner, const char* caption, const char* text)
     if (!hwnd)
         return false;
     m_hwnd = hwnd;
-    ShowWindow(hwnd, SW_SHOW);
+    // Shown without taking the activation: the caller's window keeps the keys. A box that took
+    // them and went again a moment later could leave the display's focus on no window of the
+    // program (its end and the activation of its owner race with the system's own focus events).
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     Repaint();
     return true;
 }
@@ -136,7 +147,7 @@ INT_PTR CALLBACK ProgressDialog::DialogProc(HWND hwnd, UINT message, WPARAM wPar
         self->m_hwnd = hwnd;
         if (self->m_withBar)
             SendDlgItemMessageA(hwnd, kBarId, PBM_SETRANGE32, 0, 100);
-        return TRUE;
+        return FALSE; // no focus for a control: it would activate the window
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             if (self && self->m_withAbortButton && !self->m_abortRequested) {

@@ -4,7 +4,9 @@
 // at once and DispatchPending hands the window its waiting input.
 //
 // The abort button, Esc and the close box all ask for the abort; the window stays until its
-// owner object destroys it (or the owner window is destroyed).
+// owner object destroys it (or the owner window is destroyed). It shows without taking the
+// activation (the caller's window keeps the keys; a click activates it); destroyed while active,
+// it gives the activation to its owner window first.
 #pragma once
 
 #include <windows.h>

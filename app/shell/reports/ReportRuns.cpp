@@ -6,6 +6,7 @@
 #include "CReportListJob.h"
 #include "CTerminTable.h"
 #include "MfxFiles.h"
+#include "MfxWindows.h"
 
 namespace {
 
@@ -42,11 +43,39 @@ CString Title(UINT nTitle)
     return strTitle;
 }
 
+// The keys go back where they were when a run ends, whichever way out it took: the engine's
+// windows (the options, the print progress, the preview, the designer, a box of its own) may end
+// leaving no window of the program active, and the keys would reach nobody. The window active
+// before the run (the main window, or the entry's dialog for a card) is made active and the
+// foreground window again, and given the focus when nothing in it has it.
+class CKeysBack {
+public:
+    CKeysBack() : m_hWnd(::GetActiveWindow()) {}
+    ~CKeysBack()
+    {
+        if (m_hWnd == NULL || !::IsWindow(m_hWnd) || !::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd))
+            return;
+        if (::GetActiveWindow() != m_hWnd || ::GetForegroundWindow() != m_hWnd) {
+            ::SetActiveWindow(m_hWnd);
+            MfxForceForegroundWindow(CWnd::FromHandle(m_hWnd));
+        }
+        const HWND hFocus = ::GetFocus();
+        if (hFocus == NULL || (hFocus != m_hWnd && !::IsChild(m_hWnd, hFocus)))
+            ::SetFocus(m_hWnd);
+    }
+    CKeysBack(const CKeysBack&) = delete;
+    CKeysBack& operator=(const CKeysBack&) = delete;
+
+private:
+    HWND m_hWnd;
+};
+
 } // namespace
 
 int RunReportPrint(CDataController* pController, int nKind, BOOL bSingle, LPCTSTR lpszRecordId, int nMode, int nType,
                    UINT nTitle, LPCTSTR lpszMedium, CWnd* pParent)
 {
+    CKeysBack keys;
     CReportListJob job(pController, nKind, bSingle, lpszRecordId, FALSE);
     CString strPreview;
     MfxGetTempPath(strPreview);
@@ -60,6 +89,7 @@ int RunReportPrint(CDataController* pController, int nKind, BOOL bSingle, LPCTST
 
 int RunReportDesign(CDataController* pController, int nKind, int nMode, int nTypeFlags, UINT nTitle, CWnd* pParent)
 {
+    CKeysBack keys;
     CReportListJob job(pController, nKind, FALSE, "", TRUE);
     const CString strOffered = DefaultProject(pController);
     CString strProject = strOffered;

@@ -222,6 +222,37 @@ TEST_F(AbortDialog, OutlivesItsOwnerWindow)
     m_started.clear();
 }
 
+// The dialog shows without taking the activation: the window the user works in keeps it (and
+// with it the keys) while the dialog shows and after it went; a dialog the user clicked into gives
+// it back to its owner when it goes.
+TEST_F(AbortDialog, TheOwnerKeepsTheActivation)
+{
+    HWND owner = CreateWindowExA(0, "STATIC", "Arbeitsfenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, owner);
+    std::string why;
+    ASSERT_TRUE(oxtest::BringToForeground(owner, &why)) << why;
+    int handle = Start("Fortschritt", "Text", 2, owner);
+    HWND dialog = FindThreadWindow("Fortschritt");
+    ASSERT_NE(nullptr, dialog);
+    oxtest::PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(owner, GetActiveWindow()) << "while the dialog shows";
+    EXPECT_EQ(0, CtlAbortDlgEnd(handle));
+    oxtest::PumpMessages();
+    EXPECT_EQ(owner, GetActiveWindow()) << "after the dialog went";
+
+    handle = Start("Angeklickt", "Text", 2, owner);
+    dialog = FindThreadWindow("Angeklickt");
+    ASSERT_NE(nullptr, dialog);
+    SetActiveWindow(dialog);
+    ASSERT_EQ(dialog, GetActiveWindow());
+    EXPECT_EQ(0, CtlAbortDlgEnd(handle));
+    EXPECT_EQ(owner, GetActiveWindow()) << "given back to the owner";
+    m_started.clear();
+    DestroyWindow(owner);
+}
+
 TEST_F(AbortDialog, OwnerThatIsNoWindowIsIgnored)
 {
     int handle = Start("Ohne Besitzer", "Text", 2, (HWND)(intptr_t)0x7FFF0001);
