@@ -1,13 +1,21 @@
-"""Closing many reminders at once in OX.exe's collective reminder window, with the real mouse and
-keys: a schedule table of 40 single appointments of MEIER reminded about now
-(ox_reminder_list_fixture many=40; each due reminder takes the main frame half a second and more
-to take in, so the 173 of the report that asked for it would take minutes to arrive),
-"MultiReminderDlg" on, the appointment list shown. Once the
-window lists all 40 (each with its bell in the list), the first row clicked, Shift+End selects
-them all, "Schließen" closes them: every row is acknowledged in the table (python3-dbfread), the
-appointment list shows no bell without F5, and the status bar ends with "Bereit", not
-"Moment bitte...". The timer job polls every second (OX_TEST_TIMER_POLL). Screenshots to
-build/shots/use-mends/ (reminders-many, reminders-closed)."""
+"""Reminders closed in OX.exe with the real mouse and keys; the appointment list shown, the timer
+job polling every second (OX_TEST_TIMER_POLL).
+
+1. One reminder in its own window: the private single appointment "Zahnarzt" of MEIER reminded
+   about now (ox_reminder_list_fixture single), "MultiReminderDlg" off. Once "Erinnerung - Termin"
+   shows, the list shows the entry's bell; a click on "Schließen" acknowledges the row
+   (python3-dbfread) and the list drops the bell without F5 (the list's own reload comes only
+   every two minutes).
+2. Many reminders at once in the collective reminder window: a schedule table of 40 single
+   appointments of MEIER reminded about now (ox_reminder_list_fixture many=40; each due reminder
+   takes the main frame half a second and more to take in, so the 173 of the report that asked
+   for it would take minutes to arrive), "MultiReminderDlg" on. Once the window lists all 40
+   (each with its bell in the list), the first row clicked, Shift+End selects them all,
+   "Schließen" closes them: every row is acknowledged in the table (python3-dbfread), the
+   appointment list shows no bell without F5, and the status bar ends with "Bereit", not
+   "Moment bitte...".
+Screenshots to build/shots/use-mends/ (reminder-one, reminder-one-closed, reminders-many,
+reminders-closed)."""
 
 import os
 import subprocess
@@ -24,6 +32,7 @@ from shell_window_test import clear_settings, reg, set_setting, SETTINGS
 from walkkit import ProbeServer, xdotool
 
 COUNT = 40
+ONE = "Erinnerung - Termin"
 APP_LIST = 1071
 ID_VIEW_APP_LIST = 32790
 BELL = "<1117>"
@@ -66,34 +75,71 @@ def pane():
     return answer[len("pane="):] if answer.startswith("pane=") else answer
 
 
-def main():
-    folder = oxtest.folder("ox_use_mends_reminders_")
-    data = os.path.join(folder, "data")
+def start_ox(folder, data, multi):
+    """OX on the data directory, the reminders in one window each or in the collective one, the
+    appointment list shown."""
+    clear_settings()
+    for name in ("ReminderToFront", "MultiReminderDlg", "LastActiveView"):
+        reg("delete", SETTINGS, "/v", name, "/f")
+    reg("delete", r"HKCU\Software\velmar\chronivo\BrwConfig", "/v", "RemindList", "/f")
+    set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+    set_setting("CurrentUser", "REG_SZ", "MEIER")
+    set_setting("PackOnStart", "REG_DWORD", 0)
+    set_setting("MultiReminderDlg", "REG_DWORD", 1 if multi else 0)
+    set_setting("ReminderToFront", "REG_DWORD", 1)
+    process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    require("window shows", "window 1", probe("wait"))
+    check("the appointment list", True, probe("viewcmd", ID_VIEW_APP_LIST).startswith("view=3"))
+    return process
+
+
+def end_ox(process):
+    check("Datei > Beenden", "ended 1", probe("exit"))
+    process.wait(timeout=oxtest.scaled(30))
+
+
+def one_reminder(folder):
+    # 1. One reminder in its own window closed by "Schließen".
+    data = os.path.join(folder, "one")
     os.mkdir(data)
-    os.makedirs(SHOTS, exist_ok=True)
-    os.environ["VLCT11_UNATTENDED"] = "1"
-    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
-    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
-    os.environ["OX_TEST_TIMER_POLL"] = "1"
-    global server
-    server = ProbeServer()
-    process = None
+    written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), "single", timeout=120)
+    require("the fixture's entry", "single", written.strip().split(" ")[0])
+    process = start_ox(folder, data, False)
     try:
-        written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), "many=%d" % COUNT, timeout=300)
-        require("the fixture's entries", "many %d" % COUNT, written.strip())
-        clear_settings()
-        for name in ("ReminderToFront", "MultiReminderDlg", "LastActiveView"):
-            reg("delete", SETTINGS, "/v", name, "/f")
-        reg("delete", r"HKCU\Software\velmar\chronivo\BrwConfig", "/v", "RemindList", "/f")
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", "MEIER")
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("MultiReminderDlg", "REG_DWORD", 1)
-        set_setting("ReminderToFront", "REG_DWORD", 1)
-        process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        require("window shows", "window 1", probe("wait"))
-        check("the appointment list", True, probe("viewcmd", ID_VIEW_APP_LIST).startswith("view=3"))
+        require("the reminder window shows", "window",
+                oxtest.wait_until(lambda: rprobe("wait", ONE, "5").split(" ")[0], expected="window", timeout=120))
+        check("the entry's bell in the list", 1, oxtest.wait_until(bells, expected=1, timeout=30))
+        shot("reminder-one")
+        x, y = [int(v) for v in rprobe("point", ONE, "1").split()[1:3]]
+        xdotool("mousemove", x, y, "click", 1)
+        check("the window closed", "gone 1", rprobe("gone", ONE, "30"))
+        rows = oxtest.wait_until(lambda: table_rows(data), done=lambda r: r and r[0]["STATUS"] == "N", timeout=30)
+        check("the reminder acknowledged", [("N", "0")], [(r["STATUS"], r["REMIND"]) for r in rows])
+        # The list reloads by itself only every two minutes: a bell gone within seconds went
+        # with the acknowledgement.
+        check("the bell gone from the list, without F5", 0, oxtest.wait_until(bells, expected=0, timeout=20))
+        check("the entry still listed", 1, len(list_rows()))
+        shot("reminder-one-closed")
+        end_ox(process)
+        process = None
+    finally:
+        if process is not None:
+            probe("command", 32808)
+            try:
+                process.wait(timeout=oxtest.scaled(30))
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def many_reminders(folder):
+    # 2. Many reminders closed at once in the collective window.
+    data = os.path.join(folder, "many")
+    os.mkdir(data)
+    written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), "many=%d" % COUNT, timeout=300)
+    require("the fixture's entries", "many %d" % COUNT, written.strip())
+    process = start_ox(folder, data, True)
+    try:
         listed = oxtest.wait_until(lambda: rprobe("count", caption(COUNT)), expected="count 1", timeout=240)
         if listed != "count 1":
             shot("reminders-not-all")
@@ -131,8 +177,7 @@ def main():
         check("the list keeps every entry", COUNT, len(list_rows()))
         check("the status bar ends with Bereit", "Bereit", oxtest.wait_until(pane, expected="Bereit", timeout=30))
         shot("reminders-closed")
-        check("Datei > Beenden", "ended 1", probe("exit"))
-        process.wait(timeout=oxtest.scaled(30))
+        end_ox(process)
         process = None
     finally:
         if process is not None:
@@ -141,6 +186,21 @@ def main():
                 process.wait(timeout=oxtest.scaled(30))
             except subprocess.TimeoutExpired:
                 process.kill()
+
+
+def main():
+    folder = oxtest.folder("ox_use_mends_reminders_")
+    os.makedirs(SHOTS, exist_ok=True)
+    os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    os.environ["OX_TEST_TIMER_POLL"] = "1"
+    global server
+    server = ProbeServer()
+    try:
+        one_reminder(folder)
+        many_reminders(folder)
+    finally:
         for name in ("MultiReminderDlg", "ReminderToFront"):
             reg("delete", SETTINGS, "/v", name, "/f")
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
