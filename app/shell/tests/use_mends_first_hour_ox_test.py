@@ -74,7 +74,16 @@ def type_into(folder, title, item, text, expected=None):
     # (xdotool reads the text in the locale's character set: one that holds the euro sign)
     subprocess.run(["xdotool", "type", "--delay", "80", text], check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     wanted = expected if expected is not None else text
-    return oxtest.wait_until(lambda: item_text(folder, title, item), expected=wanted, timeout=10)
+    got = oxtest.wait_until(lambda: item_text(folder, title, item), expected=wanted, timeout=10)
+    if got != wanted and "\u20ac" in text and got == wanted.replace("\u20ac", ""):
+        # The keyboard has no euro key: xdotool binds a spare key code to the sign for each one
+        # typed and takes it back at once; under load Wine can read that key before the new
+        # mapping and drop it. Typed once more, the whole field replaced.
+        print("harness retry: the display dropped the euro key typed into %d (%r)" % (item, got))
+        xdotool("key", "Home", "shift+End", "BackSpace")
+        subprocess.run(["xdotool", "type", "--delay", "80", text], check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        got = oxtest.wait_until(lambda: item_text(folder, title, item), expected=wanted, timeout=10)
+    return got
 
 
 def table_rows(data, encoding):

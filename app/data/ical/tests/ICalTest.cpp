@@ -126,7 +126,7 @@ TEST(ICalTextTest, CharactersTheTableCannotHoldAreReplacedAndCounted)
     };
     const Case cases[] = {
         {"M\xC3\xA4rz \xC3\x9F", "M\xE4rz \xDF", 0},
-        {"100 \xE2\x82\xAC", "100 ?", 1},            // the euro sign: code page 1252 only
+        {"100 \xE2\x82\xAC", "100 \x80", 0},         // the euro sign: the tables keep it
         {"\xE2\x80\x9E" "Zitat\xE2\x80\x9C", "?Zitat?", 2}, // German quotes: not in code page 850
         {"Smiley \xF0\x9F\x98\x80", "Smiley ?", 1},  // outside the BMP: one character
         {"\xCE\xA9", "?", 1},                        // Omega
