@@ -185,9 +185,11 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
             return 0;
         // The entry is registered again from the row as written (an acknowledged reminder gets no
         // timer) and the views hear of it at once: the lists drop the bell of a single entry now,
-        // not after the next reload pass.
-        if (row->ReadRecord(row->GetRecNo()) == 0)
+        // not after the next reload pass. Its timer goes with the entry registered before.
+        if (row->ReadRecord(row->GetRecNo()) == 0) {
             RegisterRowAgain(bTodo ? TodoSide() : AppointmentSide(), *row, StoredIdText(nRecordId));
+            return 1;
+        }
     }
     m_pTimers->Delete(m_nTimerJob, nRecordId);
     return 1;
