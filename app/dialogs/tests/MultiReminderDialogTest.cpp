@@ -585,7 +585,7 @@ TEST_F(MultiReminder, SpanAndDeleteAreCheckedBeforeAnythingIsSent)
         }
     }
     // The delete question names the entries that go: the one selected as the single window
-    // names it, several after 41006.
+    // names it (a series saying that all of it goes), several after 41006.
     m_log.Clear();
     m_log.SetAnswers("IDNO,IDNO");
     Click(IDC_REMINDER_DELETE);
@@ -593,7 +593,9 @@ TEST_F(MultiReminder, SpanAndDeleteAreCheckedBeforeAnythingIsSent)
     Click(IDC_REMINDER_DELETE);
     auto boxes = Boxes();
     ASSERT_EQ(2u, boxes.size());
-    EXPECT_EQ("Wollen Sie diesen Eintrag wirklich löschen?\\n\\nWochenbesprechung\\n05.03.2024, 14:30 - 15:45", boxes[0][2]);
+    EXPECT_EQ("Wollen Sie diesen Eintrag wirklich löschen?\\n\\nWochenbesprechung\\n05.03.2024, 14:30 - 15:45"
+              "\\n\\nGelöscht wird der ganze Serientermin mit allen seinen Terminen.",
+              boxes[0][2]);
     EXPECT_EQ("0x24", boxes[0][3]);
     EXPECT_EQ("Wollen Sie wirklich die markierten Einträge löschen?\\n\\nWochenbesprechung\\n05.03.2024, 14:30 - 15:45"
               "\\n\\nBetriebsausflug\\n05.03.2024\\n\\nZahnarzt\\n05.03.2024, 14:30 - 15:45",
