@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Checks that the paths the tree's documents name exist.
+
+Every Markdown file of the tree is read (not the build trees, the folders .gitignore keeps out of
+it and hidden folders other than .ci). A back-quoted text outside fenced code blocks is a path when
+its first word holds a slash and begins with a top folder of the tree (`engine/Locks.h`,
+`app/data/`), or with a folder beside the document (`frames/CTkDockBar.cpp` in toolkit/README.md);
+only that first word counts (`tools/test.sh -R engine`), a line number after a colon is dropped.
+Such a path must exist, from the top of the tree or from the document's folder:
+- ending in a slash, as a folder;
+- otherwise as a file or folder, or, when its last part has no extension, as the name of a class
+  or file pair: `app/data/dates/CHolidays` stands for `CHolidays.h`/`.cpp` there. A member after
+  "::" names the class before it (`app/data/records/CTerminTable::SeekUserPart`).
+Globs and placeholders are not paths to check: texts with * ? [ ] { } < > $ % or an ellipsis are
+passed over. Each path that does not exist is printed as <file>:<line>: `<path>` does not exist.
+Before the tree is read, a small tree with a fault of each kind must be caught (a checker that
+lets faults through fails itself)."""
+import fnmatch
+import os
+import re
+import sys
+import tempfile
+
+SKIP_CHARS = set("*?[]{}<>$%…")
+FENCE_RE = re.compile(r"^ {0,3}(```|~~~)")
+# A code span: a run of backticks, text without a blank line, the same run again.
+SPAN_RE = re.compile(r"(?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`)", re.S)
+
+
+def ignored_top_patterns(root):
+    """Patterns of the top folders .gitignore keeps out of the tree (/build*/, /data/)."""
+    patterns = [".git"]
+    path = os.path.join(root, ".gitignore")
+    if os.path.isfile(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("/") and line.endswith("/") and line.count("/") == 2:
+                    patterns.append(line.strip("/"))
+    return patterns
+
+
+def tree_folders(root):
+    """The top folders of the tree: not ignored, not a build tree, not hidden except .ci."""
+    ignored = ignored_top_patterns(root)
+    folders = []
+    for name in sorted(os.listdir(root)):
+        path = os.path.join(root, name)
+        if not os.path.isdir(path) or any(fnmatch.fnmatch(name, p) for p in ignored):
+            continue
+        if (name.startswith(".") and name != ".ci") or os.path.isfile(os.path.join(path, "CMakeCache.txt")):
+            continue
+        folders.append(name)
+    return folders
+
+
+def markdown_files(root, top):
+    files = [os.path.join(root, f) for f in sorted(os.listdir(root)) if f.endswith(".md")]
+    for folder in top:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith(".")
+                                 and not os.path.isfile(os.path.join(dirpath, d, "CMakeCache.txt")))
+            files += [os.path.join(dirpath, f) for f in sorted(filenames) if f.endswith(".md")]
+    return files
+
+
+def spans(text):
+    """(line number, text) of each code span outside fenced blocks."""
+    lines = text.split("\n")
+    fenced = False
+    for i, line in enumerate(lines):
+        if FENCE_RE.match(line):
+            fenced = not fenced
+            lines[i] = ""
+        elif fenced:
+            lines[i] = ""
+    # Paragraphs apart: a code span never crosses a blank line.
+    start = 0
+    while start < len(lines):
+        end = start
+        while end < len(lines) and lines[end].strip():
+            end += 1
+        block = "\n".join(lines[start:end])
+        for m in SPAN_RE.finditer(block):
+            yield start + 1 + block.count("\n", 0, m.start(2)), m.group(2).strip()
+        start = end + 1
+
+
+def path_word(span, top, beside):
+    """The path a span names, or None (top: the tree's top folders; beside: the folders beside
+    the document)."""
+    words = span.split()
+    if not words:
+        return None
+    word = re.sub(r":\d+$", "", words[0].rstrip(",;"))
+    if "/" not in word or any(c in SKIP_CHARS for c in word) or "..." in word.replace("../", ""):
+        return None
+    first = word.split("/")[0]
+    if first in top or first in beside:
+        return word
+    return None
+
+
+def exists(base, word):
+    path = os.path.normpath(os.path.join(base, word.split("::")[0]))
+    if word.endswith("/"):
+        return os.path.isdir(path)
+    if os.path.exists(path):
+        return True
+    folder, name = os.path.split(path)
+    return "." not in name and os.path.isdir(folder) and any(f.startswith(name + ".") for f in os.listdir(folder))
+
+
+def check(root):
+    top = tree_folders(root)
+    errors = []
+    for md in markdown_files(root, top):
+        doc_dir = os.path.dirname(md)
+        beside = top if doc_dir == root else [d for d in os.listdir(doc_dir) if not d.startswith(".")
+                                             and os.path.isdir(os.path.join(doc_dir, d))]
+        with open(md, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for line, span in spans(text):
+            word = path_word(span, top, beside)
+            if word is not None and not (exists(root, word) or exists(doc_dir, word)):
+                errors.append(f"{os.path.relpath(md, root)}:{line}: `{word}` does not exist")
+    return errors
+
+
+def self_test():
+    """A tree with one fault of each kind; answers the faults the checker missed and the sound
+    paths it reported."""
+    with tempfile.TemporaryDirectory() as root:
+        files = {
+            ".gitignore": "/build*/\n/data/\n",
+            "engine/Locks.h": "", "engine/Locks.cpp": "", "app/data/dates/CHolidays.h": "",
+            "app/data/dates/CHolidays.cpp": "", "toolkit/frames/CTkDockBar.cpp": "", "tools/x.sh": "",
+            "build/CMakeCache.txt": "", "build/stale.md": "`engine/Gone.h`\n",
+            "data/notes.md": "`engine/Gone.h`\n", ".hidden/notes.md": "`engine/Gone.h`\n",
+            "README.md": "Sound: `engine/Locks.h`, `engine/`, `engine/Locks.h:12`, `app/data/dates/CHolidays`,\n"
+                         "`app/data/dates/CHolidays::IsHoliday`, ``tools/x.sh -R `a` ``, `bash tools/y.sh`,\n"
+                         "`build/shots/<area>/`, `engine/*.cpp`, `app/data/…`, `data/table.dbf`, `../x/`.\n"
+                         "\n"
+                         "```\n`engine/InFence.h`\n```\n"
+                         "Faults: `engine/Lock.h` (wrong name), `app/data/CHolidays` (moved class),\n"
+                         "`engine/Locks.h/` (a file as folder), `app/data/dates/CHoliday` (no such\n"
+                         "class), `toolkit/frames/CTkDockBar.cpp:7` (sound), `engine/gone/`, `tools/y.sh --x`.\n",
+            "toolkit/README.md": "Sound: `frames/CTkDockBar.cpp`, `toolkit/frames/`, a span over\n"
+                                 "two lines: `frames/\nCTkDockBar.cpp`.\nFault: `frames/CTkDockBars.cpp`.\n",
+        }
+        for name, text in files.items():
+            path = os.path.join(root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        errors = check(root)
+        expected = ["README.md:8: `engine/Lock.h`", "README.md:8: `app/data/CHolidays`",
+                    "README.md:9: `engine/Locks.h/`", "README.md:9: `app/data/dates/CHoliday`",
+                    "README.md:10: `engine/gone/`", "README.md:10: `tools/y.sh`",
+                    "toolkit/README.md:4: `frames/CTkDockBars.cpp`"]
+        missed = [e for e in expected if not any(err.startswith(e + " ") for err in errors)]
+        unexpected = [err for err in errors if not any(err.startswith(e + " ") for e in expected)]
+        return missed, unexpected
+
+
+def main():
+    missed, unexpected = self_test()
+    if missed or unexpected:
+        for e in missed:
+            print(f"self-test: the fault {e} was not found")
+        for e in unexpected:
+            print(f"self-test: a sound path was reported: {e}")
+        return 1
+    root = os.environ.get("OX_SOURCE_DIR") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    errors = check(root)
+    for e in errors:
+        print(e)
+    print(f"{len(errors)} paths that do not exist")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
