@@ -15,53 +15,17 @@ Globs and placeholders are not paths to check: texts with * ? [ ] { } < > $ % or
 passed over. Each path that does not exist is printed as <file>:<line>: `<path>` does not exist.
 Before the tree is read, a small tree with a fault of each kind must be caught (a checker that
 lets faults through fails itself)."""
-import fnmatch
 import os
 import re
 import sys
 import tempfile
 
+import oxtree
+
 SKIP_CHARS = set("*?[]{}<>$%…")
 FENCE_RE = re.compile(r"^ {0,3}(```|~~~)")
 # A code span: a run of backticks, text without a blank line, the same run again.
 SPAN_RE = re.compile(r"(?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`)", re.S)
-
-
-def ignored_top_patterns(root):
-    """Patterns of the top folders .gitignore keeps out of the tree (/build*/, /data/)."""
-    patterns = [".git"]
-    path = os.path.join(root, ".gitignore")
-    if os.path.isfile(path):
-        with open(path, encoding="utf-8") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("/") and line.endswith("/") and line.count("/") == 2:
-                    patterns.append(line.strip("/"))
-    return patterns
-
-
-def tree_folders(root):
-    """The top folders of the tree: not ignored, not a build tree, not hidden except .ci."""
-    ignored = ignored_top_patterns(root)
-    folders = []
-    for name in sorted(os.listdir(root)):
-        path = os.path.join(root, name)
-        if not os.path.isdir(path) or any(fnmatch.fnmatch(name, p) for p in ignored):
-            continue
-        if (name.startswith(".") and name != ".ci") or os.path.isfile(os.path.join(path, "CMakeCache.txt")):
-            continue
-        folders.append(name)
-    return folders
-
-
-def markdown_files(root, top):
-    files = [os.path.join(root, f) for f in sorted(os.listdir(root)) if f.endswith(".md")]
-    for folder in top:
-        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
-            dirnames[:] = sorted(d for d in dirnames if not d.startswith(".")
-                                 and not os.path.isfile(os.path.join(dirpath, d, "CMakeCache.txt")))
-            files += [os.path.join(dirpath, f) for f in sorted(filenames) if f.endswith(".md")]
-    return files
 
 
 def spans(text):
@@ -112,9 +76,10 @@ def exists(base, word):
 
 
 def check(root):
-    top = tree_folders(root)
+    top = oxtree.top_folders(root)
     errors = []
-    for md in markdown_files(root, top):
+    for name in oxtree.tree_files(root, (".md",), top):
+        md = os.path.join(root, name)
         doc_dir = os.path.dirname(md)
         beside = top if doc_dir == root else [d for d in os.listdir(doc_dir) if not d.startswith(".")
                                              and os.path.isdir(os.path.join(doc_dir, d))]
@@ -123,7 +88,7 @@ def check(root):
         for line, span in spans(text):
             word = path_word(span, top, beside)
             if word is not None and not (exists(root, word) or exists(doc_dir, word)):
-                errors.append(f"{os.path.relpath(md, root)}:{line}: `{word}` does not exist")
+                errors.append(f"{name}:{line}: `{word}` does not exist")
     return errors
 
 
