@@ -23,6 +23,7 @@
 #include "ShellResource.h"
 #include "ToolkitResource.h"
 #include "vlCT11.h"
+#include "vlUT11.h"
 
 #include <shellapi.h>
 
@@ -90,6 +91,14 @@ UINT TestInterval(LPCSTR lpszName, UINT nDefault)
             return (UINT)n;
     }
     return nDefault;
+}
+
+// The main window cannot be made without one of its bars: a debug line names the bar that failed,
+// and the window's creation fails (-1).
+int CreationFailed(const char* lpszWhat)
+{
+    UtilDebug("CMainFrame::OnCreate: the %s could not be created\n", lpszWhat);
+    return -1;
 }
 
 // The reminder windows are modeless and live as long as their entries: they are not ended here.
@@ -341,30 +350,30 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     MfxStartMark("frame");
     if (CTkFrameWnd::OnCreate(lpCreateStruct) == -1)
-        return -1;
+        return CreationFailed("frame window");
     MfxStartMark("client");
     // The client area has had its first layout (the side column takes its rows from it); the bars
     // below change the layout four times more: it waits for the last of them.
     m_bHoldLayout = TRUE;
     if (!m_menuBar.CreateEx(this, TBSTYLE_FLAT, kMenuBarStyle, CRect(0, 0, 0, 0), kMenuBarId) ||
         !m_menuBar.LoadMenuBar(IDR_MAINFRAME))
-        return -1;
+        return CreationFailed("menu bar");
     MfxStartMark("menubar");
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
-        return -1;
+        return CreationFailed("toolbar");
     CString strTitle;
     strTitle.LoadString(IDS_TOOLBAR_TITLE);
     m_wndToolBar.SetWindowText(strTitle);
     MfxStartMark("toolbar");
     if (!m_wndFilterBar.Create(this, IDR_MAINFRAME, kFilterBarStyle, ID_VIEW_FILTERBAR))
-        return -1;
+        return CreationFailed("filter bar");
     strTitle.LoadString(IDS_FILTERBAR_TITLE);
     m_wndFilterBar.SetWindowText(strTitle);
     m_wndFilterBar.ModifyTkBarStyle(2, 1, TRUE);
     if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, 4))
-        return -1;
+        return CreationFailed("status bar");
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_NOBORDERS | SBPS_STRETCH, 0);
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 80);
     m_wndStatusBar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 85);
