@@ -261,21 +261,6 @@ def check_afx(afx_root, repo_root, readme):
 
 # --- Self-tests ---------------------------------------------------------------------------------
 
-def write_tree(root, files):
-    for name, text in files.items():
-        path = os.path.join(root, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-
-
-def compare(errors, expected):
-    """The expected faults the checker missed and the errors no fault explains."""
-    missed = [e for e in expected if not any(e in err for err in errors)]
-    unexpected = [err for err in errors if not any(e in err for e in expected)]
-    return missed, unexpected
-
-
 def self_test_rooms():
     """A tree with one fault of each kind among sound includes."""
     table = "\n".join([
@@ -344,8 +329,8 @@ def self_test_rooms():
                 "names gone/, which does not exist", "the room gone stands on nowhere",
                 "the room loop stands on itself"]
     with tempfile.TemporaryDirectory() as root:
-        write_tree(root, files)
-        return compare(check_rooms(root, os.path.join(root, "ARCH.md")), expected)
+        oxtree.write_tree(root, files)
+        return oxtree.compare(check_rooms(root, os.path.join(root, "ARCH.md")), expected)
 
 
 def self_test_afx():
@@ -373,29 +358,14 @@ def self_test_afx():
     with tempfile.TemporaryDirectory() as root:
         for d in AFX_LAYERS:
             os.makedirs(os.path.join(root, "afx", d), exist_ok=True)
-        write_tree(root, files)
-        return compare(check_afx(os.path.join(root, "afx"), root, os.path.join(root, "ARCH.md")), expected)
+        oxtree.write_tree(root, files)
+        return oxtree.compare(check_afx(os.path.join(root, "afx"), root, os.path.join(root, "ARCH.md")), expected)
 
 
-def main():
-    failed = False
-    for name, test in (("rooms", self_test_rooms), ("afx layers", self_test_afx)):
-        missed, unexpected = test()
-        for e in missed:
-            print(f"self-test ({name}): the fault '{e}' was not found")
-        for e in unexpected:
-            print(f"self-test ({name}): a sound file was reported: {e}")
-        failed = failed or bool(missed or unexpected)
-    if failed:
-        return 1
-    root = os.environ.get("OX_SOURCE_DIR") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+def check(root):
     errors = check_rooms(root, os.path.join(root, "docs", "ARCHITECTURE.md"))
-    errors += [f"afx: {e}" for e in check_afx(os.path.join(root, "afx"), root, os.path.join(root, "afx", "README.md"))]
-    for e in errors:
-        print(e)
-    print(f"{len(errors)} layer violations")
-    return 1 if errors else 0
+    return errors + [f"afx: {e}" for e in check_afx(os.path.join(root, "afx"), root, os.path.join(root, "afx", "README.md"))]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(oxtree.run([("rooms", self_test_rooms), ("afx layers", self_test_afx)], check, "layer violations"))

@@ -113,36 +113,13 @@ def self_test():
             "toolkit/README.md": "Sound: `frames/CTkDockBar.cpp`, `toolkit/frames/`, a span over\n"
                                  "two lines: `frames/\nCTkDockBar.cpp`.\nFault: `frames/CTkDockBars.cpp`.\n",
         }
-        for name, text in files.items():
-            path = os.path.join(root, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-        errors = check(root)
         expected = ["README.md:8: `engine/Lock.h`", "README.md:8: `app/data/CHolidays`",
                     "README.md:9: `engine/Locks.h/`", "README.md:9: `app/data/dates/CHoliday`",
                     "README.md:10: `engine/gone/`", "README.md:10: `tools/y.sh`",
                     "toolkit/README.md:4: `frames/CTkDockBars.cpp`"]
-        missed = [e for e in expected if not any(err.startswith(e + " ") for err in errors)]
-        unexpected = [err for err in errors if not any(err.startswith(e + " ") for e in expected)]
-        return missed, unexpected
-
-
-def main():
-    missed, unexpected = self_test()
-    if missed or unexpected:
-        for e in missed:
-            print(f"self-test: the fault {e} was not found")
-        for e in unexpected:
-            print(f"self-test: a sound path was reported: {e}")
-        return 1
-    root = os.environ.get("OX_SOURCE_DIR") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    errors = check(root)
-    for e in errors:
-        print(e)
-    print(f"{len(errors)} paths that do not exist")
-    return 1 if errors else 0
+        oxtree.write_tree(root, files)
+        return oxtree.compare(check(root), expected)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(oxtree.run([("paths", self_test)], check, "paths that do not exist"))

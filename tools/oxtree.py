@@ -1,6 +1,6 @@
-"""The files of the tree that the checks of tools/ read: the top folders that belong to it (not
-the build trees, not the folders .gitignore keeps out of it, no hidden folder but .ci) and the
-files below them."""
+"""What the checks of tools/ share: the files of the tree they read (the top folders that belong
+to it: not the build trees, not the folders .gitignore keeps out of it, no hidden folder but .ci),
+their self-test trees and their run."""
 import fnmatch
 import os
 
@@ -47,3 +47,41 @@ def tree_files(root, endings, top=None):
             rel = os.path.relpath(dirpath, root).replace(os.sep, "/")
             files += [f"{rel}/{f}" for f in sorted(filenames) if f.endswith(endings)]
     return files
+
+
+def write_tree(root, files):
+    """Writes a self-test tree: {path relative to root: text}."""
+    for name, text in files.items():
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def compare(errors, expected):
+    """The expected faults a checker missed and the errors no fault explains."""
+    missed = [e for e in expected if not any(e in err for err in errors)]
+    unexpected = [err for err in errors if not any(e in err for e in expected)]
+    return missed, unexpected
+
+
+def run(self_tests, check, what):
+    """Runs the self-tests ((name, function answering (missed, unexpected))), then, when each
+    caught its faults and nothing else, check(root) over the tree; prints what each found and
+    answers the exit code."""
+    failed = False
+    for name, test in self_tests:
+        missed, unexpected = test()
+        for e in missed:
+            print(f"self-test ({name}): the fault '{e}' was not found")
+        for e in unexpected:
+            print(f"self-test ({name}): a sound file was reported: {e}")
+        failed = failed or bool(missed or unexpected)
+    if failed:
+        return 1
+    root = os.environ.get("OX_SOURCE_DIR") or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    errors = check(root)
+    for e in errors:
+        print(e)
+    print(f"{len(errors)} {what}")
+    return 1 if errors else 0
