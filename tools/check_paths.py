@@ -11,10 +11,12 @@ Such a path must exist, from the top of the tree or from the document's folder:
 - otherwise as a file or folder, or, when its last part has no extension, as the name of a class
   or file pair: `app/data/dates/CHolidays` stands for `CHolidays.h`/`.cpp` there. A member after
   "::" names the class before it (`app/data/records/CTerminTable::SeekUserPart`).
-Globs and placeholders are not paths to check: texts with * ? [ ] { } < > $ % or an ellipsis are
-passed over. Each path that does not exist is printed as <file>:<line>: `<path>` does not exist.
+A glob (* ? [...]) must match a file or folder (`app/shell/reports/ReportEngine.*`).
+Placeholders are not paths to check: texts with { } < > $ % or an ellipsis are passed over
+(`build/shots/<area>/`). Each path that does not exist is printed as <file>:<line>: `<path>` does not exist.
 Before the tree is read, a small tree with a fault of each kind must be caught (a checker that
 lets faults through fails itself)."""
+import glob
 import os
 import re
 import sys
@@ -22,7 +24,8 @@ import tempfile
 
 import oxtree
 
-SKIP_CHARS = set("*?[]{}<>$%…")
+SKIP_CHARS = set("{}<>$%…")
+GLOB_CHARS = set("*?[")
 FENCE_RE = re.compile(r"^ {0,3}(```|~~~)")
 # A code span: a run of backticks, text without a blank line, the same run again.
 SPAN_RE = re.compile(r"(?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`)", re.S)
@@ -67,6 +70,9 @@ def path_word(span, top, beside):
 
 def exists(base, word):
     path = os.path.normpath(os.path.join(base, word.split("::")[0]))
+    if any(c in GLOB_CHARS for c in word):
+        matches = glob.glob(path)
+        return any(os.path.isdir(m) for m in matches) if word.endswith("/") else bool(matches)
     if word.endswith("/"):
         return os.path.isdir(path)
     if os.path.exists(path):
@@ -104,18 +110,19 @@ def self_test():
             "data/notes.md": "`engine/Gone.h`\n", ".hidden/notes.md": "`engine/Gone.h`\n",
             "README.md": "Sound: `engine/Locks.h`, `engine/`, `engine/Locks.h:12`, `app/data/dates/CHolidays`,\n"
                          "`app/data/dates/CHolidays::IsHoliday`, ``tools/x.sh -R `a` ``, `bash tools/y.sh`,\n"
-                         "`build/shots/<area>/`, `engine/*.cpp`, `app/data/…`, `data/table.dbf`, `../x/`.\n"
+                         "`build/shots/<area>/`, `engine/{a,b}.cpp`, `app/data/…`, `data/table.dbf`, `../x/`.\n"
                          "\n"
                          "```\n`engine/InFence.h`\n```\n"
                          "Faults: `engine/Lock.h` (wrong name), `app/data/CHolidays` (moved class),\n"
                          "`engine/Locks.h/` (a file as folder), `app/data/dates/CHoliday` (no such\n"
-                         "class), `toolkit/frames/CTkDockBar.cpp:7` (sound), `engine/gone/`, `tools/y.sh --x`.\n",
+                         "class), `toolkit/frames/CTkDockBar.cpp:7` (sound), `engine/gone/`, `tools/y.sh --x`.\n"
+                         "Globs: `engine/Locks.*` and `app/*/dates/` (sound), `engine/Gone.*` (matches nothing).\n",
             "toolkit/README.md": "Sound: `frames/CTkDockBar.cpp`, `toolkit/frames/`, a span over\n"
                                  "two lines: `frames/\nCTkDockBar.cpp`.\nFault: `frames/CTkDockBars.cpp`.\n",
         }
         expected = ["README.md:8: `engine/Lock.h`", "README.md:8: `app/data/CHolidays`",
                     "README.md:9: `engine/Locks.h/`", "README.md:9: `app/data/dates/CHoliday`",
-                    "README.md:10: `engine/gone/`", "README.md:10: `tools/y.sh`",
+                    "README.md:10: `engine/gone/`", "README.md:10: `tools/y.sh`", "README.md:11: `engine/Gone.*`",
                     "toolkit/README.md:4: `frames/CTkDockBars.cpp`"]
         oxtree.write_tree(root, files)
         return oxtree.compare(check(root), expected)
