@@ -2,7 +2,7 @@
 // into a device context handed to it (WM_PRINTCLIENT, WM_PRINT with PRF_NONCLIENT), and whether a
 // layered window with per-pixel alpha blends with what lies behind it. The answers decide how the
 // popup hook composes its first paint and which kind of shadow the shadow manager shows; the
-// tests assert the answers the toolkit relies on (see toolkit/README.md, popup painting).
+// tests assert the answers the toolkit relies on (see toolkit/menus/README.md, popup painting).
 #include <gtest/gtest.h>
 
 #include <windows.h>
