@@ -530,17 +530,66 @@ void CTkDockBar::SizeRowDockWindows(int nRowStart, int nAvail, BOOL bHorz)
     }
 }
 
-CSize CTkDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
-{
-    if (m_hWnd != NULL)
-        InvalidateRect(NULL, FALSE);
-    CSize sizeResult = CControlBar::CalcFixedLayout(bStretch, bHorz);
+// ---- the fixed layout, step by step ------------------------------------------------------------
 
+// The state of one CalcFixedLayout: where the next bar goes along the row (x when horizontal) and
+// across the rows, the current row's bars and trackers, and the borders computed for the bars.
+struct CTkDockBar::FixedLayout {
+    FixedLayout(CTkDockBar& barLaidOut, CSize sizeStart, BOOL bHorzLayout);
+    FixedLayout(const FixedLayout&) = delete;
+    FixedLayout& operator=(const FixedLayout&) = delete;
+
+    void PlaceRows();
+    void EndRow();
+    void EndLastWindowRow();
+    void AddEdgeBelowLastRow();
+    void ApplyBorders();
+    void StretchRowTrackers();
+
+    void MoveMenuBarToOwnRow(int nPos, CControlBar* pBar);
+    void BeginRow(int nPos);
+    void AddTrackerBefore(CControlBar* pBar, CTkDockWindow* pWindow, int nPos);
+    CSize BarSize(CControlBar* pBar, CTkDockWindow* pWindow);
+    int FitToolBarToRow(CControlBar* pBar, int nPos, int nStart, int nLength);
+    void PlaceBar(CControlBar* pBar, CRect rect, const CRect& rectBar, int nStart, int nLength);
+    void RemoveBorder(CControlBar* pBar, DWORD dwBits);
+    void AddTracker(CTkDockTracker* pTracker) { bar.m_arrTrackers.Add(pTracker); }
+
+    CTkDockBar& bar;
+    const BOOL bHorz;
+    CSize sizeResult;
+    int nAvail;
+    UINT nID;
+    BOOL bNearEdgeFirst;
+    AFX_SIZEPARENTPARAMS layout;
+    int nAlong;
+    int nAcross;
+    int nRowThickness;
+    int nOverlapAlong;
+    int nOverlapAcross;
+    BOOL bRowStarted;
+    BOOL bWrapped;
+    BOOL bAnyRow;
+    BOOL bFirstRow;
+    BOOL bPrevRowHadWindows;
+    int nRowWindows;   // visible docking windows of the current row
+    int nWindowsDone;  // of them, laid out
+    CControlBar* pPrevBar;
+    CControlBar* pLastBar;
+    CPtrArray arrRowTrackers;  // bar trackers of the current row (their far edge comes at its end)
+    CPtrArray arrRowBars;
+    CMap<CControlBar*, CControlBar*, DWORD, DWORD> mapBorders;
+    BOOL bStop;  // the menu bar was moved into a row of its own: the layout is made again
+};
+
+CTkDockBar::FixedLayout::FixedLayout(CTkDockBar& barLaidOut, CSize sizeStart, BOOL bHorzLayout)
+    : bar(barLaidOut), bHorz(bHorzLayout), sizeResult(sizeStart)
+{
     CSize sizeAvail(0, 0);
-    if (!m_rectLayout.IsRectEmpty()) {
-        sizeAvail = m_rectLayout.Size();
+    if (!bar.m_rectLayout.IsRectEmpty()) {
+        sizeAvail = bar.m_rectLayout.Size();
     } else {
-        CFrameWnd* pFrame = GetDockingFrame();
+        CFrameWnd* pFrame = bar.GetDockingFrame();
         if (pFrame != NULL) {
             CRect rect;
             pFrame->GetClientRect(&rect);
@@ -549,95 +598,49 @@ CSize CTkDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     }
     if (!bHorz)
         sizeAvail.cy -= 2;
-    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
-    const UINT nID = (UINT)GetDlgCtrlID();
-    const BOOL bNearEdgeFirst = nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_LEFT;
+    nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
+    nID = (UINT)bar.GetDlgCtrlID();
+    bNearEdgeFirst = nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_LEFT;
 
-    AFX_SIZEPARENTPARAMS layout;
     memset(&layout, 0, sizeof(layout));
-    layout.hDWP = m_bLayoutQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
-    DeleteTrackers();
+    layout.hDWP = bar.m_bLayoutQuery ? NULL : ::BeginDeferWindowPos((int)bar.m_arrBars.GetSize());
 
-    // along (x when horizontal) and across the rows
-    int nAlong = bHorz ? 0 : -1;
-    int nAcross = bHorz ? -1 : (nID == AFX_IDW_DOCKBAR_RIGHT ? -1 : 0);
-    int nRowThickness = 0;
-    int nOverlapAlong = 0, nOverlapAcross = 0;
-    BOOL bRowStarted = FALSE;
-    BOOL bWrapped = FALSE;
-    BOOL bAnyRow = FALSE;
-    BOOL bFirstRow = TRUE;
-    BOOL bPrevRowHadWindows = FALSE;
-    int nRowWindows = 0;    // visible docking windows of the current row
-    int nWindowsDone = 0;   // of them, laid out
-    CControlBar* pPrevBar = NULL;
-    CControlBar* pLastBar = NULL;
-    CPtrArray arrRowTrackers; // bar trackers of the current row (their far edge comes at its end)
-    CPtrArray arrRowBars;
-    CMap<CControlBar*, CControlBar*, DWORD, DWORD> mapBorders;
-    BOOL bStop = FALSE;
+    nAlong = bHorz ? 0 : -1;
+    nAcross = bHorz ? -1 : (nID == AFX_IDW_DOCKBAR_RIGHT ? -1 : 0);
+    nRowThickness = 0;
+    nOverlapAlong = 0;
+    nOverlapAcross = 0;
+    bRowStarted = FALSE;
+    bWrapped = FALSE;
+    bAnyRow = FALSE;
+    bFirstRow = TRUE;
+    bPrevRowHadWindows = FALSE;
+    nRowWindows = 0;
+    nWindowsDone = 0;
+    pPrevBar = NULL;
+    pLastBar = NULL;
+    bStop = FALSE;
+}
 
-    auto removeBorder = [&](CControlBar* pBar, DWORD dwBits) {
-        DWORD dw = CBRS_BORDER_ANY;
-        mapBorders.Lookup(pBar, dw);
-        mapBorders[pBar] = dw & ~dwBits;
-    };
-    auto addTracker = [&](CTkDockTracker* pTracker) { m_arrTrackers.Add(pTracker); };
-    auto endRow = [&]() {
-        if (bHorz) {
-            if (AsDockWindow(pLastBar) != NULL && nAlong >= nAvail)
-                removeBorder(pLastBar, CBRS_BORDER_RIGHT);
-            if (bFirstRow)
-                for (int i = 0; i < arrRowBars.GetSize(); i++)
-                    if (AsDockWindow((CControlBar*)arrRowBars[i]) != NULL)
-                        removeBorder((CControlBar*)arrRowBars[i], CBRS_BORDER_TOP);
-            sizeResult.cx = Max(sizeResult.cx, nAlong);
-            nAcross += nRowThickness - nOverlapAcross;
-            sizeResult.cy = Max(sizeResult.cy, nAcross);
-            nAlong = -nOverlapAlong;
-        } else {
-            if (nRowWindows > 0 && GetDockingFrame() != NULL && GetDockingFrame()->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM) == NULL &&
-                pLastBar != NULL)
-                removeBorder(pLastBar, CBRS_BORDER_BOTTOM);
-            if (bFirstRow)
-                for (int i = 0; i < arrRowBars.GetSize(); i++)
-                    if (AsDockWindow((CControlBar*)arrRowBars[i]) != NULL)
-                        removeBorder((CControlBar*)arrRowBars[i], CBRS_BORDER_LEFT);
-            nAcross += nRowThickness - nOverlapAlong;
-            sizeResult.cx = Max(sizeResult.cx, nAcross);
-            sizeResult.cy = Max(sizeResult.cy, nAlong);
-            nAlong = -1 - nOverlapAcross;
-        }
-        for (int i = 0; i < arrRowTrackers.GetSize(); i++) {
-            CTkDockTracker* pTracker = (CTkDockTracker*)arrRowTrackers[i];
-            if (bHorz)
-                pTracker->m_rect.bottom = nAcross;
-            else
-                pTracker->m_rect.right = nAcross;
-        }
-        arrRowTrackers.RemoveAll();
-        bPrevRowHadWindows = nRowWindows > 0;
-        bFirstRow = FALSE;
-        bAnyRow = TRUE;
-        bRowStarted = FALSE;
-        nRowThickness = 0;
-        nRowWindows = 0;
-        nWindowsDone = 0;
-        pPrevBar = NULL;
-        pLastBar = NULL;
-        arrRowBars.RemoveAll();
-    };
+void CTkDockBar::FixedLayout::RemoveBorder(CControlBar* pBar, DWORD dwBits)
+{
+    DWORD dw = CBRS_BORDER_ANY;
+    mapBorders.Lookup(pBar, dw);
+    mapBorders[pBar] = dw & ~dwBits;
+}
 
-    for (int nPos = 0; nPos < m_arrBars.GetSize() && !bStop; nPos++) {
-        void* pEntry = m_arrBars[nPos];
+void CTkDockBar::FixedLayout::PlaceRows()
+{
+    for (int nPos = 0; nPos < bar.m_arrBars.GetSize() && !bStop; nPos++) {
+        void* pEntry = bar.m_arrBars[nPos];
         if (pEntry == NULL) {
             if (nRowThickness > 0)
-                endRow();
+                EndRow();
             else
                 bRowStarted = FALSE;
             continue;
         }
-        CControlBar* pBar = GetDockedControlBar(nPos);
+        CControlBar* pBar = bar.GetDockedControlBar(nPos);
         if (pBar == NULL || pBar->m_hWnd == NULL)
             continue;
         if (!pBar->IsVisible()) {
@@ -645,168 +648,257 @@ CSize CTkDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             continue;
         }
         if (bRowStarted && pBar->IsKindOf(RUNTIME_CLASS(CTkMenuBar))) {
-            // the menu bar always has a row of its own, in front of the bars it was placed with
-            int nStart = RowStart(nPos);
-            m_arrBars.RemoveAt(nPos);
-            m_arrBars.InsertAt(nStart, (void*)NULL);
-            m_arrBars.InsertAt(nStart, (void*)pBar);
-            CFrameWnd* pFrame = GetDockingFrame();
-            if (pFrame != NULL)
-                pFrame->DelayRecalcLayout();
+            MoveMenuBarToOwnRow(nPos, pBar);
             bStop = TRUE;
             break;
         }
         CTkDockWindow* pWindow = AsDockWindow(pBar);
-        if (!bRowStarted) {
-            bRowStarted = TRUE;
-            int nRowStart = RowStart(nPos);
-            CPtrArray arrWindows;
-            GetRowDockWindows(nRowStart, arrWindows);
-            nRowWindows = (int)arrWindows.GetSize();
-            if ((bNearEdgeFirst && bPrevRowHadWindows) || (!bNearEdgeFirst && nRowWindows > 0)) {
-                CTkDockTracker* pTracker = new CTkRowTracker(this, bHorz ? 2 : 1, bNearEdgeFirst ? RowStart(nRowStart - 1 > 0 ? nRowStart - 2 : 0) : nRowStart);
-                pTracker->m_rect = bHorz ? CRect(0, nAcross, nAvail, nAcross + kTrackerSize) : CRect(nAcross, 0, nAcross + kTrackerSize, nAvail);
-                addTracker(pTracker);
-                nAcross += bHorz ? kTrackerSize : kTrackerSize + 1;
-            }
-            if (nRowWindows > 0)
-                SizeRowDockWindows(nRowStart, nAvail, bHorz);
-        }
+        if (!bRowStarted)
+            BeginRow(nPos);
         const BOOL bToolkit = pBar->IsKindOf(RUNTIME_CLASS(CTkControlBar));
         nOverlapAlong = bToolkit ? 0 : 2 * ::GetSystemMetrics(bHorz ? SM_CXBORDER : SM_CYBORDER);
         nOverlapAcross = bToolkit ? 0 : 2;
+        AddTrackerBefore(pBar, pWindow, nPos);
 
-        // a tracker before a docking window that follows another, or after one when more follow
-        if ((AsDockWindow(pPrevBar) != NULL && nWindowsDone < nRowWindows) || (pWindow != NULL && nWindowsDone > 0)) {
-            CTkDockTracker* pTracker = new CTkBarTracker(this, bHorz ? 1 : 2, nPos);
-            pTracker->m_rect = bHorz ? CRect(nAlong, nAcross, nAlong + kTrackerSize, nAcross) : CRect(nAcross, nAlong, nAcross, nAlong + kTrackerSize);
-            addTracker(pTracker);
-            arrRowTrackers.Add(pTracker);
-            removeBorder(pBar, bHorz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP);
-            removeBorder(pPrevBar, bHorz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM);
-            nAlong += kTrackerSize;
-        }
-
-        CSize size;
-        if (pWindow != NULL) {
-            CSize sizeDocked = pWindow->GetDockedSize(bHorz);
-            size = bHorz ? sizeDocked : CSize(sizeDocked.cy, sizeDocked.cx);
-            pWindow->m_barPosition.nValue1 = nRowWindows == 1 ? 1 : 0;
-            nWindowsDone++;
-        } else {
-            DWORD dwMode;
-            if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING))
-                dwMode = LM_HORZ | LM_MRUWIDTH;
-            else if (pBar->m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
-                dwMode = LM_HORZ | LM_HORZDOCK;
-            else
-                dwMode = LM_VERTDOCK;
-            size = pBar->CalcDynamicLayout(-1, dwMode);
-        }
+        CSize size = BarSize(pBar, pWindow);
         CRect rect = bHorz ? CRect(CPoint(nAlong, nAcross), size) : CRect(CPoint(nAcross, nAlong), size);
         CRect rectBar;
         pBar->GetWindowRect(&rectBar);
-        ScreenToClient(&rectBar);
+        bar.ScreenToClient(&rectBar);
 
         // along the row, told as x (the same with y when vertical)
         int nStart = bHorz ? rect.left : rect.top;
         int nLength = bHorz ? rect.Width() : rect.Height();
         int nBarStart = bHorz ? rectBar.left : rectBar.top;
-        if (nBarStart > nStart && !m_bFloating && nRowWindows == 0) {
+        if (nBarStart > nStart && !bar.m_bFloating && nRowWindows == 0) {
             nStart = nBarStart;
             mapBorders[pBar] = CBRS_BORDER_ANY;
         }
-        if (nStart + nLength > nAvail && !m_bFloating)
+        if (nStart + nLength > nAvail && !bar.m_bFloating)
             nStart = Max(nAvail - nLength - nOverlapAlong, nAlong);
         if (bWrapped) {
             nStart = -nOverlapAlong;
             bWrapped = FALSE;
-        } else if (nStart >= nAvail - nOverlapAlong && nPos > 0 && m_arrBars[nPos - 1] != NULL) {
+        } else if (nStart >= nAvail - nOverlapAlong && nPos > 0 && bar.m_arrBars[nPos - 1] != NULL) {
             // it wraps into a new row; the row end comes next, then this bar again
-            m_arrBars.InsertAt(nPos, (void*)NULL);
-            CFrameWnd* pFrame = GetDockingFrame();
+            bar.m_arrBars.InsertAt(nPos, (void*)NULL);
+            CFrameWnd* pFrame = bar.GetDockingFrame();
             if (pFrame != NULL)
                 pFrame->DelayRecalcLayout();
             bWrapped = TRUE;
             nPos--;
             continue;
         }
-        // the last toolbar of a row hides buttons behind its chevron when the row is too short
-        if (pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)) && ((CTkToolBar*)pBar)->m_pExpButton != NULL) {
-            CTkToolBar* pToolBar = (CTkToolBar*)pBar;
-            BOOL bLast = TRUE;
-            for (int nNext = nPos + 1; nNext < m_arrBars.GetSize() && m_arrBars[nNext] != NULL; nNext++) {
-                CControlBar* pNext = GetDockedControlBar(nNext);
-                if (pNext != NULL && pNext->m_hWnd != NULL && pNext->IsVisible()) {
-                    bLast = FALSE;
-                    break;
-                }
-            }
-            if (!bLast)
-                nLength = pToolBar->ShowButtonsForRoom(nLength, 32767, bHorz);
-            else if (nStart + nLength > nAvail)
-                nLength = pToolBar->HideButtonsForRoom(nLength, nAvail - nStart, bHorz);
-            else
-                nLength = pToolBar->ShowButtonsForRoom(nLength, nAvail - nStart, bHorz);
+        nLength = FitToolBarToRow(pBar, nPos, nStart, nLength);
+        PlaceBar(pBar, rect, rectBar, nStart, nLength);
+    }
+}
+
+// The menu bar always has a row of its own, in front of the bars it was placed with.
+void CTkDockBar::FixedLayout::MoveMenuBarToOwnRow(int nPos, CControlBar* pBar)
+{
+    int nStart = bar.RowStart(nPos);
+    bar.m_arrBars.RemoveAt(nPos);
+    bar.m_arrBars.InsertAt(nStart, (void*)NULL);
+    bar.m_arrBars.InsertAt(nStart, (void*)pBar);
+    CFrameWnd* pFrame = bar.GetDockingFrame();
+    if (pFrame != NULL)
+        pFrame->DelayRecalcLayout();
+}
+
+// A row of docking windows gets a row tracker on the side away from the frame's edge, and its
+// windows their lengths.
+void CTkDockBar::FixedLayout::BeginRow(int nPos)
+{
+    bRowStarted = TRUE;
+    int nRowStart = bar.RowStart(nPos);
+    CPtrArray arrWindows;
+    bar.GetRowDockWindows(nRowStart, arrWindows);
+    nRowWindows = (int)arrWindows.GetSize();
+    if ((bNearEdgeFirst && bPrevRowHadWindows) || (!bNearEdgeFirst && nRowWindows > 0)) {
+        CTkDockTracker* pTracker = new CTkRowTracker(&bar, bHorz ? 2 : 1, bNearEdgeFirst ? bar.RowStart(nRowStart - 1 > 0 ? nRowStart - 2 : 0) : nRowStart);
+        pTracker->m_rect = bHorz ? CRect(0, nAcross, nAvail, nAcross + kTrackerSize) : CRect(nAcross, 0, nAcross + kTrackerSize, nAvail);
+        AddTracker(pTracker);
+        nAcross += bHorz ? kTrackerSize : kTrackerSize + 1;
+    }
+    if (nRowWindows > 0)
+        bar.SizeRowDockWindows(nRowStart, nAvail, bHorz);
+}
+
+// A tracker before a docking window that follows another, or after one when more follow.
+void CTkDockBar::FixedLayout::AddTrackerBefore(CControlBar* pBar, CTkDockWindow* pWindow, int nPos)
+{
+    if (!((AsDockWindow(pPrevBar) != NULL && nWindowsDone < nRowWindows) || (pWindow != NULL && nWindowsDone > 0)))
+        return;
+    CTkDockTracker* pTracker = new CTkBarTracker(&bar, bHorz ? 1 : 2, nPos);
+    pTracker->m_rect = bHorz ? CRect(nAlong, nAcross, nAlong + kTrackerSize, nAcross) : CRect(nAcross, nAlong, nAcross, nAlong + kTrackerSize);
+    AddTracker(pTracker);
+    arrRowTrackers.Add(pTracker);
+    RemoveBorder(pBar, bHorz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP);
+    RemoveBorder(pPrevBar, bHorz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM);
+    nAlong += kTrackerSize;
+}
+
+// A docking window's size as the row sizing left it, a bar's as it asks in its docked mode.
+CSize CTkDockBar::FixedLayout::BarSize(CControlBar* pBar, CTkDockWindow* pWindow)
+{
+    if (pWindow != NULL) {
+        CSize sizeDocked = pWindow->GetDockedSize(bHorz);
+        pWindow->m_barPosition.nValue1 = nRowWindows == 1 ? 1 : 0;
+        nWindowsDone++;
+        return bHorz ? sizeDocked : CSize(sizeDocked.cy, sizeDocked.cx);
+    }
+    DWORD dwMode;
+    if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING))
+        dwMode = LM_HORZ | LM_MRUWIDTH;
+    else if (pBar->m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM))
+        dwMode = LM_HORZ | LM_HORZDOCK;
+    else
+        dwMode = LM_VERTDOCK;
+    return pBar->CalcDynamicLayout(-1, dwMode);
+}
+
+// The last toolbar of a row hides buttons behind its chevron when the row is too short; every
+// other chevron toolbar shows them all again. Answers the bar's length along the row.
+int CTkDockBar::FixedLayout::FitToolBarToRow(CControlBar* pBar, int nPos, int nStart, int nLength)
+{
+    if (!pBar->IsKindOf(RUNTIME_CLASS(CTkToolBar)) || ((CTkToolBar*)pBar)->m_pExpButton == NULL)
+        return nLength;
+    CTkToolBar* pToolBar = (CTkToolBar*)pBar;
+    BOOL bLast = TRUE;
+    for (int nNext = nPos + 1; nNext < bar.m_arrBars.GetSize() && bar.m_arrBars[nNext] != NULL; nNext++) {
+        CControlBar* pNext = bar.GetDockedControlBar(nNext);
+        if (pNext != NULL && pNext->m_hWnd != NULL && pNext->IsVisible()) {
+            bLast = FALSE;
+            break;
         }
+    }
+    if (!bLast)
+        return pToolBar->ShowButtonsForRoom(nLength, 32767, bHorz);
+    if (nStart + nLength > nAvail)
+        return pToolBar->HideButtonsForRoom(nLength, nAvail - nStart, bHorz);
+    return pToolBar->ShowButtonsForRoom(nLength, nAvail - nStart, bHorz);
+}
+
+// Moves the bar to [nStart, nStart + nLength) along the row and goes on after it.
+void CTkDockBar::FixedLayout::PlaceBar(CControlBar* pBar, CRect rect, const CRect& rectBar, int nStart, int nLength)
+{
+    if (bHorz)
+        rect = CRect(nStart, rect.top, nStart + nLength, rect.bottom);
+    else
+        rect = CRect(rect.left, nStart, rect.right, nStart + nLength);
+    if (rect != rectBar) {
+        if (!bar.m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext != NULL)
+            pBar->m_pDockContext->m_rectMRUDockPos = rect;
+        AfxRepositionWindow(&layout, pBar->m_hWnd, &rect);
+    }
+    nAlong = nStart + nLength - nOverlapAlong;
+    nRowThickness = Max(nRowThickness, bHorz ? rect.Height() : rect.Width());
+    pBar->RecalcDelayShow(&layout);
+    arrRowBars.Add(pBar);
+    pPrevBar = pBar;
+    pLastBar = pBar;
+}
+
+// A row ends: the borders of its docking windows at the frame's edges go, its bar trackers reach
+// across it, and the next row starts after it.
+void CTkDockBar::FixedLayout::EndRow()
+{
+    if (bHorz) {
+        if (AsDockWindow(pLastBar) != NULL && nAlong >= nAvail)
+            RemoveBorder(pLastBar, CBRS_BORDER_RIGHT);
+        if (bFirstRow)
+            for (int i = 0; i < arrRowBars.GetSize(); i++)
+                if (AsDockWindow((CControlBar*)arrRowBars[i]) != NULL)
+                    RemoveBorder((CControlBar*)arrRowBars[i], CBRS_BORDER_TOP);
+        sizeResult.cx = Max(sizeResult.cx, nAlong);
+        nAcross += nRowThickness - nOverlapAcross;
+        sizeResult.cy = Max(sizeResult.cy, nAcross);
+        nAlong = -nOverlapAlong;
+    } else {
+        if (nRowWindows > 0 && bar.GetDockingFrame() != NULL && bar.GetDockingFrame()->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM) == NULL &&
+            pLastBar != NULL)
+            RemoveBorder(pLastBar, CBRS_BORDER_BOTTOM);
+        if (bFirstRow)
+            for (int i = 0; i < arrRowBars.GetSize(); i++)
+                if (AsDockWindow((CControlBar*)arrRowBars[i]) != NULL)
+                    RemoveBorder((CControlBar*)arrRowBars[i], CBRS_BORDER_LEFT);
+        nAcross += nRowThickness - nOverlapAlong;
+        sizeResult.cx = Max(sizeResult.cx, nAcross);
+        sizeResult.cy = Max(sizeResult.cy, nAlong);
+        nAlong = -1 - nOverlapAcross;
+    }
+    for (int i = 0; i < arrRowTrackers.GetSize(); i++) {
+        CTkDockTracker* pTracker = (CTkDockTracker*)arrRowTrackers[i];
         if (bHorz)
-            rect = CRect(nStart, rect.top, nStart + nLength, rect.bottom);
+            pTracker->m_rect.bottom = nAcross;
         else
-            rect = CRect(rect.left, nStart, rect.right, nStart + nLength);
-        if (rect != rectBar) {
-            if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext != NULL)
-                pBar->m_pDockContext->m_rectMRUDockPos = rect;
-            AfxRepositionWindow(&layout, pBar->m_hWnd, &rect);
-        }
-        nAlong = nStart + nLength - nOverlapAlong;
-        nRowThickness = Max(nRowThickness, bHorz ? rect.Height() : rect.Width());
-        pBar->RecalcDelayShow(&layout);
-        arrRowBars.Add(pBar);
-        pPrevBar = pBar;
-        pLastBar = pBar;
+            pTracker->m_rect.right = nAcross;
     }
-    if (!bStop && nRowThickness > 0)
-        endRow();
+    arrRowTrackers.RemoveAll();
+    bPrevRowHadWindows = nRowWindows > 0;
+    bFirstRow = FALSE;
+    bAnyRow = TRUE;
+    bRowStarted = FALSE;
+    nRowThickness = 0;
+    nRowWindows = 0;
+    nWindowsDone = 0;
+    pPrevBar = NULL;
+    pLastBar = NULL;
+    arrRowBars.RemoveAll();
+}
 
-    // after the last row of docking windows
-    if (!bStop && bPrevRowHadWindows) {
-        if (bNearEdgeFirst) {
-            int nLastStart = RowStart(Max((int)m_arrBars.GetSize() - 2, 0));
-            CTkDockTracker* pTracker = new CTkRowTracker(this, bHorz ? 2 : 1, nLastStart);
-            pTracker->m_rect = bHorz ? CRect(0, nAcross, nAvail, nAcross + kTrackerSize) : CRect(nAcross, 0, nAcross + kTrackerSize, nAvail);
-            addTracker(pTracker);
-            if (bHorz)
-                sizeResult.cy += 5;
-            else
-                sizeResult.cx += 5;
-        }
-        for (int nPos = RowStart(Max((int)m_arrBars.GetSize() - 2, 0)); nPos < m_arrBars.GetSize() && m_arrBars[nPos] != NULL; nPos++)
-            if (AsDockWindow(GetDockedControlBar(nPos)) != NULL)
-                removeBorder(GetDockedControlBar(nPos), bHorz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
-    }
-
-    if (bAnyRow) {
+// After the last row of docking windows: its row tracker on the frame's side (top and left dock
+// bars), and its windows lose their border away from the frame's edge.
+void CTkDockBar::FixedLayout::EndLastWindowRow()
+{
+    if (bNearEdgeFirst) {
+        int nLastStart = bar.RowStart(Max((int)bar.m_arrBars.GetSize() - 2, 0));
+        CTkDockTracker* pTracker = new CTkRowTracker(&bar, bHorz ? 2 : 1, nLastStart);
+        pTracker->m_rect = bHorz ? CRect(0, nAcross, nAvail, nAcross + kTrackerSize) : CRect(nAcross, 0, nAcross + kTrackerSize, nAvail);
+        AddTracker(pTracker);
         if (bHorz)
-            sizeResult.cy += 1;
-        else if (nID == AFX_IDW_DOCKBAR_LEFT)
-            sizeResult.cx -= 1;
+            sizeResult.cy += 5;
+        else
+            sizeResult.cx += 5;
     }
-    // the borders computed for the bars (ordinary bars only unless the style copy keeps theirs)
+    for (int nPos = bar.RowStart(Max((int)bar.m_arrBars.GetSize() - 2, 0)); nPos < bar.m_arrBars.GetSize() && bar.m_arrBars[nPos] != NULL; nPos++)
+        if (AsDockWindow(bar.GetDockedControlBar(nPos)) != NULL)
+            RemoveBorder(bar.GetDockedControlBar(nPos), bHorz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
+}
+
+// One pixel below the last row of a horizontal dock bar; a left dock bar gives one back.
+void CTkDockBar::FixedLayout::AddEdgeBelowLastRow()
+{
+    if (!bAnyRow)
+        return;
+    if (bHorz)
+        sizeResult.cy += 1;
+    else if (nID == AFX_IDW_DOCKBAR_LEFT)
+        sizeResult.cx -= 1;
+}
+
+// The borders computed for the bars (ordinary bars only unless the style copy keeps theirs).
+void CTkDockBar::FixedLayout::ApplyBorders()
+{
     POSITION pos = mapBorders.GetStartPosition();
     while (pos != NULL) {
         CControlBar* pBar;
         DWORD dwBorders;
         mapBorders.GetNextAssoc(pos, pBar, dwBorders);
-        if (pBar == NULL || (AsDockWindow(pBar) == NULL && (m_dwTkBarStyle & TKCBRS_KEEP_BORDERS)))
+        if (pBar == NULL || (AsDockWindow(pBar) == NULL && (bar.m_dwTkBarStyle & TKCBRS_KEEP_BORDERS)))
             continue;
         DWORD dwStyle = (pBar->GetBarStyle() & ~CBRS_BORDER_ANY) | dwBorders;
         if (dwStyle != pBar->GetBarStyle())
             pBar->SetBarStyle(dwStyle);
     }
-    if (layout.hDWP != NULL)
-        ::EndDeferWindowPos(layout.hDWP);
-    for (int i = 0; i < m_arrTrackers.GetSize(); i++) {
-        CTkDockTracker* pTracker = (CTkDockTracker*)m_arrTrackers[i];
+}
+
+// Row trackers reach along the whole dock bar.
+void CTkDockBar::FixedLayout::StretchRowTrackers()
+{
+    for (int i = 0; i < bar.m_arrTrackers.GetSize(); i++) {
+        CTkDockTracker* pTracker = (CTkDockTracker*)bar.m_arrTrackers[i];
         if (pTracker->m_nOrientation == (bHorz ? 2 : 1)) {
             if (bHorz)
                 pTracker->m_rect.right = nAvail;
@@ -814,7 +906,26 @@ CSize CTkDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
                 pTracker->m_rect.bottom = nAvail;
         }
     }
-    return sizeResult;
+}
+
+CSize CTkDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    if (m_hWnd != NULL)
+        InvalidateRect(NULL, FALSE);
+    FixedLayout fixed(*this, CControlBar::CalcFixedLayout(bStretch, bHorz), bHorz);
+    DeleteTrackers();
+
+    fixed.PlaceRows();
+    if (!fixed.bStop && fixed.nRowThickness > 0)
+        fixed.EndRow();
+    if (!fixed.bStop && fixed.bPrevRowHadWindows)
+        fixed.EndLastWindowRow();
+    fixed.AddEdgeBelowLastRow();
+    fixed.ApplyBorders();
+    if (fixed.layout.hDWP != NULL)
+        ::EndDeferWindowPos(fixed.layout.hDWP);
+    fixed.StretchRowTrackers();
+    return fixed.sizeResult;
 }
 
 // ---- painting ----------------------------------------------------------------------------------

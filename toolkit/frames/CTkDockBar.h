@@ -92,6 +92,9 @@ public:
     CPtrArray m_arrTrackers;
 
 protected:
+    // The state and the steps of one CalcFixedLayout.
+    struct FixedLayout;
+
     void SizeRowDockWindows(int nRowStart, int nAvail, BOOL bHorz);
     void CancelTracking();
 
