@@ -594,14 +594,11 @@ bool CreateIndex(s_Job* job, s_Area& area, int slot, s_Index& record, const char
     return true;
 }
 
-} // namespace
-
-bool _idx_build(s_Area& area, int slot)
+// The width and decimals of an index's key, raising the engine's error for a key that cannot be
+// evaluated or is longer than a page can hold.
+bool KeyShape(s_Index& index, int& width, int& decimals)
 {
-    s_Index& index = area.indexes[slot];
-    index.area = &area;
     char type = 0;
-    int width = 0, decimals = 0;
     if (!_expr_key_type(&index, &type, &width, &decimals) || width <= 0) {
         _db_raise_error(DBE_KEY_EVAL);
         return false;
@@ -610,6 +607,18 @@ bool _idx_build(s_Area& area, int slot)
         _db_raise_error(DBE_EXPR_TOO_LONG);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool _idx_build(s_Area& area, int slot)
+{
+    s_Index& index = area.indexes[slot];
+    index.area = &area;
+    int width = 0, decimals = 0;
+    if (!KeyShape(index, width, decimals))
+        return false;
     // A changed record goes to the file first, its keys to every other open index.
     if (!_db_write_pending(area, slot) || !_db_refresh_count(area))
         return false;
@@ -658,16 +667,9 @@ bool _idx_rebuild_stale(s_Area& area, int slot)
 {
     s_Index& index = area.indexes[slot];
     index.area = &area;
-    char type = 0;
     int width = 0, decimals = 0;
-    if (!_expr_key_type(&index, &type, &width, &decimals) || width <= 0) {
-        _db_raise_error(DBE_KEY_EVAL);
+    if (!KeyShape(index, width, decimals))
         return false;
-    }
-    if (width > (int)ntx::kMaxKeySize) {
-        _db_raise_error(DBE_EXPR_TOO_LONG);
-        return false;
-    }
     DebugPrintf("WRN: index %s lacks a write of the table (its write ticket %u, the table's %d): it is built again",
                 index.name, (unsigned)ntx::Ticket(index.header), (int)area.writeTicket);
     // The write that found the index behind goes on with the area's buffer and position.
