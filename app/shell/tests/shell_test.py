@@ -171,7 +171,8 @@ def main():
         answers = run_script(folder, "root.js", JSCRIPT)
         expected = {
             "setuser": "=ok", "so1": "=ok", "so2": "=ok", "so5": "=ok", "eut": "=ok",
-            "setdir": "=ok", "sethost": "=ok", "setview": "=ok",
+            # A data directory that does not exist is the script's error; the directory is kept.
+            "setdir": "!80004005", "sethost": "=ok", "setview": "=ok",
             "user0": "=", "user": "=MEIER", "userlower": "=MEIER", 
             "baddate": "!80020005", "opt7": "=0", "opt0on": "=1", "opt0off": "=0", "opt5": "=0",
             "rights": "=[]", "optstr": "=[]", "argcount": "!8002000e", "alive": "=0", "dirkept": "=true",

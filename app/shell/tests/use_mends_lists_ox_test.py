@@ -23,6 +23,7 @@ import datetime
 import os
 import subprocess
 import sys
+import time
 
 import oxtest
 from oxtest import check, require
@@ -118,20 +119,13 @@ def centre(edges):
     return (edges[0] + edges[2]) // 2, (edges[1] + edges[3]) // 2
 
 
-def view_weekday():
-    """The weekday (Monday 0) of the document's day (ViewDate, as an automation client reads it)."""
-    answer = probe("viewdate")
-    if not answer.startswith("date="):
-        return None
-    return datetime.date(*(int(v) for v in answer[len("date="):].split("-"))).weekday()
-
-
 def click_grid():
-    """A click into an empty part of the week (Sunday's evening), so that its keys reach OX: taken
-    once the document's day is that Sunday (the day a new entry of the keys gets)."""
+    """A click into an empty part of the week (Sunday's evening), so that its keys reach OX."""
     left, top, right, bottom = [int(v) for v in probe("gridcolumn", 7).split()]
     xdotool("mousemove", (left + right) // 2, bottom - 5, "click", 1)
-    wait_for("the click's day, Sunday, in the document", lambda: view_weekday() == 6 or None)
+    # The click selects a range of the grid; no state an outside reader sees says when (the
+    # document's day does not follow it), so the walk gives it a moment.
+    time.sleep(0.3)
 
 
 def new_entry_by_keys(subject, start, end):
