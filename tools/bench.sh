@@ -10,7 +10,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${OX_BUILD_DIR:-$root/build}"
 bash "$root/tools/deps.sh"
-bash "$root/tools/build.sh"
+# Named benchmarks: only they and what they depend on are built (the program among them).
+bash "$root/tools/build.sh" "$@"
 if [ -n "${OX_BENCH_BASE:-}" ] && [[ "$OX_BENCH_BASE" != [A-Za-z]:* ]]; then
   if [ -d "$OX_BENCH_BASE" ]; then
     base="$(cd "$OX_BENCH_BASE" && pwd)"
