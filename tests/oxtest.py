@@ -174,7 +174,9 @@ def _test_clock():
         except NoDesktop as e:
             sys.exit("oxtest: %s" % e)
         sys.stdout.flush()
-        os.execv(sys.executable, [sys.executable] + sys.argv)
+        # the interpreter's own command line: a driver run as "python3 -c <code>" or "-m <module>"
+        # has lost those words from sys.argv
+        os.execv(sys.executable, [sys.executable] + sys.orig_argv[1:])
     if os.environ.get("OX_TEST_CLOCK"):
         os.environ["LD_PRELOAD"] = " ".join(p for p in os.environ["LD_PRELOAD"].split() if p != FAKETIME_LIBRARY)
         os.environ.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)

@@ -115,6 +115,13 @@ def main():
             env = {"OX_TEST_CLOCK": moment, "TZ": "Europe/Berlin", "FAKETIME": ""}
             status, output, err = wrapped("date '+%F %H:%M %Z'; sleep 8; date '+%F %H:%M %Z'", env=env)
             oxtest.check("the test clock over " + what, (0, expected), (status, output))
+        # A driver (oxtest starts it again on the test clock) run as "python3 -c" keeps its code.
+        driver = subprocess.run([sys.executable, "-c", "import datetime, oxtest; print(datetime.date.today())"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=oxtest.scaled(60),
+                                env=dict(os.environ, OX_TEST_CLOCK="2027-03-28 12:00:00", TZ="Europe/Berlin",
+                                         FAKETIME=""))
+        oxtest.check("a driver run as python3 -c on the test clock", (0, "2027-03-28\n"),
+                     (driver.returncode, driver.stdout.decode()))
 
         # A wrapper killed (a test's time limit) takes the program with it.
         pid_file = os.path.join(temp, "pid")

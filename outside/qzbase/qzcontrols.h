@@ -159,7 +159,9 @@
 #define QZ_MDAY_ITEMALLDAY 210      /* indexed prop (short item) BOOL */
 #define QZ_MDAY_TEST_ITEMRECT 1010  /* indexed get (short item, short edge 0 left 1 top 2 right 3 bottom) -> short
                                        client pixels of the item's box; -1 when it is not visible.
-                                       An item of -n answers the timed grid of day column n. */
+                                       An item of -n answers the timed grid of day column n,
+                                       item 0 the range the user chose by a press in an empty
+                                       cell (-1 while there is none or the press goes on). */
 /* The same box for a test driver in another process: the registered window message below, sent
  * to the grid's window, wParam the item (as a short; -n a day column), lParam the edge; the answer
  * is the client pixel, -1 when it is not visible, -2 when there is no such item or column. Edge 4

@@ -337,6 +337,15 @@ int CQzMultiDay::RowY(const Layout& layout, int nMinute) const
     return layout.times.top + (nMinute - m_nDayStart) * layout.cyRow / Unit() - FirstRow() * layout.cyRow;
 }
 
+bool CQzMultiDay::RangeRect(const Layout& layout, RECT* pRect) const
+{
+    if (m_nRangeColumn < 1 || m_nRangeColumn > m_nDayCount)
+        return false;
+    const RECT column = ColumnRect(layout, m_nRangeColumn, layout.times);
+    *pRect = {column.left, RowY(layout, m_nRangeStart), column.right, RowY(layout, m_nRangeEnd)};
+    return true;
+}
+
 bool CQzMultiDay::ItemRect(int nIndex, RECT* pRect) const
 {
     if (nIndex < 1 || nIndex > (int)m_items.size())
@@ -1161,11 +1170,9 @@ void CQzMultiDay::Paint(HDC hdc)
         }
     }
     // the selected range
-    if (m_nRangeColumn >= 1 && m_nRangeColumn <= m_nDayCount) {
-        RECT column = ColumnRect(layout, m_nRangeColumn, layout.times);
-        RECT range = {column.left, RowY(layout, m_nRangeStart), column.right, RowY(layout, m_nRangeEnd)};
+    RECT range;
+    if (RangeRect(layout, &range))
         Fill(hdc, range, GetSysColor(COLOR_HIGHLIGHT));
-    }
     for (int nRow = nFirstRow; nRow <= layout.nRows; nRow++) {
         int nMinute = m_nDayStart + nRow * nUnit;
         int y = RowY(layout, nMinute);
@@ -1279,6 +1286,12 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
         Layout layout;
         GetLayout(&layout);
         rect = ColumnRect(layout, -nItem, layout.times);
+    } else if (nItem == 0) {
+        // the range the user chose (the press that chooses it ended); none while a press goes on
+        Layout layout;
+        GetLayout(&layout);
+        if (m_drag != kDragNone || !RangeRect(layout, &rect))
+            return -1;
     } else {
         return -2;
     }

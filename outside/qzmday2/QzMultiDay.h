@@ -76,6 +76,7 @@ private:
     void GetLayout(Layout* pLayout) const;
     RECT ColumnRect(const Layout& layout, int nColumn, const RECT& band) const;
     int RowY(const Layout& layout, int nMinute) const; // y of a minute in the timed grid
+    bool RangeRect(const Layout& layout, RECT* pRect) const; // the selected range's box; false: none
     bool ItemRect(int nIndex, RECT* pRect) const;
     int TestEdge(int nItem, int nEdge) const; // the test box's edge; -1 not visible, -2 no such item
     int ItemAtPoint(POINT pt) const;

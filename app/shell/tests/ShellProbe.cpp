@@ -50,6 +50,9 @@
 //   ox_shell_probe viewbarpoint <k>     "<x> <y>": the screen point of view-bar item k
 //   ox_shell_probe gridcolumn <n>       "<left> <top> <right> <bottom>": the screen box of the
 //                                       day grid's timed column n (from 1), or "none"
+//   ox_shell_probe gridrange            "<left> <top> <right> <bottom>": the screen box of the
+//                                       range the user chose in the day grid (the press ended),
+//                                       or "none"
 //   ox_shell_probe calday <which> <day> "<x> <y>": the screen middle of a day's cell, or "none";
 //                                       which: month (the month view's grid, day a date serial),
 //                                       left or right (the navigator's calendars, a day of the
@@ -1414,6 +1417,14 @@ int Command(int argc, char** argv)
         Settle(hWnd);
         RECT rect;
         if (GridBox(FindGrid(hWnd), (short)-atoi(argv[2]), &rect))
+            printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        else
+            printf("none\n");
+        return 0;
+    } else if (strcmp(what, "gridrange") == 0) {
+        // the range the user chose in the day grid (the press that chose it ended)
+        RECT rect;
+        if (GridBox(FindGrid(hWnd), 0, &rect))
             printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
         else
             printf("none\n");

@@ -73,10 +73,22 @@ def text_of(folder, title, item):
         return f.read()
 
 
+# The prefix's double-click time (Windows' default): a press on the spot of the last one within it
+# reaches the control as a double click (a closed drop-down list does not open on one), so the
+# next click on that spot waits it out, with a margin for the display's event times.
+DOUBLE_CLICK_TIME = 0.5
+last_clicks = {}
+
+
 def click_item(title, item):
-    """A click on the control (whoever calls waits for what it brings)."""
+    """A click on the control (whoever calls waits for what it brings); a click on the spot of the
+    one before comes after the double-click time: two clicks, not a double."""
     x, y = [int(v) for v in probe("itemcentre", title, item).split()]
+    before = last_clicks.get((x, y))
+    if before is not None:
+        time.sleep(max(0.0, before + DOUBLE_CLICK_TIME + 0.15 - time.monotonic()))
     xdotool("mousemove", x, y, "click", 1)
+    last_clicks[(x, y)] = time.monotonic()
 
 
 def toggle(title, item):
@@ -93,18 +105,18 @@ def focus_item(title, item):
 
 
 def drop(title, item):
-    """The list dropped down by a click. After the apostrophe's refusal the first click on a list
-    is at times not taken although nothing the walk can see is in the input's way (not explained
-    yet): a second click is made and said."""
-    for attempt in range(3):
+    """The list dropped down by a click; clicked again only for a cause in the input's way that
+    the walk sees (and says)."""
+    for _ in range(3):
         click_item(title, item)
         if oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 1", timeout=10) == "dropped 1":
             return
-        cause = input_in_the_way(probe, title) or (attempt == 0 and "the list stayed up after the first click")
+        cause = input_in_the_way(probe, title)
         if not cause:
             break
         say_retry("the click on list %d" % item, cause)
-    require("list %d dropped down by a click" % item, "dropped 1", probe("dropped", title, item))
+    require("list %d dropped down by a click, with nothing in the input's way" % item, "dropped 1",
+            probe("dropped", title, item))
 
 
 def choose_by_keys(title, item, *keys):

@@ -373,8 +373,10 @@ def main():
         # would make its last row current).
         click(TODO_LIST, 0, 4, until=lambda: list_rows(TODO_LIST)[1] == 0 or None, what="the first to-do current")
         check("the first to-do current", 0, list_rows(TODO_LIST)[1])
-        other_day = datetime.date.today() + datetime.timedelta(days=7 if datetime.date.today().day <= 14 else -7)
+        # (a day of the month the navigator shows, the view's; today may have passed midnight)
         date_before = probe("viewdate")
+        shown_day = datetime.date(*(int(v) for v in date_before[len("date="):].split("-")))
+        other_day = shown_day + datetime.timedelta(days=7 if shown_day.day <= 14 else -7)
         answer = probe("calday", "left", other_day.day).split()
         if len(answer) == 2:
             xdotool("mousemove", answer[0], answer[1], "click", 1)

@@ -21,7 +21,6 @@ today, two with a reminder).
    (Escape) the view has the focus again. At the start the view has the focus too.
 Screenshots to build/shots/use-mends/ (reminder-over-dialog, week-wrapped)."""
 
-import datetime
 import os
 import subprocess
 import sys
@@ -71,6 +70,9 @@ z.End = ole(w.getFullYear(), w.getMonth() + 1, w.getDate(), 15, 0, 0);
 z.Reminder = false;
 WScript.Echo("week=" + (z.Save() ? z.UniqueID : "0"));
 var n = new Date(t.getTime() + 2 * 86400000);
+// the reminders' day as the delete question names it (the test may pass midnight before it asks)
+WScript.Echo("due=" + (n.getDate() < 10 ? "0" : "") + n.getDate() + "." + (n.getMonth() < 9 ? "0" : "") +
+             (n.getMonth() + 1) + "." + n.getFullYear());
 var subjects = ["Lieferung pruefen", "Steuer abgeben"];
 for (var i = 0; i < 2; i++) {
     var r = o.Appointments.Add();
@@ -150,7 +152,7 @@ def reminder_over_dialog(data, reminder_id):
     check("the reminder's span still 15", "text 15", rprobe("text", REMINDER, str(IDC_REMINDER_COUNT)))
 
 
-def named_delete_question(ctl_log, second_id):
+def named_delete_question(ctl_log, second_id, day):
     # 2. Two reminders; the delete question of the front one names its entry.
     check("a second reminder", "handled 1", rprobe("signal", MAIN_TITLE, "1128", second_id))
     require("two reminder windows", "count 2",
@@ -159,7 +161,6 @@ def named_delete_question(ctl_log, second_id):
     before = len(boxes(ctl_log))
     check("delete asked", "clicked", rprobe("click", REMINDER, str(IDC_REMINDER_DELETE)))
     asked = wait_for("the question", lambda: boxes(ctl_log)[before:] or None)
-    day = (datetime.date.today() + datetime.timedelta(days=2)).strftime("%d.%m.%Y")
     named = {"Lieferung pruefen": "Lieferung pruefen\\n%s, 09:00 - 09:30" % day,
              "Steuer abgeben": "Steuer abgeben\\n%s, 11:00 - 11:30" % day}
     subject = next((s for s in named if s in front), None)
@@ -332,7 +333,7 @@ def main():
         check("at the start the view has the focus", True, view_focused(10))
 
         reminder_over_dialog(data, ids[1])
-        named_delete_question(ctl_log, ids[2])
+        named_delete_question(ctl_log, ids[2], answers.get("due", ""))
         week_wrapped(ids[0])
         keys_after_preview(folder)
         cancelled_filter()

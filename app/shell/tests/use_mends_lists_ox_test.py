@@ -23,7 +23,6 @@ import datetime
 import os
 import subprocess
 import sys
-import time
 
 import oxtest
 from oxtest import check, require
@@ -122,10 +121,14 @@ def centre(edges):
 def click_grid():
     """A click into an empty part of the week (Sunday's evening), so that its keys reach OX."""
     left, top, right, bottom = [int(v) for v in probe("gridcolumn", 7).split()]
-    xdotool("mousemove", (left + right) // 2, bottom - 5, "click", 1)
-    # The click selects a range of the grid; no state an outside reader sees says when (the
-    # document's day does not follow it), so the walk gives it a moment.
-    time.sleep(0.3)
+    x, y = (left + right) // 2, bottom - 5
+    xdotool("mousemove", x, y, "click", 1)
+    # taken once the grid shows the unit under the click chosen (the press ended: the grid has the
+    # focus and the view the range)
+    def chosen():
+        box = probe("gridrange").split()
+        return len(box) == 4 and int(box[0]) <= x < int(box[2]) and int(box[1]) <= y < int(box[3])
+    require("the click's unit chosen in the grid", True, bool(wait_for("the click's unit chosen", chosen)))
 
 
 def new_entry_by_keys(subject, start, end):

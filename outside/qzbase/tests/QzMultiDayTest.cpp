@@ -6,6 +6,7 @@
 
 #include <afxdisp.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -646,6 +647,15 @@ TEST_F(QzMultiDayTest, BadInputGetsADispatchErrorOrAClampedValue)
 TEST_F(QzMultiDayTest, DragsMoveResizeAndSelectRangesInEveryUnit)
 {
     ASSERT_TRUE(BringToFront(m_pGrid));
+    // the chosen range as a driver in another process reads it (item 0 of the test message)
+    const UINT nTestMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+    auto Range = [&]() {
+        std::vector<int> edges;
+        for (int nEdge = 0; nEdge < 4; nEdge++)
+            edges.push_back((int)::SendMessageA(m_pGrid->m_hWnd, nTestMessage, 0, nEdge));
+        return edges;
+    };
+    const std::vector<int> none = {-1, -1, -1, -1};
     const std::string strMeeting = kWeek[kMondayMeeting - 1].Key(kMondayMeeting - 1);
     const std::string strSeries = kWeek[kSeriesItem - 1].Key(kSeriesItem - 1);
     for (long nCode : {QZ_MDAY_UNITS_10, QZ_MDAY_UNITS_15, QZ_MDAY_UNITS_30, QZ_MDAY_UNITS_60}) {
@@ -695,6 +705,7 @@ TEST_F(QzMultiDayTest, DragsMoveResizeAndSelectRangesInEveryUnit)
             }
             DragTo(m_pGrid, ptFrom, ptTo, d.nGiveUp != 0);
             if (d.nGiveUp != 0) {
+                EXPECT_EQ(none, Range()) << d.pszWhat << ": no range chosen while the press goes on";
                 if (d.nGiveUp == 1)
                     PressKey(VK_ESCAPE);
                 else
@@ -715,6 +726,14 @@ TEST_F(QzMultiDayTest, DragsMoveResizeAndSelectRangesInEveryUnit)
             } else {
                 ASSERT_EQ(1u, events.size()) << d.pszWhat;
                 EXPECT_EQ(d.strEvent, events[0]) << d.pszWhat;
+            }
+            if (d.nItem == 0 && d.nGiveUp == 0) {
+                const CRect column = BoxOf(m_pGrid, (short)-d.nFromColumn);
+                const int nFirst = std::min(d.nFromMinute, d.nToMinute), nLast = std::max(d.nFromMinute, d.nToMinute);
+                EXPECT_EQ((std::vector<int>{column.left, MinuteY(nFirst), column.right, MinuteY(nLast + nUnit)}), Range())
+                    << d.pszWhat << ": the range's box";
+            } else {
+                EXPECT_EQ(none, Range()) << d.pszWhat << ": no range";
             }
         }
     }
