@@ -10,6 +10,7 @@
 #include "Locks.h"
 #include "NtxFormat.h"
 #include "PackLibrary.h"
+#include "vlDB07LockTimes.h"
 #include "PackedReader.h"
 #include "PathHelpers.h"
 #include "TableFile.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "vlDB07.h"
+#include "vlDB07LockTimes.h"
 
 class clsLockTimes {
 public:

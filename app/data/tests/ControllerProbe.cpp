@@ -119,7 +119,7 @@
 #include "CTestDataApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
-#include "vlDB07.h"
+#include "vlDB07LockTimes.h"
 
 namespace {
 
