@@ -21,7 +21,11 @@ XBase::Index the record-id index) and every acknowledged save is looked for:
 
 Printed per count and side: acknowledged, refused (and how many without a message box), lost,
 the median and 99th percentile of a save, the slowest, and each station's last answer (every one
-must have come). The sides run one after the other at each count (this build first).
+must have come). The sides run one after the other at each count (this build first). For this
+build, where the time went: per kind of save its count, median and 99th percentile, and per lock
+kind the engine took for it (the probe's "locktimes": header, record, file, index, memo read, memo
+write) the locks per save, the share that waited, and the mean wait and hold per save; the time
+of a save that no lock wait explains is the save's own work and the program's retries.
 """
 import os
 import random
@@ -62,6 +66,7 @@ class Station(threading.Thread):
     def __init__(self, number, binary, folder, deadline_box, pause):
         super().__init__(daemon=True)
         self.number = number
+        self.binary = binary
         self.log = os.path.join(folder, "..", "boxes%d.log" % number)
         env = dict(os.environ, VLCT11_UNATTENDED="1", VLCT11_LOG=winpath(self.log))
         wine = [w for w in os.environ.get("OX_WINE", "/usr/lib/wine/wine64").split(";") if w]
@@ -72,6 +77,8 @@ class Station(threading.Thread):
         self.pause = pause
         self.random = random.Random(number)
         self.times = []        # seconds of every save
+        self.kinds = []        # the command of every save, beside its time
+        self.locks = {}        # command -> [runs, {lock kind: figures}] (this build's stations)
         self.acknowledged = 0
         self.refused = 0
         self.last = None       # the last answer
@@ -88,6 +95,7 @@ class Station(threading.Thread):
         start = time.perf_counter()
         answer = self.line()
         self.times.append(time.perf_counter() - start)
+        self.kinds.append(text.split()[0])
         self.last = answer
         return answer
 
@@ -128,6 +136,24 @@ class Station(threading.Thread):
                 self.refused += 1
             else:
                 break   # the station ended or answered something else: its last answer says so
+
+    def lock_times(self):
+        """The engine's lock times by command (the probe's "locktimes"), read before the end."""
+        try:
+            self.process.stdin.write(b"locktimes\n")
+            self.process.stdin.flush()
+            answer = self.line().split()
+        except Exception:
+            return
+        if not answer or answer[0] != "ok":
+            return
+        for word in answer[1:]:
+            parts = word.split(":")
+            kinds = {}
+            for part in parts[2:]:
+                kind, figures = part.split("=")
+                kinds[kind] = [int(n) for n in figures.split("/")]
+            self.locks[parts[0]] = [int(parts[1]), kinds]
 
     def boxes(self):
         """The texts of the message boxes the station showed."""
@@ -222,6 +248,44 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))] if ordered else 0.0
 
 
+LOCK_KINDS = ("header", "record", "file", "index", "memoread", "memowrite")
+
+
+def breakdown(stations):
+    """Where the time of this build's saves went: lines per kind of save."""
+    lines = []
+    for command in ("new", "change", "postpone", "delete"):
+        times = [t for s in stations for k, t in zip(s.kinds, s.times) if k == command]
+        if not times:
+            continue
+        lines.append("  %-8s %5d saves  median %5.0f ms  p99 %5.0f ms" % (
+            command, len(times), statistics.median(times) * 1000, percentile(times, 0.99) * 1000))
+        runs = sum(s.locks.get(command, [0, {}])[0] for s in stations)
+        if not runs:
+            continue
+        waits = 0.0
+        for kind in LOCK_KINDS:
+            sums = [0] * 7
+            for s in stations:
+                figures = s.locks.get(command, [0, {}])[1].get(kind)
+                if figures:
+                    for i in range(5):
+                        sums[i] += figures[i]
+                    sums[5] = max(sums[5], figures[5])
+                    sums[6] = max(sums[6], figures[6])
+            taken, waited, missed, wait_us, hold_us, most_wait, most_hold = sums
+            if taken + missed == 0:
+                continue
+            waits += wait_us / runs / 1000.0
+            lines.append("    %-9s %4.1f a save, %3.0f%% waited, %3d missed; wait %6.1f ms, hold %6.1f ms a save "
+                         "(longest wait %5.0f ms, hold %5.0f ms)" % (
+                             kind, taken / runs, 100.0 * waited / max(1, taken), missed, wait_us / runs / 1000.0,
+                             hold_us / runs / 1000.0, most_wait / 1000.0, most_hold / 1000.0))
+        lines.append("    waiting for locks %.1f ms of a mean save of %.1f ms" % (
+            waits, 1000.0 * sum(times) / len(times)))
+    return lines
+
+
 def run(binaries, count, seconds, pause):
     """binaries: the bin folders the stations take in turn (two: the stations of both builds
     alternate on the one directory)."""
@@ -242,6 +306,9 @@ def run(binaries, count, seconds, pause):
             station.start()
         for station in started:
             station.join(seconds + 600)
+        for station in started:
+            if station.binary == os.environ.get("OX_BIN") and not station.is_alive():
+                station.lock_times()
         for station in stations:
             station.close()
         times = [t for s in stations for t in s.times]
@@ -254,6 +321,7 @@ def run(binaries, count, seconds, pause):
             "silent": max(0, refused - len(boxes)), "boxes": boxes,
             "checked": sum(len(s.subjects) for s in stations), "lost": lost, "median": statistics.median(times) if times else 0,
             "p99": percentile(times, 0.99), "max": max(times) if times else 0, "unanswered": unanswered,
+            "breakdown": breakdown(stations),
         }
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -287,6 +355,10 @@ def main():
                 print("    lost: " + line)
             for box in sorted(set(f["boxes"])):
                 print("    %dx refused with: %s" % (f["boxes"].count(box), box[:150]))
+            if name == "this build" and f["breakdown"]:
+                print("    where the time went (this build's saves; per save of the kind):")
+                for line in f["breakdown"]:
+                    print("  " + line)
             failed = failed or bool(f["lost"]) and name != "base"
         if base:
             a, b = figures["this build"], figures["base"]

@@ -113,6 +113,7 @@ struct s_Area {
     int flush = 1;                      // flush the files of a shared table after writes
     int flushOwed = 0;                  // writes under a file lock left their flush to its end
     int memoHeld = 0;                   // the memo file's write lock held until the file lock ends
+    int memoUnflushed = 0;              // a memo was written since the memo file's last flush
     int closeOnSelect = 0;
     DWORD shareMode = 0;                // 0 exclusive, FILE_SHARE_READ | FILE_SHARE_WRITE shared
     int readOnly = 0;

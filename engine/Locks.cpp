@@ -21,8 +21,12 @@
 // The caller's waits retry every 100 ms. The engine's own locks of one operation (header and
 // record of a write, index locks, memo locks: DB_WAIT_SHORT) retry after 20 ms at first and
 // quicker the longer they wait, down to every 3 ms: a crowd of stations takes such a lock in turn
-// soon after each release, the one that waited longest most likely first. Stations of earlier
-// builds retry every 100 ms on the same byte ranges: they get the lock all the same, later.
+// soon after each release, the one that waited longest most likely first. Where the lock has a
+// wake event (clsLockWake: the header, an index, the memo file) the wait between attempts is a
+// wait on the event, at most 20 ms: the station that lets the lock go sets it and so wakes the
+// station that waited longest on it. Stations of earlier builds retry every 100 ms on the same
+// byte ranges and set no event: they get the lock all the same, later, and the waiters of this
+// build find a lock they let go at their next attempt.
 //
 // Index locks (one byte at LOCK_START of the index file) nest per slot:
 //
@@ -56,6 +60,8 @@
 #include "RecordWrite.h"
 #include "clsKeepError.h"
 #include "WorkAreas.h"
+#include "clsLockTimes.h"
+#include "clsLockWake.h"
 #include "vlCT11.h"
 #include "vlUT11.h"
 
@@ -187,7 +193,7 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
     s_Index& index = area.indexes[slot];
     if (index.lockCount++ > 0)
         return TRUE;
-    if (!LockRange(index.file, LOCK_START, 1, wait ? DB_WAIT_SHORT : FALSE)) {
+    if (!LockRange(index.file, LOCK_START, 1, wait ? DB_WAIT_SHORT : FALSE, DB_LOCK_KIND_INDEX)) {
         --index.lockCount;
         _db_raise_error(DBE_LOCK);
         return FALSE;
@@ -214,7 +220,7 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
     return TRUE;
 }
 
-BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
+BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force, bool flush)
 {
     if (!_db_index_open(area, slot))
         return FALSE;
@@ -234,7 +240,7 @@ BOOL UnlockOneIndex(s_Area& area, int slot, BOOL force)
         WarnUnbalanced(index);
         return TRUE;
     }
-    BOOL result = WriteIndexBack(area, slot);
+    BOOL result = WriteIndexBack(area, slot, flush || area.indexLockWord != 0);
     if (area.indexLockWord != 0)
         return result;
     // The byte is given up even when the write failed: other stations must not wait for ever.
@@ -269,6 +275,7 @@ void EndFileLockWrites(s_Area& area)
     if (area.flushOwed && area.flush) {
         Flush(area.file);
         Flush(area.memoFile);
+        area.memoUnflushed = 0;
         for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
             if (_db_index_open(area, slot))
                 Flush(area.indexes[slot].file);
@@ -326,21 +333,25 @@ BOOL WriteIndexBack(s_Area& area, int slot, bool flush)
     return TRUE;
 }
 
-BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
+namespace {
+
+// The waiting scheme after a first attempt failed: TRUE once the range is locked.
+BOOL WaitForRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
 {
-    if (TryLock(file, offset, length))
-        return TRUE;
-    if (!wait)
-        return FALSE;
     // Elapsed times are compared, so the wait survives the wrap of the tick counter.
     const DWORD start = Ticks();
     WaitDialog dialog;
+    HANDLE wake = wait == DB_WAIT_SHORT && s_clock.wake && !s_clock.sleep ? clsLockWake::EventFor(file, offset, length)
+                                                                           : nullptr;
     for (;;) {
         const DWORD now = Ticks();
         const DWORD elapsed = now - start;
         if (elapsed >= s_clock.giveUpMs)
             return FALSE;
-        Pause(wait == DB_WAIT_SHORT && elapsed <= s_clock.dialogDelayMs ? ShortPause(elapsed) : s_clock.retryMs);
+        if (wake && elapsed <= s_clock.dialogDelayMs)
+            WaitForSingleObject(wake, s_clock.wakeWaitMs < s_clock.retryMs ? s_clock.wakeWaitMs : s_clock.retryMs);
+        else
+            Pause(wait == DB_WAIT_SHORT && elapsed <= s_clock.dialogDelayMs ? ShortPause(elapsed) : s_clock.retryMs);
         if (TryLock(file, offset, length))
             return TRUE;
         if (elapsed <= s_clock.dialogDelayMs)
@@ -350,9 +361,36 @@ BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
     }
 }
 
+} // namespace
+
+BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait, int kind)
+{
+    if (kind < 0)
+        kind = clsLockTimes::KindOf(offset, length);
+    const int64_t start = clsLockTimes::Now();
+    if (TryLock(file, offset, length)) {
+        clsLockTimes::Locked(kind, file, offset, length, start, true, false);
+        return TRUE;
+    }
+    const BOOL locked = wait ? WaitForRange(file, offset, length, wait) : FALSE;
+    clsLockTimes::Locked(kind, file, offset, length, start, locked != FALSE, true);
+    return locked;
+}
+
 BOOL UnlockRange(HANDLE file, uint64_t offset, uint64_t length)
 {
-    return UnlockFile(file, (DWORD)offset, (DWORD)(offset >> 32), (DWORD)length, (DWORD)(length >> 32));
+    const BOOL unlocked = UnlockFile(file, (DWORD)offset, (DWORD)(offset >> 32), (DWORD)length, (DWORD)(length >> 32));
+    if (unlocked) {
+        clsLockTimes::Unlocked(file, offset, length);
+        if (s_clock.wake)
+            clsLockWake::Released(file, offset, length);
+    }
+    return unlocked;
+}
+
+extern "C" int DB_CALL db_lock_times(DB_LOCK_TIMES* times, int count, int reset)
+{
+    return clsLockTimes::Read(times, count, reset != 0);
 }
 
 bool _db_index_open(const s_Area& area, int slot)
@@ -506,7 +544,7 @@ BOOL LockIndex(s_Area& area, int slot, BOOL wait, BOOL nested, uint64_t* lockedS
         result = FALSE;
         for (int before = 0; before < s; ++before)
             if (locked & ((uint64_t)1 << before))
-                UnlockOneIndex(area, before, FALSE);
+                UnlockOneIndex(area, before, FALSE, true);
         locked = 0;
     }
     if (lockedSlots)
@@ -514,15 +552,23 @@ BOOL LockIndex(s_Area& area, int slot, BOOL wait, BOOL nested, uint64_t* lockedS
     return result;
 }
 
-BOOL UnlockIndex(s_Area& area, int slot, BOOL force)
+BOOL UnlockIndex(s_Area& area, int slot, BOOL force, bool flush)
 {
     if (slot != DB_ALL_INDEXES)
-        return UnlockOneIndex(area, slot, force);
+        return UnlockOneIndex(area, slot, force, flush);
     BOOL result = TRUE;
     for (int s = 0; s < DB_INDEX_SLOTS; ++s)
-        if (_db_index_open(area, s) && area.indexes[s].lockCount != 0 && !UnlockOneIndex(area, s, force))
+        if (_db_index_open(area, s) && area.indexes[s].lockCount != 0 && !UnlockOneIndex(area, s, force, flush))
             result = FALSE;
     return result;
+}
+
+bool _db_index_write_owed(const s_Area& area, int slot)
+{
+    if (!_db_index_open(area, slot))
+        return false;
+    const s_Index& index = area.indexes[slot];
+    return dbf::Get16(index.header + kIndexCounterAt) != index.changeCounter || index.ticketOwed;
 }
 
 void _db_lock_hooks(s_EngineHooks& hooks)

@@ -50,6 +50,12 @@ struct s_LockClock {
     // down to shortFloorMs (never above retryMs).
     DWORD shortStartMs = 20;
     DWORD shortFloorMs = 3;
+    // Such a wait for a lock with a wake event (clsLockWake: the header, an index, the memo file)
+    // waits on the event between its attempts, at most wakeWaitMs each time (a station that does
+    // not set the event lets go unseen); false: the pauses alone. The event is left out while a
+    // test drives the clock (sleep set).
+    bool wake = true;
+    DWORD wakeWaitMs = 20;
     DWORD (*ticks)() = nullptr;     // NULL: GetTickCount
     void (*sleep)(DWORD ms) = nullptr; // NULL: Sleep
 };
@@ -62,8 +68,9 @@ void _db_set_lock_clock(const s_LockClock* clock);
 // has waited longest. The ranges and their order are those of every other wait.
 const BOOL DB_WAIT_SHORT = 2;
 
-// One lock attempt, or with wait the waiting scheme (retries, abort dialog, give-up time).
-BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait);
+// One lock attempt, or with wait the waiting scheme (retries, abort dialog, give-up time). kind
+// (DB_LOCK_KIND_...) names the lock for the process's lock times; -1: found from the range.
+BOOL LockRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait, int kind = -1);
 // Non-zero on success.
 BOOL UnlockRange(HANDLE file, uint64_t offset, uint64_t length);
 
@@ -86,8 +93,11 @@ BOOL ReleaseCallerLocks(s_Area& area);
 // receives the slots this call locked, one bit per slot.
 BOOL LockIndex(s_Area& area, int slot, BOOL wait, BOOL nested, uint64_t* lockedSlots = nullptr);
 // Releases one nesting level (force: all of them); the last one writes a changed header and the
-// slot's changed pages and frees the byte, unless the file lock holds the indexes.
-BOOL UnlockIndex(s_Area& area, int slot, BOOL force);
+// slot's changed pages and frees the byte, unless the file lock holds the indexes. Without flush
+// the index file is not flushed at the last level: the caller flushes it after the release.
+BOOL UnlockIndex(s_Area& area, int slot, BOOL force, bool flush = true);
+// The slot's header or pages changed since it was locked or written (WriteIndexBack writes them).
+bool _db_index_write_owed(const s_Area& area, int slot);
 // Writes the slot's header when its change counter moved since the slot was last locked or
 // written, then its changed pages, and flushes the file (a shared table with its flush setting
 // on; without flush, or under a file lock, the flush is left to the file lock's end). FALSE when

@@ -494,6 +494,7 @@ int64_t StoreMemo(s_Area& area, const char* text, uint32_t length, uint32_t oldB
     MemoLock lock(area, 0, DB_MEMO_WRITE_LOCK_LENGTH);
     if (!lock.Take())
         return -1;
+    area.memoUnflushed = 1;
     return area.databaseType == kDbase4 ? WriteDbase4(area, text, length, oldBlock)
                                         : WriteTerminated(area, text, length, oldBlock);
 }
@@ -560,9 +561,13 @@ HGLOBAL Allocate(HGLOBAL previous, SIZE_T bytes)
     return h;
 }
 
-// Flushes a shared table's memo file as its table file would be (RecordWrite).
+// Flushes a shared table's memo file as its table file would be (RecordWrite), when a memo was
+// written since its last flush.
 void FlushMemo(s_Area& area)
 {
+    if (!area.memoUnflushed)
+        return;
+    area.memoUnflushed = 0;
     _db_flush_file(area, area.memoFile);
 }
 

@@ -10,6 +10,7 @@
 #include "Locks.h"
 #include "NtxFormat.h"
 #include "PackLibrary.h"
+#include "vlDB07LockTimes.h"
 #include "PackedReader.h"
 #include "PathHelpers.h"
 #include "TableFile.h"
@@ -289,7 +290,7 @@ bool ReopenIndex(s_Area& area, s_Index& index)
     if (index.file == INVALID_HANDLE_VALUE)
         return false;
     if (index.lockCount > 0 && area.indexLockWord == 0)
-        LockRange(index.file, LOCK_START, 1, TRUE);
+        LockRange(index.file, LOCK_START, 1, TRUE, DB_LOCK_KIND_INDEX);
     return true;
 }
 

@@ -5,10 +5,15 @@
 //
 // On a shared table every write and append holds the header lock, which orders the writers of
 // all stations: the record count read under it is the one every other appender has written.
-// Index pages change under the index locks, and the files are flushed to disk before the locks
-// go, so that the station that takes them next reads the new data; under a file lock the pages
-// go to the index file when the write's index locks end, and the flushes wait for the file
-// lock's end (Locks.cpp). Exclusive tables do without.
+// Index pages change under the index locks. The table file (and the memo file, when a memo was
+// written since its last flush) is flushed to disk before the locks go; the index files are
+// written before the locks go and flushed right after, before the write returns: every byte is in
+// the files when the next station takes the locks, and the flushes of the indexes, which
+// took most of a crowd's time under the locks, run beside the next station's write (a flush of a
+// file also takes what another station wrote into it before). The table's flush under the lock
+// keeps a row on disk before the index keys that name it. Under a file lock the pages go to the
+// index file when the write's index locks end, and the flushes wait for the file lock's end
+// (Locks.cpp). Exclusive tables do without.
 //
 // The write ticket. A write that changes index keys reaches the table file first and the index
 // files when its index locks end; a station killed in between leaves indexes without the write's
@@ -86,22 +91,35 @@ public:
             return Release(), false;
         return true;
     }
-    // Flushes the files to disk, then releases the index locks, the record lock and the header
-    // lock.
+    // Flushes the table and memo file to disk, then releases the index locks (each index's
+    // changed pages and header written), the record lock and the header lock, and flushes the
+    // index files it wrote.
     void Release()
     {
         if (m_area.exclusive)
             return;
-        if (m_header.Locked()) {
+        const bool wrote = m_header.Locked();
+        if (wrote) {
             _db_flush_files(m_area);
             _db_write_step(DB_STEP_FLUSHED, -1);
         }
+        uint64_t written = 0;
         for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
-            if (m_indexes & ((uint64_t)1 << slot))
-                UnlockIndex(m_area, slot, FALSE);
+            if (m_indexes & ((uint64_t)1 << slot)) {
+                if (_db_index_write_owed(m_area, slot))
+                    written |= (uint64_t)1 << slot;
+                UnlockIndex(m_area, slot, FALSE, false);
+            }
         m_indexes = 0;
         m_record.Unlock();
         m_header.Unlock();
+        if (!written)
+            return;
+        for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+            if (written & ((uint64_t)1 << slot))
+                _db_flush_file(m_area, m_area.indexes[slot].file);
+        if (!(m_area.lockBits & (DB_LOCK_FILE | DB_LOCK_CALLER_FILE)))
+            m_area.flushOwed = 0;
     }
 
 private:
@@ -471,7 +489,12 @@ bool _db_flush_buffer(s_Area& area, bool underHeaderLock) { return FlushBuffer(a
 void _db_flush_files(s_Area& area)
 {
     _db_flush_file(area, area.file);
-    _db_flush_file(area, area.memoFile);
+    // The memo file when a memo was written since its last flush (a memo write of an empty text
+    // writes nothing).
+    if (area.memoUnflushed) {
+        area.memoUnflushed = 0;
+        _db_flush_file(area, area.memoFile);
+    }
 }
 
 void _db_write_hooks(s_EngineHooks& hooks) { hooks.flushArea = FlushArea; }

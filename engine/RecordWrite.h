@@ -22,8 +22,9 @@ bool _db_flush_buffer(s_Area& area, bool underHeaderLock);
 // with the error raised when it could not be written.
 bool _db_write_pending(s_Area& area, int skipSlot);
 
-// Flushes the operating system's buffers of the table and memo file of a shared table while the
-// area's flush flag is set and no file lock is held.
+// Flushes the operating system's buffers of the table file, and of the memo file when a memo was
+// written since its last flush, of a shared table while the area's flush flag is set and no file
+// lock is held.
 void _db_flush_files(s_Area& area);
 
 // Makes the area's writeTicket the table's write ticket (RecordWrite.cpp): an exclusive table's
@@ -38,7 +39,7 @@ enum DbWriteStep {
     DB_STEP_RECORD = 1,    // the record is in the table file (an append's behind the count)
     DB_STEP_HEADER,        // the header's date and count (with the ticket) are in the table file
     DB_STEP_KEYS,          // the keys are changed in the cached index pages
-    DB_STEP_FLUSHED,       // table and memo file are flushed; the indexes follow
+    DB_STEP_FLUSHED,       // table and memo file are flushed; the indexes are written next
     DB_STEP_INDEX_PAGE,    // a changed index page is in the index file
     DB_STEP_INDEX_HEADER,  // an index's header is in its file: the index has the write
 };

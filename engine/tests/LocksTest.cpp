@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <ostream>
 #include <vector>
 
@@ -163,8 +165,13 @@ TEST_F(SharedTable, WritesUnderTheFileLockAreFlushedAtItsEndBeforeTheRangeGoes)
     ASSERT_NE(INVALID_HANDLE_VALUE, s_secondHandle);
     _db_set_flush_probe(NoteFlush);
     Play({{'T', "append Neu", "11 0"}});
-    EXPECT_EQ((std::vector<FlushSeen>{{area.file, true}, {area.memoFile, true}}), TakeFlushes())
-        << "a write without the file lock flushes at once, under its header lock";
+    EXPECT_EQ((std::vector<FlushSeen>{{area.file, true}}), TakeFlushes())
+        << "a write without the file lock flushes at once, under its header lock (no memo written: not the memo file)";
+    Play({{'T', "goto 3", "3 0"}, {'T', "rlock 0", "1 0"}, {'T', "memo Drei", "1 0"}});
+    EXPECT_EQ((std::vector<FlushSeen>{{area.memoFile, false}}), TakeFlushes()) << "a memo write flushes its file";
+    Play({{'T', "memo", "1 0"}, {'T', "replace Drei", "1 0"}, {'T', "unlock 0", "1 0"}});
+    EXPECT_EQ((std::vector<FlushSeen>{{area.file, true}}), TakeFlushes())
+        << "a memo write of an empty text writes nothing, and the memo flushed before is not flushed again";
     Play({{'T', "flock 0", "1 0"}, {'T', "append Neu", "12 0"}, {'T', "goto 2", "2 0"}, {'T', "memo Notiz", "1 0"},
           {'T', "replace Zwei", "1 0"}});
     EXPECT_EQ(std::vector<FlushSeen>{}, TakeFlushes()) << "no flush inside the file lock";
@@ -469,6 +476,135 @@ TEST_F(LockWait, TheEnginesOwnWaitRetriesQuickerTheLongerItWaits)
     EXPECT_TRUE(db_rlock(1));
     s_onPause = nullptr;
     EXPECT_EQ((std::vector<DWORD>{100, 100, 100}), s_pauseLengths);
+}
+
+// ---- waking the waiters -------------------------------------------------------------------------
+
+namespace {
+
+// The wait of this process's lock on a thread of its own; the thread's first look at the clock
+// comes after its first attempt failed, so the peer lets go only once this station waits.
+class WaitingStation {
+public:
+    explicit WaitingStation(std::function<BOOL()> lock) : m_lock(std::move(lock))
+    {
+        s_waiting = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = std::thread([this] {
+            const DWORD start = GetTickCount();
+            m_locked = m_lock();
+            m_ms = GetTickCount() - start;
+        });
+    }
+    ~WaitingStation()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        CloseHandle(s_waiting);
+    }
+    // Until the wait has begun.
+    void AwaitWaiting() const { WaitForSingleObject(s_waiting, INFINITE); }
+    // Whether the lock was taken, and in how many milliseconds.
+    BOOL Finish(DWORD& ms)
+    {
+        m_thread.join();
+        ms = m_ms;
+        return m_locked;
+    }
+    static DWORD Ticks()
+    {
+        SetEvent(s_waiting);
+        return GetTickCount();
+    }
+
+private:
+    static HANDLE s_waiting;
+    std::function<BOOL()> m_lock;
+    std::thread m_thread;
+    BOOL m_locked = FALSE;
+    DWORD m_ms = 0;
+};
+HANDLE WaitingStation::s_waiting = nullptr;
+
+struct WakeCase {
+    const char* lock;
+    const char* take;     // the peer's command that takes it
+    const char* release;  // and lets it go
+    const char* refused;  // the peer's answer while this station holds it
+    std::function<BOOL()> wait;
+    std::function<void()> unlock;
+};
+
+std::vector<WakeCase> WakeCases()
+{
+    return {
+        {"header", "header", "unheader", "0 21", [] { return LockArea(Current(), DB_LOCK_HEADER_WHAT, TRUE, DB_OWNER_ENGINE); },
+         [] { UnlockArea(Current(), DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE); }},
+        {"file lock over the header", "flock 0", "unlock 0", "0 21",
+         [] { return LockArea(Current(), DB_LOCK_HEADER_WHAT, TRUE, DB_OWNER_ENGINE); },
+         [] { UnlockArea(Current(), DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE); }},
+        {"index", "ilock 0", "iunlock 0", "0 21", [] { return LockIndex(Current(), 0, TRUE, FALSE); },
+         [] { UnlockIndex(Current(), 0, FALSE); }},
+        {"memo file", "memolock", "memounlock", "0 0",
+         [] { return LockRange(Current().memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH, DB_WAIT_SHORT); },
+         [] { UnlockRange(Current().memoFile, 0, DB_MEMO_WRITE_LOCK_LENGTH); }},
+    };
+}
+
+} // namespace
+
+// A station of this build that lets go of a lock a crowd waits for wakes the station waiting for
+// it: the waiter's own retries here come only after two minutes, so the wake alone gets it the lock
+// within the test's time. The peer cannot take the lock meanwhile (the same bytes as before).
+TEST_F(SharedTable, AWaiterIsWokenWhenTheHolderLetsGo)
+{
+    for (const WakeCase& c : WakeCases()) {
+        SCOPED_TRACE(c.lock);
+        s_LockClock clock;
+        clock.ticks = WaitingStation::Ticks;
+        clock.retryMs = clock.wakeWaitMs = 120000;
+        _db_set_lock_clock(&clock);
+        Play({{'P', c.take, "1 0"}});
+        WaitingStation station(c.wait);
+        station.AwaitWaiting();
+        Play({{'P', c.release, "1 0"}});
+        DWORD ms = 0;
+        EXPECT_TRUE(station.Finish(ms));
+        EXPECT_LT(ms, 60000u) << "woken, not found at a retry";
+        _db_set_lock_clock(nullptr);
+        Play({{'P', c.take, c.refused}});
+        c.unlock();
+        Play({{'P', c.take, "1 0"}, {'P', c.release, "1 0"}});
+    }
+}
+
+// A station that ends while it holds the lock (killed, or of an earlier build that sets no event)
+// lets it go without waking anybody: the waiter finds it free at its next retry.
+TEST_F(SharedTable, AWaiterGoesOnWhenTheHolderIsKilledOrOfAnEarlierBuild)
+{
+    for (const WakeCase& c : WakeCases()) {
+        for (const bool kill : {true, false}) {
+            SCOPED_TRACE(std::string(c.lock) + (kill ? ", killed" : ", earlier build"));
+            if (!m_peer) {
+                m_peer = std::make_unique<PeerProcess>();
+                Play({{'P', "use " + m_table, "1 0"}, {'P', "slot 0 " + m_index, "1 0"}});
+            }
+            Play({{'P', "pace old", "1 0"}, {'P', c.take, "1 0"}});
+            s_LockClock clock;
+            clock.ticks = WaitingStation::Ticks;
+            _db_set_lock_clock(&clock);
+            WaitingStation station(c.wait);
+            station.AwaitWaiting();
+            if (kill) {
+                m_peer->Kill();
+                m_peer.reset();
+            } else
+                Play({{'P', c.release, "1 0"}});
+            DWORD ms = 0;
+            EXPECT_TRUE(station.Finish(ms));
+            _db_set_lock_clock(nullptr);
+            c.unlock();
+        }
+    }
 }
 
 // ---- the exports without a table ----------------------------------------------------------------

@@ -148,8 +148,11 @@ long Run(const std::string& verb, const std::string& arg)
     if (verb == "pace") {
         // The same ranges in the same order either way: only the pauses between attempts differ.
         s_LockClock clock;
-        if (arg == "old")
+        if (arg == "old") {
             clock.shortStartMs = clock.shortFloorMs = clock.retryMs;
+            // An earlier build neither waits on nor sets the wake event.
+            clock.wake = false;
+        }
         _db_set_lock_clock(&clock);
         return 1;
     }

@@ -86,6 +86,12 @@
 //   retries                                      the most retries one record lock of this station
 //                                                took so far (a row or the table held by another
 //                                                station): "ok <n>"
+//   locktimes                                    the engine's lock times of this process by
+//                                                command and lock kind since the start:
+//                                                "ok" and for each command that took a lock
+//                                                " <command>:<runs>" and for each kind it took
+//                                                ":<kind>=<taken>/<waited>/<missed>/<wait us>/
+//                                                <hold us>/<most wait us>/<most hold us>"
 //   quit                                         ends the program
 //
 // Subjects and texts are single words. Message boxes go to the controls library's log (the
@@ -95,6 +101,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <map>
@@ -112,6 +119,7 @@
 #include "CTestDataApp.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
+#include "vlDB07LockTimes.h"
 
 namespace {
 
@@ -531,6 +539,63 @@ private:
     std::atomic<long> m_nPasses{0};
 };
 
+// The engine's lock times of each command ("locktimes").
+class CLockTimesByCommand {
+public:
+    CLockTimesByCommand() { Take(); }
+    // Adds what the engine counted since the last call to the command's figures.
+    void Add(const std::string& command)
+    {
+        const DB_LOCK_TIMES* times = Take();
+        Figures& figures = m_figures[command];
+        ++figures.runs;
+        for (int kind = 0; kind < DB_LOCK_KINDS; ++kind) {
+            DB_LOCK_TIMES& sum = figures.kinds[kind];
+            sum.taken += times[kind].taken;
+            sum.waited += times[kind].waited;
+            sum.missed += times[kind].missed;
+            sum.waitUs += times[kind].waitUs;
+            sum.holdUs += times[kind].holdUs;
+            sum.maxWaitUs = std::max(sum.maxWaitUs, times[kind].maxWaitUs);
+            sum.maxHoldUs = std::max(sum.maxHoldUs, times[kind].maxHoldUs);
+        }
+    }
+    std::string Text() const
+    {
+        static const char* const kKinds[DB_LOCK_KINDS] = {"header", "record", "file", "index", "memoread", "memowrite"};
+        std::string text = "ok";
+        for (const auto& [command, figures] : m_figures) {
+            std::string kinds;
+            for (int kind = 0; kind < DB_LOCK_KINDS; ++kind) {
+                const DB_LOCK_TIMES& t = figures.kinds[kind];
+                if (t.taken + t.missed == 0)
+                    continue;
+                char part[200];
+                snprintf(part, sizeof part, ":%s=%u/%u/%u/%llu/%llu/%u/%u", kKinds[kind], t.taken, t.waited, t.missed,
+                         (unsigned long long)t.waitUs, (unsigned long long)t.holdUs, t.maxWaitUs, t.maxHoldUs);
+                kinds += part;
+            }
+            if (!kinds.empty())
+                text += " " + command + ":" + std::to_string(figures.runs) + kinds;
+        }
+        return text;
+    }
+
+private:
+    struct Figures {
+        long runs = 0;
+        DB_LOCK_TIMES kinds[DB_LOCK_KINDS] = {};
+    };
+    const DB_LOCK_TIMES* Take()
+    {
+        std::fill(std::begin(m_times), std::end(m_times), DB_LOCK_TIMES{});
+        db_lock_times(m_times, DB_LOCK_KINDS, 1);
+        return m_times;
+    }
+    DB_LOCK_TIMES m_times[DB_LOCK_KINDS] = {};
+    std::map<std::string, Figures> m_figures;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -541,6 +606,8 @@ int main(int argc, char** argv)
         return 2;
     }
     CProbe probe(argv[1], argv[2]);
+    // The locks of the start are not a command's.
+    CLockTimesByCommand lockTimes;
     printf("%s\n", probe.IsOpen() ? "ready" : "not open");
     fflush(stdout);
     std::string line;
@@ -549,6 +616,11 @@ int main(int argc, char** argv)
             line.pop_back();
         if (line == "quit")
             break;
+        if (line == "locktimes") {
+            printf("%s\n", lockTimes.Text().c_str());
+            fflush(stdout);
+            continue;
+        }
         std::string answer;
         try {
             answer = probe.Run(line);
@@ -556,6 +628,7 @@ int main(int argc, char** argv)
             e->Delete();
             answer = "exception";
         }
+        lockTimes.Add(line.substr(0, line.find(' ')));
         printf("%s\n", answer.c_str());
         fflush(stdout);
     }
