@@ -809,19 +809,13 @@ double BulkRead(CTerminTable& table)
     return (BenchNow() - t) * 1000.0;
 }
 
+// The passes' runs of the bench.
+const int kRunsPass = 5;
+
 // The incremental pass of the appointment instance, as the update thread runs it, over the
-// unchanged table, over the table with 100 changed rows, and on an unchanged file; then the walk's
-// parts: the filtered walk alone, with the reads of record id, footprint and moved id.
-void Passes(const std::string& dir)
+// unchanged table, over the table with 100 changed rows, and on an unchanged file.
+void PassTimes(CDataController& controller)
 {
-    CSilentTimers silent;
-    CControllerTimings timings;
-    timings.dwUpdateInterval = INFINITE;
-    CDataController controller(dir.c_str(), kUser, &silent, &timings);
-    controller.WaitForOccurrences(INFINITE);
-    printf("  %d appointments loaded, %d listed, %ld day entries\n", controller.GetAppointmentMap().GetCount(),
-           controller.GetAppointmentList().GetCount(), DayEntries(controller));
-    const int kRunsPass = 5;
     std::vector<double> unchanged, unchangedFile, changed;
     for (int run = 0; run < kRunsPass; ++run) {
         controller.ResetFileTime(FALSE);
@@ -841,7 +835,12 @@ void Passes(const std::string& dir)
            "median %.1f ms; on an unchanged file: median %.3f ms; load %s\n",
            controller.GetAppointmentList().GetCount(), Median(unchanged), Median(unchanged) < 15 ? "met" : "MISSED",
            Median(changed), Median(unchangedFile), BenchMachineLoad());
+}
 
+// The walk's parts: the filtered walk alone, the bulk reads (held, under the file lock), the reads
+// of record id, footprint and moved id, the map look-ups; then the same without the filter.
+void PassParts(CDataController& controller)
+{
     // Where the time goes: the same walk over the filtered table, step by step.
     CTerminTable* pTable = controller.GetAppointmentTable();
     controller.EnterBusy();
@@ -970,10 +969,13 @@ void Passes(const std::string& dir)
            Median(bulkIndex), Median(bulkRecord));
     printf("    masked reads of record id, footprint, moved id alone, record order: median %.1f ms (%.2f us per row)\n",
            Median(recordReads), Median(recordReads) * 1000.0 / nRecords);
+}
 
-    // A changed or deleted entry leaves the day index: the cost of one removal over the index as
-    // loaded, for entries spread over the map (singles and series; the last thing done here, the
-    // removed keys stay retired).
+// A changed or deleted entry leaves the day index: the cost of one removal over the index as
+// loaded, for entries spread over the map (singles and series; the last thing done here, the
+// removed keys stay retired).
+void DayIndexRemovals(CDataController& controller)
+{
     std::vector<double> removals;
     double tLongest = 0;
     const long nEntriesBefore = DayEntries(controller);
@@ -987,6 +989,22 @@ void Passes(const std::string& dir)
     }
     printf("    one entry out of the day index (%ld day entries before): median %.3f ms, longest %.3f ms\n",
            nEntriesBefore, Median(removals), tLongest);
+}
+
+// The incremental pass of the appointment instance (PassTimes), the walk's parts (PassParts) and
+// the removal of an entry from the day index (DayIndexRemovals).
+void Passes(const std::string& dir)
+{
+    CSilentTimers silent;
+    CControllerTimings timings;
+    timings.dwUpdateInterval = INFINITE;
+    CDataController controller(dir.c_str(), kUser, &silent, &timings);
+    controller.WaitForOccurrences(INFINITE);
+    printf("  %d appointments loaded, %d listed, %ld day entries\n", controller.GetAppointmentMap().GetCount(),
+           controller.GetAppointmentList().GetCount(), DayEntries(controller));
+    PassTimes(controller);
+    PassParts(controller);
+    DayIndexRemovals(controller);
 }
 
 // A filter change (the filter user to every user and back, the appointments' series condition on

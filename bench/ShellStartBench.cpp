@@ -216,6 +216,56 @@ void PropertyGets()
     CoUninitialize();
 }
 
+// One table size's medians: each program's times against the floor with the goals, its memory,
+// the split of its start, base against new, and the controller's share; the private bytes of the
+// empty directory and of the largest size go to emptyMB and fullMB (nFullRows: that size).
+void PrintSize(long rows, const std::vector<std::pair<const char*, std::string>>& programs,
+               const std::vector<StartTimes> (&times)[2], const std::vector<double>& floors,
+               const std::vector<double>& floorsPainted, const std::vector<double>& controller, bool bOneCpu,
+               double (&emptyMB)[2], double (&fullMB)[2], long& nFullRows)
+{
+    const double dFloor = Median(floors), dFloorPainted = Median(floorsPainted);
+    const double goalRatio = rows == 0 ? (bOneCpu ? 2.0 : 2.5) : rows >= 50000 ? (bOneCpu ? 2.5 : 3.0) : 0;
+    double window[2] = {0, 0}, painted[2] = {0, 0}, counts[2] = {0, 0};
+    printf("  %6ld entries: the floor %.0f ms, painted %.0f ms\n", rows, dFloor, dFloorPainted);
+    for (size_t p = 0; p < programs.size(); ++p) {
+        std::vector<double> w, pw, c, creation, privateMB, workingMB;
+        for (const StartTimes& t : times[p]) {
+            w.push_back(t.dWindow);
+            pw.push_back(t.dPainted);
+            c.push_back(t.dCounts);
+            creation.push_back(t.dCreation);
+            privateMB.push_back(t.dPrivateMB);
+            workingMB.push_back(t.dWorkingSetMB);
+        }
+        window[p] = Median(w);
+        painted[p] = Median(pw);
+        counts[p] = Median(c);
+        printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor; painted %.0f ms = %.2f x the floor's",
+               rows, programs[p].first, window[p], window[p] / dFloor, painted[p], painted[p] / dFloorPainted);
+        if (goalRatio > 0)
+            printf(" (goal %.1f x: %s)", goalRatio, painted[p] / dFloorPainted <= goalRatio ? "met" : "MISSED");
+        printf("; counts %.0f ms, %.0f ms after the window (goal 200 ms: %s); main window from its creation to "
+               "its showing %.0f ms; private bytes %.1f MB, working set %.1f MB\n",
+               counts[p], counts[p] - window[p], counts[p] - window[p] <= 200 ? "met" : "MISSED",
+               Median(creation), Median(privateMB), Median(workingMB));
+        if (rows == 0)
+            emptyMB[p] = Median(privateMB);
+        else if (rows >= nFullRows) {
+            fullMB[p] = Median(privateMB);
+            nFullRows = rows;
+        }
+    }
+    for (size_t p = 0; p < programs.size(); ++p)
+        PrintSplit(programs[p].first, times[p]);
+    if (programs.size() == 2)
+        printf("  %6ld entries: base/new window %.2f, painted %.2f, counts %.2f\n", rows, window[0] / window[1],
+               painted[0] / painted[1], counts[0] / counts[1]);
+    const double c = Median(controller);
+    printf("  %6ld entries: controller in this process %.0f ms (%.0f %% of the new window time); load now %s\n",
+           rows, c, 100.0 * c / window[programs.size() - 1], BenchLoadNow());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -325,46 +375,7 @@ int main(int argc, char** argv)
         }
         if (bFailed)
             break;
-        const double dFloor = Median(floors), dFloorPainted = Median(floorsPainted);
-        const double goalRatio = rows == 0 ? (bOneCpu ? 2.0 : 2.5) : rows >= 50000 ? (bOneCpu ? 2.5 : 3.0) : 0;
-        double window[2] = {0, 0}, painted[2] = {0, 0}, counts[2] = {0, 0};
-        printf("  %6ld entries: the floor %.0f ms, painted %.0f ms\n", rows, dFloor, dFloorPainted);
-        for (size_t p = 0; p < programs.size(); ++p) {
-            std::vector<double> w, pw, c, creation, privateMB, workingMB;
-            for (const StartTimes& t : times[p]) {
-                w.push_back(t.dWindow);
-                pw.push_back(t.dPainted);
-                c.push_back(t.dCounts);
-                creation.push_back(t.dCreation);
-                privateMB.push_back(t.dPrivateMB);
-                workingMB.push_back(t.dWorkingSetMB);
-            }
-            window[p] = Median(w);
-            painted[p] = Median(pw);
-            counts[p] = Median(c);
-            printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor; painted %.0f ms = %.2f x the floor's",
-                   rows, programs[p].first, window[p], window[p] / dFloor, painted[p], painted[p] / dFloorPainted);
-            if (goalRatio > 0)
-                printf(" (goal %.1f x: %s)", goalRatio, painted[p] / dFloorPainted <= goalRatio ? "met" : "MISSED");
-            printf("; counts %.0f ms, %.0f ms after the window (goal 200 ms: %s); main window from its creation to "
-                   "its showing %.0f ms; private bytes %.1f MB, working set %.1f MB\n",
-                   counts[p], counts[p] - window[p], counts[p] - window[p] <= 200 ? "met" : "MISSED",
-                   Median(creation), Median(privateMB), Median(workingMB));
-            if (rows == 0)
-                emptyMB[p] = Median(privateMB);
-            else if (rows >= nFullRows) {
-                fullMB[p] = Median(privateMB);
-                nFullRows = rows;
-            }
-        }
-        for (size_t p = 0; p < programs.size(); ++p)
-            PrintSplit(programs[p].first, times[p]);
-        if (programs.size() == 2)
-            printf("  %6ld entries: base/new window %.2f, painted %.2f, counts %.2f\n", rows, window[0] / window[1],
-                   painted[0] / painted[1], counts[0] / counts[1]);
-        const double c = Median(controller);
-        printf("  %6ld entries: controller in this process %.0f ms (%.0f %% of the new window time); load now %s\n",
-               rows, c, 100.0 * c / window[programs.size() - 1], BenchLoadNow());
+        PrintSize(rows, programs, times, floors, floorsPainted, controller, bOneCpu, emptyMB, fullMB, nFullRows);
     }
     for (size_t p = 0; p < programs.size(); ++p)
         if (emptyMB[p] >= 0 && fullMB[p] >= 0 && nFullRows > 0) {

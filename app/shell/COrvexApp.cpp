@@ -187,11 +187,10 @@ void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
         ::DestroyIcon(data.hIcon);
 }
 
-BOOL COrvexApp::InitInstance()
+// ---- the steps of the start ------------------------------------------------------------------------
+
+BOOL COrvexApp::InitLibraries()
 {
-    MfxStartMark("initinstance");
-    // 1.-3.
-    HWND hForeground = ::GetForegroundWindow();
     ClassObjectHook::InstallClassObjectHook();
     setlocale(LC_ALL, "German");
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES};
@@ -217,6 +216,92 @@ BOOL COrvexApp::InitInstance()
     CtlSkinHookingProhibitionFlags(0);
     TkSetHelpHook(ShowToolkitHelp);
     MfxStartMark("controls");
+    return TRUE;
+}
+
+BOOL COrvexApp::MakeController()
+{
+    // A relative data directory is the program folder's, whatever folder OX started in.
+    CString strData = MfxFullPath(m_pSettings->m_strMainPath, m_strProgramDirectory);
+    CString strDir = strData;
+    if (strDir.GetLength() > 3 && (strDir.Right(1) == "\\" || strDir.Right(1) == "/"))
+        strDir = strDir.Left(strDir.GetLength() - 1);
+    DWORD dwAttributes = ::GetFileAttributesA(strDir);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CString strFormat, strText, strCaption;
+        strFormat.LoadString(IDS_DATA_DIR_MISSING);
+        strText.Format(strFormat, (LPCTSTR)strData);
+        strCaption.LoadString(IDS_PROGRAM_NAME);
+        MfxMessageBox(NULL, strText, strCaption, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    // The tables' rows load on the controller's update thread while the main window is made;
+    // the views are filled once they are there (step 26). A process that may run on one CPU
+    // only gains nothing from the two at once: there the load waits until the window is
+    // painted and the entries are asked for, so that the window comes first.
+    DWORD_PTR dwProcessCpus = 0, dwSystemCpus = 0;
+    const BOOL bOneCpu = ::GetProcessAffinityMask(::GetCurrentProcess(), &dwProcessCpus, &dwSystemCpus) &&
+                         dwProcessCpus != 0 && (dwProcessCpus & (dwProcessCpus - 1)) == 0;
+    m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser, NULL, NULL, TRUE, bOneCpu);
+    m_pController->SetRights(m_pSettings->m_strCurrentRights);
+    return TRUE;
+}
+
+void COrvexApp::RegisterServer(CSingleDocTemplate& docTemplate)
+{
+    CString strProgId;
+    docTemplate.GetDocString(strProgId, CDocTemplate::regFileTypeId);
+    LPOLESTR pwszClsid = NULL;
+    if (!strProgId.IsEmpty() && SUCCEEDED(::StringFromCLSID(clsid, &pwszClsid))) {
+        CString strClsid(pwszClsid);
+        ::CoTaskMemFree(pwszClsid);
+        if (SetClassesDefaultValue(strProgId + "\\CLSID", strClsid) &&
+            SetClassesDefaultValue("CLSID\\" + strClsid + "\\ProgID", strProgId)) {
+            m_server.UpdateRegistry(OAT_DISPATCH_OBJECT);
+            COleObjectFactory::UpdateRegistryAll();
+        }
+    }
+}
+
+void COrvexApp::ShowWithEntries()
+{
+    if (m_pSettings->m_bVisible && !m_bStartedForAutomation) {
+        m_pMainWnd->ShowWindow(m_pSettings->m_bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    } else {
+        m_pMainWnd->ShowWindow(SW_HIDE);
+        ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    MfxStartMark("show");
+    // Until the first load has ended the views show no entries and the status bar no counts:
+    // its first pane says that the views are being updated.
+    CStatusProgress progress;
+    const BOOL bWaitsForEntries = !m_pController->AreEntriesLoaded();
+    if (bWaitsForEntries)
+        progress.Begin(CMfxString((UINT)IDS_VIEW_UPDATING));
+    m_pMainWnd->UpdateWindow();
+    MfxStartMark("paint");
+    // (A load held for the window begins here.)
+    m_pController->AwaitFirstLoad();
+    MfxStartMark("entries");
+    // The counts show before the views fill (the lists take a while on large tables), and a
+    // program that asked the status bar for them meanwhile gets its answer now.
+    if (CMainFrame* pFrame = ::GetMainFrame())
+        pFrame->ShowCountsNow();
+    MSG msg;
+    ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (m_pDocument != NULL)
+        m_pDocument->UpdateAllViews(NULL, 0, NULL);
+    if (bWaitsForEntries)
+        progress.End();
+}
+
+BOOL COrvexApp::InitInstance()
+{
+    MfxStartMark("initinstance");
+    // 1.-3.
+    HWND hForeground = ::GetForegroundWindow();
+    if (!InitLibraries())
+        return FALSE;
 
     // 10.-12.
     char szPath[MAX_PATH];
@@ -257,33 +342,9 @@ BOOL COrvexApp::InitInstance()
     const BOOL bRegisterOnly = IsOnlyArgument(m_lpCmdLine, "/regserver");
     const BOOL bNoRegister = IsOnlyArgument(m_lpCmdLine, "/noregserver");
 
-    // 17. The data controller on this thread. A data directory that does not exist is named in one
-    // box and ends the start before anything is made there.
-    if (!bRegisterOnly) {
-        // A relative data directory is the program folder's, whatever folder OX started in.
-        CString strData = MfxFullPath(m_pSettings->m_strMainPath, m_strProgramDirectory);
-        CString strDir = strData;
-        if (strDir.GetLength() > 3 && (strDir.Right(1) == "\\" || strDir.Right(1) == "/"))
-            strDir = strDir.Left(strDir.GetLength() - 1);
-        DWORD dwAttributes = ::GetFileAttributesA(strDir);
-        if (dwAttributes == INVALID_FILE_ATTRIBUTES || !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            CString strFormat, strText, strCaption;
-            strFormat.LoadString(IDS_DATA_DIR_MISSING);
-            strText.Format(strFormat, (LPCTSTR)strData);
-            strCaption.LoadString(IDS_PROGRAM_NAME);
-            MfxMessageBox(NULL, strText, strCaption, MB_OK | MB_ICONSTOP);
-            return FALSE;
-        }
-        // The tables' rows load on the controller's update thread while the main window is made;
-        // the views are filled once they are there (step 26). A process that may run on one CPU
-        // only gains nothing from the two at once: there the load waits until the window is
-        // painted and the entries are asked for, so that the window comes first.
-        DWORD_PTR dwProcessCpus = 0, dwSystemCpus = 0;
-        const BOOL bOneCpu = ::GetProcessAffinityMask(::GetCurrentProcess(), &dwProcessCpus, &dwSystemCpus) &&
-                             dwProcessCpus != 0 && (dwProcessCpus & (dwProcessCpus - 1)) == 0;
-        m_pController = new CDataController(strData, m_pSettings->m_strCurrentUser, NULL, NULL, TRUE, bOneCpu);
-        m_pController->SetRights(m_pSettings->m_strCurrentRights);
-    }
+    // 17. The data controller on this thread.
+    if (!bRegisterOnly && !MakeController())
+        return FALSE;
     MfxStartMark("controller");
 
     // 18. The document template and its automation class factory (multi-instance).
@@ -315,20 +376,8 @@ BOOL COrvexApp::InitInstance()
     }
 
     // 22. Registration below HKEY_CLASSES_ROOT, when the user may write there.
-    if (!bNoRegister) {
-        CString strProgId;
-        pTemplate->GetDocString(strProgId, CDocTemplate::regFileTypeId);
-        LPOLESTR pwszClsid = NULL;
-        if (!strProgId.IsEmpty() && SUCCEEDED(::StringFromCLSID(clsid, &pwszClsid))) {
-            CString strClsid(pwszClsid);
-            ::CoTaskMemFree(pwszClsid);
-            if (SetClassesDefaultValue(strProgId + "\\CLSID", strClsid) &&
-                SetClassesDefaultValue("CLSID\\" + strClsid + "\\ProgID", strProgId)) {
-                m_server.UpdateRegistry(OAT_DISPATCH_OBJECT);
-                COleObjectFactory::UpdateRegistryAll();
-            }
-        }
-    }
+    if (!bNoRegister)
+        RegisterServer(*pTemplate);
 
     MfxStartMark("registration");
     // 23.-24.
@@ -345,34 +394,7 @@ BOOL COrvexApp::InitInstance()
     // 26. Show the main window.
     if (m_pMainWnd == NULL)
         return FALSE;
-    if (m_pSettings->m_bVisible && !m_bStartedForAutomation) {
-        m_pMainWnd->ShowWindow(m_pSettings->m_bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    } else {
-        m_pMainWnd->ShowWindow(SW_HIDE);
-        ::SetWindowPos(m_pMainWnd->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    MfxStartMark("show");
-    // Until the first load has ended the views show no entries and the status bar no counts:
-    // its first pane says that the views are being updated.
-    CStatusProgress progress;
-    const BOOL bWaitsForEntries = !m_pController->AreEntriesLoaded();
-    if (bWaitsForEntries)
-        progress.Begin(CMfxString((UINT)IDS_VIEW_UPDATING));
-    m_pMainWnd->UpdateWindow();
-    MfxStartMark("paint");
-    // (A load held for the window begins here.)
-    m_pController->AwaitFirstLoad();
-    MfxStartMark("entries");
-    // The counts show before the views fill (the lists take a while on large tables), and a
-    // program that asked the status bar for them meanwhile gets its answer now.
-    if (CMainFrame* pFrame = ::GetMainFrame())
-        pFrame->ShowCountsNow();
-    MSG msg;
-    ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    if (m_pDocument != NULL)
-        m_pDocument->UpdateAllViews(NULL, 0, NULL);
-    if (bWaitsForEntries)
-        progress.End();
+    ShowWithEntries();
 
     // 27. The automation client keeps the foreground.
     if (m_bStartedForAutomation && ::IsWindow(hForeground) && ::IsWindowVisible(hForeground))

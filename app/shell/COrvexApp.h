@@ -75,6 +75,19 @@ protected:
     DWORD m_dwLastUserInput;
     BOOL m_bUserInput;
 
+    // The steps of InitInstance. The class hook, the locale, the common controls, OLE, the control
+    // container, rich edit and the controls library; FALSE when OLE cannot be had (after its box).
+    BOOL InitLibraries();
+    // The data controller for the settings' data directory (relative: the program folder's); a
+    // directory that does not exist is named in one box and FALSE ends the start before anything
+    // is made there.
+    BOOL MakeController();
+    // The automation server's class below HKEY_CLASSES_ROOT, when the user may write there.
+    void RegisterServer(CSingleDocTemplate& docTemplate);
+    // The main window shown (or hidden for automation), painted, then filled once the first load
+    // has ended.
+    void ShowWithEntries();
+
     afx_msg void OnAppAbout();
     // "Neuer Termin..." (Strg+Umschalt+T): the appointment dialog for the document's day.
     afx_msg void OnNewAppointment();

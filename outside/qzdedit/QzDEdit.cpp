@@ -444,26 +444,97 @@ void CQzDEdit::Paint(HDC hdc)
     DrawFrameControl(hdc, &rect, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | uInactive | (m_nPressed == 2 ? DFCS_PUSHED : 0));
 }
 
+void CQzDEdit::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(m_hWnd, &ps);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    // drawn off screen, then copied: no flicker while typing
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, client.right, client.bottom);
+    HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
+    Paint(hdcMem);
+    BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);
+    SelectObject(hdcMem, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hdcMem);
+    EndPaint(m_hWnd, &ps);
+}
+
+void CQzDEdit::OnLButtonDown(LPARAM lParam)
+{
+    HideHint();
+    POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    SetFocus(m_hWnd);
+    if (m_hWnd == NULL)
+        return;
+    RECT up = SpinRect(0), down = SpinRect(1), button = ButtonRect();
+    if (PtInRect(&button, pt)) {
+        m_nPressed = 2;
+        Invalidate();
+        UpdateWindow(m_hWnd);
+        m_nPressed = -1;
+        Invalidate();
+        DropDown();
+    } else if (PtInRect(&up, pt) || PtInRect(&down, pt)) {
+        m_nPressed = PtInRect(&up, pt) ? 0 : 1;
+        SetCapture(m_hWnd);
+        CommitTyping();
+        if (m_hWnd != NULL)
+            Step(PtInRect(&up, pt) ? 0 : 1);
+    } else {
+        CommitTyping();
+        for (int i = 0; i < PartCount() && m_hWnd != NULL; i++) {
+            RECT part = m_partRects[i];
+            part.top = 0;
+            part.bottom = 0x7FFF;
+            if (pt.x < part.right || i + 1 == PartCount()) {
+                MovePart(i);
+                break;
+            }
+        }
+    }
+}
+
+bool CQzDEdit::OnKeyDown(WPARAM wParam)
+{
+    switch (wParam) {
+    case VK_F4:
+        DropDown();
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        CommitTyping();
+        if (m_hWnd != NULL)
+            Step(wParam == VK_UP ? 0 : 1);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        CommitTyping();
+        MovePart(m_nPart + (wParam == VK_LEFT ? -1 : 1));
+        return true;
+    case VK_HOME:
+    case VK_END:
+        CommitTyping();
+        MovePart(wParam == VK_HOME ? 0 : PartCount() - 1);
+        return true;
+    case VK_BACK:
+    case VK_DELETE:
+    case VK_ESCAPE:
+        m_nTyped = 0;
+        Invalidate();
+        return true;
+    }
+    return false;
+}
+
 LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(m_hWnd, &ps);
-        RECT client;
-        GetClientRect(m_hWnd, &client);
-        // drawn off screen, then copied: no flicker while typing
-        HDC hdcMem = CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, client.right, client.bottom);
-        HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
-        Paint(hdcMem);
-        BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);
-        SelectObject(hdcMem, hOld);
-        DeleteObject(hBitmap);
-        DeleteDC(hdcMem);
-        EndPaint(m_hWnd, &ps);
+    case WM_PAINT:
+        OnPaint();
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_TIMER:
@@ -509,40 +580,9 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate();
         return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        HideHint();
-        POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        SetFocus(m_hWnd);
-        if (m_hWnd == NULL)
-            return 0;
-        RECT up = SpinRect(0), down = SpinRect(1), button = ButtonRect();
-        if (PtInRect(&button, pt)) {
-            m_nPressed = 2;
-            Invalidate();
-            UpdateWindow(m_hWnd);
-            m_nPressed = -1;
-            Invalidate();
-            DropDown();
-        } else if (PtInRect(&up, pt) || PtInRect(&down, pt)) {
-            m_nPressed = PtInRect(&up, pt) ? 0 : 1;
-            SetCapture(m_hWnd);
-            CommitTyping();
-            if (m_hWnd != NULL)
-                Step(PtInRect(&up, pt) ? 0 : 1);
-        } else {
-            CommitTyping();
-            for (int i = 0; i < PartCount() && m_hWnd != NULL; i++) {
-                RECT part = m_partRects[i];
-                part.top = 0;
-                part.bottom = 0x7FFF;
-                if (pt.x < part.right || i + 1 == PartCount()) {
-                    MovePart(i);
-                    break;
-                }
-            }
-        }
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDown(lParam);
         return 0;
-    }
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
         if (m_nPressed >= 0) {
@@ -559,33 +599,8 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_F4:
-            DropDown();
+        if (OnKeyDown(wParam))
             return 0;
-        case VK_UP:
-        case VK_DOWN:
-            CommitTyping();
-            if (m_hWnd != NULL)
-                Step(wParam == VK_UP ? 0 : 1);
-            return 0;
-        case VK_LEFT:
-        case VK_RIGHT:
-            CommitTyping();
-            MovePart(m_nPart + (wParam == VK_LEFT ? -1 : 1));
-            return 0;
-        case VK_HOME:
-        case VK_END:
-            CommitTyping();
-            MovePart(wParam == VK_HOME ? 0 : PartCount() - 1);
-            return 0;
-        case VK_BACK:
-        case VK_DELETE:
-        case VK_ESCAPE:
-            m_nTyped = 0;
-            Invalidate();
-            return 0;
-        }
         break;
     case WM_CHAR:
         HideHint();

@@ -49,6 +49,12 @@ private:
     RECT SpinRect(int nDirection) const;
     RECT ButtonRect() const;
     void Paint(HDC hdc);
+    // WindowProc's longer answers: WM_PAINT (through a buffer), a click (the button drops the
+    // calendar down, the spin steps, elsewhere the part clicked becomes the current one), and
+    // WM_KEYDOWN (false: a key the control leaves to the default handling).
+    void OnPaint();
+    void OnLButtonDown(LPARAM lParam);
+    bool OnKeyDown(WPARAM wParam);
 
     int m_nMode = QZ_DEDIT_MODE_DATE;
     long m_nDate = 0;

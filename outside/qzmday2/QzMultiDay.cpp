@@ -1089,6 +1089,69 @@ void CQzMultiDay::PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bS
     SelectObject(hdc, hOldFont);
 }
 
+void CQzMultiDay::PaintHeaders(HDC hdc, const Layout& layout, COLORREF text, HFONT hFont, HFONT hBold)
+{
+    long nToday = Today();
+    for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
+        RECT cell = ColumnRect(layout, nColumn, layout.header);
+        long nSerial = m_nStartDate + nColumn - 1;
+        if (nSerial == nToday)
+            Fill(hdc, cell, kTodayHeader);
+        PaintHeader(hdc, nSerial, cell, text, nSerial == nToday ? hBold : hFont, hFont);
+    }
+    RECT corner = {0, 0, layout.xRuler, layout.header.bottom};
+    DrawEdge(hdc, &corner, EDGE_RAISED, BF_RECT | BF_SOFT);
+    if (m_bCaption && !m_strWeekCaption.empty()) {
+        SelectObject(hdc, hBold);
+        SetTextColor(hdc, text);
+        DrawTextA(hdc, m_strWeekCaption.c_str(), -1, &corner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+void CQzMultiDay::PaintRows(HDC hdc, const Layout& layout, COLORREF text, HPEN hShadow, HPEN hUnit, HFONT hFont,
+                            HFONT hHour)
+{
+    const int nUnit = Unit();
+    for (int nRow = FirstRow(); nRow <= layout.nRows; nRow++) {
+        int nMinute = m_nDayStart + nRow * nUnit;
+        int y = RowY(layout, nMinute);
+        if (y > layout.times.bottom)
+            break;
+        bool bHour = nMinute % 60 == 0;
+        SelectObject(hdc, bHour ? hShadow : hUnit);
+        Line(hdc, layout.times.left, y - 1, layout.times.right, y - 1);
+        // the ruler: the hour large, its minutes small beside it; a tick for the other units
+        SelectObject(hdc, hShadow);
+        if (bHour && nRow < layout.nRows) {
+            Line(hdc, 4, y - 1, layout.xRuler - 4, y - 1);
+            char szHour[8], szMinutes[8];
+            snprintf(szHour, sizeof(szHour), "%d", nMinute / 60);
+            snprintf(szMinutes, sizeof(szMinutes), "%02d", nMinute % 60);
+            RECT hourRect = {0, y, layout.xRuler - 22, y + std::max(layout.cyRow, 2 * layout.cyRow * 60 / nUnit / 2)};
+            if (hourRect.bottom - hourRect.top > 2 * layout.cyRow)
+                hourRect.bottom = hourRect.top + 2 * layout.cyRow;
+            SetTextColor(hdc, text);
+            if (layout.cyRow * 60 / nUnit >= 2 * layout.cyRow) {
+                SelectObject(hdc, hHour);
+                DrawTextA(hdc, szHour, -1, &hourRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+                RECT minuteRect = {layout.xRuler - 21, y + 1, layout.xRuler - 4, y + layout.cyRow};
+                SelectObject(hdc, hFont);
+                DrawTextA(hdc, szMinutes, -1, &minuteRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            } else {
+                // an hour a row: no room for the large hour, so "10:00" in the row's font (the
+                // hour and its minutes side by side in one font would read as "1000")
+                char szTime[16];
+                snprintf(szTime, sizeof(szTime), "%d:%s", nMinute / 60, szMinutes);
+                RECT timeRect = {0, y, layout.xRuler - 4, y + layout.cyRow};
+                SelectObject(hdc, hFont);
+                DrawTextA(hdc, szTime, -1, &timeRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            }
+        } else if (nRow < layout.nRows) {
+            Line(hdc, layout.xRuler - 8, y - 1, layout.xRuler - 4, y - 1);
+        }
+    }
+}
+
 void CQzMultiDay::Paint(HDC hdc)
 {
     RECT client;
@@ -1118,21 +1181,7 @@ void CQzMultiDay::Paint(HDC hdc)
     CQzPictureStamps stamps(hdc, 12, 12);
 
     // day headers; the week caption over the ruler
-    long nToday = Today();
-    for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
-        RECT cell = ColumnRect(layout, nColumn, layout.header);
-        long nSerial = m_nStartDate + nColumn - 1;
-        if (nSerial == nToday)
-            Fill(hdc, cell, kTodayHeader);
-        PaintHeader(hdc, nSerial, cell, text, nSerial == nToday ? hBold : hFont, hFont);
-    }
-    RECT corner = {0, 0, layout.xRuler, layout.header.bottom};
-    DrawEdge(hdc, &corner, EDGE_RAISED, BF_RECT | BF_SOFT);
-    if (m_bCaption && !m_strWeekCaption.empty()) {
-        SelectObject(hdc, hBold);
-        SetTextColor(hdc, text);
-        DrawTextA(hdc, m_strWeekCaption.c_str(), -1, &corner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    PaintHeaders(hdc, layout, text, hFont, hBold);
 
     // the all-day band
     if (m_bBand) {
@@ -1173,44 +1222,7 @@ void CQzMultiDay::Paint(HDC hdc)
     RECT range;
     if (RangeRect(layout, &range))
         Fill(hdc, range, GetSysColor(COLOR_HIGHLIGHT));
-    for (int nRow = nFirstRow; nRow <= layout.nRows; nRow++) {
-        int nMinute = m_nDayStart + nRow * nUnit;
-        int y = RowY(layout, nMinute);
-        if (y > layout.times.bottom)
-            break;
-        bool bHour = nMinute % 60 == 0;
-        SelectObject(hdc, bHour ? hShadow : hUnit);
-        Line(hdc, layout.times.left, y - 1, layout.times.right, y - 1);
-        // the ruler: the hour large, its minutes small beside it; a tick for the other units
-        SelectObject(hdc, hShadow);
-        if (bHour && nRow < layout.nRows) {
-            Line(hdc, 4, y - 1, layout.xRuler - 4, y - 1);
-            char szHour[8], szMinutes[8];
-            snprintf(szHour, sizeof(szHour), "%d", nMinute / 60);
-            snprintf(szMinutes, sizeof(szMinutes), "%02d", nMinute % 60);
-            RECT hourRect = {0, y, layout.xRuler - 22, y + std::max(layout.cyRow, 2 * layout.cyRow * 60 / nUnit / 2)};
-            if (hourRect.bottom - hourRect.top > 2 * layout.cyRow)
-                hourRect.bottom = hourRect.top + 2 * layout.cyRow;
-            SetTextColor(hdc, text);
-            if (layout.cyRow * 60 / nUnit >= 2 * layout.cyRow) {
-                SelectObject(hdc, hHour);
-                DrawTextA(hdc, szHour, -1, &hourRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-                RECT minuteRect = {layout.xRuler - 21, y + 1, layout.xRuler - 4, y + layout.cyRow};
-                SelectObject(hdc, hFont);
-                DrawTextA(hdc, szMinutes, -1, &minuteRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-            } else {
-                // an hour a row: no room for the large hour, so "10:00" in the row's font (the
-                // hour and its minutes side by side in one font would read as "1000")
-                char szTime[16];
-                snprintf(szTime, sizeof(szTime), "%d:%s", nMinute / 60, szMinutes);
-                RECT timeRect = {0, y, layout.xRuler - 4, y + layout.cyRow};
-                SelectObject(hdc, hFont);
-                DrawTextA(hdc, szTime, -1, &timeRect, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-            }
-        } else if (nRow < layout.nRows) {
-            Line(hdc, layout.xRuler - 8, y - 1, layout.xRuler - 4, y - 1);
-        }
-    }
+    PaintRows(hdc, layout, text, hShadow, hUnit, hFont, hHour);
     SelectObject(hdc, hShadow);
     for (int nColumn = 1; nColumn <= m_nDayCount; nColumn++) {
         RECT column = ColumnRect(layout, nColumn, layout.times);
@@ -1299,44 +1311,84 @@ int CQzMultiDay::TestEdge(int nItem, int nEdge) const
     return nEdge >= 0 && nEdge <= 3 ? (int)nEdges[nEdge] : -2;
 }
 
-LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+bool CQzMultiDay::TestMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
 {
     static const UINT s_nTestItemRect = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
     static const UINT s_nTestItemLine = RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
-    if (message == s_nTestItemRect && message != 0)
-        return TestEdge((short)LOWORD(wParam), (int)lParam);
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
-    if (message == s_nTestHoliday && message != 0)
-        return lParam == 1 ? TestHolidayWhole((long)wParam) : TestHoliday((long)wParam);
     static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_MDAY_TEST_STAMPS_MESSAGE);
-    if (message == s_nTestStamps && message != 0)
-        return wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;
-    if (message == s_nTestItemLine && message != 0) {
+    if (message == 0)
+        return false;
+    if (message == s_nTestItemRect)
+        lResult = TestEdge((short)LOWORD(wParam), (int)lParam);
+    else if (message == s_nTestHoliday)
+        lResult = lParam == 1 ? TestHolidayWhole((long)wParam) : TestHoliday((long)wParam);
+    else if (message == s_nTestStamps)
+        lResult = wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;
+    else if (message == s_nTestItemLine) {
         const int nItem = (short)LOWORD(wParam);
         if (nItem < 1 || nItem > (int)m_items.size() || lParam < 0 ||
-            (size_t)lParam >= m_items[(size_t)nItem - 1].drawnLines.size())
-            return 0;
+            (size_t)lParam >= m_items[(size_t)nItem - 1].drawnLines.size()) {
+            lResult = 0;
+            return true;
+        }
         const std::string& line = m_items[(size_t)nItem - 1].drawnLines[(size_t)lParam];
-        return GlobalAddAtomA(line.empty() ? " " : line.substr(0, 255).c_str());
+        lResult = GlobalAddAtomA(line.empty() ? " " : line.substr(0, 255).c_str());
+    } else
+        return false;
+    return true;
+}
+
+void CQzMultiDay::OnPaint()
+{
+    m_bPaintPending = false;
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(m_hWnd, &ps);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    HDC hdcMem = CreateCompatibleDC(hdc);
+    HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
+    Paint(hdcMem);
+    BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);
+    SelectObject(hdcMem, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hdcMem);
+    EndPaint(m_hWnd, &ps);
+}
+
+void CQzMultiDay::OnVScroll(WPARAM wParam)
+{
+    Layout layout;
+    GetLayout(&layout);
+    int nRow = FirstRow();
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: nRow--; break;
+    case SB_LINEDOWN: nRow++; break;
+    case SB_PAGEUP: nRow -= layout.nVisible; break;
+    case SB_PAGEDOWN: nRow += layout.nVisible; break;
+    case SB_TOP: nRow = 0; break;
+    case SB_BOTTOM: nRow = layout.nRows; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si = {sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(m_hWnd, SB_VERT, &si);
+        nRow = si.nTrackPos;
+        break;
     }
+    }
+    ScrollTo(nRow);
+}
+
+LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lTest = 0;
+    if (TestMessage(message, wParam, lParam, lTest))
+        return lTest;
     switch (message) {
-    case WM_PAINT: {
-        m_bPaintPending = false;
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(m_hWnd, &ps);
-        RECT client;
-        GetClientRect(m_hWnd, &client);
-        HDC hdcMem = CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = qz::CreateBufferBitmap(hdc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
-        HGDIOBJ hOld = SelectObject(hdcMem, hBitmap);
-        Paint(hdcMem);
-        BitBlt(hdc, 0, 0, client.right, client.bottom, hdcMem, 0, 0, SRCCOPY);
-        SelectObject(hdcMem, hOld);
-        DeleteObject(hBitmap);
-        DeleteDC(hdcMem);
-        EndPaint(m_hWnd, &ps);
+    case WM_PAINT:
+        OnPaint();
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
@@ -1352,28 +1404,9 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             lCode |= DLGC_WANTMESSAGE;
         return lCode;
     }
-    case WM_VSCROLL: {
-        Layout layout;
-        GetLayout(&layout);
-        int nRow = FirstRow();
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: nRow--; break;
-        case SB_LINEDOWN: nRow++; break;
-        case SB_PAGEUP: nRow -= layout.nVisible; break;
-        case SB_PAGEDOWN: nRow += layout.nVisible; break;
-        case SB_TOP: nRow = 0; break;
-        case SB_BOTTOM: nRow = layout.nRows; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si = {sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            GetScrollInfo(m_hWnd, SB_VERT, &si);
-            nRow = si.nTrackPos;
-            break;
-        }
-        }
-        ScrollTo(nRow);
+    case WM_VSCROLL:
+        OnVScroll(wParam);
         return 0;
-    }
     case WM_MOUSEWHEEL:
         ScrollTo(FirstRow() - 3 * (short)HIWORD(wParam) / WHEEL_DELTA);
         return 0;

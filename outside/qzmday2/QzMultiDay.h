@@ -100,6 +100,15 @@ private:
     bool RaiseMouse(DISPID dispid, short nButton, LPARAM lParam);
 
     void Paint(HDC hdc);
+    // WindowProc's longer answers: the tests' registered messages (false: none of them), WM_PAINT
+    // through a buffer, WM_VSCROLL.
+    bool TestMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    void OnPaint();
+    void OnVScroll(WPARAM wParam);
+    // Paint's steps: the day headers with the week caption over the ruler; the rows' lines (hour
+    // lines in hShadow, the other units' in hUnit) with the ruler's hours and ticks.
+    void PaintHeaders(HDC hdc, const Layout& layout, COLORREF text, HFONT hFont, HFONT hBold);
+    void PaintRows(HDC hdc, const Layout& layout, COLORREF text, HPEN hShadow, HPEN hUnit, HFONT hFont, HFONT hHour);
     // pStamps: the paint's series marks (NULL: rendered each in place).
     void PaintItem(HDC hdc, const Item& item, const RECT& rect, bool bSelected, bool bHover, bool bGhost,
                    class CQzPictureStamps* pStamps = NULL);

@@ -176,26 +176,9 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        m_invalid = false;
-        UpdateScrollBars();
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        if (client.right > 0 && client.bottom > 0) {
-            HDC mem = CreateCompatibleDC(dc);
-            HBITMAP bmp = CreateBufferBitmap(dc, client.right, client.bottom);
-            HGDIOBJ old = SelectObject(mem, bmp);
-            Paint(mem, client);
-            BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteObject(bmp);
-            DeleteDC(mem);
-        }
-        EndPaint(m_hwnd, &ps);
+    case WM_PAINT:
+        OnPaint();
         return 0;
-    }
     case WM_SETFOCUS:
         m_focus = true;
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -211,42 +194,12 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
             code |= DLGC_WANTMESSAGE; // the owner sees Return first (BRE_KEY)
         return code;
     }
-    case WM_VSCROLL: {
-        SCROLLINFO si{sizeof si, SIF_ALL};
-        GetScrollInfo(m_hwnd, SB_VERT, &si);
-        int top = m_top, page = std::max(1, VisibleRows());
-        switch (LOWORD(wp)) {
-        case SB_LINEUP: top--; break;
-        case SB_LINEDOWN: top++; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = (int)m_rows.size(); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = si.nTrackPos; break;
-        }
-        ScrollTo(top, m_xScroll);
+    case WM_VSCROLL:
+        OnVScroll(wp);
         return 0;
-    }
-    case WM_HSCROLL: {
-        SCROLLINFO si{sizeof si, SIF_ALL};
-        GetScrollInfo(m_hwnd, SB_HORZ, &si);
-        int x = m_xScroll;
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        switch (LOWORD(wp)) {
-        case SB_LINELEFT: x -= 20; break;
-        case SB_LINERIGHT: x += 20; break;
-        case SB_PAGELEFT: x -= client.right; break;
-        case SB_PAGERIGHT: x += client.right; break;
-        case SB_LEFT: x = 0; break;
-        case SB_RIGHT: x = TotalWidth(); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: x = si.nTrackPos; break;
-        }
-        ScrollTo(m_top, x);
+    case WM_HSCROLL:
+        OnHScroll(wp);
         return 0;
-    }
     case WM_MOUSEWHEEL: {
         int notches = (short)HIWORD(wp) / WHEEL_DELTA;
         ScrollTo(m_top - 3 * notches, m_xScroll);
@@ -305,9 +258,80 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(m_hwnd, msg, wp, lp);
 }
 
+void CBrowseControl::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    m_invalid = false;
+    UpdateScrollBars();
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    if (client.right > 0 && client.bottom > 0) {
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP bmp = CreateBufferBitmap(dc, client.right, client.bottom);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        Paint(mem, client);
+        BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+    }
+    EndPaint(m_hwnd, &ps);
+}
+
+void CBrowseControl::OnVScroll(WPARAM wp)
+{
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    GetScrollInfo(m_hwnd, SB_VERT, &si);
+    int top = m_top, page = std::max(1, VisibleRows());
+    switch (LOWORD(wp)) {
+    case SB_LINEUP: top--; break;
+    case SB_LINEDOWN: top++; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = (int)m_rows.size(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = si.nTrackPos; break;
+    }
+    ScrollTo(top, m_xScroll);
+}
+
+void CBrowseControl::OnHScroll(WPARAM wp)
+{
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    GetScrollInfo(m_hwnd, SB_HORZ, &si);
+    int x = m_xScroll;
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    switch (LOWORD(wp)) {
+    case SB_LINELEFT: x -= 20; break;
+    case SB_LINERIGHT: x += 20; break;
+    case SB_PAGELEFT: x -= client.right; break;
+    case SB_PAGERIGHT: x += client.right; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = TotalWidth(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = si.nTrackPos; break;
+    }
+    ScrollTo(m_top, x);
+}
+
 LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
 {
-    const int row = (int)wp;
+    for (auto group : {&CBrowseControl::SettingsMessage, &CBrowseControl::ColumnMessage, &CBrowseControl::RowMessage,
+                       &CBrowseControl::ListBoxMessage}) {
+        bool groupHandled = true;
+        const LRESULT result = (this->*group)(msg, wp, lp, &groupHandled);
+        if (groupHandled)
+            return result;
+    }
+    *handled = false;
+    return 0;
+}
+
+LRESULT CBrowseControl::SettingsMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
+{
     switch (msg) {
     case BRM_SETATTRIBUTE: {
         if (wp >= BRA_COUNT)
@@ -327,6 +351,44 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
         return SaveLayout(wp, (const void*)lp);
     case BRM_LOADLAYOUT:
         return LoadLayout(wp, (const void*)lp);
+    case BRM_GETHITROW: {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(m_hwnd, &pt);
+        return BRHIT_MAKE(HitRow(pt.y), HitColumn(pt.x));
+    }
+    case BRM_SETCALLBACK:
+        m_callback = (BRWEVENTPROC)lp;
+        UpdateMetrics();
+        return 0;
+    case BRM_SETSTYLE: {
+        int old = m_style;
+        m_style = (int)lp;
+        if (!(m_style & BRS_MULTISELECT)) {
+            for (auto& r : m_rows)
+                r->selected = false;
+            if (ValidRow(m_current))
+                m_rows[m_current]->selected = true;
+        }
+        UpdateMetrics();
+        Changed();
+        return old;
+    }
+    case WM_SETREDRAW:
+        m_redraw = wp != 0;
+        if (m_redraw) {
+            m_invalid = false;
+            Changed();
+        }
+        return 0;
+    }
+    *handled = false;
+    return 0;
+}
+
+LRESULT CBrowseControl::ColumnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
+{
+    switch (msg) {
     case BRM_GETCOLUMN: {
         BRCOLUMN* d = (BRCOLUMN*)lp;
         if (!d || d->cb != (int32_t)sizeof(BRCOLUMN))
@@ -367,6 +429,54 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
         Changed();
         return 0;
     }
+    case BRM_SETTITLES:
+        if (!lp)
+            return BRERR_RECORD;
+        SetTitles((const char*)lp);
+        return (LRESULT)m_columns.size();
+    case BRM_SETCOLWIDTHS: {
+        const int32_t* widths = (const int32_t*)lp;
+        int count = (int)wp;
+        if (!widths)
+            return BRERR_RECORD;
+        if (count <= 0)
+            return BRERR_ARGUMENT;
+        for (int i = 0; i < count && i < (int)m_columns.size(); i++)
+            m_columns[i].percent = std::max(0, std::min(100, (int)widths[i]));
+        ApplyPercentWidths();
+        Changed();
+        return 0;
+    }
+    case BRM_GETICON: {
+        return (LRESULT)Icon((int)wp);
+    }
+    case BRM_SETICON: {
+        int number = (int)wp;
+        auto it = m_icons.find(number);
+        if (it != m_icons.end()) {
+            DestroyIcon(it->second);
+            m_icons.erase(it);
+        }
+        if (lp) {
+            HICON copy = CopyIcon((HICON)lp);
+            if (!copy)
+                return BRERR_RECORD;
+            m_icons[number] = copy;
+        }
+        Changed();
+        return 0;
+    }
+    case BRM_GETCOLCOUNT:
+        return (LRESULT)m_columns.size();
+    }
+    *handled = false;
+    return 0;
+}
+
+LRESULT CBrowseControl::RowMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
+{
+    const int row = (int)wp;
+    switch (msg) {
     case BRM_REFRESHROW:
     case BRM_REDRAWROW:
         if ((wp & 0xFFFF) == BRROW_ALL) {
@@ -377,34 +487,6 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
             return BRERR_ROW;
         Changed();
         return 0;
-    case BRM_GETHITROW: {
-        POINT pt;
-        GetCursorPos(&pt);
-        ScreenToClient(m_hwnd, &pt);
-        return BRHIT_MAKE(HitRow(pt.y), HitColumn(pt.x));
-    }
-    case BRM_SETCALLBACK:
-        m_callback = (BRWEVENTPROC)lp;
-        UpdateMetrics();
-        return 0;
-    case BRM_SETTITLES:
-        if (!lp)
-            return BRERR_RECORD;
-        SetTitles((const char*)lp);
-        return (LRESULT)m_columns.size();
-    case BRM_SETSTYLE: {
-        int old = m_style;
-        m_style = (int)lp;
-        if (!(m_style & BRS_MULTISELECT)) {
-            for (auto& r : m_rows)
-                r->selected = false;
-            if (ValidRow(m_current))
-                m_rows[m_current]->selected = true;
-        }
-        UpdateMetrics();
-        Changed();
-        return old;
-    }
     case BRM_SETROWTEXT:
         if (!lp)
             return BRERR_RECORD;
@@ -459,40 +541,8 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
         return (LRESULT)m_rows.size();
     case BRM_GETSORTORDER:
         return m_sortOrder;
-    case BRM_SETCOLWIDTHS: {
-        const int32_t* widths = (const int32_t*)lp;
-        int count = (int)wp;
-        if (!widths)
-            return BRERR_RECORD;
-        if (count <= 0)
-            return BRERR_ARGUMENT;
-        for (int i = 0; i < count && i < (int)m_columns.size(); i++)
-            m_columns[i].percent = std::max(0, std::min(100, (int)widths[i]));
-        ApplyPercentWidths();
-        Changed();
-        return 0;
-    }
     case BRM_BEGINEDIT:
         return BeginEdit((int)wp);
-    case BRM_GETICON: {
-        return (LRESULT)Icon((int)wp);
-    }
-    case BRM_SETICON: {
-        int number = (int)wp;
-        auto it = m_icons.find(number);
-        if (it != m_icons.end()) {
-            DestroyIcon(it->second);
-            m_icons.erase(it);
-        }
-        if (lp) {
-            HICON copy = CopyIcon((HICON)lp);
-            if (!copy)
-                return BRERR_RECORD;
-            m_icons[number] = copy;
-        }
-        Changed();
-        return 0;
-    }
     case BRM_GETCELLLEN:
     case BRM_GETCELLTEXT:
     case BRM_SETCELLTEXT: {
@@ -523,14 +573,21 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
         memcpy(cell->text, text.c_str(), text.size() + 1);
         return 0;
     }
-    case BRM_GETCOLCOUNT:
-        return (LRESULT)m_columns.size();
     case BRM_ADDROW: {
         const BRADDROW* add = (const BRADDROW*)lp;
         if (!add || add->cb != (int32_t)sizeof(BRADDROW) || !add->text)
             return BRERR_RECORD;
         return AddRow(add->text, add->itemData, wp);
     }
+    }
+    *handled = false;
+    return 0;
+}
+
+LRESULT CBrowseControl::ListBoxMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled)
+{
+    const int row = (int)wp;
+    switch (msg) {
     case LB_ADDSTRING:
         if (!lp)
             return LB_ERR;
@@ -574,13 +631,6 @@ LRESULT CBrowseControl::HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* han
         if (!ValidRow(row))
             return LB_ERR;
         m_rows[row]->data = lp;
-        return 0;
-    case WM_SETREDRAW:
-        m_redraw = wp != 0;
-        if (m_redraw) {
-            m_invalid = false;
-            Changed();
-        }
         return 0;
     }
     *handled = false;

@@ -44,6 +44,16 @@ private:
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT HandleProtocol(UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    // HandleProtocol by group (*handled false: not one of the group's messages): the control as a
+    // whole, the columns, the rows and cells, the list-box messages.
+    LRESULT SettingsMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    LRESULT ColumnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    LRESULT RowMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    LRESULT ListBoxMessage(UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    // Handle's longer answers: WM_PAINT (through a buffer), WM_VSCROLL, WM_HSCROLL.
+    void OnPaint();
+    void OnVScroll(WPARAM wp);
+    void OnHScroll(WPARAM wp);
 
     // events
     LRESULT Fire(int event, LPARAM param);

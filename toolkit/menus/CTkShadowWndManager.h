@@ -22,7 +22,8 @@ public:
     void ReleaseShadow(CTkShadowWnd* pShadow);
     // Adjusts a shadow against the other active shadows of the other side; repaints it when moved.
     void AdjustShadow(CTkShadowWnd* pShadow);
-    // Whether layered windows blend with the screen behind them here (see toolkit/README.md).
+    // Whether layered windows blend with the screen behind them here (see the Wine probe in
+    // toolkit/menus/README.md).
     BOOL IsLayeredAvailable() const { return m_pfnUpdateLayeredWindow != NULL; }
 
     HMODULE m_hUser32;

@@ -23,6 +23,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -206,6 +207,16 @@ public:
     BOOL LoadState(LPCTSTR lpszSection, LPCTSTR lpszEntry);
     // Replaces the buttons by the layout in the block; FALSE leaves the bar as it was.
     BOOL RestoreButtons(BYTE* pData, UINT nLen);
+    // RestoreButtons' steps. The restored buttons' pictures: a drop-down record's button keeps its
+    // saved image, a command the bar has a picture of keeps it, the others get the picture another
+    // bar or the user tools offer (their icons added to the bar's lists), else none (-2); the
+    // descriptors in added (one per button) take the images too.
+    void RestorePictures(std::vector<TBBUTTON>& buttons, const std::map<UINT, TK_DROPDOWN>& records,
+                         const std::vector<TK_BUTTONDESC*>& added);
+    // The descriptors of the new list become the bar's; the old ones not in it go (an attached
+    // control's entry is in both).
+    void AdoptDescriptors(CList<TK_BUTTONDESC*, TK_BUTTONDESC*>& oldList,
+                          CList<TK_BUTTONDESC*, TK_BUTTONDESC*>& newList);
     // Asks whether to go back to the default buttons, and does on "Ja".
     void AskReset();
     void ResetToDefault();

@@ -694,20 +694,9 @@ BOOL CTkToolBar::LoadState(LPCTSTR lpszSection, LPCTSTR lpszEntry)
     }
 }
 
-BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
+void CTkToolBar::RestorePictures(std::vector<TBBUTTON>& buttons, const std::map<UINT, TK_DROPDOWN>& records,
+                                 const std::vector<TK_BUTTONDESC*>& added)
 {
-    if (pData == NULL || m_hWnd == NULL)
-        return FALSE;
-    ParsedLayout layout;
-    if (!ParseLayout(pData, nLen, layout))
-        return FALSE;
-
-    BYTE bOldListStyle = m_bListStyle;
-    DWORD dwOldStyle = GetStyle();
-    m_bListStyle = layout.wListStyle ? 1 : 0;
-    if (m_bListStyle && !(dwOldStyle & TBSTYLE_LIST))
-        ModifyStyle(0, TBSTYLE_LIST);
-
     // The commands the bar has pictures of (no icon is made for them: the buttons keep the
     // pictures they have), and the pictures the other bars offer, collected only when a restored
     // button needs one (each collection made an icon of every command with a picture).
@@ -715,36 +704,17 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
     CTkCommandIconMap offeredIcons;
     bool bOffered = false;
 
-    // the descriptor list: the entries of attached controls stay, one entry per restored button
-    CList<TK_BUTTONDESC*, TK_BUTTONDESC*> oldList(10), newList(10);
-    POSITION pos = m_listButtons.GetHeadPosition();
-    while (pos != NULL) {
-        TK_BUTTONDESC* pEntry = m_listButtons.GetNext(pos);
-        oldList.AddTail(pEntry);
-        if (pEntry->pControl != NULL)
-            newList.AddTail(pEntry);
-    }
-    std::vector<TK_BUTTONDESC*> added;
-    for (const TBBUTTON& button : layout.buttons) {
-        TK_BUTTONDESC* pEntry = new TK_BUTTONDESC;
-        memset(pEntry, 0, sizeof(*pEntry));
-        pEntry->button = button;
-        pEntry->button.fsState ^= TBSTATE_ENABLED;
-        newList.AddTail(pEntry);
-        added.push_back(pEntry);
-    }
-
     HIMAGELIST hList = (HIMAGELIST)DefWindowProc(TB_GETIMAGELIST, 0, 0);
     HIMAGELIST hDisabled = (HIMAGELIST)DefWindowProc(TB_GETDISABLEDIMAGELIST, 0, 0);
     HIMAGELIST hHot = (HIMAGELIST)DefWindowProc(TB_GETHOTIMAGELIST, 0, 0);
     BOOL bArrowStyle = FALSE;
-    for (size_t i = 0; i < layout.buttons.size(); i++) {
-        TBBUTTON& button = layout.buttons[i];
+    for (size_t i = 0; i < buttons.size(); i++) {
+        TBBUTTON& button = buttons[i];
         if (button.fsStyle & TBSTYLE_SEP)
             continue;
         UINT nID = (UINT)button.idCommand;
-        auto itRecord = layout.records.find(nID);
-        if (itRecord != layout.records.end()) {
+        auto itRecord = records.find(nID);
+        if (itRecord != records.end()) {
             TK_BUTTONDESC* pEntry = added[i];
             pEntry->pDropDown = new TK_DROPDOWN(itRecord->second);
             pEntry->bOwnsDropDown = 1;
@@ -779,6 +749,60 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
         }
         added[i]->button.iBitmap = button.iBitmap;
     }
+}
+
+void CTkToolBar::AdoptDescriptors(CList<TK_BUTTONDESC*, TK_BUTTONDESC*>& oldList,
+                                  CList<TK_BUTTONDESC*, TK_BUTTONDESC*>& newList)
+{
+    m_listButtons.RemoveAll();
+    POSITION pos = oldList.GetHeadPosition();
+    while (pos != NULL) {
+        TK_BUTTONDESC* pEntry = oldList.GetNext(pos);
+        if (pEntry->pControl != NULL)
+            continue;
+        if (pEntry->bOwnsDropDown)
+            delete pEntry->pDropDown;
+        delete pEntry;
+    }
+    pos = newList.GetHeadPosition();
+    while (pos != NULL)
+        m_listButtons.AddTail(newList.GetNext(pos));
+}
+
+BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
+{
+    if (pData == NULL || m_hWnd == NULL)
+        return FALSE;
+    ParsedLayout layout;
+    if (!ParseLayout(pData, nLen, layout))
+        return FALSE;
+
+    BYTE bOldListStyle = m_bListStyle;
+    DWORD dwOldStyle = GetStyle();
+    m_bListStyle = layout.wListStyle ? 1 : 0;
+    if (m_bListStyle && !(dwOldStyle & TBSTYLE_LIST))
+        ModifyStyle(0, TBSTYLE_LIST);
+
+    // the descriptor list: the entries of attached controls stay, one entry per restored button
+    CList<TK_BUTTONDESC*, TK_BUTTONDESC*> oldList(10), newList(10);
+    POSITION pos = m_listButtons.GetHeadPosition();
+    while (pos != NULL) {
+        TK_BUTTONDESC* pEntry = m_listButtons.GetNext(pos);
+        oldList.AddTail(pEntry);
+        if (pEntry->pControl != NULL)
+            newList.AddTail(pEntry);
+    }
+    std::vector<TK_BUTTONDESC*> added;
+    for (const TBBUTTON& button : layout.buttons) {
+        TK_BUTTONDESC* pEntry = new TK_BUTTONDESC;
+        memset(pEntry, 0, sizeof(*pEntry));
+        pEntry->button = button;
+        pEntry->button.fsState ^= TBSTATE_ENABLED;
+        newList.AddTail(pEntry);
+        added.push_back(pEntry);
+    }
+
+    RestorePictures(layout.buttons, layout.records, added);
 
     // what goes back when the control refuses the new buttons
     std::vector<TBBUTTON> oldButtons;
@@ -842,19 +866,7 @@ BOOL CTkToolBar::RestoreButtons(BYTE* pData, UINT nLen)
     }
 
     delete pOldStringMap;
-    m_listButtons.RemoveAll();
-    pos = oldList.GetHeadPosition();
-    while (pos != NULL) {
-        TK_BUTTONDESC* pEntry = oldList.GetNext(pos);
-        if (pEntry->pControl != NULL)
-            continue;
-        if (pEntry->bOwnsDropDown)
-            delete pEntry->pDropDown;
-        delete pEntry;
-    }
-    pos = newList.GetHeadPosition();
-    while (pos != NULL)
-        m_listButtons.AddTail(newList.GetNext(pos));
+    AdoptDescriptors(oldList, newList);
     m_mapHiddenForRoom.RemoveAll();
     m_nCount = GetButtonCount();
     m_bLayoutPending = TRUE;

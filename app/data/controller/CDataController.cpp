@@ -1,6 +1,7 @@
 // The data controller's construction, start and shut-down, its threads, the busy counter and the
-// user and rights members. Registration and reading: CDataControllerItems.cpp; the reload passes:
-// CDataControllerLoad.cpp; the reminder timers: CDataControllerTimers.cpp.
+// user and rights members, and the reminder results handed to CReminderResults. Registration and
+// reading: CDataControllerItems.cpp; the reloads: CDataControllerLoad.cpp (the passes themselves:
+// CReloadPasses); the reminder timers: CDataControllerTimers.cpp.
 #include "CDataController.h"
 
 #include <string.h>
@@ -12,6 +13,7 @@
 #include "CDataReminderWindow.h"
 #include "CDbSession.h"
 #include "CMfxUiQueue.h"
+#include "CReloadPasses.h"
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
 #include "DbTableDef.h"
@@ -70,7 +72,7 @@ COleDateTime NullDate()
 
 CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, CTimerLibrary* pTimers,
                                  const CControllerTimings* pTimings, BOOL bLoadBehind, BOOL bHoldFirstLoad)
-    : m_nAppointmentStampGeneration(0), m_nTodoStampGeneration(0), m_strDataPath(lpszDataPath), m_pSession(NULL),
+    : m_strDataPath(lpszDataPath), m_pSession(NULL),
       m_pAppointmentTable(NULL), m_pTodoTable(NULL), m_dayIndex(100000), m_appointmentMap(1000), m_todoMap(1000),
       m_appointmentList(1000), m_todoList(1000), m_strCurrentUser(lpszCurrentUser), m_nRights(0), m_nTimerJob(0),
       m_dueMap(10), m_bStop(FALSE), m_nBusy(0), m_nAppointmentLinkRecord(0),
@@ -81,8 +83,9 @@ CDataController::CDataController(LPCTSTR lpszDataPath, LPCTSTR lpszCurrentUser, 
       m_bLoadBehind(bLoadBehind), m_bFirstLoadDone(TRUE), m_hFirstLoadDone(::CreateEventA(NULL, TRUE, TRUE, NULL)),
       m_bEntriesLoaded(TRUE), m_nUpdateThreadId(0), m_nUpdateCyclesStarted(0), m_nUpdateCyclesDone(0),
       m_timings(pTimings != NULL ? *pTimings : ProgramTimings()), m_pTimers(pTimers != NULL ? pTimers : CTimerLibrary::GetDefault()),
-      m_nPassBuffersInUse(0), m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
-      m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL))
+      m_nOccurrencesInHand(0), m_bOccurrenceThreadRuns(FALSE), m_pOccurrenceThread(NULL),
+      m_hOccurrencesDone(::CreateEventA(NULL, TRUE, TRUE, NULL)), m_hOccurrenceWork(::CreateEventA(NULL, FALSE, FALSE, NULL)),
+      m_passes(new CReloadPasses(*this)), m_reminders(*this)
 {
     m_hFirstLoadGate = bLoadBehind && bHoldFirstLoad ? ::CreateEventA(NULL, TRUE, FALSE, NULL) : NULL;
     // Absolute from the start: the tables, their side files and the dialogs' table instances are
@@ -459,3 +462,38 @@ BOOL CDataController::WaitForOccurrences(DWORD dwMilliseconds)
 {
     return m_hOccurrencesDone == NULL || ::WaitForSingleObject(m_hOccurrencesDone, dwMilliseconds) == WAIT_OBJECT_0;
 }
+
+// ---- reminder results (CReminderResults) ----------------------------------------------------------
+
+int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
+{
+    return m_reminders.AcknowledgeReminder(nRecordId, bRemoveOnly);
+}
+
+BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
+{
+    return m_reminders.ReadEntryOfId(nRecordId, record, bTodo);
+}
+
+BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
+{
+    return m_reminders.ReadDueReminder(nDueId, record, nShownId, nFiredId);
+}
+
+BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
+                                       const COleDateTimeSpan& span, long nCopyId, CDataAppointment* pShown)
+{
+    return m_reminders.PostponeReminder(lpszRecordId, reminder, span, nCopyId, pShown);
+}
+
+BOOL CDataController::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span)
+{
+    return m_reminders.MoveItemBySpan(lpszRecordId, record, span);
+}
+
+BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next)
+{
+    return m_reminders.SetNextOccurrence(nRecordId, next);
+}
+
+int CDataController::PostponeReminders() { return m_reminders.PostponeReminders(); }

@@ -59,6 +59,7 @@
 #include "CLockedList.h"
 #include "CLinkedApplicationList.h"
 #include "CLockedMap.h"
+#include "CReminderResults.h"
 #include "CRowCache.h"
 #include "CTableFileStamp.h"
 #include "CWalkSnapshots.h"
@@ -70,6 +71,7 @@ class CDataMultiReminderWindow;
 class CDataReminderWindow;
 struct CEntryFilterChoice;
 class CDbSession;
+class CReloadPasses;
 class CRowsAhead;
 class CTerminRecordBuffer;
 class CTerminTable;
@@ -162,7 +164,7 @@ public:
     // The update thread's wake-ups that have ended (with or without a pass).
     LONG GetUpdateCycles() const { return m_nUpdateCyclesDone; }
     // The slices the reload passes have read under a table's file lock so far.
-    LONG GetLockedSlices() const { return m_nLockedSlices; }
+    LONG GetLockedSlices() const;
     // The write slices of saves (CSaveSlices) so far.
     LONG GetWriteSlices() const { return m_nWriteSlices; }
     void NoteWriteSlice() { ::InterlockedIncrement(&m_nWriteSlices); }
@@ -287,7 +289,7 @@ public:
     void HoldViewHints(BOOL bHold);
     // For tests: asked before a reload pass reads a row (by record number); FALSE makes that read
     // fail as an unreadable row would.
-    void SetPassReadHook(std::function<BOOL(long)> hook) { m_passReadHook = std::move(hook); }
+    void SetPassReadHook(std::function<BOOL(long)> hook);
     // For tests: called on every controller's occurrence thread when its wait for more series has
     // ended, before it takes the occurrence lock again (NULL: none).
     static void SetOccurrenceWakeHook(void (*pHook)()) { s_pOccurrenceWakeHook = pHook; }
@@ -400,7 +402,7 @@ public:
     // for an empty or unknown id.
     CString GetItemFootprint(LPCTSTR lpszRecordId) const;
 
-    // ---- reminder results (user-interface thread; CDataControllerReminders.cpp) -------------------
+    // ---- reminder results (user-interface thread; CReminderResults does the work) -----------------
     // Both the controller's and the main frame's busy counters are raised while they work.
     // Acknowledges the reminder of the entry: its row gets STATUS "N" (and REMIND "0" unless it is
     // a series), changed under its record lock; then the timer goes. bRemoveOnly: only the timer
@@ -634,40 +636,21 @@ public:
     BOOL RemoveInvalidRows();
 
 private:
+    // The reload passes and the reminder results work on the controller's tables, collections and
+    // counters as its own calls do.
+    friend class CReloadPasses;
+    friend class CReminderResults;
+
     // One kind of entry (appointments or to-dos) and what belongs to it.
-    // What a pass the busy counter stopped had done, for the next pass of the side to go on with
-    // after the last row it finished: valid only under the same file stamp, filter and resume
-    // epoch (ReloadNow and ForgetEntries raise it), and only for the same kind of pass.
-    struct KeptPass {
-        BOOL bKept = FALSE;
-        BOOL bFull = FALSE;
-        CTableFileStamp stamp;
-        LONG nEpoch = 0;
-        // The filter user and the filter expression the pass read under.
-        CString strFilter;
-        // The ids seen (incremental pass), the ids listed, a row passed over,
-        // and whether the full pass deletes each entry's timer first.
-        std::vector<long> seen;
-        std::vector<DWORD> listed;
-        BOOL bPassedOver = FALSE;
-        BOOL bDeleteTimers = FALSE;
-        // The last row the pass finished: its record number and stored record.
-        long nRecNo = 0;
-        std::vector<char> lastRow;
-        void Discard() { *this = KeptPass(); }
-    };
     struct EntrySide {
         BOOL bTodo;
         CTerminTable* pTable;
         CItemMap* pMap;
         CIdList* pList;
-        CTableFileStamp* pStamp;
-        LONG* pStampGeneration;
         // The timer job holds no timer of this kind (just opened, or its timers deleted): the
         // next full load need not delete each entry's timer before it registers it.
         BOOL* pTimersCleared;
         LPARAM lHintCreated, lHintDeleted, lHintChanged;
-        KeptPass* pKept;
     };
     // A series waiting for the occurrence thread: the key (with a reference) and the pattern, which
     // the thread expands again (a long series' days are not held while it waits). The queue, then
@@ -715,34 +698,6 @@ private:
 
     EntrySide AppointmentSide();
     EntrySide TodoSide();
-    void Reload(EntrySide& side, BOOL bIgnoreBusy);
-    void ReloadFull(EntrySide& side, BOOL bIgnoreBusy);
-    void ReloadIncremental(EntrySide& side, BOOL bIgnoreBusy);
-    // Positions the side's table after the row the kept pass finished and hands its state over,
-    // when it is kept for this kind of pass and still valid (stamp, filter and epoch unchanged,
-    // the row read again with the same record); else the kept state is discarded and FALSE
-    // returned.
-    BOOL ResumeKeptPass(EntrySide& side, BOOL bFull, const CTableFileStamp& stamp, LONG nEpoch,
-                        const CString& strFilter);
-    // The filter user and filter expression the pass reads under, as the kept state holds them.
-    static CString PassFilterKey(const EntrySide& side, const CString& strUser);
-    // The pass's filter for the user: with the user's clause, or, when the pass keeps to the
-    // user's part of the order by itself (bUserPart), without it; the to-do pass's filter is
-    // bounded after the part (CTerminTable::BoundFilterAfterUserPart), so that its walk stops
-    // there.
-    BOOL SetPassFilter(const EntrySide& side, const CString& strUser, BOOL bUserPart);
-    // The side's id list becomes the ids, in one locked step.
-    void ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids);
-    // The busy counter stops a pass (unless the pass ignores it).
-    BOOL IsPassStopped(BOOL bIgnoreBusy) const { return m_bStop || (!bIgnoreBusy && m_nBusy != 0); }
-    // The stamp of the side's file, and the generation of its remembered stamp; TRUE when the
-    // stamp differs from the remembered one.
-    BOOL StampChanged(const EntrySide& side, CTableFileStamp& stamp, LONG& nGeneration);
-    // Remembers the stamp after a complete pass, unless it was reset meanwhile.
-    void RememberStamp(const EntrySide& side, const CTableFileStamp& stamp, LONG nGeneration);
-    // A reload pass's read of the fields of the mask of row n from its stored record (as
-    // CDbTable::ReadRows hands it out); FALSE when the row could not be read.
-    BOOL ReadPassRow(CTerminRecordBuffer& row, long nRecNo, const char* pRecord, DWORD dwMask);
     // Empties the appointment map with the day index and/or the to-do map; the timers of the
     // entries they held go too (a timer exists only for an entry a map holds).
     void ForgetEntries(BOOL bAppointments, BOOL bTodos);
@@ -888,13 +843,6 @@ private:
     // After a complete pass: the copies of the side's map whose entry the map does not hold and
     // the table does not hold either are deleted (DeleteCopyRow).
     void DropOrphanCopies(const EntrySide& side);
-    // PostponeReminder without its message (the bulk postponement reports once).
-    BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
-                  long nCopyId, CDataAppointment* pShown);
-    // Reminder results: the row of the id locked and read into a buffer of the table of its map
-    // (the appointment map first); 1, 0 when neither map holds the id or its row is gone, -1 when
-    // the row is held by another station.
-    int LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo);
 
     // Filters: which reload sequence, and which maps it empties.
     struct FilterReload {
@@ -941,15 +889,8 @@ private:
     void RegisterDelegatedCopy(const EntrySide& side, long nCopyRecNo);
 
     // ---- members in the order of their roles ----
-    // The file stamps of the last complete passes (empty: the next pass reads every row), and
-    // their generations, raised whenever a stamp is reset.
     CCriticalSection m_copyLock;
     std::map<long, long> m_copyTargets;
-    CCriticalSection m_stampLock;
-    CTableFileStamp m_appointmentStamp;
-    CTableFileStamp m_todoStamp;
-    LONG m_nAppointmentStampGeneration;
-    LONG m_nTodoStampGeneration;
     CString m_strDataPath;
     // Counts the switches of the data directory (SetDataPath): an entry dialog that was opened
     // before one writes its row into the directory it read it from, and the controller's maps,
@@ -1057,17 +998,12 @@ private:
     // The update thread's wake-ups begun and ended.
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;
-    volatile LONG m_nLockedSlices = 0;
-    // A pass stopped by the busy counter, per side; its epoch.
-    KeptPass m_appointmentKept, m_todoKept;
-    volatile LONG m_nResumeEpoch = 0;
     volatile LONG m_nFilterChanges = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;
     std::function<BOOL(const CDataAppointment&)> m_copyWriteHook;
     std::function<void()> m_moveCopiedHook;
     std::function<BOOL(const CDataAppointment&)> m_entryWriteHook;
-    std::function<BOOL(long)> m_passReadHook;
     static std::atomic<void (*)()> s_pOccurrenceWakeHook;
     // The linked applications (owned).
     CLinkedApplicationList m_linkedApplications;
@@ -1081,11 +1017,6 @@ private:
     std::deque<OccurrenceHolder*> m_occurrenceQueue;
     // The working memory of whoever spreads series (one occurrence thread at a time).
     CDayIndex::SpreadMemory m_spreadMemory;
-    // The row buffers of the passes, kept from one pass to the next, and whether a pass holds them
-    // (a second pass at the same moment uses buffers of its own).
-    std::vector<long> m_passRecnos;
-    std::vector<char> m_passRows;
-    volatile LONG m_nPassBuffersInUse;
     int m_nOccurrencesInHand;
     BOOL m_bOccurrenceThreadRuns;
     CWinThread* m_pOccurrenceThread;
@@ -1098,4 +1029,9 @@ private:
     CWalkSnapshots<CItemVersionRef> m_dayWalks;
     CWalkSnapshots<CItemVersionRef> m_mapWalks;
     CWalkSnapshots<DWORD> m_listWalks;
+
+    // The reload passes (with their file stamps and the state of a stopped pass) and the answers
+    // of the reminder windows.
+    std::unique_ptr<CReloadPasses> m_passes;
+    CReminderResults m_reminders;
 };

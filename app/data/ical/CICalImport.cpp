@@ -337,6 +337,278 @@ private:
     CControllerTimings m_saved;
 };
 
+
+// The components by UID: the master and the ones that override its occurrences, in the order
+// their UIDs first came.
+struct ComponentGroup {
+    const CICalComponent* pMaster = nullptr;
+    std::vector<const CICalComponent*> overrides;
+    std::vector<const CICalComponent*> duplicates;
+};
+struct ComponentGroups {
+    std::vector<std::string> order;
+    std::map<std::string, ComponentGroup> byUid;
+};
+
+// The calendars' time zones into the context, and their events and to-dos grouped by UID; every
+// other component (broken, a journal, free/busy, of another kind) is a line of the report.
+void GroupComponents(const CICalComponent& root, CICalMapping::ImportContext& context, CICalReport& report,
+                     ComponentGroups& groups)
+{
+    for (const auto& pCalendar : root.m_children) {
+        if (pCalendar->GetName() != "VCALENDAR")
+            continue;
+        for (const auto& pChild : pCalendar->m_children)
+            if (pChild->GetName() == "VTIMEZONE" && !pChild->IsBroken()) {
+                CICalTimeZone zone;
+                if (zone.FromComponent(*pChild))
+                    context.zones[zone.GetId()] = zone;
+            }
+        for (const auto& pChild : pCalendar->m_children) {
+            const std::string& strName = pChild->GetName();
+            if (strName == "VTIMEZONE")
+                continue;
+            report.NextComponent();
+            const CString strSubject = CICalMapping::SubjectOf(*pChild);
+            if (pChild->IsBroken()) {
+                CMfxString strReason;
+                strReason.FormatId(IDS_ICAL_BROKEN, pChild->GetBrokenLine());
+                report.Add(strSubject, strReason, TRUE);
+                continue;
+            }
+            if (strName == "VJOURNAL" || strName == "VFREEBUSY") {
+                report.Add(strSubject, CMfxString(strName == "VJOURNAL" ? IDS_ICAL_JOURNAL : IDS_ICAL_FREEBUSY), TRUE);
+                continue;
+            }
+            if (strName != "VEVENT" && strName != "VTODO") {
+                CMfxString strReason;
+                strReason.FormatId(IDS_ICAL_OTHER_COMPONENT, (LPCTSTR)ical::AnsiFromUtf8(strName, NULL));
+                report.Add(strSubject, strReason, TRUE);
+                continue;
+            }
+            const std::string strUid = CICalMapping::UidOfComponent(*pChild);
+            ComponentGroup& group = groups.byUid[strUid];
+            if (group.pMaster == nullptr && group.overrides.empty() && group.duplicates.empty())
+                groups.order.push_back(strUid);
+            if (pChild->Find("RECURRENCE-ID") != NULL)
+                group.overrides.push_back(pChild.get());
+            else if (group.pMaster == nullptr)
+                group.pMaster = pChild.get();
+            else {
+                // The same UID twice: the later version counts.
+                auto version = [](const CICalComponent& c) {
+                    return std::make_pair(atoi(c.Text("SEQUENCE").c_str()), c.Text("LAST-MODIFIED"));
+                };
+                if (version(*pChild) > version(*group.pMaster)) {
+                    group.duplicates.push_back(group.pMaster);
+                    group.pMaster = pChild.get();
+                } else
+                    group.duplicates.push_back(pChild.get());
+            }
+        }
+    }
+}
+
+// The saves of one import: each master component with its overrides becomes the entries it maps
+// to, made, changed or left as they are against the user's entries of the same UID.
+class ImportSaves {
+public:
+    ImportSaves(CDataController& controller, const CString& strUser, const std::string& strDirectoryId,
+                CICalMapping::ImportContext& context, ExistingEntries& existing, CAppendedRows& appended,
+                CSaveSlices& slices, CQuietEntryWarnings& warnings, CICalReport& report)
+        : m_controller(controller), m_strUser(strUser), m_strDirectoryId(strDirectoryId), m_context(context),
+          m_existing(existing), m_appended(appended), m_slices(slices), m_warnings(warnings), m_report(report)
+    {
+    }
+    long GetTaken() const { return m_nTaken; }
+
+    // The master (bOwnMaster FALSE: an override without its master, an event of its own) with the
+    // overrides of its occurrences.
+    void Take(const CICalComponent& master, bool bOwnMaster, const std::vector<const CICalComponent*>& overrides)
+    {
+        std::vector<CICalMapping::ImportedEntry> entries;
+        CStringArray adjustments;
+        if (!CICalMapping::ReadComponent(master, overrides, m_context, entries, m_report, adjustments))
+            return;
+        const CString strSubject = CICalMapping::SubjectOf(master);
+        if (!bOwnMaster)
+            for (auto& entry : entries) {
+                // An override alone: its own part, so that each one is an entry of its own.
+                const CICalProperty* pId = master.Find("RECURRENCE-ID");
+                entry.info.m_strPart = "R:" + (pId != NULL ? pId->strValue : std::string());
+            }
+        for (auto& entry : entries) {
+            entry.info.m_strDigests = Digests(entry.record, entry.bUndated);
+            entry.record.m_strExchange = entry.info.Format();
+        }
+        std::map<std::string, Existing>& held = m_existing[entries[0].info.m_strUid];
+        // A later version changes what differs and drops the parts it no longer has.
+        bool bNewer = false, bDiffers = false;
+        for (const auto& entry : entries) {
+            auto found = held.find(entry.info.m_strPart);
+            if (found == held.end())
+                continue;
+            // What the other calendar did not change since the last import brings nothing.
+            if (!AnyOf(ChangedGroups(found->second.record, entry.info.m_strDigests)))
+                continue;
+            if (!SameContent(found->second.record, entry.record, entry.bUndated)) {
+                bDiffers = true;
+                bNewer = bNewer || IsNewer(entry.info, found->second.record, m_context.machine);
+            } else if (IsNewer(entry.info, found->second.record, m_context.machine))
+                bNewer = true;
+        }
+        if (bDiffers && !bNewer) {
+            m_report.Add(strSubject, CMfxString(IDS_ICAL_NOT_NEWER), TRUE);
+            return;
+        }
+        bool bBusy = false;
+        int nTakenHere = 0;
+        std::vector<std::pair<CString, BOOL>> lines; // the save's own lines, after the adjustments
+        std::map<std::string, bool> kept;
+        for (auto& entry : entries) {
+            kept[entry.info.m_strPart] = true;
+            m_warnings.Reset();
+            const int nSaved = Save(entry, held);
+            if (nSaved < 0)
+                continue;
+            if (nSaved > 0) {
+                ++m_nTaken;
+                ++nTakenHere;
+                if (entry.bPastReminder)
+                    ++m_report.m_nPastReminders;
+                if (entry.record.m_bTodo)
+                    ++m_report.m_nTodos;
+                else
+                    ++m_report.m_nAppointments;
+            } else {
+                bBusy = bBusy || m_warnings.WasBusy();
+                lines.emplace_back(CMfxString(m_warnings.WasBusy() ? IDS_ICAL_BUSY : IDS_ICAL_NOT_SAVED), TRUE);
+            }
+        }
+        if (bNewer && !bBusy)
+            DropFormerParts(entries, kept, held, lines);
+        // What the entries hold other than the file says is listed when they were made or
+        // changed now: an import of the same file again lists nothing of them.
+        if (nTakenHere > 0)
+            for (int i = 0; i < adjustments.GetSize(); ++i)
+                m_report.Add(strSubject, adjustments[i], FALSE);
+        for (const auto& line : lines)
+            m_report.Add(strSubject, line.first, line.second);
+    }
+
+private:
+    // The entry made, or its held entry changed: 1 saved, 0 not saved, -1 unchanged (the held
+    // entry holds it already).
+    int Save(CICalMapping::ImportedEntry& entry, std::map<std::string, Existing>& held)
+    {
+        auto found = held.find(entry.info.m_strPart);
+        CString strId;
+        BOOL bSaved = FALSE;
+        CTerminTable* pTable = entry.record.m_bTodo ? m_controller.GetTaskTable() : m_controller.GetAppointmentTable();
+        if (found == held.end()) {
+            // Made by another station meanwhile: that entry is this event's (changed below when
+            // it differs, as for a UID found at the start).
+            m_slices.BeforeNew(entry.record.m_bTodo);
+            m_appended.Look(*pTable, m_strUser, m_strDirectoryId, m_existing);
+            found = held.find(entry.info.m_strPart);
+            if (found != held.end())
+                m_slices.AfterNew();
+        }
+        if (found != held.end()) {
+            const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
+            if (!AnyOf(changed) || SameContent(found->second.record, entry.record, entry.bUndated)) {
+                ++m_report.m_nUnchanged;
+                return -1;
+            }
+            strId = found->second.strId;
+            m_slices.Before(entry.record.m_bTodo);
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(entry.record.m_bTodo ? m_controller.GetTaskTable()
+                                                            : m_controller.GetAppointmentTable());
+            const BOOL bRead = entry.record.m_bTodo ? m_controller.ReadTask(strId, record, buffer)
+                                                   : m_controller.ReadAppointment(strId, record, buffer);
+            if (bRead) {
+                // The footprint this save gives the row: the export counts OX's writes from it on.
+                entry.info.m_nFootprint = (atoi(record.m_strReadFootprint) + 1) % kFootprints;
+                entry.record.m_strExchange = entry.info.Format();
+                TakeImported(record, entry.record, changed);
+                bSaved = record.m_bTodo ? m_controller.SaveTask(record, strId, TRUE, FALSE)
+                                        : m_controller.SaveAppointment(record, strId, TRUE, FALSE);
+            }
+            if (bSaved) {
+                ++m_report.m_nChanged;
+                found->second.record = record;
+            }
+            return bSaved ? 1 : 0;
+        }
+        // The import lock or the slice taken before the look is held to the end of the save.
+        entry.info.m_nFootprint = 0; // a new row's
+        entry.record.m_strExchange = entry.info.Format();
+        CDataAppointment record = entry.record;
+        try {
+            bSaved = record.m_bTodo ? m_controller.SaveTask(record, strId, TRUE, FALSE)
+                                    : m_controller.SaveAppointment(record, strId, TRUE, FALSE);
+            if (bSaved)
+                m_appended.Made(*pTable);
+        } catch (...) {
+            m_slices.AfterNew();
+            throw;
+        }
+        m_slices.AfterNew();
+        if (bSaved) {
+            ++m_report.m_nMade;
+            Existing item;
+            item.strId = strId;
+            item.record = entry.record;
+            held[entry.info.m_strPart] = item;
+        }
+        return bSaved ? 1 : 0;
+    }
+
+    // Parts of a former version that the new one no longer has go (when the new one is single
+    // appointments again, those before the day of the import stay: its singles begin there).
+    void DropFormerParts(const std::vector<CICalMapping::ImportedEntry>& entries, const std::map<std::string, bool>& kept,
+                         std::map<std::string, Existing>& held, std::vector<std::pair<CString, BOOL>>& lines)
+    {
+        const bool bSingles = std::any_of(entries.begin(), entries.end(), [](const CICalMapping::ImportedEntry& e) {
+            return e.info.m_strPart.compare(0, 2, "R:") == 0;
+        });
+        int nDeleted = 0;
+        for (auto it = held.begin(); it != held.end();) {
+            if (kept.count(it->first) != 0 || (bSingles && PartDay(it->first) < m_context.nToday)) {
+                ++it;
+                continue;
+            }
+            const BOOL bTodo = it->second.record.m_bTodo;
+            m_slices.Before(bTodo);
+            const int nResult = bTodo ? m_controller.DeleteTask(it->second.strId, FALSE)
+                                      : m_controller.DeleteAppointment(it->second.strId, FALSE);
+            if (nResult > 0) {
+                ++nDeleted;
+                it = held.erase(it);
+            } else
+                ++it;
+        }
+        if (nDeleted > 0) {
+            CMfxString strNote;
+            strNote.FormatId(IDS_ICAL_OCCURRENCES_GONE, nDeleted);
+            lines.emplace_back(strNote, FALSE);
+            m_report.m_nDeleted += nDeleted;
+        }
+    }
+
+    CDataController& m_controller;
+    const CString& m_strUser;
+    const std::string& m_strDirectoryId;
+    CICalMapping::ImportContext& m_context;
+    ExistingEntries& m_existing;
+    CAppendedRows& m_appended;
+    CSaveSlices& m_slices;
+    CQuietEntryWarnings& m_warnings;
+    CICalReport& m_report;
+    long m_nTaken = 0;
+};
+
 } // namespace
 
 void CICalImport::SetLookedUpHook(std::function<void()> hook) { s_lookedUpHook = std::move(hook); }
@@ -414,248 +686,26 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
     CAppendedRows appended(nKnownRows < 0 ? 0 : nKnownRows);
     if (s_lookedUpHook)
         s_lookedUpHook();
-
-    // The components by UID: the master and the ones that override its occurrences.
-    struct Group {
-        const CICalComponent* pMaster = nullptr;
-        std::vector<const CICalComponent*> overrides;
-        std::vector<const CICalComponent*> duplicates;
-    };
-    std::vector<std::string> order;
-    std::map<std::string, Group> groups;
-    for (const auto& pCalendar : root.m_children) {
-        if (pCalendar->GetName() != "VCALENDAR")
-            continue;
-        for (const auto& pChild : pCalendar->m_children)
-            if (pChild->GetName() == "VTIMEZONE" && !pChild->IsBroken()) {
-                CICalTimeZone zone;
-                if (zone.FromComponent(*pChild))
-                    context.zones[zone.GetId()] = zone;
-            }
-        for (const auto& pChild : pCalendar->m_children) {
-            const std::string& strName = pChild->GetName();
-            if (strName == "VTIMEZONE")
-                continue;
-            report.NextComponent();
-            const CString strSubject = CICalMapping::SubjectOf(*pChild);
-            if (pChild->IsBroken()) {
-                CMfxString strReason;
-                strReason.FormatId(IDS_ICAL_BROKEN, pChild->GetBrokenLine());
-                report.Add(strSubject, strReason, TRUE);
-                continue;
-            }
-            if (strName == "VJOURNAL" || strName == "VFREEBUSY") {
-                report.Add(strSubject, CMfxString(strName == "VJOURNAL" ? IDS_ICAL_JOURNAL : IDS_ICAL_FREEBUSY), TRUE);
-                continue;
-            }
-            if (strName != "VEVENT" && strName != "VTODO") {
-                CMfxString strReason;
-                strReason.FormatId(IDS_ICAL_OTHER_COMPONENT, (LPCTSTR)ical::AnsiFromUtf8(strName, NULL));
-                report.Add(strSubject, strReason, TRUE);
-                continue;
-            }
-            const std::string strUid = CICalMapping::UidOfComponent(*pChild);
-            Group& group = groups[strUid];
-            if (group.pMaster == nullptr && group.overrides.empty() && group.duplicates.empty())
-                order.push_back(strUid);
-            if (pChild->Find("RECURRENCE-ID") != NULL)
-                group.overrides.push_back(pChild.get());
-            else if (group.pMaster == nullptr)
-                group.pMaster = pChild.get();
-            else {
-                // The same UID twice: the later version counts.
-                auto version = [](const CICalComponent& c) {
-                    return std::make_pair(atoi(c.Text("SEQUENCE").c_str()), c.Text("LAST-MODIFIED"));
-                };
-                if (version(*pChild) > version(*group.pMaster)) {
-                    group.duplicates.push_back(group.pMaster);
-                    group.pMaster = pChild.get();
-                } else
-                    group.duplicates.push_back(pChild.get());
-            }
-        }
-    }
+    ComponentGroups groups;
+    GroupComponents(root, context, report, groups);
 
     CImportTimings timings(controller);
     CQuietEntryWarnings warnings;
     // The entries go in slices under the file lock of the table instance they are written to.
     CSaveSlices slices(controller);
-    long nTaken = 0;
-    for (const std::string& strUid : order) {
-        Group& group = groups[strUid];
+    ImportSaves saves(controller, strUser, strDirectoryId, context, existing, appended, slices, warnings, report);
+    for (const std::string& strUid : groups.order) {
+        const ComponentGroup& group = groups.byUid[strUid];
         for (const CICalComponent* pDuplicate : group.duplicates) {
             report.NextComponent();
             report.Add(CICalMapping::SubjectOf(*pDuplicate), CMfxString(IDS_ICAL_DUPLICATE), TRUE);
         }
-        std::vector<const CICalComponent*> masters;
-        std::vector<const CICalComponent*> overrides = group.overrides;
         if (group.pMaster != nullptr)
-            masters.push_back(group.pMaster);
-        else {
+            saves.Take(*group.pMaster, true, group.overrides);
+        else
             // Overrides without their master: each an event of its own.
-            masters = group.overrides;
-            overrides.clear();
-        }
-        for (const CICalComponent* pMaster : masters) {
-            std::vector<CICalMapping::ImportedEntry> entries;
-            CStringArray adjustments;
-            const std::vector<const CICalComponent*> none;
-            if (!CICalMapping::ReadComponent(*pMaster, group.pMaster != nullptr ? overrides : none, context, entries,
-                                             report, adjustments))
-                continue;
-            const CString strSubject = CICalMapping::SubjectOf(*pMaster);
-            if (group.pMaster == nullptr)
-                for (auto& entry : entries) {
-                    // An override alone: its own part, so that each one is an entry of its own.
-                    const CICalProperty* pId = pMaster->Find("RECURRENCE-ID");
-                    entry.info.m_strPart = "R:" + (pId != NULL ? pId->strValue : std::string());
-                }
-            for (auto& entry : entries) {
-                entry.info.m_strDigests = Digests(entry.record, entry.bUndated);
-                entry.record.m_strExchange = entry.info.Format();
-            }
-            std::map<std::string, Existing>& held = existing[entries[0].info.m_strUid];
-            // A later version changes what differs and drops the parts it no longer has.
-            bool bNewer = false, bDiffers = false;
-            for (const auto& entry : entries) {
-                auto found = held.find(entry.info.m_strPart);
-                if (found == held.end())
-                    continue;
-                // What the other calendar did not change since the last import brings nothing.
-                if (!AnyOf(ChangedGroups(found->second.record, entry.info.m_strDigests)))
-                    continue;
-                if (!SameContent(found->second.record, entry.record, entry.bUndated)) {
-                    bDiffers = true;
-                    bNewer = bNewer || IsNewer(entry.info, found->second.record, context.machine);
-                } else if (IsNewer(entry.info, found->second.record, context.machine))
-                    bNewer = true;
-            }
-            if (bDiffers && !bNewer) {
-                report.Add(strSubject, CMfxString(IDS_ICAL_NOT_NEWER), TRUE);
-                continue;
-            }
-            bool bBusy = false;
-            int nTakenHere = 0;
-            std::vector<std::pair<CString, BOOL>> lines; // the save's own lines, after the adjustments
-            std::map<std::string, bool> kept;
-            for (auto& entry : entries) {
-                kept[entry.info.m_strPart] = true;
-                auto found = held.find(entry.info.m_strPart);
-                CString strId;
-                BOOL bSaved = FALSE;
-                warnings.Reset();
-                CTerminTable* pTable = entry.record.m_bTodo ? controller.GetTaskTable() : controller.GetAppointmentTable();
-                if (found == held.end()) {
-                    // Made by another station meanwhile: that entry is this event's (changed
-                    // below when it differs, as for a UID found at the start).
-                    slices.BeforeNew(entry.record.m_bTodo);
-                    appended.Look(*pTable, strUser, strDirectoryId, existing);
-                    found = held.find(entry.info.m_strPart);
-                    if (found != held.end())
-                        slices.AfterNew();
-                }
-                if (found != held.end()) {
-                    const std::vector<bool> changed = ChangedGroups(found->second.record, entry.info.m_strDigests);
-                    if (!AnyOf(changed) || SameContent(found->second.record, entry.record, entry.bUndated)) {
-                        ++report.m_nUnchanged;
-                        continue;
-                    }
-                    strId = found->second.strId;
-                    slices.Before(entry.record.m_bTodo);
-                    CDataAppointment record;
-                    CTerminRecordBuffer buffer(entry.record.m_bTodo ? controller.GetTaskTable()
-                                                                    : controller.GetAppointmentTable());
-                    const BOOL bRead = entry.record.m_bTodo ? controller.ReadTask(strId, record, buffer)
-                                                           : controller.ReadAppointment(strId, record, buffer);
-                    if (bRead) {
-                        // The footprint this save gives the row: the export counts OX's writes
-                        // from it on.
-                        entry.info.m_nFootprint = (atoi(record.m_strReadFootprint) + 1) % kFootprints;
-                        entry.record.m_strExchange = entry.info.Format();
-                        TakeImported(record, entry.record, changed);
-                        bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
-                                                : controller.SaveAppointment(record, strId, TRUE, FALSE);
-                    }
-                    if (bSaved) {
-                        ++report.m_nChanged;
-                        found->second.record = record;
-                    }
-                } else {
-                    // The import lock or the slice taken before the look is held to the end of
-                    // the save.
-                    entry.info.m_nFootprint = 0; // a new row's
-                    entry.record.m_strExchange = entry.info.Format();
-                    CDataAppointment record = entry.record;
-                    try {
-                        bSaved = record.m_bTodo ? controller.SaveTask(record, strId, TRUE, FALSE)
-                                                : controller.SaveAppointment(record, strId, TRUE, FALSE);
-                        if (bSaved)
-                            appended.Made(*pTable);
-                    } catch (...) {
-                        slices.AfterNew();
-                        throw;
-                    }
-                    slices.AfterNew();
-                    if (bSaved) {
-                        ++report.m_nMade;
-                        Existing item;
-                        item.strId = strId;
-                        item.record = entry.record;
-                        held[entry.info.m_strPart] = item;
-                    }
-                }
-                if (bSaved) {
-                    ++nTaken;
-                    ++nTakenHere;
-                    if (entry.bPastReminder)
-                        ++report.m_nPastReminders;
-                    if (entry.record.m_bTodo)
-                        ++report.m_nTodos;
-                    else
-                        ++report.m_nAppointments;
-                } else {
-                    bBusy = bBusy || warnings.WasBusy();
-                    lines.emplace_back(CMfxString(warnings.WasBusy() ? IDS_ICAL_BUSY : IDS_ICAL_NOT_SAVED), TRUE);
-                }
-            }
-            // Parts of a former version that the new one no longer has (when the new one is single
-            // appointments again, those before the day of the import stay: its singles begin
-            // there).
-            if (bNewer && !bBusy) {
-                const bool bSingles = std::any_of(entries.begin(), entries.end(), [](const CICalMapping::ImportedEntry& e) {
-                    return e.info.m_strPart.compare(0, 2, "R:") == 0;
-                });
-                int nDeleted = 0;
-                for (auto it = held.begin(); it != held.end();) {
-                    if (kept.count(it->first) != 0 || (bSingles && PartDay(it->first) < context.nToday)) {
-                        ++it;
-                        continue;
-                    }
-                    const BOOL bTodo = it->second.record.m_bTodo;
-                    slices.Before(bTodo);
-                    const int nResult = bTodo ? controller.DeleteTask(it->second.strId, FALSE)
-                                              : controller.DeleteAppointment(it->second.strId, FALSE);
-                    if (nResult > 0) {
-                        ++nDeleted;
-                        it = held.erase(it);
-                    } else
-                        ++it;
-                }
-                if (nDeleted > 0) {
-                    CMfxString strNote;
-                    strNote.FormatId(IDS_ICAL_OCCURRENCES_GONE, nDeleted);
-                    lines.emplace_back(strNote, FALSE);
-                    report.m_nDeleted += nDeleted;
-                }
-            }
-            // What the entries hold other than the file says is listed when they were made or
-            // changed now: an import of the same file again lists nothing of them.
-            if (nTakenHere > 0)
-                for (int i = 0; i < adjustments.GetSize(); ++i)
-                    report.Add(strSubject, adjustments[i], FALSE);
-            for (const auto& line : lines)
-                report.Add(strSubject, line.first, line.second);
-        }
+            for (const CICalComponent* pOverride : group.overrides)
+                saves.Take(*pOverride, false, std::vector<const CICalComponent*>());
     }
     slices.End();
     if (report.m_nPastReminders > 0) {
@@ -667,5 +717,5 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
     if (CDataApplication* pApp = CDataApplication::Get())
         if (CDataDocument* pDocument = pApp->GetDocument())
             pDocument->UpdateAllViews(NULL, 0, NULL);
-    return nTaken;
+    return saves.GetTaken();
 }

@@ -281,164 +281,197 @@ CString CICalMapping::SubjectOf(const CICalComponent& component)
     return strSubject.Left(kSubjectLength);
 }
 
+namespace {
+
+// The rule's BYDAY as plain weekdays (Monday 0); false when one has a count ("2MO").
+bool PlainDays(const CICalRule& rule, std::vector<int>& weekdays)
+{
+    for (const auto& entry : rule.m_byDay) {
+        if (entry.first != 0)
+            return false;
+        weekdays.push_back(entry.second);
+    }
+    return true;
+}
+
+bool IsWorkdays(std::vector<int> weekdays)
+{
+    std::sort(weekdays.begin(), weekdays.end());
+    return weekdays == std::vector<int>{0, 1, 2, 3, 4};
+}
+
+// A single "Nth weekday": BYDAY=nWD, or BYDAY=WD with BYSETPOS=n.
+bool NthWeekday(const CICalRule& rule, int& nInstance, int& nWeekday)
+{
+    if (rule.m_byDay.size() != 1 || !rule.m_byMonthDay.empty())
+        return false;
+    int n = rule.m_byDay[0].first;
+    if (n == 0 && rule.m_bySetPos.size() == 1)
+        n = rule.m_bySetPos[0];
+    else if (!rule.m_bySetPos.empty())
+        return false;
+    if (n == -1)
+        n = 5;
+    if (n < 1 || n > 5 || (n == 5 && rule.m_byDay[0].first != -1 && rule.m_bySetPos.empty()))
+        return false;
+    nInstance = n;
+    nWeekday = (rule.m_byDay[0].second + 1) % 7 + 1; // OX: 1 Sunday ... 7 Saturday
+    return true;
+}
+
+// A day of month: BYMONTHDAY=D, =-1 (the last: day 31), or 28..D with BYSETPOS=-1; without any,
+// the first day's.
+bool MonthDay(const CICalRule& rule, int nDayOfMonth, int& nDay)
+{
+    if (!rule.m_byDay.empty())
+        return false;
+    if (rule.m_byMonthDay.empty() && rule.m_bySetPos.empty()) {
+        nDay = nDayOfMonth;
+        return true;
+    }
+    if (rule.m_byMonthDay.size() == 1 && rule.m_bySetPos.empty()) {
+        nDay = rule.m_byMonthDay[0] == -1 ? 31 : rule.m_byMonthDay[0];
+        return nDay >= 1 && nDay <= 31;
+    }
+    if (rule.m_bySetPos.size() == 1 && rule.m_bySetPos[0] == -1) {
+        std::vector<int> days = rule.m_byMonthDay;
+        std::sort(days.begin(), days.end());
+        if (days.empty() || days.front() != 28)
+            return false;
+        for (size_t i = 0; i < days.size(); ++i)
+            if (days[i] != 28 + (int)i)
+                return false;
+        nDay = days.back();
+        return nDay <= 31;
+    }
+    return false;
+}
+
+// The patterns OX could hold a daily rule in.
+void DailyCandidates(const CICalRule& rule, const CDataSerienTermin& base, std::vector<CDataSerienTermin>& candidates)
+{
+    std::vector<int> weekdays;
+    if (!rule.m_byMonth.empty() || !rule.m_byMonthDay.empty() || !rule.m_bySetPos.empty())
+        return;
+    if (rule.m_byDay.empty()) {
+        CDataSerienTermin p = base;
+        p.m_nType = CDataSerienTermin::daily;
+        p.m_nDailyInterval = (WORD)rule.m_nInterval;
+        candidates.push_back(p);
+    } else if (rule.m_nInterval == 1 && PlainDays(rule, weekdays) && IsWorkdays(weekdays)) {
+        CDataSerienTermin p = base;
+        p.m_nType = CDataSerienTermin::daily;
+        p.m_bEveryWorkday = TRUE;
+        candidates.push_back(p);
+    }
+}
+
+// The same of a weekly rule whose series begins on nFirst.
+void WeeklyCandidates(const CICalRule& rule, const CDataSerienTermin& base, long nFirst,
+                      std::vector<CDataSerienTermin>& candidates)
+{
+    std::vector<int> weekdays;
+    if (!rule.m_byMonth.empty() || !rule.m_byMonthDay.empty() || !rule.m_bySetPos.empty() || !PlainDays(rule, weekdays))
+        return;
+    const int nFirstWeekday = CICalDateTime::WeekdayOf(nFirst); // Monday 0
+    if (weekdays.empty())
+        weekdays.push_back(nFirstWeekday);
+    CDataSerienTermin p = base;
+    p.m_nType = CDataSerienTermin::weekly;
+    p.m_nWeeklyInterval = (WORD)rule.m_nInterval;
+    for (int nDay : weekdays)
+        p.m_bWeekdays[(nDay + 1) % 7] = TRUE;
+    candidates.push_back(p);
+    // OX counts weeks from the series' start: the rule's week start as the start.
+    p.m_nPatternStart = nFirst - (nFirstWeekday - rule.m_nWeekStart + 7) % 7;
+    if (p.m_nPatternStart != nFirst)
+        candidates.push_back(p);
+    if (rule.m_nInterval == 1 && IsWorkdays(weekdays)) {
+        CDataSerienTermin w = base;
+        w.m_nType = CDataSerienTermin::daily;
+        w.m_bEveryWorkday = TRUE;
+        candidates.push_back(w);
+    }
+}
+
+// The same of a monthly or yearly rule whose series begins on nFirst.
+void MonthlyCandidates(const CICalRule& rule, const CDataSerienTermin& base, long nFirst,
+                       std::vector<CDataSerienTermin>& candidates)
+{
+    const int nInterval = rule.m_nInterval;
+    int nYear, nMonth, nDayOfMonth;
+    CICalDateTime::CivilOf(nFirst, nYear, nMonth, nDayOfMonth);
+    const bool bYearly = rule.m_freq == CICalRule::yearly;
+    if (bYearly && (rule.m_byMonth.size() > 1 || (rule.m_byMonth.size() == 1 && rule.m_byMonth[0] != nMonth)))
+        return;
+    if (!bYearly && !rule.m_byMonth.empty())
+        return;
+    const long nMonths = bYearly ? 12L * nInterval : nInterval;
+    if (nMonths > 32767)
+        return;
+    int nDay = 0, nInstance = 0, nWeekday = 0;
+    if (MonthDay(rule, nDayOfMonth, nDay)) {
+        if (bYearly && nInterval == 1) {
+            CDataSerienTermin p = base;
+            p.m_nType = CDataSerienTermin::yearly;
+            p.m_bYearlyByDate = TRUE;
+            p.m_nMonth = (WORD)nMonth;
+            p.m_nDayOfMonth = (WORD)nDay;
+            candidates.push_back(p);
+        }
+        CDataSerienTermin p = base;
+        p.m_nType = CDataSerienTermin::monthly;
+        p.m_bMonthlyByDay = TRUE;
+        p.m_nMonthlyInterval = (WORD)nMonths;
+        p.m_nDayOfMonth = (WORD)nDay;
+        candidates.push_back(p);
+    } else if (NthWeekday(rule, nInstance, nWeekday)) {
+        if (bYearly && nInterval == 1) {
+            CDataSerienTermin p = base;
+            p.m_nType = CDataSerienTermin::yearly;
+            p.m_bYearlyByDate = FALSE;
+            p.m_nMonth = (WORD)nMonth;
+            p.m_nInstance = (WORD)nInstance;
+            p.m_nWeekday = (WORD)nWeekday;
+            candidates.push_back(p);
+        }
+        CDataSerienTermin p = base;
+        p.m_nType = CDataSerienTermin::monthly;
+        p.m_bMonthlyByDay = FALSE;
+        p.m_nMonthlyInterval = (WORD)nMonths;
+        p.m_nInstance = (WORD)nInstance;
+        p.m_nWeekday = (WORD)nWeekday;
+        candidates.push_back(p);
+    }
+}
+
+} // namespace
+
 bool CICalMapping::PatternOfRule(const CICalRule& rule, long nFirst, const std::vector<long>& ruleDays, bool bOpenEnd,
                                  CDataSerienTermin& pattern)
 {
     if (ruleDays.empty() || !rule.m_byHour.empty() || !rule.m_byMinute.empty() || !rule.m_bySecond.empty() ||
         !rule.m_byYearDay.empty() || !rule.m_byWeekNo.empty() || rule.m_freq < CICalRule::daily)
         return false;
-    int nYear, nMonth, nDayOfMonth;
-    CICalDateTime::CivilOf(nFirst, nYear, nMonth, nDayOfMonth);
-    const int nFirstWeekday = CICalDateTime::WeekdayOf(nFirst); // Monday 0
     std::vector<CDataSerienTermin> candidates;
     CDataSerienTermin base;
     base.m_nPatternStart = nFirst;
     base.m_bNoEnd = bOpenEnd;
     base.m_bDefaultEnd = FALSE;
     base.m_nPatternEnd = bOpenEnd ? nFirst : ruleDays.back();
-    const int nInterval = rule.m_nInterval;
-    if (nInterval > 32767)
+    if (rule.m_nInterval > 32767)
         return false;
-    auto plainDays = [&rule](std::vector<int>& weekdays) {
-        for (const auto& entry : rule.m_byDay) {
-            if (entry.first != 0)
-                return false;
-            weekdays.push_back(entry.second);
-        }
-        return true;
-    };
-    auto isWorkdays = [](std::vector<int> weekdays) {
-        std::sort(weekdays.begin(), weekdays.end());
-        return weekdays == std::vector<int>{0, 1, 2, 3, 4};
-    };
-    // A single "Nth weekday": BYDAY=nWD, or BYDAY=WD with BYSETPOS=n.
-    auto nthWeekday = [&rule](int& nInstance, int& nWeekday) {
-        if (rule.m_byDay.size() != 1 || !rule.m_byMonthDay.empty())
-            return false;
-        int n = rule.m_byDay[0].first;
-        if (n == 0 && rule.m_bySetPos.size() == 1)
-            n = rule.m_bySetPos[0];
-        else if (!rule.m_bySetPos.empty())
-            return false;
-        if (n == -1)
-            n = 5;
-        if (n < 1 || n > 5 || (n == 5 && rule.m_byDay[0].first != -1 && rule.m_bySetPos.empty()))
-            return false;
-        nInstance = n;
-        nWeekday = (rule.m_byDay[0].second + 1) % 7 + 1; // OX: 1 Sunday ... 7 Saturday
-        return true;
-    };
-    // A day of month: BYMONTHDAY=D, =-1 (the last: day 31), or 28..D with BYSETPOS=-1.
-    auto monthDay = [&rule, nDayOfMonth](int& nDay) {
-        if (!rule.m_byDay.empty())
-            return false;
-        if (rule.m_byMonthDay.empty() && rule.m_bySetPos.empty()) {
-            nDay = nDayOfMonth;
-            return true;
-        }
-        if (rule.m_byMonthDay.size() == 1 && rule.m_bySetPos.empty()) {
-            nDay = rule.m_byMonthDay[0] == -1 ? 31 : rule.m_byMonthDay[0];
-            return nDay >= 1 && nDay <= 31;
-        }
-        if (rule.m_bySetPos.size() == 1 && rule.m_bySetPos[0] == -1) {
-            std::vector<int> days = rule.m_byMonthDay;
-            std::sort(days.begin(), days.end());
-            if (days.empty() || days.front() != 28)
-                return false;
-            for (size_t i = 0; i < days.size(); ++i)
-                if (days[i] != 28 + (int)i)
-                    return false;
-            nDay = days.back();
-            return nDay <= 31;
-        }
-        return false;
-    };
-    std::vector<int> weekdays;
     switch (rule.m_freq) {
     case CICalRule::daily:
-        if (!rule.m_byMonth.empty() || !rule.m_byMonthDay.empty() || !rule.m_bySetPos.empty())
-            break;
-        if (rule.m_byDay.empty()) {
-            CDataSerienTermin p = base;
-            p.m_nType = CDataSerienTermin::daily;
-            p.m_nDailyInterval = (WORD)nInterval;
-            candidates.push_back(p);
-        } else if (nInterval == 1 && plainDays(weekdays) && isWorkdays(weekdays)) {
-            CDataSerienTermin p = base;
-            p.m_nType = CDataSerienTermin::daily;
-            p.m_bEveryWorkday = TRUE;
-            candidates.push_back(p);
-        }
+        DailyCandidates(rule, base, candidates);
         break;
-    case CICalRule::weekly: {
-        if (!rule.m_byMonth.empty() || !rule.m_byMonthDay.empty() || !rule.m_bySetPos.empty() || !plainDays(weekdays))
-            break;
-        if (weekdays.empty())
-            weekdays.push_back(nFirstWeekday);
-        CDataSerienTermin p = base;
-        p.m_nType = CDataSerienTermin::weekly;
-        p.m_nWeeklyInterval = (WORD)nInterval;
-        for (int nDay : weekdays)
-            p.m_bWeekdays[(nDay + 1) % 7] = TRUE;
-        candidates.push_back(p);
-        // OX counts weeks from the series' start: the rule's week start as the start.
-        p.m_nPatternStart = nFirst - (nFirstWeekday - rule.m_nWeekStart + 7) % 7;
-        if (p.m_nPatternStart != nFirst)
-            candidates.push_back(p);
-        if (nInterval == 1 && isWorkdays(weekdays)) {
-            CDataSerienTermin w = base;
-            w.m_nType = CDataSerienTermin::daily;
-            w.m_bEveryWorkday = TRUE;
-            candidates.push_back(w);
-        }
+    case CICalRule::weekly:
+        WeeklyCandidates(rule, base, nFirst, candidates);
         break;
-    }
     case CICalRule::monthly:
-    case CICalRule::yearly: {
-        const bool bYearly = rule.m_freq == CICalRule::yearly;
-        if (bYearly && (rule.m_byMonth.size() > 1 || (rule.m_byMonth.size() == 1 && rule.m_byMonth[0] != nMonth)))
-            break;
-        if (!bYearly && !rule.m_byMonth.empty())
-            break;
-        const long nMonths = bYearly ? 12L * nInterval : nInterval;
-        if (nMonths > 32767)
-            break;
-        int nDay = 0, nInstance = 0, nWeekday = 0;
-        if (monthDay(nDay)) {
-            if (bYearly && nInterval == 1) {
-                CDataSerienTermin p = base;
-                p.m_nType = CDataSerienTermin::yearly;
-                p.m_bYearlyByDate = TRUE;
-                p.m_nMonth = (WORD)nMonth;
-                p.m_nDayOfMonth = (WORD)nDay;
-                candidates.push_back(p);
-            }
-            CDataSerienTermin p = base;
-            p.m_nType = CDataSerienTermin::monthly;
-            p.m_bMonthlyByDay = TRUE;
-            p.m_nMonthlyInterval = (WORD)nMonths;
-            p.m_nDayOfMonth = (WORD)nDay;
-            candidates.push_back(p);
-        } else if (nthWeekday(nInstance, nWeekday)) {
-            if (bYearly && nInterval == 1) {
-                CDataSerienTermin p = base;
-                p.m_nType = CDataSerienTermin::yearly;
-                p.m_bYearlyByDate = FALSE;
-                p.m_nMonth = (WORD)nMonth;
-                p.m_nInstance = (WORD)nInstance;
-                p.m_nWeekday = (WORD)nWeekday;
-                candidates.push_back(p);
-            }
-            CDataSerienTermin p = base;
-            p.m_nType = CDataSerienTermin::monthly;
-            p.m_bMonthlyByDay = FALSE;
-            p.m_nMonthlyInterval = (WORD)nMonths;
-            p.m_nInstance = (WORD)nInstance;
-            p.m_nWeekday = (WORD)nWeekday;
-            candidates.push_back(p);
-        }
+    case CICalRule::yearly:
+        MonthlyCandidates(rule, base, nFirst, candidates);
         break;
-    }
     default:
         break;
     }

@@ -202,179 +202,189 @@ void CICalRule::Expand(long long nStart, bool bDateOnly, long long nUntil, long 
     if (m_freq == none || nMax == 0)
         return;
     const long nStartDay = CICalDateTime::DayOfLinear(nStart);
-    const int nStartSeconds = CICalDateTime::SecondOfDay(nStart);
+    const Bounds bounds{nStart, std::min(nUntil, nLimit), m_nCount > 0 ? std::min<size_t>(nMax, (size_t)m_nCount) : nMax};
+    const int nInterval = m_nInterval < 1 ? 1 : m_nInterval;
+    const DayParts parts = DayPartsFor(nStartDay);
+    if (m_freq >= daily)
+        ExpandByPeriods(parts, TimesOfDay(bDateOnly, CICalDateTime::SecondOfDay(nStart)), nStartDay, nInterval, bounds,
+                        occurrences);
+    else
+        ExpandBySteps(parts, nInterval, bounds, occurrences);
+}
+
+CICalRule::DayParts CICalRule::DayPartsFor(long nStartDay) const
+{
     int nStartYear, nStartMonth, nStartDom;
     CICalDateTime::CivilOf(nStartDay, nStartYear, nStartMonth, nStartDom);
-    const long long nEnd = std::min(nUntil, nLimit);
-    const size_t nMaxCount = m_nCount > 0 ? std::min<size_t>(nMax, (size_t)m_nCount) : nMax;
-    const int nInterval = m_nInterval < 1 ? 1 : m_nInterval;
-
-    // Day-level parts, with the defaults RFC 5545 takes from DTSTART.
-    std::vector<std::pair<int, int>> byDay = m_byDay;
-    std::vector<int> byMonthDay = m_byMonthDay, byMonth = m_byMonth;
-    if (m_freq >= daily && byDay.empty() && m_byMonthDay.empty() && m_byYearDay.empty() && m_byWeekNo.empty()) {
+    DayParts parts{m_byDay, m_byMonthDay, m_byMonth};
+    if (m_freq >= daily && parts.byDay.empty() && m_byMonthDay.empty() && m_byYearDay.empty() && m_byWeekNo.empty()) {
         if (m_freq == yearly) {
-            if (byMonth.empty())
-                byMonth.push_back(nStartMonth);
-            byMonthDay.push_back(nStartDom);
+            if (parts.byMonth.empty())
+                parts.byMonth.push_back(nStartMonth);
+            parts.byMonthDay.push_back(nStartDom);
         } else if (m_freq == monthly)
-            byMonthDay.push_back(nStartDom);
+            parts.byMonthDay.push_back(nStartDom);
         else if (m_freq == weekly)
-            byDay.emplace_back(0, CICalDateTime::WeekdayOf(nStartDay));
+            parts.byDay.emplace_back(0, CICalDateTime::WeekdayOf(nStartDay));
     }
+    return parts;
+}
 
-    auto dayPasses = [&](long nDay) {
-        int y, m, d;
-        CICalDateTime::CivilOf(nDay, y, m, d);
-        if (!byMonth.empty() && !Contains(byMonth, m))
+bool CICalRule::DayPasses(const DayParts& parts, long nDay) const
+{
+    int y, m, d;
+    CICalDateTime::CivilOf(nDay, y, m, d);
+    if (!parts.byMonth.empty() && !Contains(parts.byMonth, m))
+        return false;
+    if (!m_byWeekNo.empty()) {
+        int nWeeks = 52;
+        const int nWeek = WeekNumber(nDay, m_nWeekStart, &nWeeks);
+        if (!Contains(m_byWeekNo, nWeek) && !Contains(m_byWeekNo, nWeek - nWeeks - 1))
             return false;
-        if (!m_byWeekNo.empty()) {
-            int nWeeks = 52;
-            const int nWeek = WeekNumber(nDay, m_nWeekStart, &nWeeks);
-            if (!Contains(m_byWeekNo, nWeek) && !Contains(m_byWeekNo, nWeek - nWeeks - 1))
-                return false;
-        }
-        if (!m_byYearDay.empty()) {
-            const long nJan1 = CICalDateTime::DayOf(y, 1, 1);
-            const int nDoy = (int)(nDay - nJan1) + 1;
-            const int nDays = (int)(CICalDateTime::DayOf(y + 1, 1, 1) - nJan1);
-            if (!Contains(m_byYearDay, nDoy) && !Contains(m_byYearDay, nDoy - nDays - 1))
-                return false;
-        }
-        if (!byMonthDay.empty()) {
-            const int nDim = CICalDateTime::DaysInMonth(y, m);
-            if (!Contains(byMonthDay, d) && !Contains(byMonthDay, d - nDim - 1))
-                return false;
-        }
-        if (!byDay.empty()) {
-            const int nWeekday = CICalDateTime::WeekdayOf(nDay);
-            bool bAny = false;
-            for (const auto& entry : byDay) {
-                if (entry.second != nWeekday)
-                    continue;
-                if (entry.first == 0 || m_freq < monthly) {
-                    bAny = true;
-                    break;
-                }
-                // The nth such weekday of the month (monthly, or yearly with BYMONTH) or the year.
-                long nFrom, nTo;
-                if (m_freq == monthly || !byMonth.empty()) {
-                    nFrom = CICalDateTime::DayOf(y, m, 1);
-                    nTo = nFrom + CICalDateTime::DaysInMonth(y, m) - 1;
-                } else {
-                    nFrom = CICalDateTime::DayOf(y, 1, 1);
-                    nTo = CICalDateTime::DayOf(y, 12, 31);
-                }
-                const int nFromStart = (int)((nDay - nFrom) / 7) + 1;
-                const int nFromEnd = -((int)((nTo - nDay) / 7) + 1);
-                if (entry.first == nFromStart || entry.first == nFromEnd) {
-                    bAny = true;
-                    break;
-                }
-            }
-            if (!bAny)
-                return false;
-        }
+    }
+    if (!m_byYearDay.empty()) {
+        const long nJan1 = CICalDateTime::DayOf(y, 1, 1);
+        const int nDoy = (int)(nDay - nJan1) + 1;
+        const int nDays = (int)(CICalDateTime::DayOf(y + 1, 1, 1) - nJan1);
+        if (!Contains(m_byYearDay, nDoy) && !Contains(m_byYearDay, nDoy - nDays - 1))
+            return false;
+    }
+    if (!parts.byMonthDay.empty()) {
+        const int nDim = CICalDateTime::DaysInMonth(y, m);
+        if (!Contains(parts.byMonthDay, d) && !Contains(parts.byMonthDay, d - nDim - 1))
+            return false;
+    }
+    if (parts.byDay.empty())
         return true;
-    };
+    const int nWeekday = CICalDateTime::WeekdayOf(nDay);
+    for (const auto& entry : parts.byDay) {
+        if (entry.second != nWeekday)
+            continue;
+        if (entry.first == 0 || m_freq < monthly)
+            return true;
+        // The nth such weekday of the month (monthly, or yearly with BYMONTH) or the year.
+        long nFrom, nTo;
+        if (m_freq == monthly || !parts.byMonth.empty()) {
+            nFrom = CICalDateTime::DayOf(y, m, 1);
+            nTo = nFrom + CICalDateTime::DaysInMonth(y, m) - 1;
+        } else {
+            nFrom = CICalDateTime::DayOf(y, 1, 1);
+            nTo = CICalDateTime::DayOf(y, 12, 31);
+        }
+        const int nFromStart = (int)((nDay - nFrom) / 7) + 1;
+        const int nFromEnd = -((int)((nTo - nDay) / 7) + 1);
+        if (entry.first == nFromStart || entry.first == nFromEnd)
+            return true;
+    }
+    return false;
+}
 
-    // Times of day for the daily and longer frequencies.
+std::vector<int> CICalRule::TimesOfDay(bool bDateOnly, int nStartSeconds) const
+{
     std::vector<int> times;
-    if (bDateOnly)
+    if (bDateOnly) {
         times.push_back(0);
+        return times;
+    }
+    std::vector<int> hours = m_byHour, minutes = m_byMinute, seconds = m_bySecond;
+    if (hours.empty())
+        hours.push_back(nStartSeconds / 3600);
+    if (minutes.empty())
+        minutes.push_back(nStartSeconds / 60 % 60);
+    if (seconds.empty())
+        seconds.push_back(nStartSeconds % 60);
+    for (int h : hours)
+        for (int mi : minutes)
+            for (int se : seconds)
+                times.push_back(h * 3600 + mi * 60 + (se > 59 ? 59 : se));
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+bool CICalRule::EmitPeriod(std::vector<long long>& period, const Bounds& bounds,
+                           std::vector<long long>& occurrences) const
+{
+    std::vector<long long> chosen;
+    if (m_bySetPos.empty())
+        chosen.swap(period);
     else {
-        std::vector<int> hours = m_byHour, minutes = m_byMinute, seconds = m_bySecond;
-        if (hours.empty())
-            hours.push_back(nStartSeconds / 3600);
-        if (minutes.empty())
-            minutes.push_back(nStartSeconds / 60 % 60);
-        if (seconds.empty())
-            seconds.push_back(nStartSeconds % 60);
-        for (int h : hours)
-            for (int mi : minutes)
-                for (int se : seconds)
-                    times.push_back(h * 3600 + mi * 60 + (se > 59 ? 59 : se));
-        std::sort(times.begin(), times.end());
-        times.erase(std::unique(times.begin(), times.end()), times.end());
+        const int nSize = (int)period.size();
+        for (int nPos : m_bySetPos) {
+            const int nIndex = nPos > 0 ? nPos - 1 : nSize + nPos;
+            if (nIndex >= 0 && nIndex < nSize)
+                chosen.push_back(period[nIndex]);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     }
+    for (long long t : chosen) {
+        if (t < bounds.nStart)
+            continue;
+        if (t > bounds.nEnd)
+            return false;
+        occurrences.push_back(t);
+        if (occurrences.size() >= bounds.nMax)
+            return false;
+    }
+    return true;
+}
 
+void CICalRule::ExpandByPeriods(const DayParts& parts, const std::vector<int>& times, long nStartDay, int nInterval,
+                                const Bounds& bounds, std::vector<long long>& occurrences) const
+{
+    // Each period: its days, filtered, with their times.
+    int nYear, nMonth, nDom;
+    CICalDateTime::CivilOf(nStartDay, nYear, nMonth, nDom);
+    long nPeriodDay = nStartDay;
+    if (m_freq == weekly)
+        nPeriodDay = nStartDay - (CICalDateTime::WeekdayOf(nStartDay) - m_nWeekStart + 7) % 7;
     std::vector<long long> period;
-    auto emitPeriod = [&]() -> bool {
-        std::vector<long long> chosen;
-        if (m_bySetPos.empty())
-            chosen.swap(period);
-        else {
-            const int nSize = (int)period.size();
-            for (int nPos : m_bySetPos) {
-                const int nIndex = nPos > 0 ? nPos - 1 : nSize + nPos;
-                if (nIndex >= 0 && nIndex < nSize)
-                    chosen.push_back(period[nIndex]);
-            }
-            std::sort(chosen.begin(), chosen.end());
-            chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    for (;;) {
+        long nFrom, nCount;
+        if (m_freq == yearly) {
+            nFrom = CICalDateTime::DayOf(nYear, 1, 1);
+            nCount = CICalDateTime::DayOf(nYear + 1, 1, 1) - nFrom;
+        } else if (m_freq == monthly) {
+            nFrom = CICalDateTime::DayOf(nYear, nMonth, 1);
+            nCount = CICalDateTime::DaysInMonth(nYear, nMonth);
+        } else if (m_freq == weekly) {
+            nFrom = nPeriodDay;
+            nCount = 7;
+        } else {
+            nFrom = nPeriodDay;
+            nCount = 1;
         }
-        for (long long t : chosen) {
-            if (t < nStart)
-                continue;
-            if (t > nEnd)
-                return false;
-            occurrences.push_back(t);
-            if (occurrences.size() >= nMaxCount)
-                return false;
-        }
-        return true;
-    };
-
-    if (m_freq >= daily) {
-        // Each period: its days, filtered, with their times.
-        long nPeriodDay = nStartDay;
-        int nYear = nStartYear, nMonth = nStartMonth;
-        if (m_freq == weekly)
-            nPeriodDay = nStartDay - (CICalDateTime::WeekdayOf(nStartDay) - m_nWeekStart + 7) % 7;
-        for (;;) {
-            long nFrom, nCount;
-            if (m_freq == yearly) {
-                nFrom = CICalDateTime::DayOf(nYear, 1, 1);
-                nCount = CICalDateTime::DayOf(nYear + 1, 1, 1) - nFrom;
-            } else if (m_freq == monthly) {
-                nFrom = CICalDateTime::DayOf(nYear, nMonth, 1);
-                nCount = CICalDateTime::DaysInMonth(nYear, nMonth);
-            } else if (m_freq == weekly) {
-                nFrom = nPeriodDay;
-                nCount = 7;
-            } else {
-                nFrom = nPeriodDay;
-                nCount = 1;
-            }
-            if ((long long)nFrom * 86400 > nEnd)
-                break;
-            period.clear();
-            for (long nDay = nFrom; nDay < nFrom + nCount; ++nDay)
-                if (dayPasses(nDay))
-                    for (int t : times)
-                        period.push_back((long long)nDay * 86400 + t);
-            if (!emitPeriod())
-                break;
-            if (m_freq == yearly)
-                nYear += nInterval;
-            else if (m_freq == monthly) {
-                const int nIndex = nYear * 12 + nMonth - 1 + nInterval;
-                nYear = nIndex / 12;
-                nMonth = nIndex % 12 + 1;
-            } else
-                nPeriodDay += (m_freq == weekly ? 7 : 1) * nInterval;
-        }
-        return;
+        if ((long long)nFrom * 86400 > bounds.nEnd)
+            break;
+        period.clear();
+        for (long nDay = nFrom; nDay < nFrom + nCount; ++nDay)
+            if (DayPasses(parts, nDay))
+                for (int t : times)
+                    period.push_back((long long)nDay * 86400 + t);
+        if (!EmitPeriod(period, bounds, occurrences))
+            break;
+        if (m_freq == yearly)
+            nYear += nInterval;
+        else if (m_freq == monthly) {
+            const int nIndex = nYear * 12 + nMonth - 1 + nInterval;
+            nYear = nIndex / 12;
+            nMonth = nIndex % 12 + 1;
+        } else
+            nPeriodDay += (m_freq == weekly ? 7 : 1) * nInterval;
     }
+}
 
-    // Hourly, minutely, secondly: a step of the interval at a time, the day and time parts as
-    // filters; bounded in steps.
+void CICalRule::ExpandBySteps(const DayParts& parts, int nInterval, const Bounds& bounds,
+                              std::vector<long long>& occurrences) const
+{
+    // The day and time parts as filters; bounded in steps.
     const long long nStep = (long long)nInterval * (m_freq == hourly ? 3600 : m_freq == minutely ? 60 : 1);
     const long long kMaxSteps = 5000000;
-    long long t = nStart;
-    for (long long nSteps = 0; nSteps < kMaxSteps && t <= nEnd; ++nSteps, t += nStep) {
+    long long t = bounds.nStart;
+    for (long long nSteps = 0; nSteps < kMaxSteps && t <= bounds.nEnd; ++nSteps, t += nStep) {
         const int nSeconds = CICalDateTime::SecondOfDay(t);
-        if (!dayPasses(CICalDateTime::DayOfLinear(t)))
+        if (!DayPasses(parts, CICalDateTime::DayOfLinear(t)))
             continue;
         if (!m_byHour.empty() && !Contains(m_byHour, nSeconds / 3600))
             continue;
@@ -383,7 +393,7 @@ void CICalRule::Expand(long long nStart, bool bDateOnly, long long nUntil, long 
         if (!m_bySecond.empty() && !Contains(m_bySecond, nSeconds % 60))
             continue;
         occurrences.push_back(t);
-        if (occurrences.size() >= nMaxCount)
+        if (occurrences.size() >= bounds.nMax)
             break;
     }
 }

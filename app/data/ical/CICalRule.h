@@ -41,4 +41,32 @@ public:
     std::vector<std::string> m_unknown;
 
     static const char* WeekdayCode(int nWeekday);
+
+private:
+    // The day-level parts of an expansion, with the defaults RFC 5545 takes from DTSTART.
+    struct DayParts {
+        std::vector<std::pair<int, int>> byDay;
+        std::vector<int> byMonthDay, byMonth;
+    };
+    // The bounds of an expansion: from nStart to nEnd (seconds), at most nMax occurrences.
+    struct Bounds {
+        long long nStart;
+        long long nEnd;
+        size_t nMax;
+    };
+    DayParts DayPartsFor(long nStartDay) const;
+    // The day passes the day-level parts (BYMONTH, BYWEEKNO, BYYEARDAY, BYMONTHDAY, BYDAY).
+    bool DayPasses(const DayParts& parts, long nDay) const;
+    // The times of day (seconds) of the daily and longer frequencies, in order.
+    std::vector<int> TimesOfDay(bool bDateOnly, int nStartSeconds) const;
+    // The period's times chosen by BYSETPOS into the occurrences, within the bounds; false when the
+    // expansion ends (past the end, or the most it takes).
+    bool EmitPeriod(std::vector<long long>& period, const Bounds& bounds, std::vector<long long>& occurrences) const;
+    // The daily and longer frequencies: a period (day, week, month, year) at a time.
+    void ExpandByPeriods(const DayParts& parts, const std::vector<int>& times, long nStartDay, int nInterval,
+                         const Bounds& bounds, std::vector<long long>& occurrences) const;
+    // Hourly, minutely, secondly: a step of the interval at a time.
+    void ExpandBySteps(const DayParts& parts, int nInterval, const Bounds& bounds,
+                       std::vector<long long>& occurrences) const;
 };
+

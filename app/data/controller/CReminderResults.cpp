@@ -1,7 +1,10 @@
-// The data controller's reminder results: what the main frame asks for when a reminder window is
-// answered (acknowledge, postpone, move, store the next occurrence, postpone every open reminder).
-// They change STATUS and the dates of the entry's row and save it without a dialog; a postponement
-// also writes the postponement copy, a row that carries the reminder (MOVERECID = the entry's id).
+// The reminder results: what the main frame asks the data controller for when a reminder window
+// is answered (acknowledge, postpone, move, store the next occurrence, postpone every open
+// reminder). They change STATUS and the dates of the entry's row and save it without a dialog; a
+// postponement also writes the postponement copy, a row that carries the reminder (MOVERECID = the
+// entry's id).
+#include "CReminderResults.h"
+
 #include "CDataController.h"
 
 #include "CControllerBusyGuard.h"
@@ -64,14 +67,14 @@ COleDateTime DayAt(long nDay, short nMinute) { return CDateValue(nDay, std::max<
 
 // ---- finding the entry of an id --------------------------------------------------------------------
 
-int CDataController::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo)
+int CReminderResults::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo)
 {
     const CString strId = StoredIdText(nRecordId);
     for (BOOL bTodoSide : {FALSE, TRUE}) {
-        CItemMap& map = bTodoSide ? m_todoMap : m_appointmentMap;
+        CItemMap& map = bTodoSide ? m_c.m_todoMap : m_c.m_appointmentMap;
         if (!map.Find(nRecordId))
             continue;
-        CTerminTable* pTable = bTodoSide ? m_pTodoTable : m_pAppointmentTable;
+        CTerminTable* pTable = bTodoSide ? m_c.m_pTodoTable : m_c.m_pAppointmentTable;
         const long nRecNo = pTable->FindRecordById(strId);
         if (nRecNo <= 0)
             continue;
@@ -79,7 +82,7 @@ int CDataController::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordB
         row->AttachFields();
         // Locked first, then read: nothing another station writes can come between. A row
         // deleted meanwhile is no entry any more.
-        const int nRead = LockLiveRow(*row, nRecNo, strId);
+        const int nRead = m_c.LockLiveRow(*row, nRecNo, strId);
         if (nRead == -1)
             return -1;
         if (nRead == 0) {
@@ -91,18 +94,19 @@ int CDataController::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordB
     return 0;
 }
 
-BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
+BOOL CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
 {
     nShownId = nDueId;
     nFiredId = 0;
     // A to-do (and the postponement copy of one) is read from the to-do instance, everything else
     // from the appointment instance.
-    const EntrySide side = m_todoMap.Find(nDueId) ? TodoSide() : AppointmentSide();
-    EnterBusy();
-    CControllerBusyGuard busy(*this);
+    const CDataController::EntrySide side = m_c.m_todoMap.Find(nDueId) ? m_c.TodoSide() : m_c.AppointmentSide();
+    m_c.EnterBusy();
+    CControllerBusyGuard busy(m_c);
     auto read = [&](long nId, CDataAppointment& into) {
         CTerminRecordBuffer row(side.pTable);
-        return side.bTodo ? ReadTask(StoredIdText(nId), into, row) : ReadAppointment(StoredIdText(nId), into, row);
+        return side.bTodo ? m_c.ReadTask(StoredIdText(nId), into, row)
+                          : m_c.ReadAppointment(StoredIdText(nId), into, row);
     };
     if (!read(nDueId, record))
         return FALSE;
@@ -112,7 +116,7 @@ BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, lon
     // entry is gone (deleted by a station that did not know the copy) goes too, and nothing shows.
     const long nTarget = CItemVersion::ParseNumber(record.m_strMovedRecordId);
     if (side.pTable->FindRecordById(StoredIdText(nTarget)) <= 0) {
-        DeleteCopyRow(side, nDueId, nTarget);
+        m_c.DeleteCopyRow(side, nDueId, nTarget);
         return FALSE;
     }
     nFiredId = nDueId;
@@ -123,17 +127,17 @@ BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, lon
     return TRUE;
 }
 
-BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
+BOOL CReminderResults::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
 {
-    WaitForFirstLoad();
+    m_c.WaitForFirstLoad();
     const CString strId = StoredIdText(nRecordId);
-    CTerminRecordBuffer appointmentRow(m_pAppointmentTable);
-    if (m_appointmentMap.Find(nRecordId) && ReadAppointment(strId, record, appointmentRow)) {
+    CTerminRecordBuffer appointmentRow(m_c.m_pAppointmentTable);
+    if (m_c.m_appointmentMap.Find(nRecordId) && m_c.ReadAppointment(strId, record, appointmentRow)) {
         bTodo = FALSE;
         return TRUE;
     }
-    CTerminRecordBuffer todoRow(m_pTodoTable);
-    if (m_todoMap.Find(nRecordId) && ReadTask(strId, record, todoRow)) {
+    CTerminRecordBuffer todoRow(m_c.m_pTodoTable);
+    if (m_c.m_todoMap.Find(nRecordId) && m_c.ReadTask(strId, record, todoRow)) {
         bTodo = TRUE;
         return TRUE;
     }
@@ -142,21 +146,21 @@ BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BO
 
 // ---- acknowledging ---------------------------------------------------------------------------------
 
-int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
+int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
 {
     if (nRecordId == 0)
         return 1;
     if (bRemoveOnly) {
-        m_pTimers->Delete(m_nTimerJob, nRecordId);
+        m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
         return 1;
     }
     CFrameBusyGuard frameBusy(MainFrame());
-    EnterBusy();
-    CControllerBusyGuard busy(*this);
-    if (IsOpenInDialog(nRecordId)) {
+    m_c.EnterBusy();
+    CControllerBusyGuard busy(m_c);
+    if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row (the timer's finished signal came meanwhile): marked
         // through that dialog's row, whose OK keeps it.
-        const BOOL bWritten = WriteRowOfOpenDialog(
+        const BOOL bWritten = m_c.WriteRowOfOpenDialog(
             nRecordId,
             [](CTerminRecordBuffer& row) {
                 row.SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
@@ -166,7 +170,7 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
             TRUE);
         if (!bWritten)
             return 0;
-        m_pTimers->Delete(m_nTimerJob, nRecordId);
+        m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
         return 1;
     }
     std::unique_ptr<CTerminRecordBuffer> row;
@@ -187,22 +191,22 @@ int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
         // timer) and the views hear of it at once: the lists drop the bell of a single entry now,
         // not after the next reload pass. Its timer goes with the entry registered before.
         if (row->ReadRecord(row->GetRecNo()) == 0) {
-            RegisterRowAgain(bTodo ? TodoSide() : AppointmentSide(), *row, StoredIdText(nRecordId));
+            m_c.RegisterRowAgain(bTodo ? m_c.TodoSide() : m_c.AppointmentSide(), *row, StoredIdText(nRecordId));
             return 1;
         }
     }
-    m_pTimers->Delete(m_nTimerJob, nRecordId);
+    m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
     return 1;
 }
 
 // ---- postponing ------------------------------------------------------------------------------------
 
-BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
-                                       const COleDateTimeSpan& span, long nCopyId, CDataAppointment* pShown)
+BOOL CReminderResults::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
+                                        const COleDateTimeSpan& span, long nCopyId, CDataAppointment* pShown)
 {
-    if (IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
+    if (m_c.IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
         // The entry's own dialog holds its row: nothing is postponed until that window is closed.
-        MfxMessageBoxText(GetOpenInDialogText(CItemVersion::ParseNumber(lpszRecordId)), -1, MB_ICONEXCLAMATION);
+        MfxMessageBoxText(m_c.GetOpenInDialogText(CItemVersion::ParseNumber(lpszRecordId)), -1, MB_ICONEXCLAMATION);
         return FALSE;
     }
     const BOOL bPostponed = Postpone(lpszRecordId, reminder, span, nCopyId, pShown);
@@ -211,13 +215,13 @@ BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointm
     return bPostponed;
 }
 
-BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
-                               long nCopyId, CDataAppointment* pShown)
+BOOL CReminderResults::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
+                                long nCopyId, CDataAppointment* pShown)
 {
     CFrameBusyGuard frameBusy(MainFrame());
-    EnterBusy();
-    CControllerBusyGuard busy(*this);
-    const EntrySide side = reminder.m_bTodo ? TodoSide() : AppointmentSide();
+    m_c.EnterBusy();
+    CControllerBusyGuard busy(m_c);
+    const CDataController::EntrySide side = reminder.m_bTodo ? m_c.TodoSide() : m_c.AppointmentSide();
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
     // The entry's row is locked from the read that decides to the save of its status: another
     // station postponing the same reminder at the same moment waits for this one, and then finds
@@ -225,7 +229,7 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     CTerminRecordBuffer entryRow(side.pTable);
     entryRow.AttachFields();
     const long nEntryRecNo = side.pTable->FindRecordById(lpszRecordId);
-    if (nEntryRecNo <= 0 || LockLiveRow(entryRow, nEntryRecNo, lpszRecordId) != 0)
+    if (nEntryRecNo <= 0 || m_c.LockLiveRow(entryRow, nEntryRecNo, lpszRecordId) != 0)
         return FALSE;
     CDataAppointment record;
     entryRow.GetAppointment(record);
@@ -286,12 +290,12 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
         // A copy that is gone: the reminder gets a new one.
     }
     copyRow.PutAppointment(copy);
-    const BOOL bWritten = (!m_copyWriteHook || m_copyWriteHook(copy)) && copyRow.WriteRecord() == 0;
+    const BOOL bWritten = (!m_c.m_copyWriteHook || m_c.m_copyWriteHook(copy)) && copyRow.WriteRecord() == 0;
     const long nCopyRecNo = copyRow.GetRecNo();
     // A copy that was not written is no success, whatever the unlock says.
     const BOOL bUnlocked = copyRow.UnlockRecord() == 0;
     if (!bWritten || !bUnlocked) {
-        ResetFileTime(side.bTodo);
+        m_c.ResetFileTime(side.bTodo);
         return FALSE;
     }
 
@@ -300,7 +304,8 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
     CDataAppointment postponed(record);
     postponed.m_strStatus = kStatusPostponed;
     CString strId = lpszRecordId;
-    const BOOL bSaved = side.bTodo ? SaveTask(postponed, strId, TRUE, TRUE) : SaveAppointment(postponed, strId, TRUE, TRUE);
+    const BOOL bSaved =
+        side.bTodo ? m_c.SaveTask(postponed, strId, TRUE, TRUE) : m_c.SaveAppointment(postponed, strId, TRUE, TRUE);
     entryRow.UnlockRecord();
     if (!bSaved) {
         // The entry keeps its reminder: a new copy would remind a second time, so it goes again.
@@ -309,22 +314,22 @@ BOOL CDataController::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& rem
             if (side.pTable->GoTo(nCopyRecNo) == nCopyRecNo)
                 side.pTable->DeleteRecord(TRUE);
         }
-        ResetFileTime(side.bTodo);
+        m_c.ResetFileTime(side.bTodo);
         return FALSE;
     }
     if (!reminder.m_bSeries && reminder.m_strMovedRecordId.IsEmpty())
-        m_pTimers->Delete(m_nTimerJob, nId);
+        m_c.m_pTimers->Delete(m_c.m_nTimerJob, nId);
 
     // The update thread loads the copy (with its timer) at once.
-    ResetFileTime(side.bTodo);
+    m_c.ResetFileTime(side.bTodo);
     busy.Release();
-    WakeUpdateThread();
+    m_c.WakeUpdateThread();
     return TRUE;
 }
 
 // ---- moving ----------------------------------------------------------------------------------------
 
-BOOL CDataController::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span)
+BOOL CReminderResults::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span)
 {
     // The save registers the moved entry again (its old timer goes then); a save that fails
     // leaves the entry and its timer as they were. Only the dates and the status are the move's:
@@ -337,39 +342,39 @@ BOOL CDataController::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointmen
         const CDateValue due(DayAt(pattern.m_nPatternEnd, pattern.m_nStartTime) + span);
         pattern.m_nPatternEnd = due.GetDaySerial();
         pattern.m_nStartTime = MinuteOfDay(due);
-        return SaveTask(moved, strId, TRUE, TRUE);
+        return m_c.SaveTask(moved, strId, TRUE, TRUE);
     }
     const short nDuration = (short)(pattern.m_nEndTime - pattern.m_nStartTime);
     const CDateValue start(DayAt(pattern.m_nPatternStart, pattern.m_nStartTime) + span);
     pattern.m_nPatternStart = pattern.m_nPatternEnd = start.GetDaySerial();
     pattern.m_nStartTime = MinuteOfDay(start);
     pattern.m_nEndTime = (short)std::min<int>(pattern.m_nStartTime + nDuration, kLastMinute);
-    return SaveAppointment(moved, strId, TRUE, TRUE);
+    return m_c.SaveAppointment(moved, strId, TRUE, TRUE);
 }
 
 // ---- the next occurrence ---------------------------------------------------------------------------
 
-BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next)
+BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next)
 {
     if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
         return FALSE;
     CFrameBusyGuard frameBusy(MainFrame());
-    EnterBusy();
-    CControllerBusyGuard busy(*this);
+    m_c.EnterBusy();
+    CControllerBusyGuard busy(m_c);
     CDataAppointment record;
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
         return FALSE;
-    if (IsOpenInDialog(nRecordId)) {
+    if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row: the date goes through that dialog's row (no message,
         // nobody asked for it), and the dialog's OK keeps it, a member the user did not change.
-        return WriteRowOfOpenDialog(
+        return m_c.WriteRowOfOpenDialog(
             nRecordId,
             [&](CTerminRecordBuffer& row) {
                 CDataAppointment stored;
                 row.GetAppointment(stored);
                 stored.m_dtNextOccurrence = next;
-                stored.m_strChangedBy = m_strCurrentUser;
+                stored.m_strChangedBy = m_c.m_strCurrentUser;
                 stored.m_dtChanged = COleDateTime::GetCurrentTime();
                 row.PutAppointment(stored);
             },
@@ -377,31 +382,31 @@ BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next
     }
     record.m_dtNextOccurrence = next;
     CString strId = StoredIdText(nRecordId);
-    return bTodo ? SaveTask(record, strId, TRUE, TRUE) : SaveAppointment(record, strId, TRUE, TRUE);
+    return bTodo ? m_c.SaveTask(record, strId, TRUE, TRUE) : m_c.SaveAppointment(record, strId, TRUE, TRUE);
 }
 
 // ---- postponing every open reminder ----------------------------------------------------------------
 
-int CDataController::PostponeReminders()
+int CReminderResults::PostponeReminders()
 {
     CMfxWaitCursor wait;
-    if (m_reminderWindows.IsEmpty())
+    if (m_c.m_reminderWindows.IsEmpty())
         return 0;
     CDbProgressDialog progress(FALSE, IDS_PROGRAM_NAME, IDS_POSTPONING_REMINDERS);
     const CMfxString strText(IDS_POSTPONING_REMINDERS);
     // No reminder falls due meanwhile.
-    m_pTimers->StopPolling(m_nTimerJob);
+    m_c.m_pTimers->StopPolling(m_c.m_nTimerJob);
     int nFailed = 0, nOpenInDialog = 0;
     long nFirstOpenInDialog = 0;
     {
         CFrameBusyGuard frameBusy(MainFrame());
-        EnterBusy();
-        CControllerBusyGuard busy(*this);
+        m_c.EnterBusy();
+        CControllerBusyGuard busy(m_c);
         // The views hear of every postponed entry at the end, once.
-        CViewHintHold hints(this);
+        CViewHintHold hints(&m_c);
         CArray<DWORD, DWORD> ids;
         CArray<CDataReminderWindow*, CDataReminderWindow*> windows;
-        m_reminderWindows.GetSnapshot(ids, windows);
+        m_c.m_reminderWindows.GetSnapshot(ids, windows);
         const double dStep = std::max(100.0 / (double)ids.GetSize(), kMinProgressStep);
         double dProgress = 0;
         for (int i = 0; i < ids.GetSize(); ++i) {
@@ -412,16 +417,16 @@ int CDataController::PostponeReminders()
             BOOL bOpen;
             {
                 // The window may have gone meanwhile (another handler closed it).
-                CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
+                CSingleLock lock(m_c.m_reminderWindows.GetLock(), TRUE);
                 CDataReminderWindow* pWindow = NULL;
-                bOpen = m_reminderWindows.Lookup(ids[i], pWindow) && pWindow == windows[i];
+                bOpen = m_c.m_reminderWindows.Lookup(ids[i], pWindow) && pWindow == windows[i];
                 if (bOpen) {
                     record = pWindow->GetRecord();
                     span = pWindow->GetSpan();
                     next = pWindow->GetNextOccurrence();
                 }
             }
-            if (bOpen && IsOpenInDialog(nId)) {
+            if (bOpen && m_c.IsOpenInDialog(nId)) {
                 // Its own dialog holds the entry's row: the window stays, and the user is told why.
                 ++nFailed;
                 if (nOpenInDialog++ == 0)
@@ -430,14 +435,14 @@ int CDataController::PostponeReminders()
                 CDataAppointment shown;
                 if (Postpone(IdText(nId), record, span, 0, &shown)) {
                     SetNextOccurrence(nId, next);
-                    m_reminderWindows.RemoveKeyAndDelete(ids[i]);
+                    m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
                 } else {
                     ++nFailed;
                     // The window shows the entry as it stands now (see PostponeReminder).
                     if (!shown.m_strRecordId.IsEmpty()) {
-                        CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
+                        CSingleLock lock(m_c.m_reminderWindows.GetLock(), TRUE);
                         CDataReminderWindow* pWindow = NULL;
-                        if (m_reminderWindows.Lookup(ids[i], pWindow) && pWindow == windows[i])
+                        if (m_c.m_reminderWindows.Lookup(ids[i], pWindow) && pWindow == windows[i])
                             pWindow->SetRecord(shown);
                     }
                 }
@@ -449,9 +454,9 @@ int CDataController::PostponeReminders()
         if (nFailed > nOpenInDialog)
             MfxMessageBoxId(IDS_POSTPONE_FAILED, -1, MB_ICONEXCLAMATION);
         if (nOpenInDialog > 0)
-            MfxMessageBoxText(GetOpenInDialogText(nFirstOpenInDialog), -1, MB_ICONEXCLAMATION);
+            MfxMessageBoxText(m_c.GetOpenInDialogText(nFirstOpenInDialog), -1, MB_ICONEXCLAMATION);
         progress.End();
     }
-    m_pTimers->StartPolling(m_nTimerJob);
+    m_c.m_pTimers->StartPolling(m_c.m_nTimerJob);
     return nFailed == 0 ? 1 : 0;
 }

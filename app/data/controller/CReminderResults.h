@@ -1,0 +1,42 @@
+// The answers of the reminder windows, owned by the data controller (CDataController): acknowledge,
+// postpone (the postponement copy, then the entry "D"), move by a span, store the next occurrence,
+// postpone every open reminder, and the reads that find a reminder's entry. The controller's
+// public reminder calls hand over to it; it works through the controller's tables, maps, timer
+// job, busy counter and saves, on the user-interface thread, as the controller's calls did.
+#pragma once
+
+#include <afxdisp.h>
+
+#include <memory>
+
+class CDataAppointment;
+class CDataController;
+class CTerminRecordBuffer;
+
+class CReminderResults {
+public:
+    explicit CReminderResults(CDataController& controller) : m_c(controller) {}
+    CReminderResults(const CReminderResults&) = delete;
+    CReminderResults& operator=(const CReminderResults&) = delete;
+
+    // What CDataController's calls of the same names promise (see there).
+    int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
+    BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
+    BOOL ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId);
+    BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
+                          long nCopyId, CDataAppointment* pShown);
+    BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);
+    BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next);
+    int PostponeReminders();
+
+private:
+    // PostponeReminder without its message (the bulk postponement reports once).
+    BOOL Postpone(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
+                  long nCopyId, CDataAppointment* pShown);
+    // The row of the id locked and read into a buffer of the table of its map (the appointment map
+    // first); 1, 0 when neither map holds the id or its row is gone, -1 when the row is held by
+    // another station.
+    int LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo);
+
+    CDataController& m_c;
+};
