@@ -561,16 +561,6 @@ HGLOBAL Allocate(HGLOBAL previous, SIZE_T bytes)
     return h;
 }
 
-// Flushes a shared table's memo file as its table file would be (RecordWrite), when a memo was
-// written since its last flush.
-void FlushMemo(s_Area& area)
-{
-    if (!area.memoUnflushed)
-        return;
-    area.memoUnflushed = 0;
-    _db_flush_file(area, area.memoFile);
-}
-
 bool ReadMemoHook(s_Area& area, int field, std::string& text)
 {
     text.clear();
@@ -832,6 +822,14 @@ extern "C" BOOL DB_CALL db_memo_write(const char* field, const char* text)
     if ((uint32_t)block != oldBlock)
         result = db_replace(DB_FIELDREF(n), ReferenceText(*area, (uint32_t)block).c_str());
     if (area->databaseType != kDbase4)
-        FlushMemo(*area);
+        _db_flush_memo(*area);
     return f(result);
+}
+
+void _db_flush_memo(s_Area& area)
+{
+    if (!area.memoUnflushed)
+        return;
+    area.memoUnflushed = 0;
+    _db_flush_file(area, area.memoFile);
 }

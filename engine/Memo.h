@@ -28,4 +28,8 @@ bool _db_memo_copy(s_Area& source, int sourceField, s_Area& target, int targetFi
 
 // Fills the memo members of the engine's hooks.
 struct s_EngineHooks;
+// Flushes a shared table's memo file as its table file would be (RecordWrite), when a memo was
+// written since its last flush (a memo write of an empty text writes nothing).
+void _db_flush_memo(s_Area& area);
+
 void _db_memo_hooks(s_EngineHooks& hooks);

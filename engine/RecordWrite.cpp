@@ -489,12 +489,7 @@ bool _db_flush_buffer(s_Area& area, bool underHeaderLock) { return FlushBuffer(a
 void _db_flush_files(s_Area& area)
 {
     _db_flush_file(area, area.file);
-    // The memo file when a memo was written since its last flush (a memo write of an empty text
-    // writes nothing).
-    if (area.memoUnflushed) {
-        area.memoUnflushed = 0;
-        _db_flush_file(area, area.memoFile);
-    }
+    _db_flush_memo(area);
 }
 
 void _db_write_hooks(s_EngineHooks& hooks) { hooks.flushArea = FlushArea; }
