@@ -237,8 +237,21 @@ def main():
                          lambda: next((e for e in items().values() if e[0] <= x < e[2] and e[1] <= y < e[3]), None))
         if found:
             # the side column at the navigator's width leaves a week column of about 90 pixels: the
-            # entry shows its subject ("Zahnarzt M..."), not "Zahn..."
-            check("the week's entry at its first start (%d px)" % (found[2] - found[0]), True, found[2] - found[0] >= 80)
+            # entry shows its subject ("Zahnarzt M..."), not "Zahn...". The week's other entries
+            # lie on fixed days of the week; one at the same hour of today's (Wednesday's 10:00,
+            # Friday's whole day) shares the column with it, so the entry is judged only alone.
+            column = grid.column(today.weekday() + 1)
+            check("the week's column at its first start (%d px)" % (column[2] - column[0]), True,
+                  column[2] - column[0] >= 80)
+            beside = [e for e in items().values()
+                      if e != found and column[0] <= centre(e)[0] < column[2] and e[1] < found[3] and found[1] < e[3]]
+            if not beside:
+                check("the week's entry at its first start (%d px)" % (found[2] - found[0]), True,
+                      found[2] - found[0] >= 80)
+            else:
+                check("the week's entry beside %d others (%d of %d px)" % (len(beside), found[2] - found[0],
+                                                                           column[2] - column[0]),
+                      True, found[2] - found[0] >= (column[2] - column[0]) // (len(beside) + 1) - 8)
         shot("first-start-week", window_shots)
         subjects = sorted(r["BETREFF"].strip() for r in rows(data))
         check("reload", "done", probe("command", ID_REFRESH))
