@@ -8,6 +8,7 @@ Preconditions: a check that later steps rely on is require(): when it fails, the
 there with the check's name, the value seen and the value expected (no traceback from a later
 line that assumed it)."""
 
+import datetime
 import os
 import shutil
 import signal
@@ -146,7 +147,7 @@ def command(program, *args):
 # nothing of the program ran. Such a start is tried again (the emulator, wine_start.py, does the
 # same for every program; run() and reg() see the loader's lines and so tell it apart for sure).
 from wine_start import (START_TRIES, FAKETIME_LIBRARY, NoDesktop, never_started, session_environment,  # noqa: E402,F401
-                        test_clock_environment)
+                        test_clock_offset)
 
 
 def _desktop():
@@ -163,23 +164,73 @@ def _desktop():
         sys.exit("oxtest: %s" % e)
 
 
+def _shift_clock(offset):
+    """Every clock read of the driver (time.time and the calls that take the current time by
+    default, datetime's today and now) answers the real time plus offset seconds. The monotonic
+    clock and the sleeps and timed waits on it stay real: a driver under libfaketime hung in every
+    threaded wait with a time limit (Event.wait, Thread.join, Lock.acquire: the interpreter waits
+    on the monotonic clock, which libfaketime shifted but the kernel did not), and with that clock
+    left real libfaketime broke time.sleep."""
+    real_time, real_time_ns = time.time, time.time_ns
+    real_localtime, real_gmtime, real_ctime = time.localtime, time.gmtime, time.ctime
+    real_asctime, real_strftime = time.asctime, time.strftime
+    time.time = lambda: real_time() + offset
+    time.time_ns = lambda: real_time_ns() + offset * 1000000000
+    time.localtime = lambda secs=None: real_localtime(time.time() if secs is None else secs)
+    time.gmtime = lambda secs=None: real_gmtime(time.time() if secs is None else secs)
+    time.ctime = lambda secs=None: real_ctime(time.time() if secs is None else secs)
+    time.asctime = lambda t=None: real_asctime(time.localtime() if t is None else t)
+    time.strftime = lambda form, t=None: real_strftime(form, time.localtime() if t is None else t)
+    # date.today() and datetime.today() read time.time(); datetime.now() and utcnow() read the
+    # system clock themselves, so datetime.datetime becomes a subclass that reads time.time()
+    # (an instance of the real class still counts as one of it: isinstance, issubclass).
+    real = datetime.datetime
+
+    class ClockType(type):
+        def __instancecheck__(cls, instance):
+            return isinstance(instance, real)
+
+        def __subclasscheck__(cls, subclass):
+            return issubclass(subclass, real)
+
+    class ClockDateTime(real, metaclass=ClockType):
+        @classmethod
+        def now(cls, tz=None):
+            return cls.fromtimestamp(time.time(), tz)
+
+        @classmethod
+        def utcnow(cls):
+            return cls.fromtimestamp(time.time(), datetime.timezone.utc).replace(tzinfo=None)
+
+    ClockDateTime.__name__ = ClockDateTime.__qualname__ = "datetime"
+    ClockDateTime.__module__ = "datetime"
+    datetime.datetime = ClockDateTime
+
+
 def _test_clock():
-    """With OX_TEST_CLOCK (tests/wine_start.py) the driver starts again on the test's clock: its
-    own dates (datetime.date.today()) and those of every Windows program it starts are the test's
-    (FAKETIME, passed on, is the shift wine_start.py gives them; the driver's other tools run on
-    the real clock)."""
-    if os.environ.get("OX_TEST_CLOCK") and FAKETIME_LIBRARY not in os.environ.get("LD_PRELOAD", "").split():
-        try:
-            os.environ.update(test_clock_environment(os.environ, monotonic=True))
-        except NoDesktop as e:
-            sys.exit("oxtest: %s" % e)
+    """With OX_TEST_CLOCK (tests/wine_start.py) the driver runs on the test's clock: its own dates
+    and times (_shift_clock) and those of every Windows program it starts (wine_start.py takes
+    the shift from FAKETIME, set here) are the test's; the driver's other tools (xdotool, import)
+    run on the real clock. The driver itself never runs under libfaketime: one started so (its
+    parent on the test clock passed LD_PRELOAD on) starts again without it."""
+    if not os.environ.get("OX_TEST_CLOCK"):
+        return
+    preload = os.environ.get("LD_PRELOAD", "").split()
+    if FAKETIME_LIBRARY in preload:
+        os.environ["LD_PRELOAD"] = " ".join(p for p in preload if p != FAKETIME_LIBRARY)
         sys.stdout.flush()
         # the interpreter's own command line: a driver run as "python3 -c <code>" or "-m <module>"
         # has lost those words from sys.argv
         os.execv(sys.executable, [sys.executable] + sys.orig_argv[1:])
-    if os.environ.get("OX_TEST_CLOCK"):
-        os.environ["LD_PRELOAD"] = " ".join(p for p in os.environ["LD_PRELOAD"].split() if p != FAKETIME_LIBRARY)
-        os.environ.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)
+    try:
+        offset = test_clock_offset(os.environ)
+        seconds = int(offset)
+    except NoDesktop as e:
+        sys.exit("oxtest: %s" % e)
+    except ValueError:
+        sys.exit("oxtest: FAKETIME=%s is no shift in seconds (+<s> or -<s>, as tests/wine_start.py gives it)" % offset)
+    os.environ["FAKETIME"] = offset
+    _shift_clock(seconds)
 
 
 _test_clock()

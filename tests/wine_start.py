@@ -124,16 +124,16 @@ def test_clock_offset(env):
     return "%+d" % round(target - time.time())
 
 
-def test_clock_environment(env, monotonic=False):
+def test_clock_environment(env):
     """The variables that run a program on the test's clock (a dict; empty without a test clock):
-    libfaketime preloaded with the test clock's shift. The monotonic clocks stay real for the
-    Windows programs (Wine's server keeps timeouts and message times on the real one); monotonic
-    shifts them too (a Python driver: its sleeps need the shifted one under libfaketime)."""
+    libfaketime preloaded with the test clock's shift. The monotonic clocks stay real (Wine's
+    server keeps timeouts and message times on the real one). (A Python driver runs on the real
+    clocks and shifts its own reads: tests/oxtest.py.)"""
     offset = test_clock_offset(env)
     if offset is None:
         return {}
     preload = [p for p in env.get("LD_PRELOAD", "").split() if p != FAKETIME_LIBRARY]
-    return {"FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "0" if monotonic else "1",
+    return {"FAKETIME": offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
             "LD_PRELOAD": " ".join([FAKETIME_LIBRARY] + preload)}
 
 

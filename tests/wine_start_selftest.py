@@ -14,6 +14,52 @@ import oxtest
 import wine_start
 
 WRAPPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_start.py")
+# A driver on the test clock (OX_TEST_CLOCK): its clock reads, its timed waits, and the clocks of a
+# program it starts through the wrapper (argv[1]) and of a tool it runs itself.
+CLOCK_DRIVER = r"""
+import datetime, os, subprocess, sys, threading, time
+import oxtest
+
+def hours():
+    print(datetime.datetime.now().strftime("%Y-%m-%d %H"))
+    print(datetime.date.today().isoformat() + datetime.datetime.fromtimestamp(time.time()).strftime(" %H"))
+    print(time.strftime("%Y-%m-%d %H"))
+
+def timed_out(wait, seconds):
+    try:
+        wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+    return "ended"
+
+def ended(wait, seconds=0.5):
+    started = time.monotonic()
+    result = wait(seconds)
+    took = time.monotonic() - started
+    print("waits ended" if seconds - 0.05 <= took < oxtest.scaled(5) and not result else
+          "%r after %.2f s" % (result, took))
+
+hours()
+ended(threading.Event().wait)
+blocked = threading.Thread(target=threading.Event().wait, daemon=True)
+blocked.start()
+ended(lambda s: blocked.join(s) or blocked.is_alive() is False)
+held = threading.Lock()
+held.acquire()
+ended(lambda s: held.acquire(timeout=s))
+ended(time.sleep)
+sleeper = subprocess.Popen(["sleep", "30"])
+ended(lambda s: timed_out(sleeper.wait, s))
+sleeper.kill()
+sleeper.wait()
+time.sleep(4)
+hours()
+read = lambda argv: int(subprocess.run(argv, stdout=subprocess.PIPE, check=True).stdout)
+shared = abs(read([sys.executable, sys.argv[1], "/bin/date", "+%s"]) - time.time()) < oxtest.scaled(5)
+print("the program's clock: " + ("the driver's" if shared else "another"))
+real = abs(read(["/bin/date", "+%s"]) - (time.time() - int(os.environ["FAKETIME"]))) < oxtest.scaled(5)
+print("its tool's clock: " + ("the real one" if real else "another"))
+"""
 WINE_ERROR = "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018"
 
 
@@ -115,13 +161,31 @@ def main():
             env = {"OX_TEST_CLOCK": moment, "TZ": "Europe/Berlin", "FAKETIME": ""}
             status, output, err = wrapped("date '+%F %H:%M %Z'; sleep 8; date '+%F %H:%M %Z'", env=env)
             oxtest.check("the test clock over " + what, (0, expected), (status, output))
-        # A driver (oxtest starts it again on the test clock) run as "python3 -c" keeps its code.
-        driver = subprocess.run([sys.executable, "-c", "import datetime, oxtest; print(datetime.date.today())"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=oxtest.scaled(60),
-                                env=dict(os.environ, OX_TEST_CLOCK="2027-03-28 12:00:00", TZ="Europe/Berlin",
-                                         FAKETIME=""))
-        oxtest.check("a driver run as python3 -c on the test clock", (0, "2027-03-28\n"),
-                     (driver.returncode, driver.stdout.decode()))
+        # A driver on the test clock: its own dates and times are the test's and go on across the
+        # year's end and the change to summer time; its timed waits end (they hung under
+        # libfaketime); a program it starts through the wrapper shares its clock, a tool it runs
+        # itself keeps the real one. Run as "python3 -c", and once with libfaketime passed on to it
+        # (a parent on the test clock), which it must shed.
+        # (what, the moment, libfaketime preloaded, the hour at the start and 4 s later)
+        driver_cases = [
+            ("the year's end", "2026-12-31 23:59:58", False, "2026-12-31 23", "2027-01-01 00"),
+            ("the change to summer time", "2027-03-28 01:59:58", False, "2027-03-28 01", "2027-03-28 03"),
+            ("the year's end, libfaketime passed on", "2026-12-31 23:59:58", True, "2026-12-31 23", "2027-01-01 00"),
+        ]
+        for what, moment, preloaded, first, later in driver_cases:
+            env = dict(os.environ, OX_TEST_CLOCK=moment, TZ="Europe/Berlin", FAKETIME="", PYTHONUNBUFFERED="1")
+            if preloaded:
+                env["LD_PRELOAD"] = wine_start.FAKETIME_LIBRARY
+            try:
+                driver = subprocess.run([sys.executable, "-c", CLOCK_DRIVER, WRAPPER], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, timeout=oxtest.scaled(60), env=env)
+                answer = (driver.returncode, driver.stdout.decode().splitlines())
+            except subprocess.TimeoutExpired as e:
+                answer = ("hung after: %r" % (e.stdout or b"").decode(), [])
+            oxtest.check("a driver on the test clock over " + what,
+                         (0, [first] * 3 + ["waits ended"] * 5 + [later] * 3 + ["the program's clock: the driver's",
+                                                                                "its tool's clock: the real one"]),
+                         answer)
 
         # A wrapper killed (a test's time limit) takes the program with it.
         pid_file = os.path.join(temp, "pid")
