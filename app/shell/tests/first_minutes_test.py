@@ -38,7 +38,7 @@ SUBJECT = "Zahnarzt M\u00fcller"
 # (the probe's answer is read as UTF-8: the prompt's start has no umlaut)
 NO_RIGHT_PROMPT = "Gesperrt: Ihnen fehlt das Recht, Eintr"
 IDOK, IDNO = 1, 7
-IDC_APPT_SUBJECT, IDC_APPT_START, IDC_APPT_REMIND = 1039, 1013, 1070
+IDC_APPT_SUBJECT, IDC_APPT_START, IDC_APPT_REMIND, IDC_APPT_DATE = 1039, 1013, 1070, 1015
 ID_DELETE_ENTRY, ID_REFRESH, ID_VIEW_WEEK, ID_APP_ABOUT = 32787, 32784, 32779, 0xE140
 VK_DELETE = 0x2E
 
@@ -118,7 +118,7 @@ def main():
     def shot(name, folder_=shots):
         check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(folder_, name + ".png"))))
 
-    today = datetime.date.today()
+    started = today = datetime.date.today()
     process = None
     try:
         check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(data), USER, "fixture").strip())
@@ -175,6 +175,15 @@ def main():
         check("the dialog opens", "window", rprobe("wait", DIALOG, "30").split(" ")[0])
         near_centre("the appointment dialog", rprobe("centre", DIALOG, MAIN_TITLE))
         shot("dialog-over-main")
+        # The new entry's day is the one the dialog shows: today as the walk started, or the next
+        # day where midnight passed since (the walk takes minutes).
+        shown = rprobe("text", DIALOG, str(IDC_APPT_DATE))
+        try:
+            day = datetime.datetime.strptime(shown[len("text "):], "%d.%m.%Y").date()
+        except ValueError:
+            day = None
+        check("the dialog shows today (%s)" % shown, True, day is not None and started <= day <= datetime.date.today())
+        today = day or today
         check("start typed", "typed", rprobe("type", DIALOG, str(IDC_APPT_START), "0900"))
         wait_for("the start 09:00", lambda: rprobe("text", DIALOG, str(IDC_APPT_START)) == "text 09:00")
         point = rprobe("point", DIALOG, str(IDC_APPT_START)).split()
