@@ -195,17 +195,18 @@ BOOL COleOccManager::CreateDlgControls(CWnd* pWndParent, LPCTSTR lpszResourceNam
     const void* pDlgInit = AfxFindDlgInit(lpszResourceName, &cbDlgInit);
 
     // The dialog manager made the other items in template order: the dialog's children in Z
-    // order. Each OLE control goes right after the item before it in the template.
-    std::vector<HWND> children;
-    for (HWND hWnd = ::GetWindow(pWndParent->m_hWnd, GW_CHILD); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
-        children.push_back(hWnd);
-    size_t nNextChild = 0;
+    // order. Each OLE control goes right after the item before it in the template. The children
+    // are walked only as far as the last OLE control needs (each step is a request to the server
+    // under Wine), one step ahead of the controls inserted behind them.
+    HWND hWndNextChild = ::GetWindow(pWndParent->m_hWnd, GW_CHILD);
     HWND hWndPrevious = HWND_TOP;
     size_t nNextOle = 0;
-    for (int i = 0; i < pInfo->nTemplateItems; i++) {
-        if (nNextOle >= pInfo->items.size() || pInfo->items[nNextOle].nIndex != i) {
-            if (nNextChild < children.size())
-                hWndPrevious = children[nNextChild++];
+    for (int i = 0; i < pInfo->nTemplateItems && nNextOle < pInfo->items.size(); i++) {
+        if (pInfo->items[nNextOle].nIndex != i) {
+            if (hWndNextChild != NULL) {
+                hWndPrevious = hWndNextChild;
+                hWndNextChild = ::GetWindow(hWndNextChild, GW_HWNDNEXT);
+            }
             continue;
         }
         const _AFX_OCC_DIALOG_INFO::Item& item = pInfo->items[nNextOle++];

@@ -1,12 +1,14 @@
 // Members of the window layer against the real windows and controls: menu radio items and item
 // bitmaps, the shared system data, run-time downcasts, the tab control's tooltips and rows, the
 // rich edit control's formats and streams, the colour dialog, dialog creation handing on the
-// OLE controls of the template, and the list-box string exchange.
+// OLE controls of the template, the dialog items found again as they are now, and the list-box
+// string exchange.
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -353,6 +355,102 @@ TEST_F(WindowMembersTest, DialogCreationHandsTheTemplatesControlsThroughTheVirtu
     ASSERT_TRUE(dlg.Create(IDD_TEST_DATA, &m_parent));
     EXPECT_EQ((std::vector<std::string>{"occ before none", "init", "occ after none"}), dlg.m_log);
     dlg.DestroyWindow();
+}
+
+namespace {
+
+HWND MakeChild(CWnd& parent, const char* pszClass, DWORD dwStyle, int nID)
+{
+    return ::CreateWindowExA(0, pszClass, "", WS_CHILD | WS_VISIBLE | dwStyle, 0, 0, 20, 20, parent.m_hWnd,
+                             (HMENU)(INT_PTR)nID, ::GetModuleHandleA(NULL), NULL);
+}
+
+} // namespace
+
+// A dialog item is found again without asking the system: each step below looks the item up once
+// more, after the window behind the id was destroyed and made again, given another id or moved to
+// another parent; the answer is always the system's.
+TEST_F(WindowMembersTest, DialogItemsAreFoundAgainAsTheyAreNow)
+{
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, NULL, "Andere", WS_POPUP, 0, 0, 100, 100, NULL, NULL));
+    HWND hFirst = MakeChild(m_parent, "STATIC", 0, 100);
+    HWND hSecond = NULL;
+    HWND hOtherItem = MakeChild(other, "STATIC", 0, 100);
+    struct Step {
+        const char* pszWhat;
+        std::function<void()> change;
+        CWnd* pParent;
+        int nID;
+        std::function<HWND()> expected;
+    };
+    const Step steps[] = {
+        {"the item", [] {}, &m_parent, 100, [&] { return hFirst; }},
+        {"again", [] {}, &m_parent, 100, [&] { return hFirst; }},
+        {"another parent's item of the same id", [] {}, &other, 100, [&] { return hOtherItem; }},
+        {"destroyed and made again", [&] { ::DestroyWindow(hFirst); hSecond = MakeChild(m_parent, "STATIC", 0, 100); },
+         &m_parent, 100, [&] { return hSecond; }},
+        {"given another id: the old id", [&] { ::SetWindowLongPtrA(hSecond, GWLP_ID, 101); }, &m_parent, 100,
+         [] { return (HWND)NULL; }},
+        {"given another id: the new id", [] {}, &m_parent, 101, [&] { return hSecond; }},
+        {"moved to another parent", [&] { ::SetParent(hSecond, other.m_hWnd); }, &m_parent, 101,
+         [] { return (HWND)NULL; }},
+        {"found under the new parent", [] {}, &other, 101, [&] { return hSecond; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        step.change();
+        const HWND hExpected = step.expected();
+        EXPECT_EQ(hExpected, ::GetDlgItem(step.pParent->m_hWnd, step.nID)) << "the system's answer";
+        CWnd* pFound = step.pParent->GetDlgItem(step.nID);
+        EXPECT_EQ(hExpected, pFound != NULL ? pFound->m_hWnd : NULL);
+        HWND hFound = (HWND)1;
+        step.pParent->GetDlgItem(step.nID, &hFound);
+        EXPECT_EQ(hExpected, hFound);
+    }
+    other.DestroyWindow();
+}
+
+// The dialog-item operations on the items found so: texts, messages and a radio group (the
+// buttons outside the group's ids keep their check), and an id without an item.
+TEST_F(WindowMembersTest, DialogItemOperationsReachTheItemOrAnswerNothing)
+{
+    ASSERT_NE(nullptr, MakeChild(m_parent, "EDIT", 0, 300));
+    HWND hRadios[4];
+    for (int i = 0; i < 4; i++)
+        hRadios[i] = MakeChild(m_parent, "BUTTON", BS_RADIOBUTTON, 200 + i);
+    ::SendMessageA(hRadios[3], BM_SETCHECK, BST_CHECKED, 0);
+
+    m_parent.SetDlgItemText(300, "Besprechung");
+    CString strText;
+    EXPECT_EQ(11, m_parent.GetDlgItemText(300, strText));
+    EXPECT_EQ(CString("Besprechung"), strText);
+    char szText[8] = "x";
+    EXPECT_EQ(7, m_parent.GetDlgItemText(300, szText, (int)sizeof(szText)));
+    EXPECT_STREQ("Besprec", szText) << "cut to the buffer";
+    EXPECT_EQ(11, m_parent.SendDlgItemMessage(300, WM_GETTEXTLENGTH));
+
+    const int checks[] = {201, 200, 202};
+    for (int nCheck : checks) {
+        SCOPED_TRACE(nCheck);
+        m_parent.CheckRadioButton(200, 202, nCheck);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(200 + i == nCheck ? (UINT)BST_CHECKED : (UINT)BST_UNCHECKED, m_parent.IsDlgButtonChecked(200 + i));
+        EXPECT_EQ(nCheck, m_parent.GetCheckedRadioButton(200, 202));
+        EXPECT_EQ((UINT)BST_CHECKED, m_parent.IsDlgButtonChecked(203)) << "outside the group";
+    }
+    m_parent.CheckDlgButton(203, BST_UNCHECKED);
+    EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(hRadios[3], BM_GETCHECK, 0, 0));
+
+    // no item of the id
+    char szNone[8] = "x";
+    EXPECT_EQ(0, m_parent.GetDlgItemText(999, szNone, (int)sizeof(szNone)));
+    EXPECT_STREQ("", szNone);
+    EXPECT_EQ(0, m_parent.GetDlgItemText(999, strText));
+    EXPECT_TRUE(strText.IsEmpty());
+    EXPECT_EQ(0, m_parent.SendDlgItemMessage(999, WM_GETTEXTLENGTH));
+    EXPECT_EQ(0u, m_parent.IsDlgButtonChecked(999));
+    m_parent.SetDlgItemText(999, "nichts"); // nothing to set, nothing breaks
 }
 
 TEST_F(WindowMembersTest, ListBoxStringExchangeSelectsByPrefixOrNothing)

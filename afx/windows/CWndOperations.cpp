@@ -15,6 +15,35 @@ HWND ParentOrOwner(HWND hWnd)
     return ::GetWindow(hWnd, GW_OWNER);
 }
 
+// A dialog item found once is found again without asking the system: under Wine each
+// ::GetDlgItem is a request to the server (the list of the parent's children), and a dialog asks
+// for its items many times while it is set up. An entry is checked before it is used (the window
+// still exists, is still a child of that parent and still has that id: reading these costs no
+// request for the process's own windows), so a control destroyed, made again or given another id
+// is looked up anew. The id of static texts (-1) is left to the system: many items share it.
+struct DlgItemEntry {
+    HWND hParent;
+    int nID;
+    HWND hWnd;
+};
+const size_t kDlgItemSlots = 256;
+thread_local DlgItemEntry t_dlgItems[kDlgItemSlots];
+
+HWND FindDlgItem(HWND hParent, int nID)
+{
+    if (hParent == NULL || nID == -1 || nID == 0xFFFF)
+        return ::GetDlgItem(hParent, nID);
+    const size_t nSlot = (((size_t)hParent >> 1) * 31 + (size_t)(unsigned)nID) % kDlgItemSlots;
+    DlgItemEntry& entry = t_dlgItems[nSlot];
+    if (entry.hParent == hParent && entry.nID == nID && ::IsWindow(entry.hWnd) &&
+        ::GetAncestor(entry.hWnd, GA_PARENT) == hParent && ::GetDlgCtrlID(entry.hWnd) == nID)
+        return entry.hWnd;
+    HWND hWnd = ::GetDlgItem(hParent, nID);
+    if (hWnd != NULL)
+        entry = {hParent, nID, hWnd};
+    return hWnd;
+}
+
 } // namespace
 
 // ---- relations ---------------------------------------------------------------------------------
@@ -84,9 +113,9 @@ HWND AFXAPI AfxGetSafeOwner(CWnd* pParent, HWND* pWndTop)
     return hWnd;
 }
 
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(FindDlgItem(m_hWnd, nID)); }
 
-void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = ::GetDlgItem(m_hWnd, nID); }
+void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = FindDlgItem(m_hWnd, nID); }
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 {
@@ -312,14 +341,27 @@ CFont* CWnd::GetFont() const { return CFont::FromHandle((HFONT)::SendMessageA(m_
 
 // ---- dialog items ------------------------------------------------------------------------------
 
-void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
+// The items are found through FindDlgItem; the system's functions of the same names would each
+// look the item up again.
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    if (HWND hWnd = FindDlgItem(m_hWnd, nID))
+        ::SetWindowTextA(hWnd, lpszString);
+}
 
-int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const { return (int)::GetDlgItemTextA(m_hWnd, nID, lpStr, nMaxCount); }
+int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const
+{
+    if (HWND hWnd = FindDlgItem(m_hWnd, nID))
+        return ::GetWindowTextA(hWnd, lpStr, nMaxCount);
+    if (lpStr != NULL && nMaxCount > 0)
+        lpStr[0] = '\0';
+    return 0;
+}
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
     rString.Empty();
-    HWND hWnd = ::GetDlgItem(m_hWnd, nID);
+    HWND hWnd = FindDlgItem(m_hWnd, nID);
     if (hWnd != NULL) {
         CWnd wndTemp;
         wndTemp.m_hWnd = hWnd;
@@ -335,16 +377,23 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const { return ::
 
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam);
+    HWND hWnd = FindDlgItem(m_hWnd, nID);
+    return hWnd != NULL ? ::SendMessageA(hWnd, message, wParam, lParam) : 0;
 }
 
-void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck); }
 
-UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const
+{
+    HWND hWnd = FindDlgItem(m_hWnd, nIDButton);
+    return hWnd != NULL ? (UINT)::SendMessageA(hWnd, BM_GETCHECK, 0, 0) : 0;
+}
 
+// Each button of the group by its id (the system's function walks every descendant window).
 void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
 {
-    ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+    for (int nID = nIDFirstButton; nID <= nIDLastButton; nID++)
+        CheckDlgButton(nID, nID == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)

@@ -21,11 +21,19 @@ HWND Owner(HWND control)
     return root ? root : control;
 }
 
+// The tooltip found or made last on this thread (only the library's own tooltips are kept here):
+// a dialog's picture buttons ask for their owner's one after the other, and reading the window
+// property is a request to the server under Wine, reading the owner of a window of the process
+// is none.
+thread_local HWND t_lastTip = nullptr;
+
 HWND TooltipOf(HWND owner, bool create)
 {
+    if (t_lastTip && IsWindow(t_lastTip) && GetWindow(t_lastTip, GW_OWNER) == owner)
+        return t_lastTip;
     HWND tip = (HWND)GetPropA(owner, kTooltipProperty);
     if (tip && IsWindow(tip))
-        return tip;
+        return t_lastTip = tip;
     if (!create)
         return nullptr;
     static const bool initialised = [] {
@@ -41,7 +49,7 @@ HWND TooltipOf(HWND owner, bool create)
     SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
     SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kShowTime);
     SetPropA(owner, kTooltipProperty, tip);
-    return tip;
+    return t_lastTip = tip;
 }
 
 TTTOOLINFOA ToolOf(HWND control, const char* text, bool controlRelays = false)

@@ -221,8 +221,12 @@ BOOL CAppointmentDialog::OnInitDialog()
     // Three tabs always fit: no scroll arrows and no close button at the end of the tab row.
     m_tabs.SetNavButtons(0);
     CMfxSizableDialog::OnInitDialog();
-    // Over the window it belongs to (the work area's middle when that is hidden).
-    CenterWindow();
+    // Over the window it belongs to (the work area's middle when that is hidden), unless a stored
+    // place is taken below: every placing of a top-level window costs requests to the server under
+    // Wine (the display's monitors are looked up around it).
+    const BOOL bStoredPlace = m_windowPos.LoadWindowPos(m_strPosSuffix);
+    if (!bStoredPlace)
+        CenterWindow();
 
     CountDialogOpened();
     SetHelpID(m_nTemplateId);
@@ -324,8 +328,12 @@ BOOL CAppointmentDialog::OnInitDialog()
     }
     // The stored place and size taken while the dialog is hidden: it shows there once, below (a
     // maximised one shows at once and is painted here).
-    if (m_windowPos.LoadWindowPos(m_strPosSuffix) && m_windowPos.Apply(this, TRUE) && IsWindowVisible())
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    if (bStoredPlace) {
+        if (!m_windowPos.Apply(this, TRUE))
+            CenterWindow();
+        else if (IsWindowVisible())
+            RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    }
 
     m_bInitialised = TRUE;
     MfxForceForegroundWindow(this);

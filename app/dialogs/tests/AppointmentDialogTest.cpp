@@ -1337,6 +1337,35 @@ TEST_F(AppointmentDialogTest, TheDialogOpensAgainAtTheSizeItWasClosedWith)
     EXPECT_TRUE(bVisible);
 }
 
+// Without a stored place the dialog opens where CenterWindow puts it; moved and closed, it opens
+// again at the place it was closed at, not centred.
+TEST_F(AppointmentDialogTest, TheDialogOpensCentredOrAtTheStoredPlace)
+{
+    HKEY hKey = NULL;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, m_app.GetRegistryPath() + "\\Settings", 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+        RegDeleteValueA(hKey, "Window PositionWndPosAppointment");
+        RegCloseKey(hKey);
+    }
+    CRect first, centred, moved;
+    EXPECT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        d.GetWindowRect(first);
+        d.CenterWindow();
+        d.GetWindowRect(centred);
+        d.SetWindowPos(NULL, first.left + 40, first.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        d.GetWindowRect(moved);
+        d.EndDialog(IDCANCEL);
+    }));
+    EXPECT_EQ(centred, first) << "the first opening is centred";
+    ASSERT_NE(first, moved);
+
+    CRect reopened;
+    EXPECT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        d.GetWindowRect(reopened);
+        d.EndDialog(IDCANCEL);
+    }));
+    EXPECT_EQ(moved, reopened) << "the stored place, not the centre";
+}
+
 // The help button asks the application for the dialog's help; the document counts the dialog while
 // it is open, and no longer once it is closed.
 TEST_F(AppointmentDialogTest, TheHelpButtonAsksForItsHelpAndTheDocumentCountsTheOpenDialog)

@@ -24,7 +24,8 @@ BOOL CMfxSizableDialog::OnInitDialog()
 {
     ::GetClientRect(m_hWnd, &m_rectInitialClient);
     for (int i = 0; i < m_nAnchors; ++i) {
-        HWND hControl = ::GetDlgItem(m_hWnd, m_pAnchors[i].nID);
+        HWND hControl = NULL;
+        GetDlgItem(m_pAnchors[i].nID, &hControl);
         if (hControl == NULL)
             continue;
         RECT rect;
@@ -67,7 +68,8 @@ void CMfxSizableDialog::OnSize(UINT nType, int cx, int cy)
     HDWP hdwp = ::BeginDeferWindowPos(m_nAnchors);
     for (int i = 0; i < m_nAnchors && hdwp != NULL; ++i) {
         const MfxResizeAnchor& a = m_pAnchors[i];
-        HWND hControl = ::GetDlgItem(m_hWnd, a.nID);
+        HWND hControl = NULL;
+        GetDlgItem(a.nID, &hControl);
         if (hControl == NULL)
             continue;
         const int left = a.rect.left + dx * a.nMoveX / 100;
