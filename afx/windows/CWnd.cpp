@@ -476,38 +476,42 @@ const MSG* PASCAL CWnd::GetCurrentMessage()
     return pMsg;
 }
 
-BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+namespace {
+// OnWndMsg's steps. They answer TRUE when the message was handled (its answer in *pResult or
+// lResult then) and FALSE when it goes to DefWindowProc.
+
+// A registered message (RegisterWindowMessage) has a number of this range; its map entry holds the
+// address of the number instead of a signature.
+inline bool IsRegisteredMessage(UINT message) { return message >= 0xC000 && message <= 0xFFFF; }
+
+BOOL DispatchCommand(CWnd* pWnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!pWnd->OnCommand(wParam, lParam))
+        return FALSE;
+    if (pResult != NULL)
+        *pResult = 1;
+    return TRUE;
+}
+
+BOOL DispatchNotify(CWnd* pWnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
-    if (message == WM_COMMAND) {
-        if (!OnCommand(wParam, lParam))
-            return FALSE;
-        if (pResult != NULL)
-            *pResult = 1;
-        return TRUE;
-    }
-    if (message == WM_NOTIFY) {
-        NMHDR* pNMHDR = (NMHDR*)lParam;
-        if (pNMHDR == NULL || pNMHDR->hwndFrom == NULL || !OnNotify(wParam, lParam, &lResult))
-            return FALSE;
-        if (pResult != NULL)
-            *pResult = lResult;
-        return TRUE;
-    }
+    NMHDR* pNMHDR = (NMHDR*)lParam;
+    if (pNMHDR == NULL || pNMHDR->hwndFrom == NULL || !pWnd->OnNotify(wParam, lParam, &lResult))
+        return FALSE;
+    if (pResult != NULL)
+        *pResult = lResult;
+    return TRUE;
+}
 
-    // Every WM_CTLCOLOR... message goes to the one WM_CTLCOLOR handler with its control type.
-    UINT nLookup = message;
-    UINT nCtlType = 0;
-    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
-        nLookup = WM_CTLCOLOR;
-        nCtlType = message - WM_CTLCOLORMSGBOX;
-    }
-
+// The entry of the message in pMap or the maps of its bases, or NULL; nLookup is the message the
+// maps name it by.
+const AFX_MSGMAP_ENTRY* FindWndMsgEntry(const AFX_MSGMAP* pMap, UINT message, UINT nLookup)
+{
     const AFX_MSGMAP_ENTRY* lpEntry = NULL;
-    for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != NULL && lpEntry == NULL;
-         pMap = pMap->pfnGetBaseMap != NULL ? (*pMap->pfnGetBaseMap)() : NULL) {
+    for (; pMap != NULL && lpEntry == NULL; pMap = pMap->pfnGetBaseMap != NULL ? (*pMap->pfnGetBaseMap)() : NULL) {
         for (const AFX_MSGMAP_ENTRY* p = pMap->lpEntries; p->nSig != AfxSig_end; ++p) {
-            if (message >= 0xC000 && message <= 0xFFFF) {
+            if (IsRegisteredMessage(message)) {
                 // a registered message: the entry holds the address of its number
                 if (p->nMessage == 0xC000 && *(const UINT*)p->nSig == message) {
                     lpEntry = p;
@@ -519,165 +523,219 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             }
         }
     }
-    if (lpEntry == NULL)
-        return FALSE;
+    return lpEntry;
+}
 
-    AFX_PMSGW pfn = (AFX_PMSGW)lpEntry->pfn;
-#define AFX_CALL(type) (this->*reinterpret_cast<type>(pfn))
-    UINT_PTR nSig = message >= 0xC000 && message <= 0xFFFF ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
+// The handler is called through the entry's pointer cast back to the signature it was stored with.
+// Each of the three calls the signatures it knows and hands the others on to the next; FALSE for a
+// signature none of them knows, or a reflected colour handler that leaves the colour to the parent.
+#define AFX_CALL(type) (pWnd->*reinterpret_cast<type>(pfn))
+
+BOOL CallReflectedHandler(CWnd* pWnd, UINT_PTR nSig, AFX_PMSGW pfn, WPARAM wParam, LPARAM lParam, LRESULT& lResult)
+{
+    // a control's handlers of the messages its parent reflects to it (ReflectChildNotify)
     switch (nSig) {
-    case AfxSig_lwl:
-        lResult = AFX_CALL(LRESULT (CWnd::*)(WPARAM, LPARAM))(wParam, lParam);
-        break;
-    case AfxSig_is:
-        lResult = AFX_CALL(int (CWnd::*)(LPCREATESTRUCT))((LPCREATESTRUCT)lParam);
-        break;
-    case AfxSig_bPtr:
-        lResult = AFX_CALL(BOOL (CWnd::*)(void*))((void*)lParam);
-        break;
-    case AfxSig_vv:
-        (this->*pfn)();
-        break;
-    case AfxSig_vwii:
-        AFX_CALL(void (CWnd::*)(UINT, int, int))((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vii:
-        AFX_CALL(void (CWnd::*)(int, int))((short)LOWORD(lParam), (short)HIWORD(lParam));
-        break;
-    case AfxSig_vup:
-        AFX_CALL(void (CWnd::*)(UINT_PTR))((UINT_PTR)wParam);
-        break;
-    case AfxSig_vwp:
-        AFX_CALL(void (CWnd::*)(UINT, CPoint))((UINT)wParam, CPoint(lParam));
-        break;
-    case AfxSig_bwsp:
-        lResult = AFX_CALL(BOOL (CWnd::*)(UINT, short, CPoint))(LOWORD(wParam), (short)HIWORD(wParam), CPoint(lParam));
-        break;
-    case AfxSig_vwww:
-        AFX_CALL(void (CWnd::*)(UINT, UINT, UINT))((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vW:
-        AFX_CALL(void (CWnd::*)(CWnd*))(CWnd::FromHandle((HWND)wParam));
-        break;
-    case AfxSig_bD:
-        lResult = AFX_CALL(BOOL (CWnd::*)(CDC*))(CDC::FromHandle((HDC)wParam));
-        break;
-    case AfxSig_hDWw:
-        lResult = (LRESULT)AFX_CALL(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT))(CDC::FromHandle((HDC)wParam),
-                                                                        CWnd::FromHandle((HWND)lParam), nCtlType);
-        break;
-    case AfxSig_bWww:
-        lResult = AFX_CALL(BOOL (CWnd::*)(CWnd*, UINT, UINT))(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vwwW:
-        AFX_CALL(void (CWnd::*)(UINT, UINT, CScrollBar*))(LOWORD(wParam), HIWORD(wParam),
-                                                          (CScrollBar*)CWnd::FromHandle((HWND)lParam));
-        break;
-    case AfxSig_vbw:
-        AFX_CALL(void (CWnd::*)(BOOL, UINT))((BOOL)wParam, (UINT)lParam);
-        break;
-    case AfxSig_vwWb:
-        AFX_CALL(void (CWnd::*)(UINT, CWnd*, BOOL))(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), HIWORD(wParam));
-        break;
-    case AfxSig_vbd:
-        AFX_CALL(void (CWnd::*)(BOOL, DWORD))((BOOL)wParam, (DWORD)lParam);
-        break;
-    case AfxSig_vPtr:
-        AFX_CALL(void (CWnd::*)(void*))((void*)lParam);
-        break;
-    case AfxSig_viPtr:
-        AFX_CALL(void (CWnd::*)(int, void*))((int)wParam, (void*)lParam);
-        if (message == WM_DRAWITEM || message == WM_MEASUREITEM)
-            lResult = TRUE;
-        break;
-    case AfxSig_iiPtr:
-        lResult = AFX_CALL(int (CWnd::*)(int, void*))((int)wParam, (void*)lParam);
-        break;
-    case AfxSig_vWp:
-        AFX_CALL(void (CWnd::*)(CWnd*, CPoint))(CWnd::FromHandle((HWND)wParam), CPoint(lParam));
-        break;
-    case AfxSig_lp:
-        lResult = AFX_CALL(LRESULT (CWnd::*)(CPoint))(CPoint(lParam));
-        break;
-    case AfxSig_vbPtr:
-        AFX_CALL(void (CWnd::*)(BOOL, void*))((BOOL)wParam, (void*)lParam);
-        break;
-    case AfxSig_uv:
-        lResult = AFX_CALL(UINT (CWnd::*)())();
-        break;
-    case AfxSig_vM:
-        AFX_CALL(void (CWnd::*)(CMenu*))(CMenu::FromHandle((HMENU)wParam));
-        break;
-    case AfxSig_vMwb:
-        AFX_CALL(void (CWnd::*)(CMenu*, UINT, BOOL))(CMenu::FromHandle((HMENU)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vwwh:
-        AFX_CALL(void (CWnd::*)(UINT, UINT, HMENU))(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
-        break;
-    case AfxSig_lwwM:
-        lResult = AFX_CALL(LRESULT (CWnd::*)(UINT, UINT, CMenu*))(LOWORD(wParam), HIWORD(wParam),
-                                                                  CMenu::FromHandle((HMENU)lParam));
-        break;
-    case AfxSig_vws:
-        AFX_CALL(void (CWnd::*)(UINT, LPCTSTR))((UINT)wParam, (LPCTSTR)lParam);
-        break;
-    case AfxSig_iWww:
-        lResult = AFX_CALL(int (CWnd::*)(CWnd*, UINT, UINT))(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_vwl:
-        AFX_CALL(void (CWnd::*)(UINT, LPARAM))((UINT)wParam, lParam);
-        break;
-    case AfxSig_vb:
-        AFX_CALL(void (CWnd::*)(BOOL))((BOOL)wParam);
-        break;
-    case AfxSig_bv:
-        lResult = AFX_CALL(BOOL (CWnd::*)())();
-        break;
-    case AfxSig_bb:
-        lResult = AFX_CALL(BOOL (CWnd::*)(BOOL))((BOOL)wParam);
-        break;
-    case AfxSig_vwPtr:
-        AFX_CALL(void (CWnd::*)(UINT, void*))((UINT)wParam, (void*)lParam);
-        break;
-    case AfxSig_iwWw:
-        lResult = AFX_CALL(int (CWnd::*)(UINT, CListBox*, UINT))(LOWORD(wParam), (CListBox*)CWnd::FromHandle((HWND)lParam),
-                                                                 HIWORD(wParam));
-        break;
-    case AfxSig_vwW:
-        AFX_CALL(void (CWnd::*)(UINT, CWnd*))((UINT)wParam, CWnd::FromHandle((HWND)lParam));
-        break;
-    case AfxSig_bWPtr:
-        lResult = AFX_CALL(BOOL (CWnd::*)(CWnd*, void*))(CWnd::FromHandle((HWND)wParam), (void*)lParam);
-        break;
-    // reflected messages (ReflectChildNotify)
     case AfxSig_RhDw: {
         AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
         HBRUSH hbr = AFX_CALL(HBRUSH (CWnd::*)(CDC*, UINT))(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);
         if (hbr == NULL)
             return FALSE; // the parent colours the control
         lResult = (LRESULT)hbr;
-        break;
+        return TRUE;
     }
     case AfxSig_RvPtr:
         AFX_CALL(void (CWnd::*)(void*))((void*)lParam);
         lResult = TRUE;
-        break;
+        return TRUE;
     case AfxSig_RiPtr:
         lResult = AFX_CALL(int (CWnd::*)(void*))((void*)lParam);
-        break;
+        return TRUE;
     case AfxSig_Rvww:
         AFX_CALL(void (CWnd::*)(UINT, UINT))(LOWORD(wParam), HIWORD(wParam));
-        break;
+        return TRUE;
     case AfxSig_Rvwl:
         AFX_CALL(void (CWnd::*)(UINT, LPARAM))(LOWORD(wParam), lParam);
-        break;
+        return TRUE;
     case AfxSig_Riww:
         lResult = AFX_CALL(int (CWnd::*)(UINT, UINT))(LOWORD(wParam), HIWORD(wParam));
-        break;
+        return TRUE;
     default:
-        return FALSE;
+        return FALSE; // no signature a window message is called with
     }
+}
+
+BOOL CallVoidHandler(CWnd* pWnd, UINT_PTR nSig, AFX_PMSGW pfn, UINT message, WPARAM wParam, LPARAM lParam,
+                     LRESULT& lResult)
+{
+    // handlers that return nothing: the message is answered with 0 (owner-draw ones with TRUE)
+    switch (nSig) {
+    case AfxSig_vv:
+        (pWnd->*pfn)();
+        return TRUE;
+    case AfxSig_vwii:
+        AFX_CALL(void (CWnd::*)(UINT, int, int))((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case AfxSig_vii:
+        AFX_CALL(void (CWnd::*)(int, int))((short)LOWORD(lParam), (short)HIWORD(lParam));
+        return TRUE;
+    case AfxSig_vup:
+        AFX_CALL(void (CWnd::*)(UINT_PTR))((UINT_PTR)wParam);
+        return TRUE;
+    case AfxSig_vwp:
+        AFX_CALL(void (CWnd::*)(UINT, CPoint))((UINT)wParam, CPoint(lParam));
+        return TRUE;
+    case AfxSig_vwww:
+        AFX_CALL(void (CWnd::*)(UINT, UINT, UINT))((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case AfxSig_vW:
+        AFX_CALL(void (CWnd::*)(CWnd*))(CWnd::FromHandle((HWND)wParam));
+        return TRUE;
+    case AfxSig_vwwW:
+        AFX_CALL(void (CWnd::*)(UINT, UINT, CScrollBar*))(LOWORD(wParam), HIWORD(wParam),
+                                                          (CScrollBar*)CWnd::FromHandle((HWND)lParam));
+        return TRUE;
+    case AfxSig_vbw:
+        AFX_CALL(void (CWnd::*)(BOOL, UINT))((BOOL)wParam, (UINT)lParam);
+        return TRUE;
+    case AfxSig_vwWb:
+        AFX_CALL(void (CWnd::*)(UINT, CWnd*, BOOL))(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), HIWORD(wParam));
+        return TRUE;
+    case AfxSig_vbd:
+        AFX_CALL(void (CWnd::*)(BOOL, DWORD))((BOOL)wParam, (DWORD)lParam);
+        return TRUE;
+    case AfxSig_vPtr:
+        AFX_CALL(void (CWnd::*)(void*))((void*)lParam);
+        return TRUE;
+    case AfxSig_viPtr:
+        AFX_CALL(void (CWnd::*)(int, void*))((int)wParam, (void*)lParam);
+        if (message == WM_DRAWITEM || message == WM_MEASUREITEM)
+            lResult = TRUE;
+        return TRUE;
+    case AfxSig_vWp:
+        AFX_CALL(void (CWnd::*)(CWnd*, CPoint))(CWnd::FromHandle((HWND)wParam), CPoint(lParam));
+        return TRUE;
+    case AfxSig_vbPtr:
+        AFX_CALL(void (CWnd::*)(BOOL, void*))((BOOL)wParam, (void*)lParam);
+        return TRUE;
+    case AfxSig_vM:
+        AFX_CALL(void (CWnd::*)(CMenu*))(CMenu::FromHandle((HMENU)wParam));
+        return TRUE;
+    case AfxSig_vMwb:
+        AFX_CALL(void (CWnd::*)(CMenu*, UINT, BOOL))(CMenu::FromHandle((HMENU)wParam), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case AfxSig_vwwh:
+        AFX_CALL(void (CWnd::*)(UINT, UINT, HMENU))(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
+        return TRUE;
+    case AfxSig_vws:
+        AFX_CALL(void (CWnd::*)(UINT, LPCTSTR))((UINT)wParam, (LPCTSTR)lParam);
+        return TRUE;
+    case AfxSig_vwl:
+        AFX_CALL(void (CWnd::*)(UINT, LPARAM))((UINT)wParam, lParam);
+        return TRUE;
+    case AfxSig_vb:
+        AFX_CALL(void (CWnd::*)(BOOL))((BOOL)wParam);
+        return TRUE;
+    case AfxSig_vwPtr:
+        AFX_CALL(void (CWnd::*)(UINT, void*))((UINT)wParam, (void*)lParam);
+        return TRUE;
+    case AfxSig_vwW:
+        AFX_CALL(void (CWnd::*)(UINT, CWnd*))((UINT)wParam, CWnd::FromHandle((HWND)lParam));
+        return TRUE;
+    default:
+        return CallReflectedHandler(pWnd, nSig, pfn, wParam, lParam, lResult);
+    }
+}
+
+BOOL CallAnsweringHandler(CWnd* pWnd, UINT_PTR nSig, AFX_PMSGW pfn, UINT message, WPARAM wParam, LPARAM lParam,
+                          UINT nCtlType, LRESULT& lResult)
+{
+    // handlers whose return value answers the message
+    switch (nSig) {
+    case AfxSig_lwl:
+        lResult = AFX_CALL(LRESULT (CWnd::*)(WPARAM, LPARAM))(wParam, lParam);
+        return TRUE;
+    case AfxSig_is:
+        lResult = AFX_CALL(int (CWnd::*)(LPCREATESTRUCT))((LPCREATESTRUCT)lParam);
+        return TRUE;
+    case AfxSig_bPtr:
+        lResult = AFX_CALL(BOOL (CWnd::*)(void*))((void*)lParam);
+        return TRUE;
+    case AfxSig_bwsp:
+        lResult = AFX_CALL(BOOL (CWnd::*)(UINT, short, CPoint))(LOWORD(wParam), (short)HIWORD(wParam), CPoint(lParam));
+        return TRUE;
+    case AfxSig_bD:
+        lResult = AFX_CALL(BOOL (CWnd::*)(CDC*))(CDC::FromHandle((HDC)wParam));
+        return TRUE;
+    case AfxSig_hDWw:
+        lResult = (LRESULT)AFX_CALL(HBRUSH (CWnd::*)(CDC*, CWnd*, UINT))(CDC::FromHandle((HDC)wParam),
+                                                                        CWnd::FromHandle((HWND)lParam), nCtlType);
+        return TRUE;
+    case AfxSig_bWww:
+        lResult = AFX_CALL(BOOL (CWnd::*)(CWnd*, UINT, UINT))(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case AfxSig_iiPtr:
+        lResult = AFX_CALL(int (CWnd::*)(int, void*))((int)wParam, (void*)lParam);
+        return TRUE;
+    case AfxSig_lp:
+        lResult = AFX_CALL(LRESULT (CWnd::*)(CPoint))(CPoint(lParam));
+        return TRUE;
+    case AfxSig_uv:
+        lResult = AFX_CALL(UINT (CWnd::*)())();
+        return TRUE;
+    case AfxSig_lwwM:
+        lResult = AFX_CALL(LRESULT (CWnd::*)(UINT, UINT, CMenu*))(LOWORD(wParam), HIWORD(wParam),
+                                                                  CMenu::FromHandle((HMENU)lParam));
+        return TRUE;
+    case AfxSig_iWww:
+        lResult = AFX_CALL(int (CWnd::*)(CWnd*, UINT, UINT))(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case AfxSig_bv:
+        lResult = AFX_CALL(BOOL (CWnd::*)())();
+        return TRUE;
+    case AfxSig_bb:
+        lResult = AFX_CALL(BOOL (CWnd::*)(BOOL))((BOOL)wParam);
+        return TRUE;
+    case AfxSig_iwWw:
+        lResult = AFX_CALL(int (CWnd::*)(UINT, CListBox*, UINT))(LOWORD(wParam), (CListBox*)CWnd::FromHandle((HWND)lParam),
+                                                                 HIWORD(wParam));
+        return TRUE;
+    case AfxSig_bWPtr:
+        lResult = AFX_CALL(BOOL (CWnd::*)(CWnd*, void*))(CWnd::FromHandle((HWND)wParam), (void*)lParam);
+        return TRUE;
+    default:
+        return CallVoidHandler(pWnd, nSig, pfn, message, wParam, lParam, lResult);
+    }
+}
+
 #undef AFX_CALL
+
+} // namespace
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // Commands and notifications are routed by the control's id (OnCmdMsg), not by the message.
+    if (message == WM_COMMAND)
+        return DispatchCommand(this, wParam, lParam, pResult);
+    if (message == WM_NOTIFY)
+        return DispatchNotify(this, wParam, lParam, pResult);
+
+    // Every WM_CTLCOLOR... message goes to the one WM_CTLCOLOR handler with its control type.
+    UINT nLookup = message;
+    UINT nCtlType = 0;
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        nLookup = WM_CTLCOLOR;
+        nCtlType = message - WM_CTLCOLORMSGBOX;
+    }
+
+    const AFX_MSGMAP_ENTRY* lpEntry = FindWndMsgEntry(GetMessageMap(), message, nLookup);
+    if (lpEntry == NULL)
+        return FALSE;
+    AFX_PMSGW pfn = (AFX_PMSGW)lpEntry->pfn;
+    // A registered message's handler is LRESULT (WPARAM, LPARAM).
+    UINT_PTR nSig = IsRegisteredMessage(message) ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
+    LRESULT lResult = 0;
+    if (!CallAnsweringHandler(this, nSig, pfn, message, wParam, lParam, nCtlType, lResult))
+        return FALSE;
     if (pResult != NULL)
         *pResult = lResult;
     return TRUE;
