@@ -162,8 +162,10 @@ def copy_shows_its_target(data, ids):
     oxtest.check("moved: shows the entry's place, not the copy's", (True, False),
                  ("Ort:~.f,2~.tf(Arial,8):Zielraum" in panel, "Kopie" in panel))
     oxtest.check("moved: screenshot", "shot ok", probe("shot", TERMIN, "moved-ox"))
-    # postponed again by two minutes: the copy that fired is rewritten
-    oxtest.check("moved: count two", "set", probe("settext", TERMIN, "1039", "2"))
+    # postponed again by ten minutes, longer than the walk's remaining steps take on a busy machine
+    # (by two, a walk slowed so could see the copy due again at the last check for no window): the copy
+    # that fired is rewritten
+    oxtest.check("moved: count ten", "set", probe("settext", TERMIN, "1039", "10"))
     oxtest.check("moved: unit minutes", "set", probe("select", TERMIN, "1068", "0"))
     before = datetime.datetime.now().replace(second=0, microsecond=0)
     oxtest.check("moved: postponed", "clicked", probe("click", TERMIN, "1065"))
@@ -175,8 +177,8 @@ def copy_shows_its_target(data, ids):
     if len(copies) == 1:
         c = copies[0]
         due = datetime.datetime.combine(c["D_FIRST_OC"], datetime.time()) + datetime.timedelta(minutes=c["T_BEGIN"])
-        oxtest.check("moved: the copy is due two minutes on", True,
-                     before + datetime.timedelta(minutes=2) <= due <= after + datetime.timedelta(minutes=2))
+        oxtest.check("moved: the copy is due ten minutes on", True,
+                     before + datetime.timedelta(minutes=10) <= due <= after + datetime.timedelta(minutes=10))
         oxtest.check("moved: the copy carries the reminder", ("C", "1", 0),
                      (c["STATUS"].strip(), c["REMIND"].strip(), c["T_REMSPAN"]))
     entry = row_of(data, target)
@@ -232,7 +234,9 @@ def close_before_and_after_finished(data, ids):
 
     oxtest.check("before and after end alike", [("N", "0"), ("N", "0")],
                  [reminder_state(data, ids[k]) for k in ("before", "after")])
-    oxtest.check("no window comes back", "none", probe("wait", TERMIN, "2"))
+    back = probe("wait", TERMIN, "2")
+    oxtest.check("no window comes back%s" % ("" if back == "none" else " (%s)" % probe("text", TERMIN, "1005")),
+                 "none", back)
 
 
 def main():
