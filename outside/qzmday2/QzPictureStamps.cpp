@@ -141,8 +141,13 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
             if (pLearnt == nullptr)
                 pLearnt = SharedRenders(pPicture, key);
             PlainRenders& learnt = *pLearnt;
+            if (learnt.nBitwise == 0)
+                TryBitwise(pPicture, learnt);
             bDone = true;
-            for (size_t i = 0; i < m_pixels.size() && bDone; ++i) {
+            if (learnt.nBitwise > 0)
+                for (size_t i = 0; i < m_pixels.size(); ++i)
+                    m_stamp[i] = (BYTE)((m_pixels[i] & learnt.andBits[i]) ^ learnt.xorBits[i]);
+            for (size_t i = 0; i < m_pixels.size() && bDone && learnt.nBitwise <= 0; ++i) {
                 const BYTE value = m_pixels[i];
                 if (learnt.after[value].empty() && !Learn(pPicture, learnt, value))
                     bDone = false;
@@ -160,6 +165,26 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
         ++m_nRenders;
         Render(pPicture, m_hdc, x, y);
     }
+}
+
+void CQzPictureStamps::TryBitwise(IPicture* pPicture, PlainRenders& learnt)
+{
+    learnt.nBitwise = -1;
+    for (BYTE value : {0x00, 0xFF, 0x5A, 0xA5})
+        if (learnt.after[value].empty() && !Learn(pPicture, learnt, value))
+            return;
+    const std::vector<BYTE>&zero = learnt.after[0x00], &ones = learnt.after[0xFF];
+    std::vector<BYTE> andBits(zero.size()), xorBits(zero.size());
+    for (size_t i = 0; i < zero.size(); ++i) {
+        xorBits[i] = zero[i];
+        andBits[i] = (BYTE)(ones[i] ^ zero[i]);
+        for (BYTE value : {0x5A, 0xA5})
+            if (learnt.after[value][i] != (BYTE)((value & andBits[i]) ^ xorBits[i]))
+                return;
+    }
+    learnt.andBits.swap(andBits);
+    learnt.xorBits.swap(xorBits);
+    learnt.nBitwise = 1;
 }
 
 std::shared_ptr<CQzPictureStamps::PlainRenders> CQzPictureStamps::SharedRenders(IPicture* pPicture, const Key& key)

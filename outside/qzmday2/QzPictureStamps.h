@@ -3,8 +3,9 @@
 // alone (the picture's own colour and coverage at that pixel are fixed), so the paint learns,
 // for every byte value a stamp's background holds, what the render makes of it (one render over
 // a plain background of that value), and stamps every mark by looking its background's bytes up.
-// Under Wine a render costs about 0.2 ms; a week of a full table puts a thousand series marks on
-// the grid, over a few dozen byte values.
+// Under Wine a render costs about 0.2 ms and asks the server some ten times; a week of a full
+// table puts a thousand series marks on the grid, over a few dozen byte values. A picture drawn
+// through its masks alone changes each byte bit by bit: four renders then give every value.
 //
 // Exactly what the render gives: the stamp is read from and written to the paint's own bitmap
 // format (32 bits a pixel; any other format renders in place; the plain backgrounds set every byte
@@ -48,10 +49,18 @@ private:
     // stamp's bytes after the render (empty: not learnt yet).
     struct PlainRenders {
         std::vector<std::vector<BYTE>> after = std::vector<std::vector<BYTE>>(256);
+        // A picture drawn through its masks (no partial transparency) changes each byte bit by
+        // bit, (byte & andBits) ^ xorBits: known from the renders over 0x00 and 0xFF and checked
+        // over 0x5A and 0xA5, it gives every byte value without a render of its own (1 when that
+        // holds, -1 when the checks found it does not, 0 not tried yet).
+        int nBitwise = 0;
+        std::vector<BYTE> andBits, xorBits;
     };
     void Render(IPicture* pPicture, HDC hdc, int x, int y) const;
     bool MakeScratch();
     bool Learn(IPicture* pPicture, PlainRenders& learnt, BYTE value);
+    // Tries the bit by bit rule of PlainRenders on the picture (four renders).
+    void TryBitwise(IPicture* pPicture, PlainRenders& learnt);
 
     HDC m_hdc;
     int m_nCx, m_nCy;

@@ -969,7 +969,7 @@ void CBrowseControl::UpdateScrollBars()
     si.nPage = (UINT)std::max(1, visible);
     si.nPos = m_top;
     si.fMask = SIF_ALL;
-    SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
+    SetScrollBar(SB_VERT, si);
     int total = TotalWidth();
     if (m_xScroll > std::max(0, total - (int)client.right))
         m_xScroll = std::max(0, total - (int)client.right);
@@ -978,7 +978,20 @@ void CBrowseControl::UpdateScrollBars()
     sh.nMax = std::max(0, total - 1);
     sh.nPage = (UINT)std::max(1, (int)client.right);
     sh.nPos = m_xScroll;
-    SetScrollInfo(m_hwnd, SB_HORZ, &sh, TRUE);
+    SetScrollBar(SB_HORZ, sh);
+}
+
+// Every paint comes here: a bar given the values it holds already would only be drawn again (under
+// Wine a themed bar's drawing asks the server some sixty times).
+void CBrowseControl::SetScrollBar(int bar, const SCROLLINFO& si)
+{
+    bool& set = bar == SB_VERT ? m_vertSet : m_horzSet;
+    SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS};
+    if (set && GetScrollInfo(m_hwnd, bar, &now) && now.nMin == si.nMin && now.nMax == si.nMax &&
+        now.nPage == si.nPage && now.nPos == si.nPos)
+        return;
+    SetScrollInfo(m_hwnd, bar, &si, TRUE);
+    set = true;
 }
 
 void CBrowseControl::Changed()

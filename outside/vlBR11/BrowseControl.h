@@ -86,6 +86,7 @@ private:
     RECT CellRect(int row, int col) const;
     void UpdateMetrics();
     void UpdateScrollBars();
+    void SetScrollBar(int bar, const SCROLLINFO& si);
     void Changed();
     void EnsureVisible(int row);
     void ScrollTo(int top, int x);
@@ -133,6 +134,7 @@ private:
     int m_rowHeight = 18;
     int m_fontHeight = 13;
     bool m_redraw = true;
+    bool m_vertSet = false, m_horzSet = false; // the bars were given their values once
     bool m_invalid = false;
     bool m_sorting = false;
     bool m_focus = false;

@@ -364,6 +364,12 @@ public:
     // is not there is found by its id as ReadEntryForDisplay does.
     // Each entry with its day.
     void ReadDayAppointments(long nFirstDay, int nDays, std::vector<std::pair<long, CDataAppointment>>& entries);
+    // As ReadDayAppointments, the entries of the first nPerDay positions of each day's walk only
+    // (a view that shows a few lines a day): counts gets each day's number of positions (nDays of
+    // them), positions the position of each entry in its day's walk (0 the first). An entry that
+    // cannot be read is left out; its position still counts.
+    void ReadDayHeads(long nFirstDay, int nDays, int nPerDay, std::vector<int>& counts,
+                      std::vector<std::pair<long, CDataAppointment>>& entries, std::vector<int>& positions);
     // Walks over the maps: entries with a MOVERECID are passed over; 0 when the entry could not be
     // read or the walk ended on a moved entry.
     POSITION GetAppointmentStartPosition();
@@ -761,6 +767,11 @@ private:
     // record is filled as ReadDisplayRow fills it; FALSE when it could not be read.
     BOOL ReadRowAhead(CTerminTable* pTable, CRowsAhead& ahead, CItemVersion& key, CDataAppointment& record,
                       BOOL bReportFailure);
+    // The appointments of the keys read in one engine call (each entry's row once, however many
+    // keys name it, as ReadDayAppointments reads them); take gets the index of each key whose
+    // entry could be read with its entry, in the keys' order.
+    void ReadKeyedAppointments(const std::vector<CItemVersionRef>& keys,
+                               const std::function<void(size_t, const CDataAppointment&)>& take);
     CString GetSettingsRights() const;
     // Dispatches the messages waiting for this thread (a dialog that just closed leaves its
     // repaints).

@@ -398,36 +398,67 @@ void CDataController::ReadDayAppointments(long nFirstDay, int nDays,
 {
     WaitForFirstLoad();
     entries.clear();
-    CTerminTable* pTable = m_pAppointmentTable;
-    if (pTable == NULL)
-        return;
-    std::vector<std::pair<long, CItemVersionRef>> keys;
+    std::vector<long> days;
+    std::vector<CItemVersionRef> keys;
     for (int i = 0; i < nDays; ++i)
         for (CItemVersionRef& key : m_dayIndex.GetDayKeys(nFirstDay + i))
-            if (key)
-                keys.emplace_back(nFirstDay + i, std::move(key));
-    if (keys.empty())
+            if (key) {
+                days.push_back(nFirstDay + i);
+                keys.push_back(std::move(key));
+            }
+    entries.reserve(keys.size());
+    ReadKeyedAppointments(keys, [&](size_t nKey, const CDataAppointment& entry) { entries.emplace_back(days[nKey], entry); });
+}
+
+void CDataController::ReadDayHeads(long nFirstDay, int nDays, int nPerDay, std::vector<int>& counts,
+                                   std::vector<std::pair<long, CDataAppointment>>& entries, std::vector<int>& positions)
+{
+    WaitForFirstLoad();
+    counts.assign((size_t)std::max(nDays, 0), 0);
+    entries.clear();
+    positions.clear();
+    std::vector<std::pair<long, int>> places; // each key's day and position
+    std::vector<CItemVersionRef> keys;
+    for (int i = 0; i < nDays; ++i) {
+        std::vector<CItemVersionRef> dayKeys = m_dayIndex.GetDayKeys(nFirstDay + i);
+        counts[(size_t)i] = (int)dayKeys.size();
+        for (int nPosition = 0; nPosition < nPerDay && nPosition < (int)dayKeys.size(); ++nPosition)
+            if (dayKeys[(size_t)nPosition]) {
+                places.emplace_back(nFirstDay + i, nPosition);
+                keys.push_back(std::move(dayKeys[(size_t)nPosition]));
+            }
+    }
+    ReadKeyedAppointments(keys, [&](size_t nKey, const CDataAppointment& entry) {
+        entries.emplace_back(places[nKey].first, entry);
+        positions.push_back(places[nKey].second);
+    });
+}
+
+void CDataController::ReadKeyedAppointments(const std::vector<CItemVersionRef>& keys,
+                                            const std::function<void(size_t, const CDataAppointment&)>& take)
+{
+    CTerminTable* pTable = m_pAppointmentTable;
+    if (pTable == NULL || keys.empty())
         return;
     EnterBusy();
     CControllerBusyGuard busy(*this);
     // One row for each entry, however many days it is on.
     std::unordered_map<long, size_t> rowOf;
     std::vector<CItemVersionRef> rowKeys;
-    for (const auto& day : keys)
-        if (rowOf.emplace(day.second->GetRecordId(), rowKeys.size()).second)
-            rowKeys.push_back(day.second);
+    for (const CItemVersionRef& key : keys)
+        if (rowOf.emplace(key->GetRecordId(), rowKeys.size()).second)
+            rowKeys.push_back(key);
     CRowsAhead ahead(FALSE, (int)rowKeys.size());
     ahead.Read(pTable, rowKeys);
     // Each entry's record once, copied to its other days.
     std::vector<int> state(rowKeys.size(), 0); // 0 not yet, 1 read, -1 cannot be read
     std::vector<CDataAppointment> records(rowKeys.size());
-    entries.reserve(keys.size());
-    for (const auto& day : keys) {
-        const size_t nRow = rowOf[day.second->GetRecordId()];
+    for (size_t nKey = 0; nKey < keys.size(); ++nKey) {
+        const size_t nRow = rowOf[keys[nKey]->GetRecordId()];
         if (state[nRow] == 0)
-            state[nRow] = ReadRowAhead(pTable, ahead, *day.second.Get(), records[nRow], FALSE) ? 1 : -1;
+            state[nRow] = ReadRowAhead(pTable, ahead, *keys[nKey].Get(), records[nRow], FALSE) ? 1 : -1;
         if (state[nRow] == 1)
-            entries.emplace_back(day.first, records[nRow]);
+            take(nKey, records[nRow]);
     }
 }
 

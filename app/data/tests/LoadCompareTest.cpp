@@ -58,6 +58,30 @@ std::vector<std::string> WeekItems(CDataController& c, long nMonday, const char*
                           << read[i];
             break;
         }
+
+    // The month's cells: the first four positions of each day read together (ReadDayHeads) give
+    // the entries the walks read there, at the same positions, and each day's number of positions
+    // (an entry that cannot be read is missing and still counts).
+    std::vector<std::string> headsWalked;
+    std::vector<int> walkedCounts;
+    for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
+        int nPosition = 0;
+        for (POSITION pos = c.GetDayItemHeadPosition(nDay); pos != NULL; ++nPosition) {
+            CDataAppointment entry;
+            if (c.GetNextDayAppointment(nDay, pos, entry, FALSE) && nPosition < 4)
+                headsWalked.push_back(std::to_string(nPosition) + " " + ItemLine(nDay, entry));
+        }
+        walkedCounts.push_back(nPosition);
+    }
+    std::vector<int> counts, positions;
+    std::vector<std::pair<long, CDataAppointment>> heads;
+    c.ReadDayHeads(nMonday, 7, 4, counts, heads, positions);
+    EXPECT_EQ(walkedCounts, counts) << pszWhen;
+    EXPECT_EQ(heads.size(), positions.size()) << pszWhen;
+    std::vector<std::string> headsRead;
+    for (size_t i = 0; i < std::min(heads.size(), positions.size()); ++i)
+        headsRead.push_back(std::to_string(positions[i]) + " " + ItemLine(heads[i].first, heads[i].second));
+    EXPECT_EQ(headsWalked, headsRead) << pszWhen;
     return read;
 }
 

@@ -75,15 +75,21 @@ void CProgressBlocksWnd::OnPaint()
     CRect rect;
     GetClientRect(&rect);
     // drawn off screen and copied in one block, so that nothing flickers
-    CDC memDC;
-    CBitmap bitmap;
-    if (rect.IsRectEmpty() || !memDC.CreateCompatibleDC(&dc) ||
-        !bitmap.Attach(TkCreateBufferBitmap(dc.m_hDC, rect.Width(), rect.Height())))
+    if (rect.IsRectEmpty())
         return;
-    CBitmap* pOld = memDC.SelectObject(&bitmap);
-    Draw(&memDC, rect.Width(), rect.Height(), m_nPos);
-    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOld);
+    if (m_memDC.m_hDC == NULL && !m_memDC.CreateCompatibleDC(&dc))
+        return;
+    if (m_bitmap.m_hObject == NULL || m_sizeBuffer != rect.Size()) {
+        CBitmap bitmap;
+        if (!bitmap.Attach(TkCreateBufferBitmap(dc.m_hDC, rect.Width(), rect.Height())))
+            return;
+        m_memDC.SelectObject(&bitmap);
+        m_bitmap.DeleteObject();
+        m_bitmap.Attach(bitmap.Detach());
+        m_sizeBuffer = rect.Size();
+    }
+    Draw(&m_memDC, rect.Width(), rect.Height(), m_nPos);
+    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &m_memDC, 0, 0, SRCCOPY);
 }
 
 BOOL CProgressBlocksWnd::OnEraseBkgnd(CDC*) { return TRUE; }

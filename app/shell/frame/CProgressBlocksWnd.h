@@ -28,6 +28,12 @@ public:
 protected:
     int m_nPos;
     DWORD m_dwLastUpdate; // the tick count of the last update
+    // The paints' buffer, kept while the window lives: a view's load paints the display some
+    // twenty times, and each memory DC made for a paint asks the wineserver three times.
+    // (the DC goes first, then the bitmap it held)
+    CBitmap m_bitmap;
+    CDC m_memDC;
+    CSize m_sizeBuffer;
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

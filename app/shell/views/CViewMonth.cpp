@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "CAppSettings.h"
 #include "CDataAppointment.h"
@@ -287,10 +288,20 @@ void CViewMonth::Reload()
             CDataController* p;
             ~Leave() { p->LeaveBusy(); }
         } leave{pController};
+        // The shown days' first positions read together (one engine call instead of a look-up
+        // and a read with its locks for every entry), then each day's cell written.
+        std::vector<int> counts, positions;
+        std::vector<std::pair<long, CDataAppointment>> entries;
+        pController->ReadDayHeads(nFirst, (int)(nLast - nFirst + 1), kCellPositions, counts, entries, positions);
+        size_t nEntry = 0;
         for (long nDayOfRange = nFirst; nDayOfRange <= nLast; ++nDayOfRange) {
             progress.Step(1);
-            if (pController->GetDayItemHeadPosition(nDayOfRange) != NULL)
-                FillDay(nDayOfRange);
+            const size_t nBegin = nEntry;
+            while (nEntry < entries.size() && entries[nEntry].first == nDayOfRange)
+                ++nEntry;
+            const int nCount = counts[(size_t)(nDayOfRange - nFirst)];
+            if (nCount > 0)
+                FillDay(nDayOfRange, nCount, &entries[nBegin], &positions[nBegin], nEntry - nBegin);
         }
         progress.SetPos(100);
         progress.SetPos(0);
@@ -312,22 +323,30 @@ void CViewMonth::FillDay(long nDay)
     CDataController* pController = GetController();
     if (pController == NULL)
         return;
-    POSITION pos = pController->GetDayItemHeadPosition(nDay);
-    if (pos == NULL)
+    std::vector<int> counts, positions;
+    std::vector<std::pair<long, CDataAppointment>> entries;
+    pController->ReadDayHeads(nDay, 1, kCellPositions, counts, entries, positions);
+    if (counts[0] > 0)
+        FillDay(nDay, counts[0], entries.data(), positions.data(), entries.size());
+}
+
+void CViewMonth::FillDay(long nDay, int nCount, const std::pair<long, CDataAppointment>* pEntries, const int* pPositions,
+                         size_t nEntries)
+{
+    CDataController* pController = GetController();
+    if (pController == NULL)
         return;
     const CString strTimeFormat = ResourceString(IDS_TIME_FORMAT);
     CStringList allDay, timed;
-    BOOL bPrivate = FALSE, bRemind = FALSE, bSeries = FALSE, bMore = FALSE;
-    for (int i = 0; i < 4 && pos != NULL; ++i) {
-        if (i == 3)
-            bMore = TRUE; // the list has a fourth position
-        CDataAppointment entry;
-        if (!pController->GetNextDayAppointment(nDay, pos, entry, FALSE))
-            continue; // an entry that cannot be read still takes its position
+    BOOL bPrivate = FALSE, bRemind = FALSE, bSeries = FALSE;
+    const BOOL bMore = nCount >= kCellPositions; // the list has a fourth position
+    // (an entry that could not be read is missing here and still takes its position)
+    for (size_t n = 0; n < nEntries; ++n) {
+        const CDataAppointment& entry = pEntries[n].second;
         bPrivate |= entry.m_bPrivate;
         bRemind |= entry.m_bRemind;
         bSeries |= entry.m_bSeries;
-        if (i >= 3)
+        if (pPositions[n] >= 3)
             continue;
         const CString strSubject = CViewDayTip::IsHidden(*pController, entry) ? CString() : entry.m_strSubject;
         if (CViewDayTip::IsAllDay(entry)) {

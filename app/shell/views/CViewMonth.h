@@ -13,9 +13,11 @@
 #include <afxdisp.h>
 
 #include <memory>
+#include <utility>
 
 #include "CctCalendar.h"
 
+class CDataAppointment;
 class CDataController;
 class CDataDocument;
 
@@ -28,6 +30,8 @@ public:
     ~CViewMonth() override;
 
     enum { kTimerDayTip = 4, kPictures = 15 };
+    // The positions of a day a cell reads: three lines, the fourth only for the "more" mark.
+    enum { kCellPositions = 4 };
     // Rest of the mouse on a day before its tip (tests shorten it).
     static UINT s_nDayTipDelay;
     // Switches the main window to a view mode; set by the program, NULL in tests without one.
@@ -44,8 +48,12 @@ public:
     static short GetPictureIndex(BOOL bPrivate, BOOL bRemind, BOOL bSeries, BOOL bMore);
     // The bitmap resource of picture n (1..15).
     static UINT GetPictureBitmap(int nIndex);
-    // Writes the day's cell: lines, colours and picture.
+    // Writes the day's cell: lines, colours and picture (nothing for a day without entries).
     void FillDay(long nDay);
+    // The same from the day's number of positions and the entries read of its first
+    // kCellPositions, each with its position.
+    void FillDay(long nDay, int nCount, const std::pair<long, CDataAppointment>* pEntries, const int* pPositions,
+                 size_t nEntries);
     // The month shown (the view date's when the grid was last filled; 0 before).
     int GetShownYear() const { return m_nShownYear; }
     int GetShownMonth() const { return m_nShownMonth; }

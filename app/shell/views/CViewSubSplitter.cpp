@@ -141,8 +141,20 @@ void CViewSubSplitter::ReplaceMainView()
     context.m_pLastView = dynamic_cast<CView*>(m_splitter.GetPane(0, 1));
     context.m_pCurrentFrame = this;
     m_splitter.DeleteView(0, 0);
-    if (!m_splitter.CreateView(0, 0, context.m_pNewViewClass, CSize(400, 174), &context))
+    // The view is made at the size of the splitter, which it gets below: made smaller, a form
+    // shows its scroll bars until it is placed, each drawn and taken away again (under Wine a
+    // themed bar's drawing asks the server some sixty times). The splitter keeps the sizes the
+    // pane had as before.
+    int cxMin = 0, cyMin = 0, nCur = 0;
+    m_splitter.GetColumnInfo(0, nCur, cxMin);
+    m_splitter.GetRowInfo(0, nCur, cyMin);
+    CRect rcSplitter;
+    m_splitter.GetClientRect(&rcSplitter);
+    if (!m_splitter.CreateView(0, 0, context.m_pNewViewClass,
+                               CSize(std::max(rcSplitter.Width(), 400), std::max(rcSplitter.Height(), 174)), &context))
         return;
+    m_splitter.SetColumnInfo(0, 400, cxMin);
+    m_splitter.SetRowInfo(0, 174, cyMin);
     // The side column goes (or stays away) before the view's first update: the view has the whole
     // width then (a list fits the columns it loads to its width).
     m_splitter.HideColumn(1);
