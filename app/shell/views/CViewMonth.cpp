@@ -301,7 +301,7 @@ void CViewMonth::Reload()
                 ++nEntry;
             const int nCount = counts[(size_t)(nDayOfRange - nFirst)];
             if (nCount > 0)
-                FillDay(nDayOfRange, nCount, &entries[nBegin], &positions[nBegin], nEntry - nBegin);
+                FillDay(nDayOfRange, nCount, entries.data() + nBegin, positions.data() + nBegin, nEntry - nBegin);
         }
         progress.SetPos(100);
         progress.SetPos(0);
