@@ -12,14 +12,10 @@
 namespace {
 
 // The next window created on the thread becomes the waiting object's; input-method windows
-// that the system may create in between are left alone. The hook goes as soon as it has found
-// its window: while it is installed, every window made on the thread afterwards (a dialog's
-// controls among them), every activation and every focus change runs through it, a request
-// more to the server each under Wine.
+// that the system may create in between are left alone.
 LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
-    HHOOK hHook = pState->m_hHookOldCbtFilter;
     if (code == HCBT_CREATEWND && pState->m_pWndInit != NULL) {
         HWND hWnd = (HWND)wParam;
         char szClass[32] = "";
@@ -33,13 +29,9 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
             WNDPROC pfnOld = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)&AfxWndProc);
             if (pfnOld != &AfxWndProc)
                 *ppfnSuper = pfnOld;
-            if (pState->m_pWndInit == NULL && pState->m_hHookOldCbtFilter == hHook) {
-                ::UnhookWindowsHookEx(hHook);
-                pState->m_hHookOldCbtFilter = NULL;
-            }
         }
     }
-    return ::CallNextHookEx(hHook, code, wParam, lParam);
+    return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
 }
 
 // Window classes registered by this module, unregistered by AfxWinTerm.
@@ -106,10 +98,6 @@ BOOL AFXAPI AfxUnhookWindowCreate()
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pWndInit != NULL) {
         pState->m_pWndInit = NULL;
-        if (pState->m_hHookOldCbtFilter != NULL) {
-            ::UnhookWindowsHookEx(pState->m_hHookOldCbtFilter);
-            pState->m_hHookOldCbtFilter = NULL;
-        }
         return FALSE; // no window was created
     }
     return TRUE;
