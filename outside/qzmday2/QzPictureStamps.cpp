@@ -144,15 +144,17 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
             if (learnt.nBitwise == 0)
                 TryBitwise(pPicture, learnt);
             bDone = true;
-            if (learnt.nBitwise > 0)
+            if (learnt.nBitwise > 0) {
                 for (size_t i = 0; i < m_pixels.size(); ++i)
                     m_stamp[i] = (BYTE)((m_pixels[i] & learnt.andBits[i]) ^ learnt.xorBits[i]);
-            for (size_t i = 0; i < m_pixels.size() && bDone && learnt.nBitwise <= 0; ++i) {
-                const BYTE value = m_pixels[i];
-                if (learnt.after[value].empty() && !Learn(pPicture, learnt, value))
-                    bDone = false;
-                else
-                    m_stamp[i] = learnt.after[value][i];
+            } else {
+                for (size_t i = 0; i < m_pixels.size() && bDone; ++i) {
+                    const BYTE value = m_pixels[i];
+                    if (learnt.after[value].empty() && !Learn(pPicture, learnt, value))
+                        bDone = false;
+                    else
+                        m_stamp[i] = learnt.after[value][i];
+                }
             }
             if (bDone) {
                 ++m_nCopies;
