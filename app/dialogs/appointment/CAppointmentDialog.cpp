@@ -148,6 +148,13 @@ int CAppointmentDialog::ApplyEndRule(int nStart, int nEnd, int nUnit)
     return nEnd;
 }
 
+int CAppointmentDialog::StartAtNow(int nNow, int nUnit)
+{
+    if (nNow < kLastMinute)
+        return nNow;
+    return nUnit > 0 && nUnit < kLastMinute ? kLastMinute - nUnit : kLastMinute - 1;
+}
+
 int CAppointmentDialog::LeadUnitFor(long nSpan)
 {
     static const int units[] = {1440, 60, 1};
@@ -366,7 +373,8 @@ void CAppointmentDialog::LoadSeriesFields()
     int nStart = m_copy.m_pattern.m_nStartTime;
     int nEnd = m_copy.m_pattern.m_nEndTime;
     if (nStart < 0) {
-        nStart = m_start.SetNow();
+        nStart = StartAtNow(m_start.SetNow(), nUnit);
+        m_start.SetTime((short)nStart);
         if (nEnd == -1)
             nEnd = nStart + nUnit;
     }

@@ -60,6 +60,9 @@ public:
 
     // The end rule: an end not after the start becomes start + unit, at most 23:59.
     static int ApplyEndRule(int nStart, int nEnd, int nUnit);
+    // The start of a new entry made now: the current minute, but at 23:59, where no end after it
+    // fits into the day, one unit before it (the dialog would refuse its own times otherwise).
+    static int StartAtNow(int nNow, int nUnit);
     // The lead-time unit (1, 60 or 1440 minutes) that shows the span: the largest that divides it.
     static int LeadUnitFor(long nSpan);
 

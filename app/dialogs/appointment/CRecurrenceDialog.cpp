@@ -247,7 +247,7 @@ BOOL CRecurrenceDialog::OnInitDialog()
     // Times of day; damaged stored times are brought into the day.
     int nStart = s.m_nStartTime;
     if (nStart < 0)
-        nStart = m_startTime.SetNow();
+        m_startTime.SetTime((short)CAppointmentDialog::StartAtNow(m_startTime.SetNow(), nUnit));
     else
         m_startTime.SetTime((short)(nStart > kLastMinute ? kLastMinute : nStart));
     nStart = m_startTime.GetTime();

@@ -9,6 +9,7 @@
 #include <afxwin.h>
 #include <afxdisp.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -698,6 +699,53 @@ TEST_F(AppointmentDialogTest, SpinningTheTimesKeepsStartBeforeEnd)
         }
         d.EndDialog(IDCANCEL);
     }));
+}
+
+// A new entry made now starts at the current minute and ends one unit later, within the day. At
+// 23:59 no end after the start fits: there it starts one unit earlier, so that OK accepts the
+// dialog's own times (before, 23:59-23:59 was refused with "end not after start"). Every minute of
+// the day and every time unit; then the dialog itself, opened now and saved as it comes up.
+TEST_F(AppointmentDialogTest, ANewEntryMadeNowHasTimesItsOkAccepts)
+{
+    int nRefused = 0, nMoved = 0;
+    for (int nUnit : {10, 15, 30, 60})
+        for (int nNow = 0; nNow < 1440; ++nNow) {
+            const int nStart = CAppointmentDialog::StartAtNow(nNow, nUnit);
+            const int nEnd = CAppointmentDialog::ApplyEndRule(nStart, std::min(nStart + nUnit, 1439), nUnit);
+            nRefused += nStart >= nEnd || nEnd > 1439 ? 1 : 0;
+            nMoved += nStart != nNow ? 1 : 0;
+        }
+    EXPECT_EQ(0, nRefused);
+    EXPECT_EQ(4, nMoved); // only 23:59, once per unit
+    struct Case {
+        int nNow, nUnit, nStart;
+    } cases[] = {{600, 30, 600}, {1438, 30, 1438}, {1439, 30, 1409}, {1439, 60, 1379}, {1439, 10, 1429}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.nStart, CAppointmentDialog::StartAtNow(c.nNow, c.nUnit)) << c.nNow << " " << c.nUnit;
+
+    SYSTEMTIME before;
+    ::GetLocalTime(&before);
+    int nShownStart = -1, nShownEnd = -1;
+    While([&](CAppointmentDialog& d) {
+        nShownStart = Field(d, IDC_APPT_START).GetTime();
+        nShownEnd = Field(d, IDC_APPT_END).GetTime();
+        SetText(d, IDC_APPT_SUBJECT, "Jetzt");
+        Click(d, IDOK);
+    });
+    const BOOL bSaved = m_controller->NewAppointment(Day("2026-03-10"), -1);
+    EXPECT_TRUE(g_bStepRan);
+    EXPECT_TRUE(bSaved);
+    const int nUnit = m_app.GetSettings()->GetTimeUnitMinutes();
+    const int nNow = before.wHour * 60 + before.wMinute;
+    // (the minute may turn while the dialog opens)
+    EXPECT_TRUE(nShownStart == CAppointmentDialog::StartAtNow(nNow, nUnit) ||
+                nShownStart == CAppointmentDialog::StartAtNow((nNow + 1) % 1440, nUnit))
+        << nNow << " shown " << nShownStart;
+    EXPECT_LT(nShownStart, nShownEnd);
+    auto rows = Rows();
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(nShownStart, rows[0].second.m_pattern.m_nStartTime);
+    EXPECT_EQ(nShownEnd, rows[0].second.m_pattern.m_nEndTime);
 }
 
 // A time typed into a field digit by digit, as the keyboard does (the hour part first).
