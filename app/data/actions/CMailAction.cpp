@@ -13,13 +13,14 @@ CMailAction::CMailAction(CLinkedApplication* pApplication)
 
 CString CMailAction::MailSubject(const CDataAppointment& entry)
 {
-    // The day: a series' next occurrence (now when it has none) plus the lead time, a single
-    // entry's day.
+    // The day: a series' next occurrence (the reminder falls due now when it has none: now plus
+    // the lead time), a single entry's day.
     CDateValue day;
     if (entry.m_bSeries) {
-        day = entry.m_dtNextOccurrence.GetStatus() == COleDateTime::valid ? entry.m_dtNextOccurrence
-                                                                           : COleDateTime::GetCurrentTime();
-        day += COleDateTimeSpan(0, 0, entry.m_nRemindSpan, 0);
+        if (entry.m_dtNextOccurrence.GetStatus() == COleDateTime::valid)
+            day = entry.m_dtNextOccurrence;
+        else
+            day = COleDateTime::GetCurrentTime() + COleDateTimeSpan(0, 0, entry.m_nRemindSpan, 0);
     } else {
         day.SetDaySerial(entry.m_pattern.m_nPatternStart);
     }

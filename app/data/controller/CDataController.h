@@ -325,6 +325,10 @@ public:
     // (which the day index holds on its first days only) gets an interval of 1 and ends on the
     // last of those days, so the reminder comes on exactly the days the views show. Always 1.
     int ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment& record, const COleDateTime& occurrence);
+    // The occurrence that a time reported by the entry's timer stands for: the timer reports a
+    // series' next time as its reminder's due time (the occurrence less the lead), a yearly series
+    // by date as the occurrence itself. Other entries and times that are not valid as given.
+    static COleDateTime OccurrenceOfTimerTime(const CDataAppointment& record, const COleDateTime& reported);
     // The timer library's callback: signals become the main window's messages 1128 (due), 1130
     // (finished) and 1132 (next occurrence scheduled, whose time goes into the due map) with
     // lParam = record id; nothing while the document's reminder switch is off. Runs on the timer
@@ -447,7 +451,8 @@ public:
     // and the status go over the row (see SaveAppointment), and the entry's timer changes only
     // when the save succeeded. The save's result.
     BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);
-    // Stores the next occurrence (D_NEXT_OC) of the entry; the save's result, FALSE for id 0, a
+    // Stores the next occurrence (D_NEXT_OC) of the entry, given as the timer reported it (the day
+    // of the occurrence is stored, see OccurrenceOfTimerTime); the save's result, FALSE for id 0, a
     // date that is not valid or an id in neither map. An entry whose dialog is open here gets it
     // through that dialog's row (see WriteRowOfOpenDialog), without a message.
     BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next);

@@ -132,6 +132,17 @@ int CDataController::ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment&
     return 1;
 }
 
+COleDateTime CDataController::OccurrenceOfTimerTime(const CDataAppointment& record, const COleDateTime& reported)
+{
+    // (the rules as ScheduleReminderTimer registers them: only the yearly rule by month and day
+    // reports its occurrence)
+    if (!record.m_bSeries || reported.GetStatus() != COleDateTime::valid)
+        return reported;
+    if (record.m_pattern.m_nType == CDataSerienTermin::yearly && record.m_pattern.m_bYearlyByDate)
+        return reported;
+    return reported + COleDateTimeSpan(0, 0, (long)record.m_nRemindSpan, 0);
+}
+
 int CALLBACK CDataController::TimerMessageCallback(int nType, const TimerInfo* pInfo)
 {
     if (pInfo == NULL)

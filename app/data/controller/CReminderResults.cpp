@@ -365,6 +365,10 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
         return FALSE;
+    // The row keeps the occurrence's day, from which the timer starts again at the series' start
+    // time: the due time's day lies a day early where the lead reaches back over midnight, and the
+    // occurrence just reminded would be reminded again.
+    const COleDateTime occurrence = CDataController::OccurrenceOfTimerTime(record, next);
     if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row: the date goes through that dialog's row (no message,
         // nobody asked for it), and the dialog's OK keeps it, a member the user did not change.
@@ -373,14 +377,14 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
             [&](CTerminRecordBuffer& row) {
                 CDataAppointment stored;
                 row.GetAppointment(stored);
-                stored.m_dtNextOccurrence = next;
+                stored.m_dtNextOccurrence = occurrence;
                 stored.m_strChangedBy = m_c.m_strCurrentUser;
                 stored.m_dtChanged = COleDateTime::GetCurrentTime();
                 row.PutAppointment(stored);
             },
             TRUE);
     }
-    record.m_dtNextOccurrence = next;
+    record.m_dtNextOccurrence = occurrence;
     CString strId = StoredIdText(nRecordId);
     return bTodo ? m_c.SaveTask(record, strId, TRUE, TRUE) : m_c.SaveAppointment(record, strId, TRUE, TRUE);
 }

@@ -124,11 +124,12 @@ const MailCase kMailCases[] = {
      {kLogon, Sent("0x0", kSubject, kBody), To("anna@example.org"), kLogoff}},
     {"empty recipient: the mail system asks for one", [](CDataAppointment& e) { e.m_action.m_strParameter.Empty(); },
      SUCCESS_SUCCESS, SUCCESS_SUCCESS, 1, {kLogon, Sent("0x8", kSubject, kBody), To(""), kLogoff}},
-    {"series: next occurrence plus the lead time",
+    // (the row keeps the occurrence's day; a lead of a day does not move it)
+    {"series: its next occurrence's day",
      [](CDataAppointment& e) {
          e.m_bSeries = TRUE;
-         e.m_dtNextOccurrence = COleDateTime(2024, 5, 6, 23, 50, 0);
-         e.m_nRemindSpan = 15;
+         e.m_dtNextOccurrence = COleDateTime(2024, 5, 7, 0, 0, 0);
+         e.m_nRemindSpan = 1440;
      },
      SUCCESS_SUCCESS, SUCCESS_SUCCESS, 1,
      {kLogon, Sent("0x0", "07.05.24 " + Weekday(LOCALE_SABBREVDAYNAME2) + "  um  10:00 - 11:00 Uhr; Besprechung; Raum 1; Anna, Ben", kBody),

@@ -495,6 +495,60 @@ TEST_F(RemindersTest, SetNextOccurrence)
     EXPECT_EQ("2005-04-01", DayText(CDateValue(Stored(Id("Aufgabe")).m_dtNextOccurrence).GetDaySerial()));
 }
 
+// The timer reports a series' next time as its reminder's due time (a yearly series by date as
+// the occurrence). The row keeps the occurrence's day, and the timer starts again from it: where
+// the lead reaches back over midnight, the due time's day would make the timer start at the
+// occurrence just reminded, and its reminder would come again.
+TEST_F(RemindersTest, TheNextOccurrenceIsStoredAsTheOccurrencesDay)
+{
+    struct Case {
+        const char* name;
+        int startTime, lead;
+        std::function<void(CDataSerienTermin&)> pattern;
+        COleDateTime reported;
+        const char* stored;
+        const char* timerStart;
+    };
+    const Case cases[] = {
+        {"daily at 00:01, two minutes before", 1, 2, Daily(1), COleDateTime(2005, 3, 14, 23, 59, 0), "2005-03-15",
+         "2005-03-15 00:01"},
+        {"weekly at 10:00, a day before", 600, 1440, Weekly(1, "0010000"), COleDateTime(2005, 3, 14, 10, 0, 0),
+         "2005-03-15", "2005-03-15 10:00"},
+        {"daily at 09:00, a quarter before", 540, 15, Daily(1), COleDateTime(2005, 3, 15, 8, 45, 0), "2005-03-15",
+         "2005-03-15 09:00"},
+        {"yearly by date, a day before: the occurrence itself", 480, 1440, YearlyByDate(12, 25),
+         COleDateTime(2005, 12, 25, 8, 0, 0), "2005-12-25", "2005-12-25 08:00"},
+        {"the last Monday of May, a day before", 480, 1440, YearlyByWeekday(5, 5, 2), COleDateTime(2006, 5, 28, 8, 0, 0),
+         "2006-05-29", "2006-05-29 08:00"},
+    };
+    std::vector<Entry> entries;
+    for (const Case& k : cases) {
+        Entry e{k.name};
+        e.remind = true;
+        e.series = true;
+        e.start = "2005-01-01";
+        e.end = "2009-12-31";
+        e.startTime = k.startTime;
+        e.endTime = std::min(k.startTime + 30, 1439);
+        e.lead = k.lead;
+        e.pattern = k.pattern;
+        entries.push_back(e);
+    }
+    Write(entries);
+    CDataController& c = Start();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const long nId = Id(k.name);
+        m_timers.Clear();
+        EXPECT_TRUE(c.SetNextOccurrence(nId, k.reported));
+        EXPECT_EQ(k.stored, DayText(CDateValue(Stored(nId).m_dtNextOccurrence).GetDaySerial()));
+        const std::vector<std::string> calls = CallsOf(nId);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(std::string::npos, calls.back().find(" " + std::to_string(nId) + " " + k.timerStart + " "))
+            << calls.back();
+    }
+}
+
 // Postponing every open single reminder window: each by its own span, the windows of the
 // reminders postponed go, the timer job's polling stops meanwhile and a progress dialog runs.
 // Without windows nothing happens; a reminder whose entry is gone keeps its window and gives

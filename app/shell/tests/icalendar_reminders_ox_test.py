@@ -121,8 +121,12 @@ def main():
         # control's comes.
         quiet = int((due - local_now()).total_seconds()) - 10
         if quiet > 5:
-            check("no reminder window before the control's", "none",
-                  reminder_probe("wait", REMINDER_TITLE, str(quiet), timeout=quiet + 60))
+            early = reminder_probe("wait", REMINDER_TITLE, str(quiet), timeout=quiet + 60)
+            if early != "none":
+                # what came, and when (the window's picture beside the shots)
+                print("a reminder window at %s, the control's due at %s" % (local_now(), due))
+                probe("windowshot", REMINDER_TITLE, winpath(os.path.join(shots, "ox-import-early-reminder.png")))
+            check("no reminder window before the control's", "none", early)
         # The control's own window: its due signal reaches OX (the row is acknowledged after it,
         # checked below); the window itself is not waited for here (seen to close at once in this
         # run of the program, a matter of the reminder windows, not of the import).
