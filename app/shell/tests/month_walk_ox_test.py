@@ -132,9 +132,14 @@ def main():
         shot(4)
 
         # 5. "Zu Heute wechseln".
+        # (today as the command finds it: the walk may have passed midnight since its start, or
+        # pass it now)
+        days = {datetime.date.today()}
         probe("command", ID_GOTO_TODAY)
-        check("ViewDate today", today,
-              wait_for("ViewDate today", lambda: (lambda d: d if d == today else None)(view_date(folder))))
+        days.add(datetime.date.today())
+        shown = wait_for("ViewDate today", lambda: (lambda d: d if d in days else None)(view_date(folder)))
+        if shown is None:
+            check("ViewDate today", max(days), view_date(folder))
         shot(5)
     finally:
         if process is not None:
