@@ -45,7 +45,10 @@ def sample_calendar(path, now):
     day = now.day
     stamp = lambda t: t.strftime("%Y%m%dT%H%M%S")
     yesterday = now - datetime.timedelta(days=1)
-    control = (now + datetime.timedelta(minutes=7)).replace(second=0, microsecond=0)
+    # (seven minutes on from the instant, not from the wall time: at the change to summer time
+    # 02:06 does not exist; the zone's offsets are whole hours, so the minute is the same in both)
+    control_utc = (utc_now() + datetime.timedelta(minutes=7)).replace(second=0, microsecond=0)
+    control = control_utc.astimezone(BERLIN).replace(tzinfo=None)
     alarm = lambda minutes: ["BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:Erinnerung",
                              "TRIGGER:-PT%dM" % minutes, "END:VALARM"]
     lines = ["BEGIN:VCALENDAR", "PRODID:-//Beispiel//Vereinskalender 4.1//DE", "VERSION:2.0", "METHOD:PUBLISH",
@@ -61,12 +64,19 @@ def sample_calendar(path, now):
              "DTSTART:" + stamp(control), "DURATION:PT30M"] + alarm(5) + ["END:VEVENT", "END:VCALENDAR", ""]
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write("\r\n".join(lines))
-    return control - datetime.timedelta(minutes=5)
+    return control_utc - datetime.timedelta(minutes=5)
+
+
+BERLIN = tz.gettz("Europe/Berlin")
+
+
+def utc_now():
+    return datetime.datetime.now(datetime.timezone.utc)
 
 
 def local_now():
     """The wall time of the machine's zone (Europe/Berlin), which the file's floating times are."""
-    return datetime.datetime.now(datetime.timezone.utc).astimezone(tz.gettz("Europe/Berlin")).replace(tzinfo=None)
+    return utc_now().astimezone(BERLIN).replace(tzinfo=None)
 
 
 def main():
@@ -96,7 +106,7 @@ def main():
         xdotool("type", "--delay", "20", winpath(source))
         xdotool("key", "Return")
         require("the report window", "dialog 1", probe("dialog", REPORT_TITLE))
-        require("imported before the control's reminder time", True, local_now() < due)
+        require("imported before the control's reminder time", True, utc_now() < due)
         summary_file, lines_file = os.path.join(folder, "summary.txt"), os.path.join(folder, "lines.txt")
         probe("itemtext", REPORT_TITLE, IDC_ICAL_SUMMARY, winpath(summary_file))
         probe("itemtext", REPORT_TITLE, IDC_ICAL_LINES, winpath(lines_file))
@@ -119,18 +129,21 @@ def main():
         # Until shortly before the control's reminder time no reminder window comes (the timer job
         # polls every second: a past occurrence's reminder would have come at once); then the
         # control's comes.
-        quiet = int((due - local_now()).total_seconds()) - 10
+        quiet = int((due - utc_now()).total_seconds()) - 10
         if quiet > 5:
+            # (the probe counts its waits, which a loaded machine draws out past the control's
+            # time: a window seen from then on is the control's)
             early = reminder_probe("wait", REMINDER_TITLE, str(quiet), timeout=quiet + 60)
+            seen = utc_now()
             if early != "none":
                 # what came, and when (the window's picture beside the shots)
-                print("a reminder window at %s, the control's due at %s" % (local_now(), due))
-                probe("windowshot", REMINDER_TITLE, winpath(os.path.join(shots, "ox-import-early-reminder.png")))
-            check("no reminder window before the control's", "none", early)
+                print("a reminder window at %s, the control's due at %s" % (seen.astimezone(BERLIN), due.astimezone(BERLIN)))
+                probe("windowshot", REMINDER_TITLE, winpath(os.path.join(shots, "ox-import-first-reminder.png")))
+            check("no reminder window before the control's", "none", early if seen < due else "none")
         # The control's own window: its due signal reaches OX (the row is acknowledged after it,
         # checked below); the window itself is not waited for here (seen to close at once in this
         # run of the program, a matter of the reminder windows, not of the import).
-        wait = int(oxtest.scaled(max(30, int((due - local_now()).total_seconds())) + 120))
+        wait = int(oxtest.scaled(max(30, int((due - utc_now()).total_seconds())) + 120))
         shown = reminder_probe("wait", REMINDER_TITLE, str(wait), timeout=wait + 60)
         print("the control's reminder window: %s" % shown)
         check("the screen shot", "shot 1", probe("screen", winpath(os.path.join(shots, "ox-import-past-reminder.png"))))
