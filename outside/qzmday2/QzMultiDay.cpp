@@ -146,6 +146,7 @@ void CQzMultiDay::OnWindowCreated()
 {
     m_bPaintPending = false; // a new window is drawn whole
     m_bScrollBarSet = false;
+    m_bScrollBarStale = false;
     // the time ruler scrolls with a vertical bar of the window's own
     LONG_PTR nStyle = GetWindowLongPtrA(m_hWnd, GWL_STYLE);
     SetWindowLongPtrA(m_hWnd, GWL_STYLE, nStyle | WS_VSCROLL);
@@ -440,8 +441,13 @@ void CQzMultiDay::UpdateScrollBar()
     if (m_bScrollBarSet && GetScrollInfo(m_hWnd, SB_VERT, &now) && now.nMin == si.nMin && now.nMax == si.nMax &&
         now.nPage == si.nPage && now.nPos == si.nPos)
         return;
-    SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+    // The bar takes its values at once but is drawn with the window's next paint: a reload changes
+    // them several times (the start date, the cleared items, each all-day item that makes the band
+    // higher), and each drawing of a themed bar asks the wineserver some sixty times.
+    SetScrollInfo(m_hWnd, SB_VERT, &si, FALSE);
     m_bScrollBarSet = true;
+    m_bScrollBarStale = true;
+    InvalidateAll();
 }
 
 std::string CQzMultiDay::HeaderText(long nSerial) const
@@ -1342,6 +1348,9 @@ bool CQzMultiDay::TestMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 void CQzMultiDay::OnPaint()
 {
     m_bPaintPending = false;
+    // a bar whose values changed since the frame was drawn is drawn with this paint
+    if (m_bScrollBarStale)
+        RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(m_hWnd, &ps);
     RECT client;
@@ -1391,6 +1400,9 @@ LRESULT CQzMultiDay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCPAINT:
+        m_bScrollBarStale = false; // the frame, and with it the bar, is drawn now
+        break;
     case WM_SIZE:
         UpdateScrollBar();
         InvalidateAll();

@@ -160,6 +160,7 @@ private:
     mutable bool m_bBandDirty = false;
     bool m_bPaintPending = false;
     bool m_bScrollBarSet = false; // the window's bar got its values once
+    bool m_bScrollBarStale = false; // its values changed since the frame was last drawn
     mutable int m_nBandRows = 1;
     mutable HFONT m_hMeasuredFont = NULL;
     mutable int m_cyText = 14, m_xRuler = 48;

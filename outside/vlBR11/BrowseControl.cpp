@@ -260,10 +260,10 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
 
 void CBrowseControl::OnPaint()
 {
+    UpdateScrollBars();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
     m_invalid = false;
-    UpdateScrollBars();
     RECT client;
     GetClientRect(m_hwnd, &client);
     if (client.right > 0 && client.bottom > 0) {
@@ -954,22 +954,57 @@ void CBrowseControl::UpdateMetrics()
     Changed();
 }
 
+// The bars are set at each paint, before it begins. A bar shown or hidden draws the window's frame
+// at once, and a bar set draws itself: when a bar comes or goes (a load gives the list its rows)
+// both are set with the window's drawing off and drawn once with the frame at the paint. Under
+// Wine a themed bar's drawing asks the server some sixty times.
 void CBrowseControl::UpdateScrollBars()
 {
-    RECT client;
-    GetClientRect(m_hwnd, &client);
     int visible = VisibleRows();
     int count = (int)m_rows.size();
     int maxTop = std::max(0, count - visible);
     if (m_top > maxTop)
         m_top = maxTop;
-    SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL};
+    SCROLLINFO si{sizeof si, SIF_ALL};
     si.nMin = 0;
     si.nMax = std::max(0, count - 1);
     si.nPage = (UINT)std::max(1, visible);
     si.nPos = m_top;
-    si.fMask = SIF_ALL;
-    SetScrollBar(SB_VERT, si);
+    SCROLLINFO sh = HorizontalBar();
+    const bool vert = BarDiffers(SB_VERT, si);
+    bool horz = BarDiffers(SB_HORZ, sh);
+    if (!vert && !horz)
+        return;
+    // (a bar is shown while its range is more than a page)
+    const LONG_PTR style = GetWindowLongPtrA(m_hwnd, GWL_STYLE);
+    auto shown = [](const SCROLLINFO& bar) { return bar.nMax - bar.nMin + 1 > (int)bar.nPage; };
+    const bool vertComesOrGoes = vert && shown(si) != ((style & WS_VSCROLL) != 0);
+    const bool horzComesOrGoes = horz && shown(sh) != ((style & WS_HSCROLL) != 0);
+    const bool later = (vertComesOrGoes || horzComesOrGoes) && (style & WS_VISIBLE) != 0;
+    if (later)
+        DefWindowProcA(m_hwnd, WM_SETREDRAW, FALSE, 0);
+    if (vert) {
+        SetScrollInfo(m_hwnd, SB_VERT, &si, !later);
+        if (vertComesOrGoes) {
+            // the client's width changed, and with it a stretched column's
+            sh = HorizontalBar();
+            horz = BarDiffers(SB_HORZ, sh);
+        }
+    }
+    if (horz)
+        SetScrollInfo(m_hwnd, SB_HORZ, &sh, !later);
+    m_vertSet = m_horzSet = true;
+    if (later) {
+        DefWindowProcA(m_hwnd, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
+// The horizontal bar's values for the client's width now (the offset kept within them).
+SCROLLINFO CBrowseControl::HorizontalBar()
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
     int total = TotalWidth();
     if (m_xScroll > std::max(0, total - (int)client.right))
         m_xScroll = std::max(0, total - (int)client.right);
@@ -978,20 +1013,16 @@ void CBrowseControl::UpdateScrollBars()
     sh.nMax = std::max(0, total - 1);
     sh.nPage = (UINT)std::max(1, (int)client.right);
     sh.nPos = m_xScroll;
-    SetScrollBar(SB_HORZ, sh);
+    return sh;
 }
 
-// Every paint comes here: a bar given the values it holds already would only be drawn again (under
-// Wine a themed bar's drawing asks the server some sixty times).
-void CBrowseControl::SetScrollBar(int bar, const SCROLLINFO& si)
+// A bar given the values it holds already would only be drawn again.
+bool CBrowseControl::BarDiffers(int bar, const SCROLLINFO& si) const
 {
-    bool& set = bar == SB_VERT ? m_vertSet : m_horzSet;
+    const bool set = bar == SB_VERT ? m_vertSet : m_horzSet;
     SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS};
-    if (set && GetScrollInfo(m_hwnd, bar, &now) && now.nMin == si.nMin && now.nMax == si.nMax &&
-        now.nPage == si.nPage && now.nPos == si.nPos)
-        return;
-    SetScrollInfo(m_hwnd, bar, &si, TRUE);
-    set = true;
+    return !(set && GetScrollInfo(m_hwnd, bar, &now) && now.nMin == si.nMin && now.nMax == si.nMax &&
+             now.nPage == si.nPage && now.nPos == si.nPos);
 }
 
 void CBrowseControl::Changed()

@@ -86,7 +86,8 @@ private:
     RECT CellRect(int row, int col) const;
     void UpdateMetrics();
     void UpdateScrollBars();
-    void SetScrollBar(int bar, const SCROLLINFO& si);
+    SCROLLINFO HorizontalBar();
+    bool BarDiffers(int bar, const SCROLLINFO& si) const;
     void Changed();
     void EnsureVisible(int row);
     void ScrollTo(int top, int x);

@@ -8,7 +8,7 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-void CProgressBlocksWnd::SetPos(int nPos)
+void CProgressBlocksWnd::SetPosAt(int nPos, DWORD dwNow)
 {
     // A position whose blocks the display shows already paints the same picture (a list's load
     // steps a hundred times and on past 100 thousands of times; a week view's reload a hundred
@@ -17,17 +17,24 @@ void CProgressBlocksWnd::SetPos(int nPos)
     const int nShown = nPos > 100 ? 100 : nPos;
     const int nOld = m_nPos;
     m_nPos = nShown;
-    if (m_hWnd != NULL) {
-        CRect rect;
-        GetClientRect(&rect);
-        const BOOL bChanged = FilledBlocks(rect.Width(), nShown) != FilledBlocks(rect.Width(), nOld);
-        if (bChanged)
-            Invalidate(TRUE);
-        const DWORD dwNow = ::GetTickCount();
-        if (bChanged || dwNow - m_dwLastUpdate >= 100) {
-            m_dwLastUpdate = dwNow;
-            UpdateWindow();
-        }
+    if (m_hWnd == NULL)
+        return;
+    CRect rect;
+    GetClientRect(&rect);
+    if (FilledBlocks(rect.Width(), nShown) != FilledBlocks(rect.Width(), nOld))
+        m_bBehind = TRUE;
+    const DWORD dwSince = dwNow - m_dwLastUpdate;
+    if (m_bBehind && dwSince >= kChangeInterval) {
+        Invalidate(TRUE);
+        m_dwLastUpdate = dwNow;
+        UpdateWindow();
+    } else if (dwSince >= kUpdateInterval) {
+        m_dwLastUpdate = dwNow;
+        UpdateWindow();
+    } else if (m_bBehind && !m_bInvalidated) {
+        // painted by the next call after the interval, or by the thread's next paints
+        Invalidate(TRUE);
+        m_bInvalidated = TRUE;
     }
 }
 
@@ -71,6 +78,7 @@ void CProgressBlocksWnd::Draw(CDC* pDC, int cxClient, int cyClient, int nPos)
 
 void CProgressBlocksWnd::OnPaint()
 {
+    m_bBehind = m_bInvalidated = FALSE;
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(&rect);

@@ -388,9 +388,10 @@ TEST_F(ProgressBarTest, StepsWrapRoundAndPositionsStopAtHundred)
     EXPECT_EQ(-1, m_bar.GetProgressPos());
 }
 
-// The display is painted again whenever the blocks it shows change, also when it comes back from
-// beyond 100; a position whose blocks it shows already leaves it as it is. The frame is shown off
-// the screen's visible area, without activation, and the display's paints are counted.
+// The display is painted again when the blocks it shows change, also when it comes back from
+// beyond 100, at once when its last update is 50 ms ago, else at the first call after that or at
+// its thread's next paints; a position whose blocks it shows already leaves it as it is. The frame
+// is shown off the screen's visible area, without activation, and the display's paints are counted.
 HWND g_hCountedDisplay = NULL;
 int g_nDisplayPaints = 0;
 
@@ -418,18 +419,33 @@ TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
     int nBlocks = 0, cxBlock = 0, xFirst = 0;
     CProgressBlocksWnd::CalcBlocks(client.Width(), nBlocks, cxBlock, xFirst);
     ASSERT_EQ(20, nBlocks);
-    // Five positions a block: 40 and 44 show eight blocks, 45 nine.
+    // Five positions a block: 40 and 44 show eight blocks, 45 nine. Times in ms after the first
+    // call; after some calls the thread paints what waits (UpdateWindow).
+    enum { kNoPaints = -1 };
     const struct {
-        int nPos, nShown;
-        bool bPainted;
-    } steps[] = {{40, 40, true},   {40, 40, false},  {44, 44, false},  {45, 45, true}, {180, 100, true},
-                 {250, 100, false}, {100, 100, false}, {99, 99, true},  {0, 0, true},   {4, 4, false},
-                 {120, 100, true}};
+        int nPos;
+        DWORD dwAt;
+        int nShown;
+        bool bPainted;      // in the call
+        int nPaintedAfter;  // by the thread's paints after it (0, 1 or kNoPaints: none asked)
+    } steps[] = {
+        {40, 0, 40, true, 0},             {40, 60, 40, false, 0},            {44, 61, 44, false, 0},
+        {45, 70, 45, true, 0},            {50, 80, 50, false, 1},            {180, 90, 100, false, kNoPaints},
+        {99, 95, 99, false, kNoPaints},   {99, 125, 99, true, 0},            {250, 130, 100, false, kNoPaints},
+        {100, 240, 100, true, 0},         {100, 300, 100, false, 0},         {0, 301, 0, true, 0},
+        {4, 420, 4, false, 0},            {120, 421, 100, false, 1},
+    };
+    const DWORD dwFirst = ::GetTickCount() + 100000;
     for (const auto& step : steps) {
         g_nDisplayPaints = 0;
-        m_bar.SetProgress(step.nPos);
+        pDisplay->SetPosAt(step.nPos, dwFirst + step.dwAt);
         EXPECT_EQ(step.nShown, m_bar.GetProgressPos()) << step.nPos;
-        EXPECT_EQ(step.bPainted, g_nDisplayPaints > 0) << "after " << step.nPos;
+        EXPECT_EQ(step.bPainted, g_nDisplayPaints > 0) << "after " << step.nPos << " at " << step.dwAt;
+        if (step.nPaintedAfter == kNoPaints)
+            continue;
+        g_nDisplayPaints = 0;
+        pDisplay->UpdateWindow();
+        EXPECT_EQ(step.nPaintedAfter, g_nDisplayPaints) << "paints after " << step.nPos << " at " << step.dwAt;
     }
     ::UnhookWindowsHookEx(hHook);
     m_pFrame->ShowWindow(SW_HIDE);

@@ -820,6 +820,10 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     CViewDays* pView = DayViewOfJanuary7({gone, next});
     ASSERT_NE(nullptr, pView);
     CDataController& controller = *m_controller;
+    // The deletion dispatches what waits before it deletes: a tip due by then would be the deleted
+    // entry's own, shown before the reload. The delay leaves the deletion time to come first.
+    const UINT nDelay = (UINT)oxtest::Scaled(300);
+    CViewDays::s_timings.nDataTipDelay = nDelay;
     ASSERT_EQ(IdText(Id("Zahnarzt")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
     const CRect rect = TestRect(pView->m_grid, QZ_MDAY_TEST_ITEMRECT, Var::I2(1));
     ASSERT_GE(rect.left, 0) << "the item is visible";
@@ -833,7 +837,8 @@ TEST_F(ViewsTest, AReloadForgetsTheItemUnderTheRestingMouse)
     ASSERT_EQ(IdText(Id("Besprechung")), std::string((LPCTSTR)pView->m_grid.GetItemKey(1)));
     EXPECT_GE(0, pView->m_nHoverItem);
     // Well past the data tip's delay: no balloon for "Besprechung".
-    for (int i = 0; i < 15; ++i) {
+    const DWORD dwReloaded = ::GetTickCount();
+    while (::GetTickCount() - dwReloaded < 2 * nDelay) {
         oxtest::PumpMessages();
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
     }

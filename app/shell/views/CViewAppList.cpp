@@ -30,22 +30,13 @@ int Sign(int n) { return n < 0 ? -1 : n > 0 ? 1 : 0; }
 
 } // namespace
 
-CViewAppList::CViewAppList() : CViewEntryList(IDD_VIEW_APPLIST, IDC_APPLIST_BROWSER, FALSE)
-{
-    m_hPrivateIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PRIVATE_MARK), IMAGE_ICON, 16, 16, 0);
-}
-
-CViewAppList::~CViewAppList()
-{
-    if (m_hPrivateIcon != NULL)
-        ::DestroyIcon(m_hPrivateIcon);
-}
+CViewAppList::CViewAppList() : CViewEntryList(IDD_VIEW_APPLIST, IDC_APPLIST_BROWSER, FALSE) {}
 
 CBrowserViewList* CViewAppList::CreateList(HWND hControl) { return new CBrowserViewList(hControl, TRUE, m_hWnd); }
 
 void CViewAppList::SetUpList()
 {
-    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, m_hPrivateIcon);
+    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
     CMfxString strTitles;
     strTitles.FormatId(IDS_APPLIST_TITLES, 2, BRICON_SERIESHEADER, 2, 2, BRICON_PRIVATEHEADER, 2, 2,
                        BRICON_REMINDERHEADER, 2);

@@ -11,7 +11,6 @@ protected:
     CViewAppList();
 
 public:
-    ~CViewAppList() override;
 
     enum {
         colKind, colPrivate, colReminder, colSubject, colWith, colBegin, colSeriesEnd, colDuration, colStartTime,
@@ -31,6 +30,4 @@ protected:
     LPCTSTR GetLayoutName() const override { return "ViewAppList"; }
     int& SortOrderSetting(CAppSettings& settings) const override;
     int GetDefaultSortOrder() const override { return 6; }
-
-    HICON m_hPrivateIcon;
 };

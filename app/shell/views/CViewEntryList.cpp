@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <stdlib.h>
 #include <string.h>
 
@@ -102,6 +104,17 @@ CString CViewEntryList::LayoutKey()
 {
     CDataApplication* pApp = CDataApplication::Get();
     return (pApp != NULL ? pApp->GetRegistryPath() : CString()) + kLayoutSubkey;
+}
+
+HICON CViewEntryList::ListIcon(UINT nIconId)
+{
+    static std::mutex s_lock;
+    static std::map<UINT, HICON> s_icons;
+    std::lock_guard<std::mutex> hold(s_lock);
+    HICON& hIcon = s_icons[nIconId];
+    if (hIcon == NULL)
+        hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIconId), IMAGE_ICON, 16, 16, 0);
+    return hIcon;
 }
 
 CString CViewEntryList::IconCell(int nIcon, LPCTSTR lpszText)

@@ -38,31 +38,16 @@ ON_MESSAGE(WM_BROWSE_CHECKING, OnBrowseChecking)
 ON_MESSAGE(WM_BROWSE_CHECKED, OnBrowseChecked)
 END_MESSAGE_MAP()
 
-CViewTodoList::CViewTodoList() : CViewEntryList(IDD_VIEW_TODOLIST, IDC_TODOLIST_BROWSER, TRUE)
-{
-    m_hPrivateIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PRIVATE_MARK), IMAGE_ICON, 16, 16, 0);
-    for (int i = 0; i < kPriorityIcons; ++i)
-        m_hPriorityIcons[i] = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_LIST_PRIORITY_FIRST + i),
-                                                  IMAGE_ICON, 16, 16, 0);
-}
-
-CViewTodoList::~CViewTodoList()
-{
-    if (m_hPrivateIcon != NULL)
-        ::DestroyIcon(m_hPrivateIcon);
-    for (HICON hIcon : m_hPriorityIcons)
-        if (hIcon != NULL)
-            ::DestroyIcon(hIcon);
-}
+CViewTodoList::CViewTodoList() : CViewEntryList(IDD_VIEW_TODOLIST, IDC_TODOLIST_BROWSER, TRUE) {}
 
 CBrowserViewList* CViewTodoList::CreateList(HWND hControl) { return new CBrowserTodoList(hControl, TRUE, m_hWnd); }
 
 void CViewTodoList::SetUpList()
 {
     m_pList->SetStyle(BRS_MULTISELECT | BRS_CHECKLIST);
-    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, m_hPrivateIcon);
+    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
     for (int i = 0; i < kPriorityIcons; ++i)
-        m_pList->SetIcon(kFirstPriorityIcon + i, m_hPriorityIcons[i]);
+        m_pList->SetIcon(kFirstPriorityIcon + i, ListIcon(IDI_LIST_PRIORITY_FIRST + i));
     CMfxString strTitles;
     strTitles.FormatId(IDS_TODOLIST_TITLES, 2, BRICON_DONEHEADER, 2, 2, BRICON_PRIORITYHEADER, 2, 2,
                        BRICON_PRIVATEHEADER, 2, 2, BRICON_REMINDERHEADER, 2);

@@ -12,7 +12,6 @@ protected:
     CViewTodoList();
 
 public:
-    ~CViewTodoList() override;
 
     enum {
         colDone, colPriority, colPrivate, colReminder, colSubject, colWith, colBegin, colDue, colStatus, colPercent,
@@ -40,8 +39,6 @@ protected:
     int GetDefaultSortOrder() const override { return 7; }
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
-    HICON m_hPrivateIcon;
-    HICON m_hPriorityIcons[kPriorityIcons];
     BOOL m_bSidePane = FALSE;
 
     afx_msg LRESULT OnBrowseChecking(WPARAM wParam, LPARAM lParam);
