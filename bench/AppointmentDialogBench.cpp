@@ -16,6 +16,7 @@
 #include "BenchRuns.h"
 #include "CAppSettings.h"
 #include "CAppointmentDialog.h"
+#include "CMfxSizableDialog.h"
 #include "CServedClassObject.h"
 #include "CTestDataApp.h"
 #include "CTodoDialog.h"
@@ -78,56 +79,6 @@ double OpenOnce(CDataAppointment* pRecord, BOOL bNew)
     const double dMs = (BenchNow() - t0) * 1000;
     dlg.DestroyWindow();
     return dMs;
-}
-
-// A copy of an extended dialog template without the items of the ids given; the count removed.
-std::vector<BYTE> TemplateWithout(const BYTE* pTemplate, const std::vector<DWORD>& ids, int* pRemoved)
-{
-    auto skipText = [](const BYTE* p) {
-        const WORD* w = (const WORD*)p;
-        if (*w == 0)
-            return p + 2;
-        if (*w == 0xFFFF)
-            return p + 4;
-        while (*w != 0)
-            ++w;
-        return (const BYTE*)(w + 1);
-    };
-    auto align = [](const BYTE* p, const BYTE* base) { return base + ((p - base + 3) & ~(ptrdiff_t)3); };
-    const BYTE* p = pTemplate;
-    const DWORD style = *(const DWORD*)(p + 12);
-    const WORD nItems = *(const WORD*)(p + 16);
-    p += 26;
-    p = skipText(p);
-    p = skipText(p);
-    p = skipText(p);
-    if (style & DS_SETFONT) {
-        p += 6;
-        p = skipText(p);
-    }
-    std::vector<BYTE> out(pTemplate, p);
-    int nKept = 0;
-    *pRemoved = 0;
-    for (WORD i = 0; i < nItems; ++i) {
-        p = align(p, pTemplate);
-        const BYTE* pItem = p;
-        const DWORD id = *(const DWORD*)(p + 20);
-        p += 24;
-        p = skipText(p);
-        p = skipText(p);
-        const WORD nExtra = *(const WORD*)p;
-        p += 2 + nExtra;
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
-            ++*pRemoved;
-            continue;
-        }
-        while (out.size() % 4 != 0)
-            out.push_back(0);
-        out.insert(out.end(), pItem, p);
-        ++nKept;
-    }
-    *(WORD*)(out.data() + 16) = (WORD)nKept;
-    return out;
 }
 
 } // namespace
@@ -206,21 +157,19 @@ int main()
         return dMs;
     });
 
-    // The template made into windows alone (a plain dialog), whole and without the controls of the
-    // pages not shown at first (actions, users, the information text), in turn.
+    // The template made into windows alone (a plain dialog), without and with the controls of the
+    // pages not shown at first (actions, users, the information text), which the dialog makes from
+    // templates of their own when a page is first shown, in turn.
     double wholeMs = 0, trimmedMs = 0;
-    int nRemoved = 0;
     {
-        HRSRC hRes = ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(153), (LPCSTR)RT_DIALOG);
-        const BYTE* pWhole = (const BYTE*)::LockResource(::LoadResource(AfxGetResourceHandle(), hRes));
-        std::vector<BYTE> trimmed = TemplateWithout(
-            pWhole, {1060, 1051, 1077, 1078, 41, 1084, 1082, 1083, 1080, 2190, 2189, 1071, 1090}, &nRemoved);
         std::vector<double> whole, cut;
         for (int run = 0; run < kRuns; ++run)
             for (int way = 0; way < 2; ++way) {
-                CDialog plain;
+                CMfxSizableDialog plain(153, NULL, 0);
                 const double t0 = BenchNow();
-                const BOOL bMade = plain.CreateIndirect((LPCDLGTEMPLATE)(way == 0 ? pWhole : trimmed.data()));
+                BOOL bMade = plain.Create(153);
+                if (bMade && way == 0)
+                    bMade = plain.CreateTemplateControls(154, 1079) && plain.CreateTemplateControls(155, 1079);
                 const double dMs = (BenchNow() - t0) * 1000;
                 if (bMade)
                     (way == 0 ? whole : cut).push_back(dMs);
@@ -232,9 +181,9 @@ int main()
         wholeMs = whole.empty() ? -1 : whole[whole.size() / 2];
         trimmedMs = cut.empty() ? -1 : cut[cut.size() / 2];
     }
-    printf("template 153 made into windows: whole %.1f ms, without the %d controls of the hidden pages %.1f ms "
+    printf("template 153 made into windows: with the controls of the hidden pages %.1f ms, without them %.1f ms "
            "(median of %d, in turn)\n",
-           wholeMs, nRemoved, trimmedMs, kRuns);
+           wholeMs, trimmedMs, kRuns);
 
     printf("appointment dialog, new entry: open %.1f ms (median of %d, slowest %.1f ms, goal < 300 ms)\n",
            fresh.dMedian, kRuns, fresh.dSlowest);

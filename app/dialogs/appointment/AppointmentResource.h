@@ -2,6 +2,12 @@
 #pragma once
 
 #define IDD_APPOINTMENT 153
+// The controls of the pages not shown at first, made when they are first needed (in the units of
+// the dialog they belong to): the appointment dialog's "Aktionen" and "Benutzer" pages, the to-do
+// dialog's "Benutzer" page.
+#define IDD_APPOINTMENT_ACTIONS_PAGE 154
+#define IDD_APPOINTMENT_USERS_PAGE 155
+#define IDD_TODO_USERS_PAGE 164
 
 // "Termin" page
 #define IDC_APPT_SUBJECT_LABEL 1052

@@ -197,7 +197,7 @@ void CAppointmentDialog::ApplyEndRuleToFields()
 void CAppointmentDialog::DoDataExchange(CDataExchange* pDX)
 {
     CMfxSizableDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_APPT_ACTION, m_actionCombo);
+    // (the action box is made with its page: MakeActionBox)
     DDX_Control(pDX, IDC_APPT_TABS, m_tabs);
     DDX_Control(pDX, IDC_APPT_FONT_SIZE, m_sizeCombo);
     DDX_Control(pDX, IDC_APPT_FONT_NAME, m_fontCombo);
@@ -312,9 +312,8 @@ BOOL CAppointmentDialog::OnInitDialog()
     FillFontNames();
     UpdateFormatBar();
 
+    // The users' rows; the users' list and the action box are made with their pages.
     InitUsers();
-    InitActionImages();
-    FillActions();
     OnAllDay();
 
     m_date.SetMaxDate(kMaxDate);
@@ -356,8 +355,6 @@ void CAppointmentDialog::LoadFromRecord()
     m_bPrivate = m_copy.m_bPrivate;
     m_bSeries = m_copy.m_bSeries;
     m_bRemind = m_copy.m_bRemind;
-    CheckRadioButton(IDC_APPT_RUN_AUTO, IDC_APPT_RUN_MANUAL,
-                     m_copy.m_action.m_nActionType == 1 ? IDC_APPT_RUN_MANUAL : IDC_APPT_RUN_AUTO);
     LoadSeriesFields();
     UpdateData(FALSE);
 }
@@ -552,12 +549,22 @@ void CAppointmentDialog::OnOK()
     const int nUnitSel = m_leadUnit.GetCurSel();
     result.m_nRemindSpan = (LONG)(nUnitSel >= 0 ? m_leadUnit.GetItemData(nUnitSel) : 1) * (LONG)m_nLead;
 
-    if (m_actionCombo.m_hWnd != NULL && m_actionCombo.GetCurSel() >= 0) {
-        if (CLinkedAction* pAction = GetSelectedAction()) {
-            result.m_action.m_nActionType = IsDlgButtonChecked(IDC_APPT_RUN_MANUAL) ? 1 : 0;
+    // The action as its page shows it; a page never made shows the stored one, as it would when
+    // made (the list selects it, the run mode and the parameter as stored).
+    const BOOL bActionsMade = m_actionCombo.m_hWnd != NULL;
+    if (bActionsMade ? m_actionCombo.GetCurSel() >= 0 : PageTemplate(1) == IDD_APPOINTMENT_ACTIONS_PAGE) {
+        if (CLinkedAction* pAction = bActionsMade ? GetSelectedAction() : GetStoredAction()) {
+            if (bActionsMade)
+                result.m_action.m_nActionType = IsDlgButtonChecked(IDC_APPT_RUN_MANUAL) ? 1 : 0;
+            else
+                result.m_action.m_nActionType = m_copy.m_action.m_nActionType == 1 ? 1 : 0;
             result.m_action.m_strName = pAction->m_strId;
-            if (!pAction->m_bAskForData && !pAction->m_bBinaryData && GetDlgItem(IDC_APPT_PARAM) != NULL)
-                GetDlgItemText(IDC_APPT_PARAM, result.m_action.m_strParameter);
+            if (!pAction->m_bAskForData && !pAction->m_bBinaryData) {
+                if (!bActionsMade)
+                    result.m_action.m_strParameter = GetStoredParameter();
+                else if (GetDlgItem(IDC_APPT_PARAM) != NULL)
+                    GetDlgItemText(IDC_APPT_PARAM, result.m_action.m_strParameter);
+            }
         } else {
             result.m_action.m_strName.Empty();
             result.m_action.m_strParameter.Empty();

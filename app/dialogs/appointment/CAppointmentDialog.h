@@ -12,6 +12,9 @@
 #include <afxcmn.h>
 #include <afxdisp.h>
 
+#include <utility>
+#include <vector>
+
 #include "CBrowserCheckList.h"
 #include "CCtDEdit.h"
 #include "CColorPickerCombo.h"
@@ -116,13 +119,29 @@ protected:
     void ShowTimes(int nStart, int nEnd);
     // The fields' length (end − start, when the end is after the start) becomes the kept one.
     void KeepLength();
+    // The pages not shown at first are made when they are first shown or their controls are
+    // needed: the template of the page's controls (0: the page has none of its own).
+    virtual UINT PageTemplate(int nPage) const;
+    // Makes the page's controls (hidden) once and sets them up from the record; TRUE when they
+    // exist.
+    BOOL MakePage(int nPage);
+    BOOL IsPageMade(int nPage) const { return (m_nPagesMade & (1u << nPage)) != 0; }
     // users and actions pages
     void InitUsers();
     void FillUserList(const CStringList& users, const CStringList& resources);
+    // The users' list on the page's browse control, from the rows worked out at the start.
+    void MakeUserList();
+    // The users checked on the page (as the rows were worked out while it is not made).
     void GetSelectedUsers(CStringList& list);
+    // The action box of the page: subclassed, its pictures and actions, the run mode.
+    void MakeActionBox();
     void InitActionImages();
     void FillActions();
     CLinkedAction* GetSelectedAction();
+    // The linked action the entry names, as the page selects it when it is made (NULL: none), and
+    // the parameter its field then shows.
+    CLinkedAction* GetStoredAction() const;
+    CString GetStoredParameter() const;
     void ShowPageControls(int nPage);
     // The information text of an existing entry; bPlainLink: "~" and "|" in the link's path are
     // shown as spaces.
@@ -214,6 +233,10 @@ protected:
     CDataAppointment m_copy;
     HICON m_hIcon;
     CBrowserCheckList* m_pUserList;
+    // The users page's rows (text, checked) as the dialog opens; the list shows them once made.
+    std::vector<std::pair<CString, BOOL>> m_userRows;
+    // The pages whose controls are made (bit n: page n).
+    UINT m_nPagesMade = 1;
     CImageList* m_pActionImages;
     BOOL m_bNew;
     CStringList m_selectedUsers;

@@ -205,14 +205,41 @@ LRESULT CAppointmentDialog::OnToolkitTabSelChange(WPARAM wParam, LPARAM)
     return 0;
 }
 
+UINT CAppointmentDialog::PageTemplate(int nPage) const
+{
+    return nPage == 1 ? IDD_APPOINTMENT_ACTIONS_PAGE : nPage == 2 ? IDD_APPOINTMENT_USERS_PAGE : 0;
+}
+
+BOOL CAppointmentDialog::MakePage(int nPage)
+{
+    if (nPage < 0 || nPage >= 32 || IsPageMade(nPage))
+        return nPage >= 0 && nPage < 32;
+    const UINT nTemplate = PageTemplate(nPage);
+    if (nTemplate == 0 || m_hWnd == NULL)
+        return FALSE;
+    m_nPagesMade |= 1u << nPage;
+    // (before the tab control, as in one template with the dialog's other controls)
+    if (!CreateTemplateControls(nTemplate, IDC_APPT_TABS))
+        return FALSE;
+    if (m_pUserList == NULL && GetDlgItem(IDC_APPT_USERS) != NULL)
+        MakeUserList();
+    if (m_actionCombo.m_hWnd == NULL && GetDlgItem(IDC_APPT_ACTION) != NULL)
+        MakeActionBox();
+    return TRUE;
+}
+
 void CAppointmentDialog::ShowPageControls(int nPage)
 {
     for (int nId : kAppointmentPage)
         if (CWnd* p = GetDlgItem(nId))
             p->ShowWindow(nPage == 0 ? SW_SHOW : SW_HIDE);
-    for (int nId : kActionsPage)
-        if (CWnd* p = GetDlgItem(nId))
-            p->ShowWindow(nPage == 1 ? SW_SHOW : SW_HIDE);
+    // (the pages not made yet have nothing to show or hide)
+    if (IsPageMade(1))
+        for (int nId : kActionsPage)
+            if (CWnd* p = GetDlgItem(nId))
+                p->ShowWindow(nPage == 1 ? SW_SHOW : SW_HIDE);
+    if (!IsPageMade(2))
+        return;
     for (int nId : kNewUsersPage)
         if (CWnd* p = GetDlgItem(nId))
             p->ShowWindow(nPage == 2 && m_bNew ? SW_SHOW : SW_HIDE);
@@ -228,6 +255,8 @@ void CAppointmentDialog::OnTabSelChanged()
     const int nPage = m_tabs.m_hWnd != NULL ? m_tabs.GetCurSel() : -1;
     if (nPage < 0)
         return;
+    if (nPage > 0)
+        MakePage(nPage);
     ShowPageControls(nPage);
     if (nPage == 1) {
         const BOOL bRemind = IsDlgButtonChecked(IDC_APPT_REMIND);
@@ -263,9 +292,6 @@ CString CAppointmentDialog::BuildInfoText(BOOL bPlainLink) const
 
 void CAppointmentDialog::InitUsers()
 {
-    CWnd* pControl = GetDlgItem(IDC_APPT_USERS);
-    m_pUserList = new CBrowserCheckList(pControl != NULL ? pControl->m_hWnd : NULL, m_hWnd, NULL, TRUE);
-
     CStringList users, resources;
     CDataApplication* pApp = CDataApplication::Get();
     if (CDataUserSource* pSource = pApp != NULL ? pApp->GetUserSource() : NULL) {
@@ -284,17 +310,12 @@ void CAppointmentDialog::InitUsers()
     MfxSortStringList(users);
     MfxSortStringList(resources);
     FillUserList(users, resources);
-
-    if (!m_bNew)
-        for (int nId : {IDC_APPT_USERS, IDC_APPT_CHECK_ALL, IDC_APPT_UNCHECK_ALL})
-            if (CWnd* p = GetDlgItem(nId))
-                p->EnableWindow(FALSE);
 }
 
 void CAppointmentDialog::FillUserList(const CStringList& users, const CStringList& resources)
 {
-    CMfxWaitCursor wait;
-    // The list is filled once, when the dialog opens: it starts empty.
+    // The rows are worked out once, when the dialog opens; the list shows them once it is made.
+    m_userRows.clear();
     const CString strCurrent = GetCurrentUser();
     CString strPreselected = strCurrent;
     CAppSettings* pSettings = CDataApplication::Get() != NULL ? CDataApplication::Get()->GetSettings() : NULL;
@@ -316,26 +337,49 @@ void CAppointmentDialog::FillUserList(const CStringList& users, const CStringLis
             bChecked = strUser == strPreselected;
         else
             bChecked = strUser == m_copy.m_strUser || strUser == strResourceUser;
-        m_pUserList->AddEntry(strUser, bChecked);
+        m_userRows.emplace_back(strUser, bChecked);
     }
     for (POSITION pos = resources.GetHeadPosition(); pos != NULL;) {
         const CString strResource = resources.GetNext(pos);
         const BOOL bChecked = m_bNew ? strResource == strPreselected : strResource == m_copy.m_strUser;
-        m_pUserList->AddEntry(ResourceRow(strResource), bChecked);
+        m_userRows.emplace_back(ResourceRow(strResource), bChecked);
     }
+}
+
+void CAppointmentDialog::MakeUserList()
+{
+    CWnd* pControl = GetDlgItem(IDC_APPT_USERS);
+    if (pControl == NULL || m_pUserList != NULL)
+        return;
+    CMfxWaitCursor wait;
+    m_pUserList = new CBrowserCheckList(pControl->m_hWnd, m_hWnd, NULL, TRUE);
+    for (const auto& row : m_userRows)
+        m_pUserList->AddEntry(row.first, row.second);
+    if (!m_bNew)
+        for (int nId : {IDC_APPT_USERS, IDC_APPT_CHECK_ALL, IDC_APPT_UNCHECK_ALL})
+            if (CWnd* p = GetDlgItem(nId))
+                p->EnableWindow(FALSE);
 }
 
 void CAppointmentDialog::GetSelectedUsers(CStringList& list)
 {
     list.RemoveAll();
-    if (m_pUserList == NULL)
-        return;
-    const int nCount = m_pUserList->GetEntryCount();
-    for (int nRow = 0; nRow < nCount; ++nRow) {
-        if (!m_pUserList->IsChecked(nRow))
-            continue;
-        CString strText;
-        m_pUserList->GetEntryText(nRow, strText);
+    // The list made holds the user's choice; before, the rows as the list would show them.
+    std::vector<CString> checked;
+    if (m_pUserList != NULL) {
+        const int nCount = m_pUserList->GetEntryCount();
+        for (int nRow = 0; nRow < nCount; ++nRow)
+            if (m_pUserList->IsChecked(nRow)) {
+                CString strText;
+                m_pUserList->GetEntryText(nRow, strText);
+                checked.push_back(strText);
+            }
+    } else {
+        for (const auto& row : m_userRows)
+            if (row.second)
+                checked.push_back(row.first);
+    }
+    for (CString strText : checked) {
         strText.Remove('[');
         strText.Remove(']');
         strText.Remove(kResourceMark);
@@ -357,6 +401,16 @@ void CAppointmentDialog::OnUncheckAllUsers()
 
 // ---- the actions page ------------------------------------------------------------------------------
 
+void CAppointmentDialog::MakeActionBox()
+{
+    if (m_actionCombo.m_hWnd != NULL || !m_actionCombo.SubclassDlgItem(IDC_APPT_ACTION, this))
+        return;
+    CheckRadioButton(IDC_APPT_RUN_AUTO, IDC_APPT_RUN_MANUAL,
+                     m_copy.m_action.m_nActionType == 1 ? IDC_APPT_RUN_MANUAL : IDC_APPT_RUN_AUTO);
+    InitActionImages();
+    FillActions();
+}
+
 void CAppointmentDialog::InitActionImages()
 {
     if (m_actionCombo.m_hWnd == NULL)
@@ -364,8 +418,13 @@ void CAppointmentDialog::InitActionImages()
     const int nHighest = HighestActionPicture(GetController());
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
     m_pActionImages = new CImageList;
-    // The kept pictures, what is not made yet made now from the users list's icons.
-    if (m_pUserList != NULL && ContinueActionImages(*m_pUserList, nHighest, crBack, INT_MAX))
+    // The kept pictures, what is not made yet made now from the users list's icons (from an icon
+    // source of their own while the users page is not made).
+    const BOOL bKept = m_pUserList != NULL
+                           ? ContinueActionImages(*m_pUserList, nHighest, crBack, INT_MAX)
+                           : PrepareActionImages(INT_MAX) && g_hKeptActionImages != NULL && g_nKeptHighest == nHighest &&
+                                 g_crKeptBack == crBack && g_nKeptMade > nHighest;
+    if (bKept)
         m_pActionImages->Attach(ImageList_Duplicate(g_hKeptActionImages));
     if (m_pActionImages->GetSafeHandle() == NULL) {
         m_pActionImages->Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
@@ -426,6 +485,7 @@ void CAppointmentDialog::FillActions()
     item.lParam = 0;
     m_actionCombo.InsertItem(&item);
     int nSelect = 0;
+    CLinkedAction* pStored = GetStoredAction();
     if (CDataController* pController = GetController()) {
         pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
             int nPicture = pAction->m_nPictureId;
@@ -436,13 +496,33 @@ void CAppointmentDialog::FillActions()
             item.iImage = item.iSelectedImage = nPicture;
             item.lParam = (LPARAM)pAction;
             const int nIndex = m_actionCombo.InsertItem(&item);
-            if (!m_copy.m_action.m_strName.IsEmpty() && pAction->m_strId == m_copy.m_action.m_strName)
+            if (pAction == pStored)
                 nSelect = nIndex;
         });
     }
     m_actionCombo.SetCurSel(nSelect);
-    if (nSelect > 0 && !m_copy.m_action.m_bBinary && !m_copy.m_action.m_strParameter.IsEmpty())
-        SetDlgItemText(IDC_APPT_PARAM, m_copy.m_action.m_strParameter);
+    const CString strParameter = GetStoredParameter();
+    if (nSelect > 0 && !strParameter.IsEmpty())
+        SetDlgItemText(IDC_APPT_PARAM, strParameter);
+}
+
+CLinkedAction* CAppointmentDialog::GetStoredAction() const
+{
+    CLinkedAction* pStored = NULL;
+    CDataController* pController = GetController();
+    if (pController == NULL || m_copy.m_action.m_strName.IsEmpty())
+        return NULL;
+    // (the last of the actions with that id, as the list selects it)
+    pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
+        if (pAction->m_strId == m_copy.m_action.m_strName)
+            pStored = pAction;
+    });
+    return pStored;
+}
+
+CString CAppointmentDialog::GetStoredParameter() const
+{
+    return GetStoredAction() != NULL && !m_copy.m_action.m_bBinary ? m_copy.m_action.m_strParameter : CString();
 }
 
 CLinkedAction* CAppointmentDialog::GetSelectedAction()

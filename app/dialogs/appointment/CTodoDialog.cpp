@@ -200,14 +200,21 @@ void CTodoDialog::InitTabs()
     OnTabSelChanged();
 }
 
+UINT CTodoDialog::PageTemplate(int nPage) const { return nPage == 1 ? IDD_TODO_USERS_PAGE : 0; }
+
 void CTodoDialog::OnTabSelChanged()
 {
     const int nPage = m_tabs.m_hWnd != NULL ? m_tabs.GetCurSel() : -1;
     if (nPage < 0)
         return;
+    if (nPage > 0)
+        MakePage(nPage);
     for (int nId : kTodoPage)
         if (CWnd* p = GetDlgItem(nId))
             p->ShowWindow(nPage == 0 ? SW_SHOW : SW_HIDE);
+    // (nothing to show or hide before the users page is made)
+    if (!IsPageMade(1))
+        return;
     for (int nId : {IDC_APPT_USERS, IDC_APPT_CHECK_ALL, IDC_APPT_UNCHECK_ALL, IDC_APPT_USERS_HINT})
         if (CWnd* p = GetDlgItem(nId))
             p->ShowWindow(nPage == 1 && m_bNew ? SW_SHOW : SW_HIDE);

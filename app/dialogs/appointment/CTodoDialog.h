@@ -39,6 +39,7 @@ protected:
     void LoadFromRecord() override;
     void InitTabs() override;
     void OnTabSelChanged() override;
+    UINT PageTemplate(int nPage) const override;
 
     // The priority and state lists, filled once.
     void FillLists();

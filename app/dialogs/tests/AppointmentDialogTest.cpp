@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,9 +183,11 @@ void SelectTab(CAppointmentDialog& d, int nPage)
     d.SendMessage(WM_NOTIFY, IDC_APPT_TABS, (LPARAM)&nm);
 }
 
-// The rows of the users page: text and check mark, read from the browse control.
+// The rows of the users page: text and check mark, read from the browse control (the page shown
+// first, as the user must to see them: its controls are made when it is first shown).
 std::vector<std::pair<std::string, bool>> UserRows(CAppointmentDialog& d)
 {
+    SelectTab(d, 2);
     std::vector<std::pair<std::string, bool>> rows;
     CBrowserCheckList list(d.GetDlgItem(IDC_APPT_USERS)->m_hWnd, d.m_hWnd, NULL, TRUE);
     for (int i = 0; i < list.GetEntryCount(); ++i) {
@@ -253,6 +256,30 @@ protected:
                 row.GetAppointment(a);
                 rows.emplace_back(atol(row.FieldValue("RECORDID")), a);
             }
+        return rows;
+    }
+
+    // The stored rows' fields by name, in record order, without those that differ between two
+    // saves of the same entry (the record id, the times of creation and change).
+    std::vector<std::map<std::string, std::string>> StoredFields()
+    {
+        std::vector<std::map<std::string, std::string>> rows;
+        CTerminTable table(m_session.get(), FALSE);
+        if (table.OpenMain(m_strPath.c_str(), 0, 0) == DB_OPEN_FAILED)
+            return rows;
+        table.SetOrder(0);
+        CDbFieldMap map;
+        table.BuildFieldMap(map);
+        for (table.GoTo(0); !table.IsEof(); table.Skip(1)) {
+            std::map<std::string, std::string> fields;
+            for (int i = 0; i < map.GetCount(); ++i) {
+                const CString strName = map[i].m_strName;
+                CString strValue;
+                if (strName != "RECORDID" && strName != "L_DAT" && strName != "ERF_DAT" && table.ReadField(strName, strValue))
+                    fields[(LPCTSTR)strName] = (LPCTSTR)strValue;
+            }
+            rows.push_back(fields);
+        }
         return rows;
     }
 
@@ -465,7 +492,12 @@ TEST_F(AppointmentDialogTest, EveryCheckOfANewEntryRefusesWithItsMessageAndStore
         UINT nText;
         int nFocus;
     } cases[] = {
-        {"no user", [](CAppointmentDialog& d) { Click(d, IDC_APPT_UNCHECK_ALL); }, IDS_NO_USER_CHOSEN, 0},
+        {"no user",
+         [](CAppointmentDialog& d) {
+             SelectTab(d, 2);
+             Click(d, IDC_APPT_UNCHECK_ALL);
+         },
+         IDS_NO_USER_CHOSEN, 0},
         {"end at the start",
          [](CAppointmentDialog& d) {
              Field(d, IDC_APPT_START).SetTime(600);
@@ -480,7 +512,9 @@ TEST_F(AppointmentDialogTest, EveryCheckOfANewEntryRefusesWithItsMessageAndStore
          IDS_END_BEFORE_START, IDC_APPT_END},
         {"an action for two users",
          [](CAppointmentDialog& d) {
+             SelectTab(d, 2);
              Click(d, IDC_APPT_CHECK_ALL);
+             SelectTab(d, 1);
              d.SendDlgItemMessage(IDC_APPT_ACTION, CB_SETCURSEL, 1);
          },
          IDS_NO_RIGHT_FOR_ACTIONS, 0},
@@ -557,6 +591,7 @@ TEST_F(AppointmentDialogTest, AnActionForTheCurrentUserAloneIsAccepted)
     ASSERT_TRUE(NewAt10([](CAppointmentDialog& d) {
         SetText(d, IDC_APPT_SUBJECT, "Mit Aktion");
         Field(d, IDC_APPT_END).SetTime(660);
+        SelectTab(d, 1);
         d.SendDlgItemMessage(IDC_APPT_ACTION, CB_SETCURSEL, 1);
         Click(d, IDOK);
     }));
@@ -1013,6 +1048,7 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
     m_controller->LoadLinkedApplications();
 
     ASSERT_TRUE(NewAt10([](CAppointmentDialog& d) {
+        SelectTab(d, 1);
         CComboBoxEx* pActions = (CComboBoxEx*)d.GetDlgItem(IDC_APPT_ACTION);
         HIMAGELIST hImages = (HIMAGELIST)pActions->SendMessage(CBEM_GETIMAGELIST);
         // As many pictures as the highest sound picture number asks for (the built-in actions
@@ -1039,7 +1075,6 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
         }
         ASSERT_NE(-1, nBroken);
         ASSERT_NE(-1, nNote);
-        SelectTab(d, 1);
         EXPECT_FALSE(d.GetDlgItem(IDC_APPT_PARAM)->IsWindowVisible());
         pActions->SetCurSel(nNote);
         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APPT_ACTION, CBN_SELCHANGE), (LPARAM)pActions->m_hWnd);
@@ -1056,6 +1091,106 @@ TEST_F(AppointmentDialogTest, TheActionsPageOffersTheLinkedActionsAndStoresTheCh
     ASSERT_EQ(1u, rows.size());
     EXPECT_STREQ("NOTE", rows[0].second.m_action.m_strName);
     EXPECT_STREQ("C:\\Briefe\\Zahnarzt.txt", rows[0].second.m_action.m_strParameter);
+}
+
+// The pages not shown at first are made when they are first shown: an entry saved without showing
+// them is stored as one saved after they were shown (new appointments and to-dos, entries with
+// an action to run by hand and its parameter, and with an action no linked application offers any
+// more, which OK takes away either way).
+TEST_F(AppointmentDialogTest, AnEntrySavedWithoutItsLaterPagesShownIsStoredAsWithThem)
+{
+    const CString strNote = m_app.GetRegistryPath() + "\\Apps\\APP1\\Actions\\NOTE";
+    auto setText = [](const CString& strKey, const char* pszName, const char* pszText) {
+        HKEY hKey;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, strKey, &hKey));
+        RegSetValueExA(hKey, pszName, 0, REG_SZ, (const BYTE*)pszText, (DWORD)strlen(pszText) + 1);
+        RegCloseKey(hKey);
+    };
+    setText(strNote, "Title", "Notiz anlegen");
+    setText(strNote + "\\Field", "Label", "Datei:");
+    m_controller->LoadLinkedApplications();
+    CStringList resources;
+    resources.AddTail("Raum 1");
+    m_controller->SetResourceList(resources);
+    auto showPages = [](CAppointmentDialog& d, int nPages) {
+        for (int nPage = 1; nPage < nPages; ++nPage)
+            SelectTab(d, nPage);
+        SelectTab(d, 0);
+    };
+
+    // Rows 0 and 1: new appointments; 2 and 3: new to-dos; 4-7: appointments with the action.
+    for (bool bShow : {false, true})
+        ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+            if (bShow)
+                showPages(d, 3);
+            SetText(d, IDC_APPT_SUBJECT, "Neu");
+            Field(d, IDC_APPT_END).SetTime(660);
+            Click(d, IDOK);
+        }));
+    for (bool bShow : {false, true}) {
+        While([&](CAppointmentDialog& d) {
+            if (bShow)
+                showPages(d, 2);
+            SetText(d, IDC_APPT_SUBJECT, "Aufgabe");
+            Field(d, IDC_APPT_DATE).SetDate(Day("2026-03-10"));
+            Field(d, IDC_APPT_DUE_DATE).SetDate(Day("2026-03-12"));
+            Field(d, IDC_APPT_START).SetTime(600);
+            Click(d, IDOK);
+        });
+        m_log.SetDialogAnswers("KEEP|KEEP|KEEP");
+        ASSERT_TRUE(m_controller->NewTask());
+    }
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(NewAt10([&](CAppointmentDialog& d) {
+            SetText(d, IDC_APPT_SUBJECT, "Mit Aktion");
+            Field(d, IDC_APPT_END).SetTime(660);
+            d.CheckDlgButton(IDC_APPT_REMIND, BST_CHECKED);
+            SelectTab(d, 1);
+            CComboBoxEx* pActions = (CComboBoxEx*)d.GetDlgItem(IDC_APPT_ACTION);
+            for (int n = 0; n < pActions->GetCount(); ++n) {
+                char szText[64] = {};
+                COMBOBOXEXITEMA item = {CBEIF_TEXT, n};
+                item.pszText = szText;
+                item.cchTextMax = sizeof szText;
+                pActions->GetItem(&item);
+                if (strcmp(szText, "Notiz anlegen") == 0)
+                    pActions->SetCurSel(n);
+            }
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APPT_ACTION, CBN_SELCHANGE), (LPARAM)pActions->m_hWnd);
+            SetText(d, IDC_APPT_PARAM, "C:\\Briefe\\Zahnarzt.txt");
+            d.CheckRadioButton(IDC_APPT_RUN_AUTO, IDC_APPT_RUN_MANUAL, IDC_APPT_RUN_MANUAL);
+            Click(d, IDOK);
+        }));
+    auto rows = Rows();
+    ASSERT_EQ(8u, rows.size());
+    ASSERT_STREQ("NOTE", rows[4].second.m_action.m_strName);
+    // Each edited: the first of a pair without its pages shown, the second after showing them;
+    // the last pair after the action was taken away from the linked application.
+    for (size_t nRow = 4; nRow < 8; ++nRow) {
+        if (nRow == 6) {
+            ::RegDeleteTreeA(HKEY_CURRENT_USER, strNote);
+            m_controller->LoadLinkedApplications();
+        }
+        EXPECT_EQ(IDOK, Edit(rows[nRow].first, [&](CAppointmentDialog& d) {
+            if (nRow % 2 == 1)
+                showPages(d, 3);
+            SetText(d, IDC_APPT_SUBJECT, "Ge\xE4ndert");
+            Click(d, IDOK);
+        })) << nRow;
+    }
+
+    const auto fields = StoredFields();
+    ASSERT_EQ(8u, fields.size());
+    for (size_t nRow = 0; nRow < 8; nRow += 2)
+        EXPECT_EQ(fields[nRow], fields[nRow + 1]) << "rows " << nRow << " and " << nRow + 1;
+    // (what they hold: the action kept, and taken away where it is gone)
+    rows = Rows();
+    EXPECT_STREQ(kUser, rows[0].second.m_strUser);
+    EXPECT_TRUE(rows[2].second.m_bTodo);
+    EXPECT_STREQ("NOTE", rows[4].second.m_action.m_strName);
+    EXPECT_STREQ("C:\\Briefe\\Zahnarzt.txt", rows[4].second.m_action.m_strParameter);
+    EXPECT_EQ(1, rows[4].second.m_action.m_nActionType);
+    EXPECT_STREQ("", rows[6].second.m_action.m_strName);
 }
 
 // The actions' pictures are the same in every dialog (the second dialog takes a copy of the
@@ -1087,8 +1222,9 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
         ::ReleaseDC(NULL, hScreen);
         return std::make_pair(nCount, pixels);
     };
-    // The pictures of the open dialog's action list.
+    // The pictures of the open dialog's action list (on its page, made when first shown).
     auto pictures = [&](CAppointmentDialog& d) {
+        SelectTab(d, 1);
         return picturesOf((HIMAGELIST)d.GetDlgItem(IDC_APPT_ACTION)->SendMessage(CBEM_GETIMAGELIST));
     };
     std::pair<int, std::vector<COLORREF>> first, second, third, prepared, partly;
@@ -1767,6 +1903,8 @@ TEST_F(AppointmentDialogTest, DamagedTodoValuesOpenSanely)
 TEST_F(AppointmentDialogTest, TheTodoDialogGrowsWithItsAnchorsAndKeepsItsSize)
 {
     CSize grown;
+    // the information text's right end against the tab control's, made before the growing
+    int nInfoGap = 0;
     CDataAppointment record = TodoRecord(Day("2026-03-10"), Day("2026-03-12"));
     CStringList users;
     While([&](CAppointmentDialog& d) {
@@ -1779,6 +1917,9 @@ TEST_F(AppointmentDialogTest, TheTodoDialogGrowsWithItsAnchorsAndKeepsItsSize)
         const CRect subject = rectOf(IDC_APPT_SUBJECT), notes = rectOf(IDC_APPT_NOTES), ok = rectOf(IDOK),
                     privat = rectOf(IDC_APPT_PRIVATE), due = rectOf(IDC_APPT_DUE_DATE), help = rectOf(IDC_APPT_HELP),
                     tabs = rectOf(IDC_APPT_TABS), state = rectOf(IDC_TODO_STATUS);
+        SelectTab(d, 1);
+        nInfoGap = tabs.right - rectOf(IDC_APPT_INFO).right;
+        SelectTab(d, 0);
         CRect window;
         d.GetWindowRect(window);
         d.SetWindowPos(NULL, 0, 0, window.Width() + 200, window.Height() + 150, SWP_NOMOVE | SWP_NOZORDER);
@@ -1805,6 +1946,11 @@ TEST_F(AppointmentDialogTest, TheTodoDialogGrowsWithItsAnchorsAndKeepsItsSize)
         reopened = window.Size();
         SelectTab(d, 1);
         EXPECT_TRUE(d.GetDlgItem(IDC_APPT_INFO)->IsWindowVisible());
+        // (the page is made in the grown dialog: placed by its anchors as if grown with it)
+        CRect tabs, info;
+        d.GetDlgItem(IDC_APPT_TABS)->GetWindowRect(tabs);
+        d.GetDlgItem(IDC_APPT_INFO)->GetWindowRect(info);
+        EXPECT_EQ(nInfoGap, tabs.right - info.right);
         Shot(d, "existing-benutzer", "todo-dialog");
         d.EndDialog(IDCANCEL);
     });

@@ -1,5 +1,9 @@
 #include "CMfxSizableDialog.h"
 
+#include <string.h>
+
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CMfxSizableDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(CMfxSizableDialog, CDialog)
@@ -26,14 +30,167 @@ BOOL CMfxSizableDialog::OnInitDialog()
     for (int i = 0; i < m_nAnchors; ++i) {
         HWND hControl = NULL;
         GetDlgItem(m_pAnchors[i].nID, &hControl);
-        if (hControl == NULL)
-            continue;
-        RECT rect;
-        ::GetWindowRect(hControl, &rect);
-        ::MapWindowPoints(NULL, m_hWnd, (LPPOINT)&rect, 2);
-        m_pAnchors[i].rect = rect;
+        if (hControl != NULL)
+            RecordAnchor(i, hControl);
     }
     CDialog::OnInitDialog();
+    return TRUE;
+}
+
+void CMfxSizableDialog::RecordAnchor(int nAnchor, HWND hControl)
+{
+    RECT rect;
+    ::GetWindowRect(hControl, &rect);
+    ::MapWindowPoints(NULL, m_hWnd, (LPPOINT)&rect, 2);
+    m_pAnchors[nAnchor].rect = rect;
+}
+
+RECT CMfxSizableDialog::AnchoredRect(int nAnchor, int dx, int dy) const
+{
+    const MfxResizeAnchor& a = m_pAnchors[nAnchor];
+    RECT rect;
+    rect.left = a.rect.left + dx * a.nMoveX / 100;
+    rect.top = a.rect.top + dy * a.nMoveY / 100;
+    rect.right = rect.left + a.rect.right - a.rect.left + dx * a.nGrowX / 100;
+    rect.bottom = rect.top + a.rect.bottom - a.rect.top + dy * a.nGrowY / 100;
+    return rect;
+}
+
+namespace {
+
+// A template's fields are WORDs and DWORDs, not always aligned to their size.
+WORD TemplateWord(const BYTE* p)
+{
+    WORD w;
+    memcpy(&w, p, sizeof w);
+    return w;
+}
+
+DWORD TemplateDword(const BYTE* p)
+{
+    DWORD dw;
+    memcpy(&dw, p, sizeof dw);
+    return dw;
+}
+
+// A name or ordinal field as the ANSI dialog manager passes it on: the string in the ANSI code
+// page, or a predefined control class by its ordinal; pNext is set past the field.
+CString TemplateName(const BYTE* p, const BYTE** pNext, BOOL bClass)
+{
+    const WORD w = TemplateWord(p);
+    if (w == 0xFFFF) {
+        *pNext = p + 4;
+        static const char* const kClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+        const WORD nOrdinal = TemplateWord(p + 2);
+        if (bClass && nOrdinal >= 0x80 && nOrdinal <= 0x85)
+            return kClasses[nOrdinal - 0x80];
+        CString strOrdinal;
+        strOrdinal.Format("#%u", nOrdinal);
+        return strOrdinal;
+    }
+    std::vector<wchar_t> text;
+    for (; TemplateWord(p) != 0; p += 2)
+        text.push_back((wchar_t)TemplateWord(p));
+    *pNext = p + 2;
+    text.push_back(0);
+    const int nBytes = ::WideCharToMultiByte(CP_ACP, 0, text.data(), -1, NULL, 0, NULL, NULL);
+    std::vector<char> ansi(nBytes > 0 ? nBytes : 1, 0);
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), -1, ansi.data(), (int)ansi.size(), NULL, NULL);
+    return CString(ansi.data());
+}
+
+const BYTE* AlignedToDword(const BYTE* p, const BYTE* pBase) { return pBase + ((p - pBase + 3) & ~(ptrdiff_t)3); }
+
+} // namespace
+
+BOOL CMfxSizableDialog::CreateTemplateControls(UINT nIDTemplate, int nBeforeID)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hResource = ::FindResourceA(hInst, MAKEINTRESOURCEA(nIDTemplate), (LPCSTR)RT_DIALOG);
+    if (hResource == NULL) {
+        hInst = AfxGetInstanceHandle();
+        hResource = ::FindResourceA(hInst, MAKEINTRESOURCEA(nIDTemplate), (LPCSTR)RT_DIALOG);
+    }
+    HGLOBAL hData = hResource != NULL ? ::LoadResource(hInst, hResource) : NULL;
+    const BYTE* pBase = hData != NULL ? (const BYTE*)::LockResource(hData) : NULL;
+    // (the extended form only, as the resource compiler writes a DIALOGEX)
+    if (pBase == NULL || TemplateWord(pBase) != 1 || TemplateWord(pBase + 2) != 0xFFFF)
+        return FALSE;
+    const DWORD dwStyle = TemplateDword(pBase + 12);
+    const int nItems = TemplateWord(pBase + 16);
+    const BYTE* p = pBase + 26;
+    TemplateName(p, &p, FALSE); // menu
+    TemplateName(p, &p, FALSE); // class
+    TemplateName(p, &p, FALSE); // caption
+    if (dwStyle & (DS_SETFONT | DS_SHELLFONT)) {
+        p += 6; // size, weight, italic, character set
+        TemplateName(p, &p, FALSE);
+    }
+
+    // The dialog's units: what the dialog manager made the template's controls with.
+    RECT units = {0, 0, 4, 8};
+    MapDialogRect(&units);
+    const HFONT hFont = (HFONT)SendMessage(WM_GETFONT);
+    // Each control goes after the one made before it, the first one after the control before
+    // nBeforeID (first of all when there is none); without nBeforeID each goes to the end.
+    HWND hBefore = NULL;
+    GetDlgItem(nBeforeID, &hBefore);
+    HWND hAfter = HWND_BOTTOM;
+    if (hBefore != NULL) {
+        hAfter = ::GetWindow(hBefore, GW_HWNDPREV);
+        if (hAfter == NULL)
+            hAfter = HWND_TOP;
+    }
+    const RECT& r0 = m_rectInitialClient;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int dx = r0.right > r0.left ? client.right - (r0.right - r0.left) : 0;
+    const int dy = r0.bottom > r0.top ? client.bottom - (r0.bottom - r0.top) : 0;
+
+    for (int i = 0; i < nItems; ++i) {
+        p = AlignedToDword(p, pBase);
+        const DWORD dwItemExStyle = TemplateDword(p + 4);
+        const DWORD dwItemStyle = TemplateDword(p + 8);
+        const int x = (short)TemplateWord(p + 12), y = (short)TemplateWord(p + 14);
+        const int cx = (short)TemplateWord(p + 16), cy = (short)TemplateWord(p + 18);
+        const int nID = (int)TemplateDword(p + 20);
+        p += 24;
+        const CString strClass = TemplateName(p, &p, TRUE);
+        const CString strText = TemplateName(p, &p, FALSE);
+        const WORD cbExtra = TemplateWord(p);
+        const void* pExtra = cbExtra != 0 ? p : NULL;
+        p += 2 + cbExtra;
+        // (as the dialog manager: a child that tells its parent nothing of its making, and a
+        // border drawn as the sunken edge of the three-dimensional look)
+        DWORD dwExStyleMade = dwItemExStyle | WS_EX_NOPARENTNOTIFY;
+        DWORD dwStyleMade = (dwItemStyle & ~WS_POPUP) | WS_CHILD;
+        if (dwStyleMade & WS_BORDER) {
+            dwStyleMade &= ~WS_BORDER;
+            dwExStyleMade |= WS_EX_CLIENTEDGE;
+        }
+        HWND hControl = ::CreateWindowExA(dwExStyleMade, strClass, strText, dwStyleMade,
+                                          ::MulDiv(x, units.right, 4), ::MulDiv(y, units.bottom, 8),
+                                          ::MulDiv(cx, units.right, 4), ::MulDiv(cy, units.bottom, 8), m_hWnd,
+                                          (HMENU)(INT_PTR)nID, hInst, (LPVOID)pExtra);
+        if (hControl == NULL)
+            return FALSE;
+        if (hFont != NULL)
+            ::SendMessageA(hControl, WM_SETFONT, (WPARAM)hFont, 0);
+        ::SetWindowPos(hControl, hAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (hBefore != NULL)
+            hAfter = hControl;
+        // Anchored as if it had been there from the start, then placed for the present size.
+        for (int a = 0; a < m_nAnchors; ++a) {
+            if (m_pAnchors[a].nID != nID)
+                continue;
+            RecordAnchor(a, hControl);
+            if (dx != 0 || dy != 0) {
+                const RECT rect = AnchoredRect(a, dx, dy);
+                ::SetWindowPos(hControl, NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+    }
     return TRUE;
 }
 
@@ -67,16 +224,13 @@ void CMfxSizableDialog::OnSize(UINT nType, int cx, int cy)
     const int dy = cy - h0;
     HDWP hdwp = ::BeginDeferWindowPos(m_nAnchors);
     for (int i = 0; i < m_nAnchors && hdwp != NULL; ++i) {
-        const MfxResizeAnchor& a = m_pAnchors[i];
         HWND hControl = NULL;
-        GetDlgItem(a.nID, &hControl);
+        GetDlgItem(m_pAnchors[i].nID, &hControl);
         if (hControl == NULL)
             continue;
-        const int left = a.rect.left + dx * a.nMoveX / 100;
-        const int top = a.rect.top + dy * a.nMoveY / 100;
-        const int width = a.rect.right - a.rect.left + dx * a.nGrowX / 100;
-        const int height = a.rect.bottom - a.rect.top + dy * a.nGrowY / 100;
-        hdwp = ::DeferWindowPos(hdwp, hControl, NULL, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT rect = AnchoredRect(i, dx, dy);
+        hdwp = ::DeferWindowPos(hdwp, hControl, NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (hdwp != NULL)
         ::EndDeferWindowPos(hdwp);

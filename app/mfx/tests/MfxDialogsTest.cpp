@@ -259,6 +259,121 @@ TEST_F(MfxDialogs, HiddenSizableDialogStaysHiddenWhenSized)
     dlg.DestroyWindow();
 }
 
+// Controls made later from a page template of their own come out as the dialog manager makes
+// them in one template: the same classes, styles, texts, font and keyboard order, and, in a dialog
+// grown before, the places their anchors give (also when it is sized back).
+MfxResizeAnchor g_lateWholeAnchors[] = {
+    {IDC_LATE_EDIT, 0, 0, 100, 0, {}}, {IDC_LATE_PARAM, 0, 0, 100, 0, {}},
+    {IDC_LATE_EX, 50, 0, 50, 0, {}},   {IDC_LATE_OK, 100, 100, 0, 0, {}},
+};
+MfxResizeAnchor g_lateMainAnchors[] = {
+    {IDC_LATE_EDIT, 0, 0, 100, 0, {}}, {IDC_LATE_PARAM, 0, 0, 100, 0, {}},
+    {IDC_LATE_EX, 50, 0, 50, 0, {}},   {IDC_LATE_OK, 100, 100, 0, 0, {}},
+};
+
+struct ChildLook {
+    int nID;
+    std::string strClass, strText;
+    DWORD dwStyle, dwExStyle;
+    RECT rect;
+    LOGFONTA font;
+};
+
+std::vector<ChildLook> Children(HWND hDlg)
+{
+    std::vector<ChildLook> children;
+    for (HWND h = ::GetWindow(hDlg, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        ChildLook c = {};
+        c.nID = ::GetDlgCtrlID(h);
+        char sz[256] = "";
+        ::GetClassNameA(h, sz, sizeof sz);
+        c.strClass = sz;
+        ::GetWindowTextA(h, sz, sizeof sz);
+        c.strText = sz;
+        c.dwStyle = (DWORD)::GetWindowLongA(h, GWL_STYLE);
+        c.dwExStyle = (DWORD)::GetWindowLongA(h, GWL_EXSTYLE);
+        c.rect = ChildRect(hDlg, c.nID);
+        ::GetObjectA((HFONT)::SendMessageA(h, WM_GETFONT, 0, 0), sizeof c.font, &c.font);
+        children.push_back(c);
+    }
+    return children;
+}
+
+void ExpectSameChildren(HWND hWhole, HWND hLate, const char* pszWhen)
+{
+    const std::vector<ChildLook> whole = Children(hWhole), late = Children(hLate);
+    ASSERT_EQ(whole.size(), late.size()) << pszWhen;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const ChildLook &w = whole[i], &l = late[i];
+        EXPECT_EQ(w.nID, l.nID) << pszWhen << ": child " << i << " in the keyboard order";
+        EXPECT_EQ(w.strClass, l.strClass) << pszWhen << ": " << w.nID;
+        EXPECT_EQ(w.strText, l.strText) << pszWhen << ": " << w.nID;
+        EXPECT_EQ(w.dwStyle, l.dwStyle) << pszWhen << ": " << w.nID;
+        EXPECT_EQ(w.dwExStyle, l.dwExStyle) << pszWhen << ": " << w.nID;
+        EXPECT_TRUE(SameRect(w.rect, l.rect)) << pszWhen << ": " << w.nID << " at " << l.rect.left << "," << l.rect.top
+                                              << " " << l.rect.right - l.rect.left << " x " << l.rect.bottom - l.rect.top
+                                              << " instead of " << w.rect.left << "," << w.rect.top << " "
+                                              << w.rect.right - w.rect.left << " x " << w.rect.bottom - w.rect.top;
+        EXPECT_EQ(0, memcmp(&w.font, &l.font, sizeof w.font)) << pszWhen << ": " << w.nID << " font " << l.font.lfFaceName;
+    }
+}
+
+TEST_F(MfxDialogs, ControlsMadeLaterFromAPageTemplateAreMadeAsTheDialogManagerMakesThem)
+{
+    CMfxSizableDialog whole(IDD_MFX_LATE_WHOLE, g_lateWholeAnchors, 4);
+    CMfxSizableDialog late(IDD_MFX_LATE_MAIN, g_lateMainAnchors, 4);
+    ASSERT_TRUE(whole.Create(IDD_MFX_LATE_WHOLE));
+    ASSERT_TRUE(late.Create(IDD_MFX_LATE_MAIN));
+    const SIZE s0 = ClientSize(whole.m_hWnd);
+    ASSERT_EQ(s0.cx, ClientSize(late.m_hWnd).cx);
+    for (HWND h : {whole.m_hWnd, late.m_hWnd})
+        SetClientSize(h, s0.cx + 61, s0.cy + 30);
+    EXPECT_EQ(nullptr, late.GetDlgItem(IDC_LATE_EX));
+    ASSERT_TRUE(late.CreateTemplateControls(IDD_MFX_LATE_PAGE, IDC_LATE_OK));
+    ExpectSameChildren(whole.m_hWnd, late.m_hWnd, "made in the grown dialog");
+    for (HWND h : {whole.m_hWnd, late.m_hWnd})
+        SetClientSize(h, s0.cx, s0.cy);
+    ExpectSameChildren(whole.m_hWnd, late.m_hWnd, "sized back");
+    RECT wholeRect;
+    ::GetWindowRect(whole.m_hWnd, &wholeRect);
+    for (HWND h : {whole.m_hWnd, late.m_hWnd}) {
+        const int x = h == whole.m_hWnd ? 20 : 30 + wholeRect.right - wholeRect.left;
+        ::SetWindowPos(h, HWND_TOP, x, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        for (int nID : {IDC_LATE_STATIC, IDC_LATE_RADIO, IDC_LATE_COMBO, IDC_LATE_PARAM, IDC_LATE_EX, IDC_LATE_FRAMED})
+            ::ShowWindow(::GetDlgItem(h, nID), SW_SHOW);
+    }
+    oxtest::PumpMessages();
+    // the keyboard's order: Tab from the edit field passes the controls made later as the others
+    for (HWND h : {whole.m_hWnd, late.m_hWnd}) {
+        std::vector<int> order;
+        HWND hNext = ::GetDlgItem(h, IDC_LATE_EDIT);
+        for (int i = 0; i < 5; ++i) {
+            hNext = ::GetNextDlgTabItem(h, hNext, FALSE);
+            order.push_back(::GetDlgCtrlID(hNext));
+        }
+        EXPECT_EQ((std::vector<int>{IDC_LATE_RADIO, IDC_LATE_COMBO, IDC_LATE_PARAM, IDC_LATE_EX, IDC_LATE_OK}), order)
+            << (h == whole.m_hWnd ? "whole" : "made later");
+    }
+    RECT both;
+    ::GetWindowRect(late.m_hWnd, &both);
+    Shot(whole.m_hWnd, "late_controls_whole_and_made_later", &both);
+    whole.DestroyWindow();
+    late.DestroyWindow();
+
+    // Without a control to go before, they go to the end; a template that is not there makes none.
+    CMfxSizableDialog appended(IDD_MFX_LATE_MAIN, g_lateMainAnchors, 4);
+    ASSERT_TRUE(appended.Create(IDD_MFX_LATE_MAIN));
+    EXPECT_FALSE(appended.CreateTemplateControls(IDD_MFX_SIZABLE + 99, 0));
+    ASSERT_TRUE(appended.CreateTemplateControls(IDD_MFX_LATE_PAGE, 0));
+    std::vector<int> ids;
+    for (const ChildLook& c : Children(appended.m_hWnd))
+        ids.push_back(c.nID);
+    EXPECT_EQ((std::vector<int>{IDC_LATE_LABEL, IDC_LATE_EDIT, IDC_LATE_OK, IDC_LATE_STATIC, IDC_LATE_RADIO, IDC_LATE_COMBO,
+                                IDC_LATE_PARAM, IDC_LATE_EX, IDC_LATE_FRAMED}),
+              ids);
+    appended.DestroyWindow();
+}
+
 // ---- CMfxDialog -----------------------------------------------------------------------------
 
 class CTestColorDialog : public CMfxModelessDlg {

@@ -8,6 +8,20 @@
 #define IDC_SIZ_NOTE 1004
 #define IDC_SIZ_MISSING 1099
 
+// One dialog whole, and the same as its main part with the rest made later from a page template.
+#define IDD_MFX_LATE_WHOLE 304
+#define IDD_MFX_LATE_MAIN 305
+#define IDD_MFX_LATE_PAGE 306
+#define IDC_LATE_LABEL 1401
+#define IDC_LATE_EDIT 1402
+#define IDC_LATE_STATIC 1403
+#define IDC_LATE_RADIO 1404
+#define IDC_LATE_COMBO 1405
+#define IDC_LATE_PARAM 1406
+#define IDC_LATE_EX 1407
+#define IDC_LATE_OK 1408
+#define IDC_LATE_FRAMED 1409
+
 #define IDD_MFX_COLORS 301
 #define IDC_COL_STATIC 1101
 #define IDC_COL_BUTTON 98
