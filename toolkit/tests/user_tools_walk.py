@@ -113,16 +113,24 @@ def visible_ids():
     return set(xdotool("search", "--onlyvisible", "--name", ""))
 
 
+def pid_of(win):
+    found = xdotool("getwindowpid", win)
+    return found[0] if found else None
+
+
 def menu_command(keys, done, what, seconds=30, menu="alt+w"):
     """"&Werkzeuge" (or the menu of the key given) opened by Alt+W and an item chosen by keys, until
     done() holds. The item's keys wait until the menu's popup window is shown (they would go to
-    the frame before it). A menu that did not open is tried again only when the display's focus
-    is seen elsewhere than on the frame (the keys went to another window), and the test says so."""
+    the frame before it): a new window of the demo's process, not one of another program (the
+    console of the tool just run may come up late and take the focus). A menu that did not open
+    is tried again only when the display's focus is seen elsewhere than on the frame (the keys
+    went to another window), and the test says so."""
     for attempt in range(3):
         activate_demo()
+        demo_pid = pid_of(demo_window())
         before = visible_ids()
         xdotool("key", menu)
-        popup = oxtest.wait_until(lambda: visible_ids() - before, timeout=10)
+        popup = oxtest.wait_until(lambda: [w for w in visible_ids() - before if pid_of(w) == demo_pid], timeout=10)
         if not popup:
             focus = xdotool("getwindowfocus")
             if focus == [demo_window()]:
