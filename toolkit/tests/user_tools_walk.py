@@ -158,12 +158,37 @@ def close_sheet():
     oxtest.require("the sheet closes", True, wait_window("Anpassen", present=False) is None)
 
 
+def tool_processes():
+    """The command processors of this test's Wine prefix still running (the tool's cmd.exe and the
+    console host Wine gives it)."""
+    prefix = [w for w in oxtest.wine() if w.startswith("WINEPREFIX=")]
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode("latin-1").lower()
+            if "cmd.exe" not in cmdline and "conhost.exe" not in cmdline:
+                continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environ = f.read().decode("latin-1").split("\0")
+        except OSError:
+            continue
+        if not prefix or prefix[0] in environ:
+            found.append(pid)
+    return found
+
+
 def run_last_tool(out_file):
     """"&Werkzeuge" > its last tool (Up from the first item or from none both reach "Anpassen...",
-    the next Up the last tool); waits for its file."""
+    the next Up the last tool); waits for its file, then for the tool's processes to end: the
+    console Wine makes for it may come up late and take the display's focus from the frame, and
+    the next keys would go there."""
     if os.path.exists(out_file):
         os.remove(out_file)
-    return menu_command(["Up", "Up", "Return"], lambda: os.path.exists(out_file), "the last tool")
+    ran = menu_command(["Up", "Up", "Return"], lambda: os.path.exists(out_file), "the last tool")
+    left = oxtest.wait_until(tool_processes, done=lambda found: not found, timeout=30)
+    check("the tool's processes ended", [], left)
+    return ran
 
 
 def end_demo(process, by_menu=False):
