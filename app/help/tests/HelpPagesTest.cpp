@@ -234,8 +234,11 @@ const std::map<DWORD, const char*> kProgramHelpIds = {
     {2400, "Vorschau"},
     {4710, "Import aus iCalendar"},      {4714, "Export nach iCalendar"},
 };
-// The dialogs of OX.exe with a help button whose help id is not their template's number.
-const std::map<WORD, DWORD> kSharedHelpIds = {{229, 157}, {230, 166}, {175, 166}};
+// The dialogs of OX.exe with a help button whose help id is not their template's number, and the
+// templates of the entry dialogs' later pages (made when the page is first shown), whose help is
+// their dialog's.
+const std::map<WORD, DWORD> kSharedHelpIds = {{229, 157}, {230, 166}, {175, 166},
+                                              {154, 153}, {155, 153}, {164, 163}};
 
 class ShippedHelp : public testing::Test {
 protected:
