@@ -1,6 +1,7 @@
 #include "COleOccManager.h"
 
 #include "AfxDispatchCall.h"
+#include "CDialogTemplateReader.h"
 
 #include <string.h>
 
@@ -8,54 +9,13 @@
 
 namespace {
 
-WORD ReadWord(const BYTE* p)
-{
-    WORD w;
-    memcpy(&w, p, sizeof(w));
-    return w;
-}
-
-DWORD ReadDword(const BYTE* p)
-{
-    DWORD dw;
-    memcpy(&dw, p, sizeof(dw));
-    return dw;
-}
-
-// Past a name or ordinal field of a template: 0 (none), 0xFFFF and an ordinal, or a string.
-const BYTE* SkipNameOrOrdinal(const BYTE* p)
-{
-    WORD w = ReadWord(p);
-    if (w == 0)
-        return p + 2;
-    if (w == 0xFFFF)
-        return p + 4;
-    while (ReadWord(p) != 0)
-        p += 2;
-    return p + 2;
-}
-
-const BYTE* AlignDword(const BYTE* p, const BYTE* pBase) { return pBase + ((p - pBase + 3) & ~(ptrdiff_t)3); }
-
-// The text of a string field, "" for none or an ordinal.
-CString FieldText(const BYTE* p)
-{
-    WORD w = ReadWord(p);
-    if (w == 0 || w == 0xFFFF)
-        return CString();
-    std::wstring strWide;
-    for (; (w = ReadWord(p)) != 0; p += 2)
-        strWide += (wchar_t)w;
-    return CString(strWide.c_str());
-}
-
 // The CLSID of an item whose class is a "{...}" string.
 BOOL ItemClassId(const BYTE* pClass, CLSID* pClsid)
 {
-    if (ReadWord(pClass) != L'{')
+    if (CDialogTemplateReader::ReadWord(pClass) != L'{')
         return FALSE;
     std::wstring strWide;
-    for (WORD w; (w = ReadWord(pClass)) != 0; pClass += 2)
+    for (WORD w; (w = CDialogTemplateReader::ReadWord(pClass)) != 0; pClass += 2)
         strWide += (wchar_t)w;
     return SUCCEEDED(::CLSIDFromString(strWide.c_str(), pClsid));
 }
@@ -95,61 +55,29 @@ BOOL COleOccManager::SplitDialogTemplate(LPCDLGTEMPLATE lpTemplate, _AFX_OCC_DIA
     if (lpTemplate == NULL)
         return FALSE;
     const BYTE* pBase = (const BYTE*)lpTemplate;
-    BOOL bEx = ReadWord(pBase) == 1 && ReadWord(pBase + 2) == 0xFFFF;
-    DWORD dwStyle = bEx ? ReadDword(pBase + 12) : ReadDword(pBase);
-    size_t nCountOffset = bEx ? 16 : 8;
-    int nItems = ReadWord(pBase + nCountOffset);
-    const BYTE* p = pBase + (bEx ? 26 : 18);
-    p = SkipNameOrOrdinal(p); // menu
-    p = SkipNameOrOrdinal(p); // class
-    p = SkipNameOrOrdinal(p); // caption
-    if (dwStyle & DS_SETFONT) {
-        p += bEx ? 6 : 2; // size (weight, italic, character set)
-        p = SkipNameOrOrdinal(p);
-    }
-    const BYTE* pHeaderEnd = AlignDword(p, pBase);
+    CDialogTemplateReader reader(lpTemplate);
+    const size_t nCountOffset = reader.GetCountOffset();
+    const int nItems = reader.GetItemCount();
+    const BYTE* pHeaderEnd = reader.GetHeaderEnd();
 
     struct Span {
         const BYTE* pStart;
         const BYTE* pEnd;
     };
     std::vector<Span> keep;
-    p = pHeaderEnd;
-    for (int i = 0; i < nItems; i++) {
-        p = AlignDword(p, pBase);
-        const BYTE* pItem = p;
+    CDialogTemplateReader::Item read;
+    for (int i = 0; reader.NextItem(read); i++) {
         _AFX_OCC_DIALOG_INFO::Item item;
         item.nIndex = i;
-        if (bEx) {
-            item.dwExStyle = ReadDword(p + 4);
-            item.dwStyle = ReadDword(p + 8);
-            item.rect.left = (short)ReadWord(p + 12);
-            item.rect.top = (short)ReadWord(p + 14);
-            item.rect.right = item.rect.left + (short)ReadWord(p + 16);
-            item.rect.bottom = item.rect.top + (short)ReadWord(p + 18);
-            item.nID = ReadDword(p + 20);
-            p += 24;
-        } else {
-            item.dwStyle = ReadDword(p);
-            item.dwExStyle = ReadDword(p + 4);
-            item.rect.left = (short)ReadWord(p + 8);
-            item.rect.top = (short)ReadWord(p + 10);
-            item.rect.right = item.rect.left + (short)ReadWord(p + 12);
-            item.rect.bottom = item.rect.top + (short)ReadWord(p + 14);
-            item.nID = ReadWord(p + 16);
-            p += 18;
-        }
-        const BYTE* pClass = p;
-        p = SkipNameOrOrdinal(p);
-        const BYTE* pText = p;
-        p = SkipNameOrOrdinal(p);
-        WORD cbExtra = ReadWord(p);
-        p += 2 + cbExtra;
-        if (ItemClassId(pClass, &item.clsid)) {
-            item.strText = FieldText(pText);
+        item.dwStyle = read.dwStyle;
+        item.dwExStyle = read.dwExStyle;
+        item.rect = read.rect;
+        item.nID = read.nID;
+        if (ItemClassId(read.pClass, &item.clsid)) {
+            item.strText = CDialogTemplateReader::FieldText(read.pText);
             pInfo->items.push_back(item);
         } else {
-            keep.push_back({pItem, p});
+            keep.push_back({read.pStart, read.pEnd});
         }
     }
     pInfo->nTemplateItems = nItems;

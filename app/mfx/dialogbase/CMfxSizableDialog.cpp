@@ -1,8 +1,6 @@
 #include "CMfxSizableDialog.h"
 
-#include <string.h>
-
-#include <vector>
+#include "CDialogTemplateReader.h"
 
 IMPLEMENT_DYNAMIC(CMfxSizableDialog, CDialog)
 
@@ -58,48 +56,21 @@ RECT CMfxSizableDialog::AnchoredRect(int nAnchor, int dx, int dy) const
 
 namespace {
 
-// A template's fields are WORDs and DWORDs, not always aligned to their size.
-WORD TemplateWord(const BYTE* p)
+// A class or text field of an item as the ANSI dialog manager passes it on: a predefined control
+// class by its ordinal, another ordinal as "#<number>" (a static's icon by its resource number),
+// else the string in the ANSI code page.
+CString ItemField(const BYTE* pField, BOOL bClass)
 {
-    WORD w;
-    memcpy(&w, p, sizeof w);
-    return w;
+    static const char* const kClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+    if (CDialogTemplateReader::ReadWord(pField) != 0xFFFF)
+        return CDialogTemplateReader::FieldText(pField);
+    const WORD nOrdinal = CDialogTemplateReader::FieldOrdinal(pField);
+    if (bClass && nOrdinal >= 0x80 && nOrdinal <= 0x85)
+        return kClasses[nOrdinal - 0x80];
+    CString strOrdinal;
+    strOrdinal.Format("#%u", nOrdinal);
+    return strOrdinal;
 }
-
-DWORD TemplateDword(const BYTE* p)
-{
-    DWORD dw;
-    memcpy(&dw, p, sizeof dw);
-    return dw;
-}
-
-// A name or ordinal field as the ANSI dialog manager passes it on: the string in the ANSI code
-// page, or a predefined control class by its ordinal; pNext is set past the field.
-CString TemplateName(const BYTE* p, const BYTE** pNext, BOOL bClass)
-{
-    const WORD w = TemplateWord(p);
-    if (w == 0xFFFF) {
-        *pNext = p + 4;
-        static const char* const kClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
-        const WORD nOrdinal = TemplateWord(p + 2);
-        if (bClass && nOrdinal >= 0x80 && nOrdinal <= 0x85)
-            return kClasses[nOrdinal - 0x80];
-        CString strOrdinal;
-        strOrdinal.Format("#%u", nOrdinal);
-        return strOrdinal;
-    }
-    std::vector<wchar_t> text;
-    for (; TemplateWord(p) != 0; p += 2)
-        text.push_back((wchar_t)TemplateWord(p));
-    *pNext = p + 2;
-    text.push_back(0);
-    const int nBytes = ::WideCharToMultiByte(CP_ACP, 0, text.data(), -1, NULL, 0, NULL, NULL);
-    std::vector<char> ansi(nBytes > 0 ? nBytes : 1, 0);
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), -1, ansi.data(), (int)ansi.size(), NULL, NULL);
-    return CString(ansi.data());
-}
-
-const BYTE* AlignedToDword(const BYTE* p, const BYTE* pBase) { return pBase + ((p - pBase + 3) & ~(ptrdiff_t)3); }
 
 } // namespace
 
@@ -112,20 +83,11 @@ BOOL CMfxSizableDialog::CreateTemplateControls(UINT nIDTemplate, int nBeforeID)
         hResource = ::FindResourceA(hInst, MAKEINTRESOURCEA(nIDTemplate), (LPCSTR)RT_DIALOG);
     }
     HGLOBAL hData = hResource != NULL ? ::LoadResource(hInst, hResource) : NULL;
-    const BYTE* pBase = hData != NULL ? (const BYTE*)::LockResource(hData) : NULL;
+    const void* pTemplate = hData != NULL ? ::LockResource(hData) : NULL;
     // (the extended form only, as the resource compiler writes a DIALOGEX)
-    if (pBase == NULL || TemplateWord(pBase) != 1 || TemplateWord(pBase + 2) != 0xFFFF)
+    CDialogTemplateReader reader(pTemplate);
+    if (pTemplate == NULL || !reader.IsExtended())
         return FALSE;
-    const DWORD dwStyle = TemplateDword(pBase + 12);
-    const int nItems = TemplateWord(pBase + 16);
-    const BYTE* p = pBase + 26;
-    TemplateName(p, &p, FALSE); // menu
-    TemplateName(p, &p, FALSE); // class
-    TemplateName(p, &p, FALSE); // caption
-    if (dwStyle & (DS_SETFONT | DS_SHELLFONT)) {
-        p += 6; // size, weight, italic, character set
-        TemplateName(p, &p, FALSE);
-    }
 
     // The dialog's units: what the dialog manager made the template's controls with.
     RECT units = {0, 0, 4, 8};
@@ -147,19 +109,16 @@ BOOL CMfxSizableDialog::CreateTemplateControls(UINT nIDTemplate, int nBeforeID)
     const int dx = r0.right > r0.left ? client.right - (r0.right - r0.left) : 0;
     const int dy = r0.bottom > r0.top ? client.bottom - (r0.bottom - r0.top) : 0;
 
-    for (int i = 0; i < nItems; ++i) {
-        p = AlignedToDword(p, pBase);
-        const DWORD dwItemExStyle = TemplateDword(p + 4);
-        const DWORD dwItemStyle = TemplateDword(p + 8);
-        const int x = (short)TemplateWord(p + 12), y = (short)TemplateWord(p + 14);
-        const int cx = (short)TemplateWord(p + 16), cy = (short)TemplateWord(p + 18);
-        const int nID = (int)TemplateDword(p + 20);
-        p += 24;
-        const CString strClass = TemplateName(p, &p, TRUE);
-        const CString strText = TemplateName(p, &p, FALSE);
-        const WORD cbExtra = TemplateWord(p);
-        const void* pExtra = cbExtra != 0 ? p : NULL;
-        p += 2 + cbExtra;
+    CDialogTemplateReader::Item item;
+    while (reader.NextItem(item)) {
+        const DWORD dwItemExStyle = item.dwExStyle;
+        const DWORD dwItemStyle = item.dwStyle;
+        const int x = item.rect.left, y = item.rect.top;
+        const int cx = item.rect.right - item.rect.left, cy = item.rect.bottom - item.rect.top;
+        const int nID = (int)item.nID;
+        const CString strClass = ItemField(item.pClass, TRUE);
+        const CString strText = ItemField(item.pText, FALSE);
+        const void* pExtra = item.pExtra;
         // (as the dialog manager: a child that tells its parent nothing of its making, and a
         // border drawn as the sunken edge of the three-dimensional look)
         DWORD dwExStyleMade = dwItemExStyle | WS_EX_NOPARENTNOTIFY;
