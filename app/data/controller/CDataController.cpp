@@ -176,9 +176,11 @@ void CDataController::RunFirstLoad()
     // A controller that ends meanwhile has stopped the polling for good.
     if (!m_bStop)
         m_pTimers->StartPolling(m_nTimerJob);
-    ::InterlockedDecrement(&m_nReloading);
+    // Done before it stops counting as a pass: whoever waited for the passes to end (EnterBusy)
+    // finds the load done.
     ::InterlockedExchange(&m_bFirstLoadDone, TRUE);
     ::SetEvent(m_hFirstLoadDone);
+    ::InterlockedDecrement(&m_nReloading);
     if (::GetThreadPriority(hThread) != nPriority)
         ::SetThreadPriority(hThread, nPriority);
 }
