@@ -144,11 +144,12 @@ class Station:
         return self.line()
 
     def close(self):
+        """"quit": the station ends, and without a crash (exit code 0)."""
         try:
             self.run("quit")
-            self.process.wait(timeout=60)
-        except Exception:
-            self.process.kill()
+        except OSError:
+            pass  # (a station that ended before: its exit code tells how)
+        oxtest.ended(self.process, "the other station's quit", timeout=60)
 
 
 def boxes(ctl_log):

@@ -100,11 +100,9 @@ def start_ox(folder, where):
 
 
 def end_ox(process):
+    """"Datei > Beenden": OX ends, and without a crash (exit code 0)."""
     check("Datei > Beenden", "ended 1", probe("exit"))
-    try:
-        process.wait(timeout=oxtest.scaled(30))
-    except subprocess.TimeoutExpired:
-        process.kill()
+    oxtest.ended(process, "Datei > Beenden")
 
 
 def new_entry(folder, data):

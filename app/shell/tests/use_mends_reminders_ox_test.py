@@ -75,6 +75,21 @@ def pane():
     return answer[len("pane="):] if answer.startswith("pane=") else answer
 
 
+def taken_in(data):
+    """How many due reminders the main frame has taken in (each plays its sound event)."""
+    return len([line for line in oxtest.file_lines(data + "-sounds.log")
+                if line.startswith("OX_Erinnerung")])
+
+
+def collective_captions():
+    found = subprocess.run(["xdotool", "search", "--name", "Erinnerung"], stdout=subprocess.PIPE, text=True).stdout
+    names = []
+    for window in found.split():
+        names.append(subprocess.run(["xdotool", "getwindowname", window], stdout=subprocess.PIPE,
+                                    text=True).stdout.strip())
+    return names
+
+
 def start_ox(folder, data, multi):
     """OX on the data directory, the reminders in one window each or in the collective one, the
     appointment list shown."""
@@ -87,6 +102,7 @@ def start_ox(folder, data, multi):
     set_setting("PackOnStart", "REG_DWORD", 0)
     set_setting("MultiReminderDlg", "REG_DWORD", 1 if multi else 0)
     set_setting("ReminderToFront", "REG_DWORD", 1)
+    os.environ["OX_TEST_SOUND_LOG"] = oxtest.winpath(data + "-sounds.log")
     process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     require("window shows", "window 1", probe("wait"))
@@ -95,8 +111,9 @@ def start_ox(folder, data, multi):
 
 
 def end_ox(process):
+    """"Datei > Beenden": OX ends, and without a crash (exit code 0)."""
     check("Datei > Beenden", "ended 1", probe("exit"))
-    process.wait(timeout=oxtest.scaled(30))
+    oxtest.ended(process, "Datei > Beenden")
 
 
 def one_reminder(folder):
@@ -140,11 +157,16 @@ def many_reminders(folder):
     require("the fixture's entries", "many %d" % COUNT, written.strip())
     process = start_ox(folder, data, True)
     try:
+        started = time.monotonic()
         listed = oxtest.wait_until(lambda: rprobe("count", caption(COUNT)), expected="count 1", timeout=240)
+        print("the frame took in %d reminders in %.0f s" % (taken_in(data), time.monotonic() - started), flush=True)
         if listed != "count 1":
+            # Late or lost: the frame's count of reminders taken in (its sound events), now and
+            # after a further wait, and what the collective window's caption says.
             shot("reminders-not-all")
-            print("collective windows: %s" % subprocess.run(
-                ["xdotool", "search", "--name", "Erinnerung"], stdout=subprocess.PIPE).stdout, flush=True)
+            late = oxtest.wait_until(lambda: taken_in(data), expected=COUNT, timeout=120)
+            print("after a further wait: %d taken in; collective windows: %s" % (late, collective_captions()),
+                  flush=True)
         require("the collective window lists all", "count 1", listed)
         check("every row with its bell", COUNT,
               oxtest.wait_until(bells, expected=COUNT, timeout=60))
