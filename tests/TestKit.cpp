@@ -373,4 +373,26 @@ std::string StepDays::Text(const char* pszFormat) const
     return begun == today ? begun : begun + " or " + today;
 }
 
+int ServeOrRun(int argc, char** argv, int (*command)(int, char**))
+{
+    if (argc != 2 || strcmp(argv[1], "serve") != 0)
+        return command(argc, argv);
+    static char line[8192];
+    while (fgets(line, sizeof line, stdin) != NULL) {
+        line[strcspn(line, "\r\n")] = '\0';
+        std::vector<char*> args = {argv[0]};
+        for (char* word = line; word != NULL;) {
+            char* tab = strchr(word, '\t');
+            if (tab != NULL)
+                *tab = '\0';
+            args.push_back(word);
+            word = tab != NULL ? tab + 1 : NULL;
+        }
+        const int nResult = command((int)args.size(), args.data());
+        printf("\n\x01%d\n", nResult);
+        fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace oxtest

@@ -122,4 +122,11 @@ private:
 // them cannot make two single clicks of them.
 void SendClicks(POINT pt, int nClicks);
 
+// ---- Probe programs ----------------------------------------------------------------------------
+// A probe program's main: "<program> serve" answers command after command from standard input
+// (one a line, its words separated by tabs; each answer ends with a line of the character 1 and
+// the command's exit code), so a walk that asks many questions pays for one process start instead
+// of one each; any other command line runs the one command. Answers the program's exit code.
+int ServeOrRun(int argc, char** argv, int (*command)(int, char**));
+
 } // namespace oxtest

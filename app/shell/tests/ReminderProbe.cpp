@@ -63,6 +63,8 @@
 //                                                (box and boxanswer: "*" for a box of any caption)
 //   ox_reminder_probe centre <caption> <main title>  "offset <dx> <dy>": the window's centre less
 //                                                the main window's
+//   ox_reminder_probe serve                      the commands above from standard input, one
+//                                                a line (oxtest::ServeOrRun)
 #include <windows.h>
 #include <oleauto.h>
 
@@ -279,9 +281,7 @@ HWND WaitFor(const char* pszCaption, int nSeconds)
     return NULL;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Command(int argc, char** argv)
 {
     if (argc < 3)
         return 2;
@@ -546,3 +546,7 @@ int main(int argc, char** argv)
         return 2;
     return 0;
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return oxtest::ServeOrRun(argc, argv, Command); }

@@ -2033,28 +2033,4 @@ int Command(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc == 2 && strcmp(argv[1], "serve") == 0) {
-        // One command a line from standard input, its words separated by tabs; each answer ends
-        // with a line of the character 1 and the command's exit code. A walk that asks many
-        // questions pays for one process start instead of one each.
-        static char line[8192];
-        while (fgets(line, sizeof line, stdin) != NULL) {
-            line[strcspn(line, "\r\n")] = '\0';
-            std::vector<char*> args = {argv[0]};
-            for (char* word = line; word != NULL;) {
-                char* tab = strchr(word, '\t');
-                if (tab != NULL)
-                    *tab = '\0';
-                args.push_back(word);
-                word = tab != NULL ? tab + 1 : NULL;
-            }
-            const int nResult = Command((int)args.size(), args.data());
-            printf("\n\x01%d\n", nResult);
-            fflush(stdout);
-        }
-        return 0;
-    }
-    return Command(argc, argv);
-}
+int main(int argc, char** argv) { return oxtest::ServeOrRun(argc, argv, Command); }

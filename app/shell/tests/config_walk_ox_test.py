@@ -22,8 +22,8 @@ import subprocess
 
 import oxtest
 from oxtest import check
-from reminders_test import probe as rprobe
-from walkkit import linked_program, menu_keys, wait_for, xdotool
+from reminders_test import probe as reminder_probe
+from walkkit import ProbeServer, linked_program, menu_keys, wait_for, xdotool
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 COLORS = SETTINGS + r"\UserColors"
@@ -68,8 +68,23 @@ def values(key):
     return found
 
 
+# The walk's running probes: a busy machine starts each Wine program slowly, and the walk asks
+# some hundreds of questions. (Another walk that borrows these helpers asks through a probe
+# process for each question.)
+server = None
+reminder_server = None
+
+
 def probe(*args):
-    return oxtest.run("ox_shell_probe", *args, timeout=120).strip()
+    if server is None:
+        return oxtest.run("ox_shell_probe", *args, timeout=120).strip()
+    return server.call(*args)
+
+
+def rprobe(*args):
+    if reminder_server is None:
+        return reminder_probe(*args)
+    return reminder_server.call(*args)
 
 
 def probe_quietly(*args):
@@ -152,6 +167,17 @@ def choose_lager_colour(rgb, name=None):
 
 
 def main():
+    global server, reminder_server
+    server = ProbeServer()
+    reminder_server = ProbeServer("ox_reminder_probe")
+    try:
+        return walk()
+    finally:
+        reminder_server.close()
+        server.close()
+
+
+def walk():
     folder, program, data = linked_program("ox_config_")
     os.makedirs(SHOTS, exist_ok=True)
     marker = os.path.join(program, "OX.SHT")

@@ -150,8 +150,12 @@ def start_ox(folder, prefix=()):
 
 
 def end_ox(process, what):
-    """The tray menu's exit command: OX ends, and without a crash (exit code 0)."""
-    probe("command", 32808)
+    """The tray menu's exit command: OX ends, and without a crash (exit code 0). A main window
+    already gone is a failure, and how the program ended (or that it still runs) is told."""
+    told = oxtest.run("ox_shell_probe", "command", "32808", timeout=120, check=False).strip()
+    if told == "nowindow":
+        state = "still running" if process.poll() is None else "ended with exit code %d" % process.returncode
+        oxtest.fail("%s: OX's main window was gone before the exit command (OX %s)" % (what, state))
     oxtest.ended(process, what + ": the exit command ends OX")
 
 

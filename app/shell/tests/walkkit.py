@@ -185,12 +185,14 @@ def linked_program(prefix):
 
 
 class ProbeServer:
-    """One running ox_shell_probe answering command after command ("serve"): a walk asking
-    hundreds of questions starts one Windows process instead of one per question. call() answers
-    as oxtest.run would (the output stripped; a non-zero exit code raises RuntimeError)."""
+    """One running probe program (ox_shell_probe, ox_reminder_probe) answering command after
+    command ("serve"): a walk asking hundreds of questions starts one Windows process instead of
+    one per question. call() answers as oxtest.run would (the output stripped; a non-zero exit code
+    raises RuntimeError)."""
 
-    def __init__(self):
-        self.process = subprocess.Popen(oxtest.command("ox_shell_probe", "serve"), stdin=subprocess.PIPE,
+    def __init__(self, program="ox_shell_probe"):
+        self.program = program
+        self.process = subprocess.Popen(oxtest.command(program, "serve"), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE)
 
     def call(self, *args):
@@ -200,14 +202,14 @@ class ProbeServer:
         while True:
             line = self.process.stdout.readline()
             if not line:
-                raise RuntimeError("ox_shell_probe serve ended during %s" % (args,))
+                raise RuntimeError("%s serve ended during %s" % (self.program, args))
             text = line.decode("latin-1").rstrip("\r\n")
             if text.startswith("\x01"):
                 if text[1:] != "0":
-                    raise RuntimeError("ox_shell_probe %s failed (%s): %s" % (args[0], text[1:], "\n".join(lines)))
+                    raise RuntimeError("%s %s failed (%s): %s" % (self.program, args[0], text[1:], "\n".join(lines)))
                 return "\n".join(lines).strip()
             lines.append(text)
 
     def close(self):
         self.process.stdin.close()
-        oxtest.ended(self.process, "ox_shell_probe serve")
+        oxtest.ended(self.process, self.program + " serve")
