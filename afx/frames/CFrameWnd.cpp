@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -49,6 +51,20 @@ BOOL IsDescendant(HWND hWndParent, HWND hWnd)
             return TRUE;
     }
     return FALSE;
+}
+
+// The top-level windows in Z order, listed in one go: EnumWindows asks the server once under
+// Wine, where a walk with GetWindow asks once per window.
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            ((std::vector<HWND>*)lParam)->push_back(hWnd);
+            return TRUE;
+        },
+        (LPARAM)&windows);
+    return windows;
 }
 
 // The parent of a child window, the owner of another.
@@ -481,7 +497,7 @@ void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags)
             pParent->SendMessage(WM_NCACTIVATE, FALSE);
         }
     }
-    for (HWND hWnd = ::GetWindow(::GetDesktopWindow(), GW_CHILD); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+    for (HWND hWnd : TopLevelWindows()) {
         if (hWnd != pParent->m_hWnd && IsDescendant(pParent->m_hWnd, hWnd))
             ::SendMessageA(hWnd, WM_FLOATSTATUS, dwFlags, 0);
     }
@@ -494,8 +510,10 @@ void CFrameWnd::BeginModalState()
     // The windows the frame's top-level window owns (floating frames, modeless windows) are
     // disabled with it, unless they ask not to be (WM_DISABLEMODAL answers non-zero).
     CWnd* pParent = GetTopLevelParent();
-    for (HWND hWnd = ::GetWindow(::GetDesktopWindow(), GW_CHILD); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
-        if (hWnd != pParent->m_hWnd && ::IsWindowEnabled(hWnd) && CWnd::FromHandlePermanent(hWnd) != NULL &&
+    for (HWND hWnd : TopLevelWindows()) {
+        // (the map first: it knows only this thread's windows, and reading another process's
+        // window state is a request to the server under Wine)
+        if (hWnd != pParent->m_hWnd && CWnd::FromHandlePermanent(hWnd) != NULL && ::IsWindowEnabled(hWnd) &&
             IsDescendant(pParent->m_hWnd, hWnd) && ::SendMessageA(hWnd, WM_DISABLEMODAL, 0, 0) == 0) {
             ::EnableWindow(hWnd, FALSE);
             m_arrDisabledByModal.Add(hWnd);

@@ -10,6 +10,7 @@
 #include <afxdisp.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -2201,6 +2202,66 @@ TEST_P(BothEntryDialogsTest, TheSizeListFollowsTheChosenFace)
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, Open(record));
+}
+
+// Every combo box of the dialog dropped in turn, the history boxes filled past what their lists
+// show: each list shows whole lines (none cut off at its bottom) and no empty line below its last
+// entry. The screen with each list open is saved ("<dialog>-dialog/list-<box>.png").
+TEST_P(BothEntryDialogsTest, EveryDroppedListShowsWholeLines)
+{
+    static const struct {
+        int nId;
+        const char* pszName;
+        bool bHistory;
+    } boxes[] = {
+        {IDC_APPT_SUBJECT, "betreff", true},   {IDC_APPT_PARTNER, "mit", true},
+        {IDC_APPT_PLACE, "ort", true},         {IDC_APPT_LEAD_UNIT, "vorher", false},
+        {IDC_TODO_STATUS, "status", false},    {IDC_TODO_PRIORITY, "prioritaet", false},
+        {IDC_APPT_FONT_NAME, "schrift", false}, {IDC_APPT_FONT_SIZE, "groesse", false},
+        {IDC_APPT_COLOR, "farbe", false},
+    };
+    CDataAppointment record = Record();
+    int nBoxes = 0;
+    While([&](CAppointmentDialog& d) {
+        for (const auto& box : boxes) {
+            CWnd* pBox = d.GetDlgItem(box.nId);
+            COMBOBOXINFO info = {sizeof(info)};
+            if (pBox == NULL || !::GetComboBoxInfo(pBox->m_hWnd, &info))
+                continue; // (not in this dialog)
+            ++nBoxes;
+            if (box.bHistory)
+                for (int i = 1; i <= 20; ++i) {
+                    const std::string entry = "Eintrag " + std::to_string(i);
+                    pBox->SendMessage(CB_ADDSTRING, 0, (LPARAM)entry.c_str());
+                }
+            pBox->SendMessage(CB_SHOWDROPDOWN, TRUE);
+            ::RedrawWindow(info.hwndList, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+            oxtest::PumpMessages();
+            const bool bShown = ::IsWindowVisible(info.hwndList) != FALSE;
+            CRect client, list, all;
+            ::GetClientRect(info.hwndList, &client);
+            ::GetWindowRect(info.hwndList, &list);
+            d.GetWindowRect(all);
+            all.UnionRect(all, list);
+            HDC hdc = ::GetDC(NULL);
+            oxtest::SaveShot(hdc, all.left, all.top, all.Width(), all.Height(), IsTodo() ? "todo-dialog" : "appointment-dialog",
+                             std::string("list-") + box.pszName);
+            ::ReleaseDC(NULL, hdc);
+            const int nItemHeight = (int)::SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
+            const int nCount = (int)pBox->SendMessage(CB_GETCOUNT);
+            pBox->SendMessage(CB_SHOWDROPDOWN, FALSE);
+            std::printf("%s %s: list %d x %d px, %d entries of %d px\n", Prefix().c_str(), box.pszName, list.Width(),
+                        list.Height(), nCount, nItemHeight);
+            EXPECT_TRUE(bShown) << box.pszName;
+            ASSERT_GT(nItemHeight, 0) << box.pszName;
+            EXPECT_EQ(0, client.Height() % nItemHeight) << box.pszName << ": a line cut off, " << client.Height() << " px";
+            EXPECT_GE(client.Height() / nItemHeight, 1) << box.pszName;
+            EXPECT_LE(client.Height() / nItemHeight, nCount) << box.pszName << ": empty lines below the last entry";
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, Open(record));
+    EXPECT_EQ(IsTodo() ? 8 : 7, nBoxes);
 }
 
 int g_nOpened = 0;
