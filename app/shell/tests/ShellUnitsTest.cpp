@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,64 @@ TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
         pDisplay->UpdateWindow();
         EXPECT_EQ(step.nPaintedAfter, g_nDisplayPaints) << "paints after " << step.nPos << " at " << step.dwAt;
     }
+    ::UnhookWindowsHookEx(hHook);
+    m_pFrame->ShowWindow(SW_HIDE);
+}
+
+// A new text of the bar is painted at once, once; a text the bar has already paints nothing
+// but what waits to be painted; a progress's end paints the pane once, with its text and without
+// the display, and leaves nothing to paint. The bar's paints in each step are counted.
+HWND g_hCountedBar = NULL;
+int g_nBarPaints = 0;
+
+LRESULT CALLBACK CountBarPaints(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_PAINT && pMsg->hwnd == g_hCountedBar)
+        ++g_nBarPaints;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+TEST_F(ProgressBarTest, EachTextIsPaintedOnceAndAnEndInOnePaint)
+{
+    m_pFrame->SetWindowPos(NULL, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    m_pFrame->UpdateWindow();
+    m_bar.UpdateWindow();
+    g_hCountedBar = m_bar.m_hWnd;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountBarPaints, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    CStatusProgress progress(FALSE);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int nPaints;
+        const char* text;
+    } steps[] = {
+        {"a new text", [&] { m_bar.SetPaneText("Termine werden geladen"); }, 1, "Termine werden geladen"},
+        {"the same text", [&] { m_bar.SetPaneText("Termine werden geladen"); }, 0, "Termine werden geladen"},
+        {"the same text while the bar waits for a paint",
+         [&] {
+             m_bar.Invalidate(FALSE);
+             m_bar.SetPaneText("Termine werden geladen");
+         },
+         1, "Termine werden geladen"},
+        {"a progress begun", [&] { progress.Begin("Aufgaben werden geladen"); }, 1, "Aufgaben werden geladen"},
+        {"its end at a position", [&] {
+             progress.SetPos(60);
+             progress.End();
+         }, 1, "Moment bitte..."},
+        {"its end told again", [&] { progress.End(); }, 1, "Fertig!"},
+        {"and once more", [&] { progress.End(); }, 0, "Fertig!"},
+    };
+    for (const auto& s : steps) {
+        g_nBarPaints = 0;
+        s.act();
+        EXPECT_EQ(s.nPaints, g_nBarPaints) << s.step;
+        EXPECT_STREQ(s.text, PaneText()) << s.step;
+        EXPECT_FALSE(::GetUpdateRect(m_bar.m_hWnd, NULL, FALSE)) << s.step << ": nothing left to paint";
+    }
+    EXPECT_EQ(nullptr, m_bar.GetProgressWnd());
     ::UnhookWindowsHookEx(hHook);
     m_pFrame->ShowWindow(SW_HIDE);
 }
