@@ -8,6 +8,8 @@
 // - the to-do dialog of a new to-do until it is painted, closed after the step;
 // - each switch between the five views until the window is painted (week, month, appointment
 //   list, to-do list, day);
+// - with "rounds=<n>", n rounds of the five switches more, the step "rounds", with the GDI objects
+//   of OX before and after them (USER objects made and freed: the trace's requests);
 // and marks each step's begin and end in the server's trace: a named event made and closed at once,
 // whose name ("OxBenchRequests:<begin|end>:<step>:<program>:<process id>") the trace lists in the
 // order the server handled it among OX's requests. What it waits for meanwhile it reads from the
@@ -19,6 +21,8 @@
 // in the folder "<dir>run\". The settings "MainPath", "CurrentUser", "MaximizedDlgMain" and
 // "PackOnStart" are changed while it runs and given back at the end.
 #include <afx.h>
+
+#include <winternl.h>
 
 #include <stdio.h>
 
@@ -49,6 +53,47 @@ void Mark(const char* pszEdge, const char* pszStep, const char* pszProgram, DWOR
     fflush(stderr);
 }
 
+// The GDI objects of a process: the entries in use of the GDI handle table its PEB names (entries
+// of 24 bytes, the object's type in byte 14, 0 for a free entry: the layout Windows and Wine
+// share); -1 where it cannot be read.
+long GdiObjects(HANDLE hProcess)
+{
+    typedef LONG(WINAPI * QueryProcess)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    static const QueryProcess query =
+        (QueryProcess)::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess");
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (query == NULL || query(hProcess, ProcessBasicInformation, &basic, sizeof basic, NULL) != 0 ||
+        basic.PebBaseAddress == NULL)
+        return -1;
+    const size_t kTableAt = 0xF8, kEntries = 0x10000, kEntrySize = 24, kTypeAt = 14;
+    BYTE* pTable = NULL;
+    SIZE_T got = 0;
+    if (!::ReadProcessMemory(hProcess, (BYTE*)basic.PebBaseAddress + kTableAt, &pTable, sizeof pTable, &got) ||
+        pTable == NULL)
+        return -1;
+    std::vector<BYTE> entries(kEntries * kEntrySize);
+    if (!::ReadProcessMemory(hProcess, pTable, entries.data(), entries.size(), &got) || got != entries.size())
+        return -1;
+    long nUsed = 0;
+    for (size_t i = 0; i < kEntries; ++i)
+        nUsed += entries[i * kEntrySize + kTypeAt] != 0;
+    return nUsed;
+}
+
+// GdiObjects read from this process counts brushes made and deleted as they are.
+bool GdiObjectsCount()
+{
+    const long nBefore = GdiObjects(::GetCurrentProcess());
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 64; ++i)
+        brushes.push_back(::CreateSolidBrush(RGB(i, 2 * i, 3 * i)));
+    const long nMade = GdiObjects(::GetCurrentProcess());
+    for (HBRUSH hBrush : brushes)
+        ::DeleteObject(hBrush);
+    const long nAfter = GdiObjects(::GetCurrentProcess());
+    return nBefore > 0 && nMade == nBefore + 64 && nAfter == nBefore;
+}
+
 // The visible top-level window of the title, looked for every kPollMs; NULL after 60 s.
 HWND AwaitWindow(DWORD pid, const char* pszTitle)
 {
@@ -63,7 +108,7 @@ HWND AwaitWindow(DWORD pid, const char* pszTitle)
 
 // One round: OX started, its steps, its end. False when a step did not come about.
 bool Round(const char* pszProgram, const std::string& program, const std::string& master, const std::string& dir,
-           double dStillSeconds)
+           double dStillSeconds, int nRounds)
 {
     if (!CopyUserTable(master, dir)) {
         printf("cannot copy the table to %s\n", dir.c_str());
@@ -164,6 +209,20 @@ bool Round(const char* pszProgram, const std::string& program, const std::string
         WaitHandled(hMain);
         Mark("end", step.c_str(), pszProgram, pid);
     }
+    // More rounds of the five switches: what they leave behind.
+    if (nRounds > 0) {
+        const long nGdiBefore = GdiObjects(info.hProcess);
+        Mark("begin", "rounds", pszProgram, pid);
+        for (int r = 0; r < nRounds; ++r)
+            for (int v = 1; v <= 5; ++v) {
+                DWORD_PTR dwResult = 0;
+                ::SendMessageTimeoutA(hMain, WM_COMMAND, kOxViewCommands[v % 5], 0, SMTO_NORMAL, 20000, &dwResult);
+                WaitHandled(hMain);
+            }
+        Mark("end", "rounds", pszProgram, pid);
+        printf("%s: GDI objects before and after %d rounds of the five view switches: %ld -> %ld\n", pszProgram,
+               nRounds, nGdiBefore, GdiObjects(info.hProcess));
+    }
     EndOx(info, hMain);
     return bAll;
 }
@@ -175,6 +234,7 @@ int main(int argc, char** argv)
     long nRows = 10000;
     int nRuns = 3;
     double dStill = 1.0;
+    int nRounds = 0;
     bool bMake = false;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
@@ -188,6 +248,8 @@ int main(int argc, char** argv)
             dir = argv[i] + 4;
         else if (strncmp(argv[i], "still=", 6) == 0)
             dStill = std::max(0.2, atof(argv[i] + 6));
+        else if (strncmp(argv[i], "rounds=", 7) == 0)
+            nRounds = std::max(0, atoi(argv[i] + 7));
     }
     if (dir.empty()) {
         char temp[MAX_PATH];
@@ -216,10 +278,12 @@ int main(int argc, char** argv)
     SetSetting("CurrentUser", "MEIER");
     SetSettingNumber("MaximizedDlgMain", 0);
     SetSettingNumber("PackOnStart", 0);
+    if (nRounds > 0 && !GdiObjectsCount())
+        printf("the GDI handle table cannot be read here: GDI objects -1\n");
     int nFailed = 0;
     for (int run = 0; run < nRuns; ++run)
         for (const auto& program : programs)
-            if (!Round(program.first, program.second, master, dir + "run\\", dStill))
+            if (!Round(program.first, program.second, master, dir + "run\\", dStill, nRounds))
                 nFailed++;
     printf("%d rounds of %zu programs, %d with a step that did not come about; %s\n", nRuns, programs.size(), nFailed,
            BenchMachineLine());

@@ -16,7 +16,10 @@ and per request type (the most frequent), base beside new.
 
 OX_BENCH_ARGS: "rows=<n>" (the users' table, default 10,000 entries), "runs=<n>" (default 3),
 "detail" (also the windows the requests of each step name, by class), "keep" (the trace stays in
-build/bench-requests/trace.txt); "parse=<trace file>" counts a trace kept before without running.
+build/bench-requests/trace.txt); "parse=<trace file>" counts a trace kept before without running;
+"rounds=<n>" n rounds of the five view switches more at the end of each run: the USER objects they
+made and freed (user handles: icons, cursors, menus; windows) from the trace, and the GDI objects
+before and after them as bench_requests.exe reads them from OX's handle table.
 """
 import collections
 import os
@@ -210,11 +213,18 @@ def report(runs, programs, detail, load):
             print("    %-4s by request %s" % (program, types))
             if detail and s.windows:
                 print("    %-4s by window  %s" % (program, ", ".join("%s %d" % (n, c) for n, c in s.windows.most_common(15))))
+    if any(k[1] == "rounds" for k in runs):
+        print("  the rounds of the five view switches: USER objects made / freed (each run)")
+        for program in programs:
+            for s in runs.get((program, "rounds"), []):
+                print("    %-4s user handles %d / %d, windows %d / %d (%d requests)" % (
+                    program, s.types["alloc_user_handle"], s.types["free_user_handle"], s.types["create_window"],
+                    s.types["destroy_window"], s.total))
 
 
 def options():
     args = os.environ.get("OX_BENCH_ARGS", "").split()
-    opts = {"rows": "10000", "runs": "3", "detail": False, "keep": False, "parse": None}
+    opts = {"rows": "10000", "runs": "3", "detail": False, "keep": False, "parse": None, "rounds": "0"}
     for a in args:
         if "=" in a:
             k, v = a.split("=", 1)
@@ -266,7 +276,8 @@ def main():
                 break
             time.sleep(0.05)
         # (its standard error repeats the marks, for traces of OX's own that a person asks for)
-        driven = subprocess.run(wine() + [exe, "runs=" + opts["runs"], "dir=" + table_dir], env=env,
+        driven = subprocess.run(wine() + [exe, "runs=" + opts["runs"], "rounds=" + opts["rounds"], "dir=" + table_dir],
+                                env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, encoding="latin-1")
         print(driven.stdout.strip())
     finally:

@@ -102,7 +102,8 @@ CBrowseControl::CBrowseControl(HWND hwnd) : m_hwnd(hwnd)
 CBrowseControl::~CBrowseControl()
 {
     for (auto& entry : m_icons)
-        DestroyIcon(entry.second);
+        if (entry.second.copy)
+            DestroyIcon(entry.second.icon);
 }
 
 LRESULT CALLBACK CBrowseControl::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -450,22 +451,9 @@ LRESULT CBrowseControl::ColumnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* hand
     case BRM_GETICON: {
         return (LRESULT)Icon((int)wp);
     }
-    case BRM_SETICON: {
-        int number = (int)wp;
-        auto it = m_icons.find(number);
-        if (it != m_icons.end()) {
-            DestroyIcon(it->second);
-            m_icons.erase(it);
-        }
-        if (lp) {
-            HICON copy = CopyIcon((HICON)lp);
-            if (!copy)
-                return BRERR_RECORD;
-            m_icons[number] = copy;
-        }
-        Changed();
-        return 0;
-    }
+    case BRM_SETICON:
+    case BRM_SHAREICON:
+        return SetOwnerIcon((int)wp, (HICON)lp, msg == BRM_SETICON);
     case BRM_GETCOLCOUNT:
         return (LRESULT)m_columns.size();
     }
@@ -1090,8 +1078,29 @@ HICON CBrowseControl::Icon(int number) const
 {
     auto it = m_icons.find(number);
     if (it != m_icons.end())
-        return it->second;
+        return it->second.icon;
     return BuiltinIcon(number);
+}
+
+int CBrowseControl::SetOwnerIcon(int number, HICON icon, bool copy)
+{
+    OwnerIcon entry;
+    entry.copy = copy;
+    // a copy under Wine makes a new icon and its bitmaps (some fifty server requests); it is made
+    // before the icon it replaces goes, which may be its source (the owner giving back GETICON's)
+    entry.icon = copy && icon ? CopyIcon(icon) : icon;
+    auto it = m_icons.find(number);
+    if (it != m_icons.end()) {
+        if (it->second.copy)
+            DestroyIcon(it->second.icon);
+        m_icons.erase(it);
+    }
+    if (icon && !entry.icon)
+        return BRERR_RECORD;
+    if (entry.icon)
+        m_icons[number] = entry;
+    Changed();
+    return 0;
 }
 
 void CBrowseControl::Paint(HDC dc, const RECT& client)

@@ -95,6 +95,7 @@ private:
     // drawing
     Colors GetColors() const;
     HICON Icon(int number) const;
+    int SetOwnerIcon(int number, HICON icon, bool copy); // BRM_SETICON, BRM_SHAREICON
     void Paint(HDC dc, const RECT& client);
     void PaintHeader(HDC dc, const RECT& client);
     void PaintCell(HDC dc, const RECT& rc, const std::string& cell, const Column& col, COLORREF text);
@@ -123,7 +124,11 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_order; // column index at each display position
     std::vector<std::unique_ptr<Row>> m_rows;
-    std::map<int, HICON> m_icons; // the owner's icons (copies)
+    struct OwnerIcon {
+        HICON icon = nullptr;
+        bool copy = false; // the control's own copy (destroyed with it), else the owner's shared handle
+    };
+    std::map<int, OwnerIcon> m_icons; // the owner's icons by number
     std::vector<std::string> m_sortKeys; // while sorting: each row's cell of the sorted column
     int m_attr[BRA_COUNT] = {};
     int m_style = BRS_MULTISELECT;

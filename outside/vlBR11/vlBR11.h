@@ -68,8 +68,9 @@ VLBR11_API int WINAPI BrwsGetVersion(int reserved);
 #define BRM_SETCOLWIDTHS 0x0B47 // count / const int32_t[count] percent of client width -> 0
 #define BRM_SETCOLUMN    0x0B49 // column / BRCOLUMN (its index equal to wParam) -> 0 or error
 #define BRM_BEGINEDIT    0x0B4F // column / 0 -> 0 or error; edits that cell of the current row
-#define BRM_GETICON      0x0B50 // icon number / 0 -> HICON owned by the control, NULL for none
+#define BRM_GETICON      0x0B50 // icon number / 0 -> HICON the control draws (not to destroy), NULL for none
 #define BRM_SETICON      0x0B51 // icon number / HICON (copied; NULL removes) -> 0
+#define BRM_SHAREICON    0x0B52 // icon number / HICON (used as it is, see below; NULL removes) -> 0
 #define BRM_GETCELLLEN   0x0B53 // 0 / BRCELL -> cell text length, or error
 #define BRM_GETCELLTEXT  0x0B54 // 0 / BRCELL with buffer and size -> 0 or error
 #define BRM_SETCELLTEXT  0x0B55 // 0 / BRCELL with text (size 0) -> 0 or error
@@ -270,9 +271,13 @@ typedef struct BRCHECK {
     int32_t checked; // the state before the change
 } BRCHECK;
 
-// ---- icons (BRM_GETICON / BRM_SETICON) -----------------------------------------------------------
+// ---- icons (BRM_GETICON / BRM_SETICON / BRM_SHAREICON) -------------------------------------------
 // Built in: 0 .. 112 action pictures (BRICON_ACTION_DEFAULT the default one) and the list icons
-// below. An icon the owner registers under a number replaces the built-in one.
+// below. An icon the owner registers under a number replaces the built-in one. BRM_SETICON keeps a
+// copy of the owner's icon (the owner may destroy its own at once); BRM_SHAREICON keeps the
+// owner's handle itself, neither copied nor ever destroyed by the control: the owner keeps that
+// icon alive for as long as the control lives or until the number is set again (an icon the owner
+// holds for the whole program, shared by every list, costs no copy per list).
 #define BRICON_ACTION_FIRST   0
 #define BRICON_ACTION_LAST    112
 #define BRICON_ACTION_DEFAULT 102

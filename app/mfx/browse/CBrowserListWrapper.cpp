@@ -341,6 +341,8 @@ HICON CBrowserListWrapper::GetIcon(int nIcon)
 
 LRESULT CBrowserListWrapper::SetIcon(int nIcon, HICON hIcon) { return SendMsg(BRM_SETICON, nIcon, (LPARAM)hIcon); }
 
+LRESULT CBrowserListWrapper::ShareIcon(int nIcon, HICON hIcon) { return SendMsg(BRM_SHAREICON, nIcon, (LPARAM)hIcon); }
+
 LRESULT CBrowserListWrapper::GetCellTextLength(int nRow, int nColumn, int& nLength)
 {
     if (nRow < 0 || nColumn < 0)

@@ -115,7 +115,11 @@ public:
     BOOL SetColumnWidths(int nCount, const int* pWidths);
     LRESULT BeginEdit(int nColumn);
     HICON GetIcon(int nIcon);
+    // The control keeps a copy of the icon (the caller may destroy its own at once).
     LRESULT SetIcon(int nIcon, HICON hIcon);
+    // The control draws the caller's icon itself and never destroys it: for an icon that lives
+    // longer than the control (one held for the whole program), without a copy per list.
+    LRESULT ShareIcon(int nIcon, HICON hIcon);
     // 0 and the length, or a negative error (BRW_BAD_CELL for a negative row or column).
     LRESULT GetCellTextLength(int nRow, int nColumn, int& nLength);
     // 0 and the text; on failure the error and strText unchanged.

@@ -111,6 +111,7 @@ std::vector<Operation> Operations()
         {"GetSortOrder", [](CBrowserListWrapper& w) { return (LRESULT)w.GetSortOrder(); }, BRM_GETSORTORDER, 0, -1},
         {"BeginEdit", [](CBrowserListWrapper& w) { return w.BeginEdit(1); }, BRM_BEGINEDIT, 1, -1},
         {"SetIcon", [](CBrowserListWrapper& w) { return w.SetIcon(4000, NULL); }, BRM_SETICON, 4000, -1},
+        {"ShareIcon", [](CBrowserListWrapper& w) { return w.ShareIcon(4011, NULL); }, BRM_SHAREICON, 4011, -1},
         {"GetCellTextLength", [](CBrowserListWrapper& w) { int n = 0; return w.GetCellTextLength(1, 2, n); }, BRM_GETCELLLEN, 0, (int)sizeof(BRCELL)},
         {"SetCellText", [](CBrowserListWrapper& w) { return w.SetCellText(1, 2, "T"); }, BRM_SETCELLTEXT, 0, (int)sizeof(BRCELL)},
         {"GetColumnCount", [](CBrowserListWrapper& w) { return (LRESULT)w.GetColumnCount(); }, BRM_GETCOLCOUNT, 0, -1},

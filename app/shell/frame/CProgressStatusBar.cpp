@@ -68,9 +68,22 @@ void CProgressStatusBar::SetPaneText(LPCTSTR lpszText)
 {
     if (m_hWnd == NULL)
         return;
-    CTkStatusBar::SetPaneText(0, lpszText, TRUE);
-    CRect rect;
-    GetItemRect(0, &rect);
-    InvalidateRect(&rect);
+    // The control draws a new text at once itself; a text it has already is not drawn again (each
+    // paint of the bar asks the wineserver some fifty times, and a load's end tells its text
+    // twice). What waits to be painted besides is painted now.
+    if (!ControlHasText(lpszText))
+        CTkStatusBar::SetPaneText(0, lpszText, TRUE);
     UpdateWindow();
+}
+
+BOOL CProgressStatusBar::ControlHasText(LPCTSTR lpszText)
+{
+    const CString strNew = lpszText != NULL ? lpszText : "";
+    const int nLength = LOWORD(DefWindowProc(SB_GETTEXTLENGTHA, 0, 0));
+    if (nLength != strNew.GetLength())
+        return FALSE;
+    CString strShown;
+    DefWindowProc(SB_GETTEXTA, 0, (LPARAM)strShown.GetBuffer(nLength + 1));
+    strShown.ReleaseBuffer(nLength);
+    return strShown == strNew;
 }

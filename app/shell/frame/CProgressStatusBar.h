@@ -31,6 +31,9 @@ public:
     CProgressBlocksWnd* GetProgressWnd() const { return m_pProgressWnd; }
 
 protected:
+    // Pane 0 of the control holds this text already.
+    BOOL ControlHasText(LPCTSTR lpszText);
+
     BOOL m_bProgressActive;
     CProgressBlocksWnd* m_pProgressWnd;
 

@@ -413,6 +413,57 @@ TEST_F(FramesTest, EachListKeepsItsOwnColumns)
     EXPECT_LT(sorted.back() - sorted.front(), (int)sorted.size()) << "in proportion";
 }
 
+bool IconAlive(HICON hIcon)
+{
+    ICONINFO info{};
+    if (!::GetIconInfo(hIcon, &info))
+        return false;
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return true;
+}
+
+// The lists draw the program's own list icons, not copies of them: every list made at a switch,
+// the to-do pane beside the week among them, names the same icons, and none of them goes with a
+// list that goes or with the frames.
+TEST_F(FramesTest, TheListsDrawTheProgramsIconsAndLeaveThemAlive)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewSubSplitter* pInner = MakeInnerFrame();
+    ASSERT_NE(nullptr, pInner);
+    CInnerSplitterWnd& splitter = pInner->GetSplitter();
+    // the private mark (both lists) first, then the to-do list's priorities
+    std::vector<std::pair<int, HICON>> icons = {{IDI_LIST_PRIVATE_MARK, CViewEntryList::ListIcon(IDI_PRIVATE_MARK)}};
+    for (int i = 0; i < CViewTodoList::kPriorityIcons; ++i)
+        icons.push_back({CViewTodoList::kFirstPriorityIcon + i, CViewEntryList::ListIcon(IDI_LIST_PRIORITY_FIRST + i)});
+    for (const auto& icon : icons)
+        ASSERT_TRUE(IconAlive(icon.second)) << icon.first;
+    for (int nRound = 0; nRound < 3; ++nRound)
+        for (int nMode : {CViewSubSplitter::modeAppointments, CViewSubSplitter::modeTodos, CViewSubSplitter::modeWeek}) {
+            pInner->SetViewMode(nMode);
+            CViewEntryList* pList = dynamic_cast<CViewEntryList*>(splitter.GetPane(0, 0));
+            if (nMode == CViewSubSplitter::modeWeek) {
+                CViewSplitTodoMonthCal* pSide = dynamic_cast<CViewSplitTodoMonthCal*>(splitter.GetPane(0, 1));
+                ASSERT_NE(nullptr, pSide);
+                pList = dynamic_cast<CViewEntryList*>(pSide->GetSplitter().GetPane(1, 0));
+            }
+            ASSERT_TRUE(pList != NULL && pList->GetList() != NULL) << "mode " << nMode;
+            const size_t nIcons = nMode == CViewSubSplitter::modeAppointments ? 1 : icons.size();
+            for (size_t i = 0; i < nIcons; ++i) {
+                EXPECT_EQ(icons[i].second, pList->GetList()->GetIcon(icons[i].first))
+                    << "mode " << nMode << ", icon " << icons[i].first;
+                EXPECT_TRUE(IconAlive(icons[i].second)) << "mode " << nMode << ", icon " << icons[i].first;
+            }
+        }
+    m_pFrame->DestroyWindow();
+    m_pFrame = NULL;
+    oxtest::PumpMessages();
+    for (const auto& icon : icons)
+        EXPECT_TRUE(IconAlive(icon.second)) << "icon " << icon.first << " after the frames' end";
+}
+
 // A view replaced while its data tip dispatches the waiting messages shows no balloon (and touches
 // nothing of itself afterwards).
 TEST_F(FramesTest, AViewReplacedWhileItsDataTipWaitsShowsNoBalloon)

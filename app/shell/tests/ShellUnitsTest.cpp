@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,14 +393,15 @@ TEST_F(ProgressBarTest, StepsWrapRoundAndPositionsStopAtHundred)
 // beyond 100, at once when its last update is 50 ms ago, else at the first call after that or at
 // its thread's next paints; a position whose blocks it shows already leaves it as it is. The frame
 // is shown off the screen's visible area, without activation, and the display's paints are counted.
-HWND g_hCountedDisplay = NULL;
-int g_nDisplayPaints = 0;
+// The paints of one window of the thread (a WH_CALLWNDPROC hook).
+HWND g_hCountedWnd = NULL;
+int g_nPaints = 0;
 
-LRESULT CALLBACK CountDisplayPaints(int nCode, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CountPaints(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
-    if (nCode == HC_ACTION && pMsg->message == WM_PAINT && pMsg->hwnd == g_hCountedDisplay)
-        ++g_nDisplayPaints;
+    if (nCode == HC_ACTION && pMsg->message == WM_PAINT && pMsg->hwnd == g_hCountedWnd)
+        ++g_nPaints;
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
 
@@ -411,8 +413,8 @@ TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
     CProgressBlocksWnd* pDisplay = m_bar.GetProgressWnd();
     ASSERT_NE(nullptr, pDisplay);
     pDisplay->UpdateWindow();
-    g_hCountedDisplay = pDisplay->m_hWnd;
-    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountDisplayPaints, NULL, ::GetCurrentThreadId());
+    g_hCountedWnd = pDisplay->m_hWnd;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountPaints, NULL, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hHook);
     CRect client;
     pDisplay->GetClientRect(&client);
@@ -437,16 +439,64 @@ TEST_F(ProgressBarTest, TheDisplayIsPaintedAgainWhenItsPositionChanges)
     };
     const DWORD dwFirst = ::GetTickCount() + 100000;
     for (const auto& step : steps) {
-        g_nDisplayPaints = 0;
+        g_nPaints = 0;
         pDisplay->SetPosAt(step.nPos, dwFirst + step.dwAt);
         EXPECT_EQ(step.nShown, m_bar.GetProgressPos()) << step.nPos;
-        EXPECT_EQ(step.bPainted, g_nDisplayPaints > 0) << "after " << step.nPos << " at " << step.dwAt;
+        EXPECT_EQ(step.bPainted, g_nPaints > 0) << "after " << step.nPos << " at " << step.dwAt;
         if (step.nPaintedAfter == kNoPaints)
             continue;
-        g_nDisplayPaints = 0;
+        g_nPaints = 0;
         pDisplay->UpdateWindow();
-        EXPECT_EQ(step.nPaintedAfter, g_nDisplayPaints) << "paints after " << step.nPos << " at " << step.dwAt;
+        EXPECT_EQ(step.nPaintedAfter, g_nPaints) << "paints after " << step.nPos << " at " << step.dwAt;
     }
+    ::UnhookWindowsHookEx(hHook);
+    m_pFrame->ShowWindow(SW_HIDE);
+}
+
+// A new text of the bar is painted at once, once; a text the bar has already paints nothing
+// but what waits to be painted; a progress's end paints the pane once, with its text and without
+// the display, and leaves nothing to paint. The bar's paints in each step are counted.
+
+TEST_F(ProgressBarTest, EachTextIsPaintedOnceAndAnEndInOnePaint)
+{
+    m_pFrame->SetWindowPos(NULL, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    m_pFrame->UpdateWindow();
+    m_bar.UpdateWindow();
+    g_hCountedWnd = m_bar.m_hWnd;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountPaints, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    CStatusProgress progress(FALSE);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int nPaints;
+        const char* text;
+    } steps[] = {
+        {"a new text", [&] { m_bar.SetPaneText("Termine werden geladen"); }, 1, "Termine werden geladen"},
+        {"the same text", [&] { m_bar.SetPaneText("Termine werden geladen"); }, 0, "Termine werden geladen"},
+        {"the same text while the bar waits for a paint",
+         [&] {
+             m_bar.Invalidate(FALSE);
+             m_bar.SetPaneText("Termine werden geladen");
+         },
+         1, "Termine werden geladen"},
+        {"a progress begun", [&] { progress.Begin("Aufgaben werden geladen"); }, 1, "Aufgaben werden geladen"},
+        {"its end at a position", [&] {
+             progress.SetPos(60);
+             progress.End();
+         }, 1, "Moment bitte..."},
+        {"its end told again", [&] { progress.End(); }, 1, "Fertig!"},
+        {"and once more", [&] { progress.End(); }, 0, "Fertig!"},
+    };
+    for (const auto& s : steps) {
+        g_nPaints = 0;
+        s.act();
+        EXPECT_EQ(s.nPaints, g_nPaints) << s.step;
+        EXPECT_STREQ(s.text, PaneText()) << s.step;
+        EXPECT_FALSE(::GetUpdateRect(m_bar.m_hWnd, NULL, FALSE)) << s.step << ": nothing left to paint";
+    }
+    EXPECT_EQ(nullptr, m_bar.GetProgressWnd());
     ::UnhookWindowsHookEx(hHook);
     m_pFrame->ShowWindow(SW_HIDE);
 }

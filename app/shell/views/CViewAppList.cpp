@@ -36,7 +36,7 @@ CBrowserViewList* CViewAppList::CreateList(HWND hControl) { return new CBrowserV
 
 void CViewAppList::SetUpList()
 {
-    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
+    m_pList->ShareIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
     CMfxString strTitles;
     strTitles.FormatId(IDS_APPLIST_TITLES, 2, BRICON_SERIESHEADER, 2, 2, BRICON_PRIVATEHEADER, 2, 2,
                        BRICON_REMINDERHEADER, 2);

@@ -35,8 +35,9 @@ public:
 
     // A cell's text: the icon (0 for none) and the text after it.
     static CString IconCell(int nIcon, LPCTSTR lpszText);
-    // The 16 x 16 icon of the resource id, loaded once and kept while the program runs: the list
-    // views are made anew at each switch, and each icon loaded asks the wineserver a dozen times.
+    // The 16 x 16 icon of the resource id, loaded once and kept while the program runs (never
+    // destroyed: the lists draw it as it is, ShareIcon): the list views are made anew at each
+    // switch, and each icon loaded asks the wineserver a dozen times, each copy some fifty.
     static HICON ListIcon(UINT nIconId);
     // A date as the lists show it ("%d.%m.%Y %a"); empty for a null or invalid date.
     static CString FormatDate(const COleDateTime& date);

@@ -45,9 +45,9 @@ CBrowserViewList* CViewTodoList::CreateList(HWND hControl) { return new CBrowser
 void CViewTodoList::SetUpList()
 {
     m_pList->SetStyle(BRS_MULTISELECT | BRS_CHECKLIST);
-    m_pList->SetIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
+    m_pList->ShareIcon(IDI_LIST_PRIVATE_MARK, ListIcon(IDI_PRIVATE_MARK));
     for (int i = 0; i < kPriorityIcons; ++i)
-        m_pList->SetIcon(kFirstPriorityIcon + i, ListIcon(IDI_LIST_PRIORITY_FIRST + i));
+        m_pList->ShareIcon(kFirstPriorityIcon + i, ListIcon(IDI_LIST_PRIORITY_FIRST + i));
     CMfxString strTitles;
     strTitles.FormatId(IDS_TODOLIST_TITLES, 2, BRICON_DONEHEADER, 2, 2, BRICON_PRIORITYHEADER, 2, 2,
                        BRICON_PRIVATEHEADER, 2, 2, BRICON_REMINDERHEADER, 2);

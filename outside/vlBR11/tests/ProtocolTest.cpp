@@ -240,6 +240,76 @@ TEST_F(ProtocolTest, IconsBuiltInAndTheOwnersCopies)
     EXPECT_EQ(0, d.Send(BRM_GETICON, 4000));
 }
 
+namespace {
+
+bool IconAlive(HICON icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+} // namespace
+
+// A shared icon is drawn as the owner's handle and never destroyed by the control: not when its
+// number is set again, removed or taken by a copy, nor with the control; the control's copies
+// go when they are replaced and with the control.
+TEST_F(ProtocolTest, SharedIconsStayTheOwnersAndCopiesTheControls)
+{
+    HICON shared = CopyIcon(LoadIconA(nullptr, (LPCSTR)IDI_INFORMATION));
+    HICON other = CopyIcon(LoadIconA(nullptr, (LPCSTR)IDI_WARNING));
+    ASSERT_TRUE(shared && other);
+    HICON lastCopy = nullptr;
+    {
+        TestDialog d("Protokoll", 400, 300, false);
+        EXPECT_EQ(0, d.Send(BRM_SHAREICON, 4000, (LPARAM)shared));
+        EXPECT_EQ((LRESULT)shared, d.Send(BRM_GETICON, 4000)) << "the owner's handle itself, no copy";
+        EXPECT_EQ(0, d.Send(BRM_SHAREICON, BRICON_SERIES, (LPARAM)shared)) << "one icon under two numbers";
+        EXPECT_EQ((LRESULT)shared, d.Send(BRM_GETICON, BRICON_SERIES)) << "in place of the built-in icon";
+
+        const struct {
+            const char* step;
+            UINT msg;
+            HICON icon;
+        } steps[] = {
+            {"another shared icon in its place", BRM_SHAREICON, other},
+            {"a copy in its place", BRM_SETICON, shared},
+            {"a shared icon in place of the copy", BRM_SHAREICON, shared},
+            {"removed", BRM_SHAREICON, nullptr},
+            {"a copy again", BRM_SETICON, other},
+            {"the control's own copy given back", BRM_SETICON, nullptr},
+        };
+        for (const auto& s : steps) {
+            HICON before = (HICON)d.Send(BRM_GETICON, 4000);
+            const bool beforeWasCopy = before != nullptr && before != shared && before != other;
+            // (a copy step without an icon gives the control its own copy back)
+            HICON given = s.msg == BRM_SETICON && s.icon == nullptr ? before : s.icon;
+            EXPECT_EQ(0, d.Send(s.msg, 4000, (LPARAM)given)) << s.step;
+            HICON now = (HICON)d.Send(BRM_GETICON, 4000);
+            if (given == nullptr)
+                EXPECT_EQ(nullptr, now) << s.step;
+            else if (s.msg == BRM_SHAREICON)
+                EXPECT_EQ(given, now) << s.step;
+            else {
+                EXPECT_TRUE(now != nullptr && now != given && IconAlive(now)) << s.step << ": a copy of its own";
+                lastCopy = now;
+            }
+            EXPECT_TRUE(IconAlive(shared) && IconAlive(other)) << s.step << ": the owner's icons live on";
+            if (beforeWasCopy)
+                EXPECT_FALSE(IconAlive(before)) << s.step << ": the replaced copy is destroyed";
+        }
+        EXPECT_EQ((LRESULT)shared, d.Send(BRM_GETICON, BRICON_SERIES)) << "the other number kept its icon";
+    }
+    EXPECT_TRUE(IconAlive(shared) && IconAlive(other)) << "the control's end leaves the shared icons alone";
+    ASSERT_NE(nullptr, lastCopy);
+    EXPECT_FALSE(IconAlive(lastCopy)) << "the control's end destroys its copy";
+    DestroyIcon(shared);
+    DestroyIcon(other);
+}
+
 TEST_F(ProtocolTest, SingleSelectionFollowsTheCurrentRow)
 {
     TestDialog d("Protokoll", 400, 300, false);
