@@ -230,7 +230,7 @@ ON_MESSAGE(CMainFrame::msgRaiseReminders, OnRaiseReminders)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
-    : m_pInnerFrame(NULL), m_nBusy(0), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
+    : m_pInnerFrame(NULL), m_nBusy(0), m_bTakingSignals(FALSE), m_nViewMode(-1), m_nPreviousViewMode(-1), m_bViewBarVisible(TRUE),
       m_bCreationDone(FALSE), m_bHoldLayout(FALSE), m_bLayoutAsked(FALSE), m_bStartCompleted(FALSE), m_bActionImagesStarted(FALSE), m_nMarkerCloses(0), m_nShownAppointments(-1), m_nShownTasks(-1),
       m_nAppointmentFilterEntry(0), m_nTaskFilterEntry(0)
 {

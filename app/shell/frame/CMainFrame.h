@@ -10,6 +10,9 @@
 #include <afxext.h>
 #include <afxwin.h>
 
+#include <deque>
+#include <utility>
+
 #include "CDataMainFrame.h"
 #include "CProgressStatusBar.h"
 #include "CTkDialogBar.h"
@@ -163,6 +166,13 @@ protected:
     // window's result (1129, wParam the code, lParam a pointer to the id), the timer finished
     // (1130) and the next occurrence of a series scheduled (1132).
     afx_msg LRESULT OnReminderDue(WPARAM wParam, LPARAM lParam);
+    // The timer's signals in the order they came (TakeTimerSignal): a due reminder shown (its
+    // window, or its entry in the collective window; its action), a one-time reminder's timer
+    // finished, a series' next occurrence scheduled.
+    LRESULT TakeTimerSignal(UINT nMessage, long nId);
+    void ShowDueReminder(long nDueId);
+    LRESULT FinishReminder(long nId);
+    LRESULT RescheduleReminder(long nId);
     afx_msg LRESULT OnReminderResult(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderRescheduled(WPARAM wParam, LPARAM lParam);
@@ -186,6 +196,10 @@ protected:
     // The view in column 1 (the inner frame); NULL before it is made and after destruction.
     CViewSubSplitter* m_pInnerFrame;
     volatile LONG m_nBusy;
+    // The timer's signals waiting for the one being taken (showing a reminder runs messages; a
+    // signal that comes meanwhile is taken after it instead of inside it): message and id.
+    std::deque<std::pair<UINT, long>> m_waitingSignals;
+    BOOL m_bTakingSignals;
     int m_nViewMode;
     int m_nPreviousViewMode;
     BOOL m_bViewBarVisible;

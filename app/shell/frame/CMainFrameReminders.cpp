@@ -3,6 +3,8 @@
 // postpone, move, edit or delete the entry through the data controller.
 #include "CMainFrame.h"
 
+#include <stdlib.h>
+
 #include "ActionJob.h"
 #include "CAppSettings.h"
 #include "CDataController.h"
@@ -168,18 +170,79 @@ void DeliverCollectiveEntries(HWND hCollective)
 
 LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
 {
+    // (OX_TEST_DUE_PAUSE: milliseconds each due signal is taken in later, as on a machine too busy
+    // to keep up with them)
+    static const DWORD s_dwTestPause = []() {
+        char szPause[16] = "";
+        return ::GetEnvironmentVariableA("OX_TEST_DUE_PAUSE", szPause, sizeof szPause) > 0 ? (DWORD)atol(szPause) : 0UL;
+    }();
+    if (s_dwTestPause > 0)
+        ::Sleep(s_dwTestPause);
+    return TakeTimerSignal(msgDue, (long)lParam);
+}
+
+LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
+{
+    // The timer's signals are taken one after the other, in the order they came, never one inside
+    // the handling of another: showing a reminder runs messages (its window's making, the
+    // collective window's entries, the activation), and many falling due at once (at the start,
+    // after a pause of the timer) nested a level deeper for each, until past some sixty levels of
+    // window procedures the system called no further one (a row not added to the collective
+    // window). A one-time reminder's "finished" comes right behind its due signal and must find
+    // the reminder shown: taken before it, it marked the reminder done unseen.
+    m_waitingSignals.push_back(std::make_pair(nMessage, nId));
+    if (m_bTakingSignals)
+        return 0;
+    m_bTakingSignals = TRUE;
+    struct Done {
+        CMainFrame* pThis;
+        ~Done()
+        {
+            pThis->m_bTakingSignals = FALSE;
+            // (left by an exception: the rest come through the queue again)
+            if (pThis->m_hWnd != NULL) {
+                for (const auto& signal : pThis->m_waitingSignals)
+                    ::PostMessageA(pThis->m_hWnd, signal.first, 0, (LPARAM)signal.second);
+            }
+            pThis->m_waitingSignals.clear();
+        }
+    } done{this};
+    LRESULT nOwnResult = 0;
+    for (BOOL bOwn = TRUE; !m_waitingSignals.empty(); bOwn = FALSE) {
+        const std::pair<UINT, long> signal = m_waitingSignals.front();
+        m_waitingSignals.pop_front();
+        LRESULT nResult = 0;
+        switch (signal.first) {
+        case msgDue:
+            ShowDueReminder(signal.second);
+            break;
+        case msgFinished:
+            nResult = FinishReminder(signal.second);
+            break;
+        case msgNextScheduled:
+            nResult = RescheduleReminder(signal.second);
+            break;
+        }
+        if (bOwn)
+            nOwnResult = nResult;
+    }
+    return nOwnResult;
+}
+
+void CMainFrame::ShowDueReminder(long nDueId)
+{
     CDataController* pController = theApp.GetDataController();
     if (pController == NULL)
-        return 0;
+        return;
     if (!pController->IsOpen())
-        return 0;
+        return;
     CReminderBusy busy(&m_nBusy, pController);
     // A postponement copy's reminder shows the entry it was made for (a copy whose entry is gone
     // goes, and nothing shows).
     long nId = 0, nFiredId = 0;
     CDataAppointment record;
-    if (!pController->ReadDueReminder((long)lParam, record, nId, nFiredId))
-        return 0;
+    if (!pController->ReadDueReminder(nDueId, record, nId, nFiredId))
+        return;
 
     if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
         ActionJob* pJob =
@@ -187,7 +250,7 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
         AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
     }
     if (!record.m_bRemind)
-        return 0;
+        return;
 
     CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
     CReminderDialog* pDialog = NULL;
@@ -195,7 +258,7 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
         CSingleLock lock(map.GetLock(), TRUE);
         CDataReminderWindow* pOpen = NULL;
         if (map.Lookup((DWORD)nId, pOpen))
-            return 0;
+            return;
         pDialog = new CReminderDialog(record, this, CWnd::GetDesktopWindow(), pController);
         pDialog->m_nOriginalId = nFiredId;
         map.SetAt((DWORD)nId, pDialog);
@@ -216,12 +279,12 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
         bCollective = FALSE;
     if (!bCollective && !pDialog->Create()) {
         RemoveWindowOf(pController, (DWORD)nId);
-        return 0;
+        return;
     }
     PlaySoundEvent("OX_Erinnerung");
     // Creating the window runs messages: a result may have removed the entry meanwhile.
     if (!bCollective && FindWindowOf(pController, (DWORD)nId) != pDialog)
-        return 0;
+        return;
     const int n = (int)map.GetCount();
     CWnd* pShown = pDialog;
     if (bCollective) {
@@ -242,7 +305,7 @@ LRESULT CMainFrame::OnReminderDue(WPARAM, LPARAM lParam)
     }
     if (!bCollective && FindWindowOf(pController, (DWORD)nId) == pDialog)
         pDialog->ShowWindow(bToFront && !bQuiet ? SW_SHOW : SW_SHOWNOACTIVATE);
-    return 0;
+    return;
 }
 
 LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
@@ -330,9 +393,10 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam)
+LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam) { return TakeTimerSignal(msgFinished, (long)lParam); }
+
+LRESULT CMainFrame::FinishReminder(long nId)
 {
-    const long nId = (long)lParam;
     CDataController* pController = theApp.GetDataController();
     if (nId == 0 || pController == NULL)
         return 0;
@@ -352,7 +416,11 @@ LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam)
 
 LRESULT CMainFrame::OnReminderRescheduled(WPARAM, LPARAM lParam)
 {
-    const long nId = (long)lParam;
+    return TakeTimerSignal(msgNextScheduled, (long)lParam);
+}
+
+LRESULT CMainFrame::RescheduleReminder(long nId)
+{
     CDataController* pController = theApp.GetDataController();
     if (nId == 0 || pController == NULL)
         return 0;

@@ -164,7 +164,9 @@ def month_paging():
 
     point = [int(v) for v in probe("calday", "month", serial(months_on(today, 1).replace(day=15))).split()]
     xdotool("mousemove", point[0], point[1], "click", 5)
-    wait_view_date(months_on(today, 2), "the wheel toward the user: the month after")
+    # (each step goes a month on from the day shown: from 30 January, Bild ab shows 28 February and
+    # the wheel then 28 March)
+    wait_view_date(months_on(months_on(today, 1), 1), "the wheel toward the user: the month after")
     shot("month-wheel")
     xdotool("click", 4)
     wait_view_date(months_on(today, 1), "the wheel away from the user: the month before")

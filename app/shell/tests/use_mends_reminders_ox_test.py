@@ -9,8 +9,9 @@ job polling every second (OX_TEST_TIMER_POLL).
 2. Many reminders at once in the collective reminder window: a schedule table of 40 single
    appointments of MEIER reminded about now (ox_reminder_list_fixture many=40; each due reminder
    takes the main frame half a second and more to take in, so the 173 of the report that asked
-   for it would take minutes to arrive), "MultiReminderDlg" on. Once the window lists all 40
-   (each with its bell in the list), the first row clicked, Shift+End selects them all,
+   for it would take minutes to arrive; each due signal is taken in 150 ms late, as on a busy
+   machine, so that they pile up while one is shown), "MultiReminderDlg" on. Once the window
+   lists all 40 (each with its bell in the list), the first row clicked, Shift+End selects them all,
    "Schließen" closes them: every row is acknowledged in the table (python3-dbfread), the
    appointment list shows no bell without F5, and the status bar ends with "Bereit", not
    "Moment bitte...".
@@ -155,7 +156,13 @@ def many_reminders(folder):
     os.mkdir(data)
     written = oxtest.run("ox_reminder_list_fixture", oxtest.winpath(data), "many=%d" % COUNT, timeout=300)
     require("the fixture's entries", "many %d" % COUNT, written.strip())
-    process = start_ox(folder, data, True)
+    # Each due signal taken in a little late, as on a busy machine: the signals pile up while a
+    # reminder is shown, which once nested the showing of each in the one before.
+    os.environ["OX_TEST_DUE_PAUSE"] = "150"
+    try:
+        process = start_ox(folder, data, True)
+    finally:
+        del os.environ["OX_TEST_DUE_PAUSE"]
     try:
         started = time.monotonic()
         listed = oxtest.wait_until(lambda: rprobe("count", caption(COUNT)), expected="count 1", timeout=240)
