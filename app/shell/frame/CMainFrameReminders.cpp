@@ -208,7 +208,9 @@ LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
         }
     } done{this};
     LRESULT nOwnResult = 0;
-    for (BOOL bOwn = TRUE; !m_waitingSignals.empty(); bOwn = FALSE) {
+    // (a main window that went meanwhile, the program ending, takes no more: the reminders of the
+    // rows fall due again at the next start)
+    for (BOOL bOwn = TRUE; !m_waitingSignals.empty() && ::IsWindow(m_hWnd); bOwn = FALSE) {
         const std::pair<UINT, long> signal = m_waitingSignals.front();
         m_waitingSignals.pop_front();
         LRESULT nResult = 0;
