@@ -153,8 +153,8 @@ def colours(rect, rgb):
 def choose_lager_colour(rgb, name=None):
     """"[\xaeLager]" chosen in the user list, "Farbauswahl..." clicked, the colour dialog's red,
     green and blue fields filled and its OK clicked."""
-    click_item(TITLE, 1097)
-    xdotool("key", "Home", "Return")
+    # (through the dropped list: the text read before OX took the keys would be the old one)
+    choose_by_keys(1097, "Home")
     check("user list shows Lager", LAGER, shown(1097))
     click_item(TITLE, 11)
     dialog_open(COLOR_TITLE)

@@ -767,7 +767,11 @@ TEST_F(QzMultiDayTest, ADragBelowTheGridScrollsItOn)
     short nTopAfter = GetShort(m_pGrid, QZ_MDAY_TOPMINUTE);
     int nPressRow = (ptFrom.y - grid.top) / nRowHeight + 420 / 15;
     int nReleaseRow = (ptBack.y - grid.top) / nRowHeight + nTopAfter / 15;
-    EXPECT_EQ(600 + (nReleaseRow - nPressRow) * 15, (short)ItemLong(m_pGrid, QZ_MDAY_ITEMSTART, kMondayMeeting));
+    // Held long (a busy machine), the grid scrolls on to the day's end, and the hour-long meeting
+    // moved into its last rows keeps within the day: it ends at 23:59.
+    const int nLatestStart = 1439 - 60;
+    EXPECT_EQ(std::min(600 + (nReleaseRow - nPressRow) * 15, nLatestStart),
+              (short)ItemLong(m_pGrid, QZ_MDAY_ITEMSTART, kMondayMeeting));
 }
 
 // Handlers of ItemChanged reload every item (the document update) or put the item back (a
