@@ -46,7 +46,8 @@ struct ButtonWork {
 
 CReminderDialog::CReminderDialog(CDataAppointment record, CWnd* pNotifyWnd, CWnd* pParent, CDataController* pController)
     : CMfxDialog(IDD_REMINDER, pParent), m_nSpanCount(0), m_pParent(pParent), m_pNotifyWnd(pNotifyWnd),
-      m_bTimerFinished(FALSE), m_nOriginalId(0), m_record(record), m_bWithoutFocus(FALSE), m_pController(pController)
+      m_bTimerFinished(FALSE), m_nOriginalId(0), m_record(record), m_bWithoutFocus(FALSE), m_pController(pController),
+      m_bSendingResult(FALSE)
 {
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
     m_dtNextOccurrence = COleDateTime::GetCurrentTime();
@@ -161,9 +162,23 @@ COleDateTimeSpan CReminderDialog::GetSpan()
 
 LRESULT CReminderDialog::SendResult(int nCode)
 {
+    // The receiver lets waiting messages through before it acts: a second click of the window
+    // (a quick double click on "OK", or Return pressed twice) would come back in here and be
+    // handled inside the first, and the first's handling would go on in a window deleted meanwhile.
+    // The first answer decides; the window takes answers again once it is handled.
+    if (m_bSendingResult)
+        return -1;
     DWORD nId = GetItemId();
     CWnd* pNotify = m_pNotifyWnd;
-    return pNotify != NULL ? pNotify->SendMessage(WM_REMINDER_RESULT, nCode, (LPARAM)&nId) : -1;
+    if (pNotify == NULL)
+        return -1;
+    const HWND hWnd = m_hWnd;
+    m_bSendingResult = TRUE;
+    const LRESULT lResult = pNotify->SendMessage(WM_REMINDER_RESULT, nCode, (LPARAM)&nId);
+    // (deleted by the receiver, this object is no longer its window's)
+    if (hWnd != NULL && CWnd::FromHandlePermanent(hWnd) == this)
+        m_bSendingResult = FALSE;
+    return lResult;
 }
 
 void CReminderDialog::SendSpanResult(int nCode)

@@ -83,7 +83,8 @@ protected:
 
 private:
     // Sends the code to the notify window. The receiver may delete this object meanwhile: callers
-    // touch no member afterwards.
+    // touch no member afterwards. An answer that comes while the receiver still handles this
+    // window's last one is not sent (answer -1).
     LRESULT SendResult(int nCode);
     // The count must be above 0 (else message 40071 and the focus to the count); then the code.
     void SendSpanResult(int nCode);
@@ -91,4 +92,6 @@ private:
     void CallLinkedApplication(BOOL bAppendNotes);
 
     CDataController* m_pController;
+    // TRUE while SendResult waits for the receiver
+    BOOL m_bSendingResult;
 };

@@ -374,6 +374,42 @@ TEST_F(ReminderDialog, ReceiverMayDeleteTheWindowInsideTheMessage)
     ASSERT_EQ(1u, m_frame.m_results.size());
 }
 
+// The main frame lets waiting messages through before it handles an answer: a second click of
+// "OK" already waiting (a quick double click, Return twice, or an answering component that posts
+// its next answer) is no second answer handled inside the first, and the window is deleted once.
+TEST_F(ReminderDialog, AClickWaitingWhileTheFirstIsHandledIsNoSecondAnswer)
+{
+    Open(Appointment());
+    int nDeleted = 0;
+    m_frame.m_react = [&](int) {
+        oxtest::PumpMessages();
+        if (m_pDialog != NULL) {
+            delete m_pDialog;
+            m_pDialog = NULL;
+            ++nDeleted;
+        }
+    };
+    const HWND hWnd = m_pDialog->m_hWnd;
+    const HWND hOk = ::GetDlgItem(hWnd, IDOK);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)hOk));
+    m_pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)hOk);
+    oxtest::PumpMessages();
+    EXPECT_EQ(1u, m_frame.m_results.size());
+    EXPECT_EQ(1, nDeleted);
+    EXPECT_FALSE(::IsWindow(hWnd));
+}
+
+// A window the receiver keeps (a refused answer) takes the next answer.
+TEST_F(ReminderDialog, AKeptWindowTakesTheNextAnswer)
+{
+    Open(Appointment());
+    Click(IDOK);
+    Click(IDOK);
+    ASSERT_EQ(2u, m_frame.m_results.size());
+    EXPECT_TRUE(::IsWindow(m_pDialog->m_hWnd));
+}
+
 // The attended box 40071: a real window over the reminder window, photographed from a timer of
 // its modal loop and then closed.
 HWND g_hReminder = NULL;

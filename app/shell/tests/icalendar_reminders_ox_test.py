@@ -88,6 +88,8 @@ def main():
     os.environ["VLCT11_UNATTENDED"] = "1"
     os.environ["TZ"] = "Europe/Berlin"
     os.environ["OX_TEST_TIMER_POLL"] = "1"
+    # (the reminder windows stay for the walk to see: unattended, the control library would answer them)
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 4)
     source = os.path.join(folder, "verein.ics")
     process = None
     try:
@@ -140,13 +142,15 @@ def main():
                 print("a reminder window at %s, the control's due at %s" % (seen.astimezone(BERLIN), due.astimezone(BERLIN)))
                 probe("windowshot", REMINDER_TITLE, winpath(os.path.join(shots, "ox-import-first-reminder.png")))
             check("no reminder window before the control's", "none", early if seen < due else "none")
-        # The control's own window: its due signal reaches OX (the row is acknowledged after it,
-        # checked below); the window itself is not waited for here (seen to close at once in this
-        # run of the program, a matter of the reminder windows, not of the import).
+        # The control's own window comes, and stays until it is answered.
         wait = int(oxtest.scaled(max(30, int((due - utc_now()).total_seconds())) + 120))
         shown = reminder_probe("wait", REMINDER_TITLE, str(wait), timeout=wait + 60)
-        print("the control's reminder window: %s" % shown)
+        check("the control's reminder window", True, shown.startswith("window "))
+        check("it stays", "count 1", reminder_probe("count", REMINDER_TITLE))
         check("the screen shot", "shot 1", probe("screen", winpath(os.path.join(shots, "ox-import-past-reminder.png"))))
+        # its "OK" acknowledges it (checked below with the stored rows)
+        check("OK clicked", "clicked", reminder_probe("click", REMINDER_TITLE, "1"))
+        check("the control's window closed", "gone 1", reminder_probe("gone", REMINDER_TITLE, "20"))
     finally:
         if process is not None:
             end_ox(process, "reminders")
