@@ -6,6 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "BrowseTestSupport.h"
 
 using namespace brtest;
@@ -48,6 +52,35 @@ COLORREF ScreenPixel(int x, int y)
     DeleteObject(bmp);
     ReleaseDC(nullptr, screen);
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// The window's pixels as they are on screen now (nothing drawn again for the copy).
+std::vector<DWORD> WindowPixels(HWND hwnd)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    DWORD* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(bits, bits + (size_t)cx * (size_t)cy);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    ReleaseDC(nullptr, screen);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
 }
 
 int DateKey(const std::string& text)
@@ -537,6 +570,73 @@ TEST_F(InputTest, MouseAndKeysRaiseTheirEventsAndScroll)
     ASSERT_EQ(3, d.Send(BRM_GETCURROW));
     Key(VK_NEXT);
     EXPECT_TRUE(PumpUntil([&] { return d.Send(BRM_GETCURROW) == 3 + visible - 1; })) << "Page Down";
+}
+
+// A list filled as the list views fill a new one: its first rows painted at once, the others added
+// after, the last row made current. With its bars held while it is filled it shows none for its
+// first rows and ends as the list whose bars followed every paint: the same bar values, the same
+// pixels (the current last row in full view above the horizontal bar), and again the same once
+// both are scrolled to the top.
+TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
+{
+    struct Seen {
+        SCROLLINFO vert, horz;
+        std::vector<DWORD> loaded, top;
+        bool barsWhileHeld = false;
+    };
+    auto fill = [](bool hold) {
+        Seen seen;
+        TestDialog d(hold ? "Gehalten" : "Ohne Halten", 500, 290, true);
+        EXPECT_TRUE(Activate(d));
+        d.Send(BRM_SETTITLES, 0, (LPARAM) "Betreff\tOrt\tBeginn\tDauer\tBenutzer");
+        int32_t widths[5] = {40, 40, 40, 40, 40}; // wider than the list: a horizontal bar
+        d.Send(BRM_SETCOLWIDTHS, 5, (LPARAM)widths);
+        auto add = [&](int from, int to) {
+            for (int i = from; i < to; i++)
+                d.AddRow("Termin " + std::to_string(i) + "\tRaum " + std::to_string(i % 5) + "\t0" +
+                         std::to_string(1 + i % 9) + ".03.2026 Mo\t60 Minuten\tabel");
+        };
+        d.Send(WM_SETREDRAW, FALSE);
+        if (hold)
+            d.Send(BRM_HOLDBARS, 1);
+        add(0, 60);
+        d.Send(WM_SETREDRAW, TRUE);
+        UpdateWindow(d.List());
+        d.Send(WM_SETREDRAW, FALSE);
+        seen.barsWhileHeld = (GetWindowLongA(d.List(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) != 0;
+        add(60, 360);
+        d.Send(WM_SETREDRAW, TRUE);
+        if (hold) {
+            EXPECT_EQ(0, d.Send(BRM_HOLDBARS, 0));
+        }
+        d.Send(BRM_SETCURROW, 359);
+        PumpIdle();
+        UpdateWindow(d.List());
+        seen.vert = {sizeof(SCROLLINFO), SIF_ALL};
+        seen.horz = {sizeof(SCROLLINFO), SIF_ALL};
+        GetScrollInfo(d.List(), SB_VERT, &seen.vert);
+        GetScrollInfo(d.List(), SB_HORZ, &seen.horz);
+        seen.loaded = WindowPixels(d.List());
+        d.Send(WM_VSCROLL, SB_TOP);
+        PumpIdle();
+        UpdateWindow(d.List());
+        seen.top = WindowPixels(d.List());
+        return seen;
+    };
+    const Seen plain = fill(false);
+    const Seen held = fill(true);
+    EXPECT_TRUE(plain.barsWhileHeld) << "without holding, the first rows' paint shows the bars";
+    EXPECT_FALSE(held.barsWhileHeld) << "held bars are not shown for the first rows";
+    for (const auto& bars : {std::make_pair(plain.vert, held.vert), std::make_pair(plain.horz, held.horz)}) {
+        EXPECT_EQ(bars.first.nMax, bars.second.nMax);
+        EXPECT_EQ(bars.first.nPage, bars.second.nPage);
+        EXPECT_EQ(bars.first.nPos, bars.second.nPos);
+    }
+    EXPECT_EQ(359 + 1 - (int)plain.vert.nPage, plain.vert.nPos) << "the last row at the bottom";
+    ASSERT_EQ(plain.loaded.size(), held.loaded.size());
+    EXPECT_TRUE(plain.loaded == held.loaded) << "the loaded lists look alike";
+    EXPECT_TRUE(plain.top == held.top) << "and alike at the top";
+    EXPECT_FALSE(plain.loaded == plain.top) << "(the copies see the scrolling)";
 }
 
 TEST_F(InputTest, ColourAttributesAndTheHiddenHeaderChangeWhatIsDrawn)
