@@ -360,6 +360,9 @@ void CViewEntryList::FullLoad()
     if (pCache->Get(nEpoch, entries)) {
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
+        // (the bars are set for the whole list before its current row is scrolled into view: a
+        // row scrolled there before the bars came ended half under the horizontal one)
+        m_pList->HoldBars(TRUE);
         m_pList->SetSortOrder(0);
         for (const CString& strEntry : entries) {
             CString strRow;
@@ -370,6 +373,7 @@ void CViewEntryList::FullLoad()
         }
         sort();
         m_pList->SetRedraw(TRUE);
+        m_pList->HoldBars(FALSE);
         m_nLoadEpoch = nEpoch;
         m_bRowsAsLoaded = TRUE;
         m_nLoadedOrder = nOrder;

@@ -576,7 +576,9 @@ TEST_F(InputTest, MouseAndKeysRaiseTheirEventsAndScroll)
 // after, the last row made current. With its bars held while it is filled it shows none for its
 // first rows and ends as the list whose bars followed every paint: the same bar values, the same
 // pixels (the current last row in full view above the horizontal bar), and again the same once
-// both are scrolled to the top.
+// both are scrolled to the top. So does a list filled without a paint before its last row is made
+// current (as from the views' row cache) when its bars were held: released, they are set at once,
+// and the row is scrolled into the client area they leave.
 TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
 {
     struct Seen {
@@ -584,7 +586,7 @@ TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
         std::vector<DWORD> loaded, top;
         bool barsWhileHeld = false;
     };
-    auto fill = [](bool hold) {
+    auto fill = [](bool hold, bool firstRowsPainted) {
         Seen seen;
         TestDialog d(hold ? "Gehalten" : "Ohne Halten", 500, 290, true);
         EXPECT_TRUE(Activate(d));
@@ -600,9 +602,11 @@ TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
         if (hold)
             d.Send(BRM_HOLDBARS, 1);
         add(0, 60);
-        d.Send(WM_SETREDRAW, TRUE);
-        UpdateWindow(d.List());
-        d.Send(WM_SETREDRAW, FALSE);
+        if (firstRowsPainted) {
+            d.Send(WM_SETREDRAW, TRUE);
+            UpdateWindow(d.List());
+            d.Send(WM_SETREDRAW, FALSE);
+        }
         seen.barsWhileHeld = (GetWindowLongA(d.List(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) != 0;
         add(60, 360);
         d.Send(WM_SETREDRAW, TRUE);
@@ -623,20 +627,23 @@ TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
         seen.top = WindowPixels(d.List());
         return seen;
     };
-    const Seen plain = fill(false);
-    const Seen held = fill(true);
+    const Seen plain = fill(false, true);
     EXPECT_TRUE(plain.barsWhileHeld) << "without holding, the first rows' paint shows the bars";
-    EXPECT_FALSE(held.barsWhileHeld) << "held bars are not shown for the first rows";
-    for (const auto& bars : {std::make_pair(plain.vert, held.vert), std::make_pair(plain.horz, held.horz)}) {
-        EXPECT_EQ(bars.first.nMax, bars.second.nMax);
-        EXPECT_EQ(bars.first.nPage, bars.second.nPage);
-        EXPECT_EQ(bars.first.nPos, bars.second.nPos);
-    }
     EXPECT_EQ(359 + 1 - (int)plain.vert.nPage, plain.vert.nPos) << "the last row at the bottom";
-    ASSERT_EQ(plain.loaded.size(), held.loaded.size());
-    EXPECT_TRUE(plain.loaded == held.loaded) << "the loaded lists look alike";
-    EXPECT_TRUE(plain.top == held.top) << "and alike at the top";
     EXPECT_FALSE(plain.loaded == plain.top) << "(the copies see the scrolling)";
+    for (bool firstRowsPainted : {true, false}) {
+        const Seen held = fill(true, firstRowsPainted);
+        const char* what = firstRowsPainted ? "first rows painted" : "no paint before the current row";
+        EXPECT_FALSE(held.barsWhileHeld) << what << ": held bars are not shown";
+        for (const auto& bars : {std::make_pair(plain.vert, held.vert), std::make_pair(plain.horz, held.horz)}) {
+            EXPECT_EQ(bars.first.nMax, bars.second.nMax) << what;
+            EXPECT_EQ(bars.first.nPage, bars.second.nPage) << what;
+            EXPECT_EQ(bars.first.nPos, bars.second.nPos) << what;
+        }
+        ASSERT_EQ(plain.loaded.size(), held.loaded.size());
+        EXPECT_TRUE(plain.loaded == held.loaded) << what << ": the loaded lists look alike";
+        EXPECT_TRUE(plain.top == held.top) << what << ": and alike at the top";
+    }
 }
 
 TEST_F(InputTest, ColourAttributesAndTheHiddenHeaderChangeWhatIsDrawn)
