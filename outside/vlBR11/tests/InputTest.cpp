@@ -30,36 +30,10 @@ void PointAtRow(const TestDialog& d, int x, int row)
     ASSERT_EQ(row, BRHIT_ROW(d.Send(BRM_GETHITROW))) << "the mouse is over row " << row;
 }
 
-// The colour on screen (copied as the screenshots are).
-COLORREF ScreenPixel(int x, int y)
+// The screen's pixels of a rectangle, 0x00RRGGBB row by row from the top (copied as the
+// screenshots are; nothing is drawn again for the copy).
+std::vector<DWORD> ScreenPixels(int x, int y, int cx, int cy)
 {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = 1;
-    bmi.bmiHeader.biHeight = 1;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    DWORD* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, 1, 1, screen, x, y, SRCCOPY);
-    GdiFlush();
-    DWORD p = *bits;
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
-    ReleaseDC(nullptr, screen);
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-// The window's pixels as they are on screen now (nothing drawn again for the copy).
-std::vector<DWORD> WindowPixels(HWND hwnd)
-{
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
     bmi.bmiHeader.biWidth = cx;
@@ -71,7 +45,7 @@ std::vector<DWORD> WindowPixels(HWND hwnd)
     HBITMAP bmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
     HDC mem = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
+    BitBlt(mem, 0, 0, cx, cy, screen, x, y, SRCCOPY);
     GdiFlush();
     std::vector<DWORD> pixels(bits, bits + (size_t)cx * (size_t)cy);
     SelectObject(mem, old);
@@ -81,6 +55,21 @@ std::vector<DWORD> WindowPixels(HWND hwnd)
     for (DWORD& p : pixels)
         p &= 0xFFFFFF;
     return pixels;
+}
+
+// The colour on screen.
+COLORREF ScreenPixel(int x, int y)
+{
+    const DWORD p = ScreenPixels(x, y, 1, 1)[0];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// The window's pixels as they are on screen now.
+std::vector<DWORD> WindowPixels(HWND hwnd)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    return ScreenPixels(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 int DateKey(const std::string& text)
