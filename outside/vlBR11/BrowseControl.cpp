@@ -180,6 +180,9 @@ LRESULT CBrowseControl::Handle(UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_NCPAINT:
+        m_frameDue = false;
+        break;
     case WM_SETFOCUS:
         m_focus = true;
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -264,6 +267,8 @@ void CBrowseControl::OnPaint()
     UpdateScrollBars();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(m_hwnd, &ps);
+    // (a frame that was due is drawn now, in BeginPaint)
+    m_frameDue = false;
     m_invalid = false;
     RECT client;
     GetClientRect(m_hwnd, &client);
@@ -456,6 +461,12 @@ LRESULT CBrowseControl::ColumnMessage(UINT msg, WPARAM wp, LPARAM lp, bool* hand
         return SetOwnerIcon((int)wp, (HICON)lp, msg == BRM_SETICON);
     case BRM_GETCOLCOUNT:
         return (LRESULT)m_columns.size();
+    case BRM_HOLDBARS:
+        m_holdBars = wp != 0;
+        if (!m_holdBars && m_redraw)
+            UpdateScrollBars();
+        Changed();
+        return 0;
     }
     *handled = false;
     return 0;
@@ -944,8 +955,9 @@ void CBrowseControl::UpdateMetrics()
 
 // The bars are set at each paint, before it begins. A bar shown or hidden draws the window's frame
 // at once, and a bar set draws itself: when a bar comes or goes (a load gives the list its rows)
-// both are set with the window's drawing off and drawn once with the frame at the paint. Under
-// Wine a themed bar's drawing asks the server some sixty times.
+// both are set with the window's drawing off and drawn once with the frame at the paint; a bar
+// set while that frame drawing is still due is not drawn on its own. Under Wine a themed bar's
+// drawing asks the server some sixty times. Held bars (BRM_HOLDBARS) are not set at all.
 void CBrowseControl::UpdateScrollBars()
 {
     int visible = VisibleRows();
@@ -953,6 +965,8 @@ void CBrowseControl::UpdateScrollBars()
     int maxTop = std::max(0, count - visible);
     if (m_top > maxTop)
         m_top = maxTop;
+    if (m_holdBars)
+        return;
     SCROLLINFO si{sizeof si, SIF_ALL};
     si.nMin = 0;
     si.nMax = std::max(0, count - 1);
@@ -969,10 +983,11 @@ void CBrowseControl::UpdateScrollBars()
     const bool vertComesOrGoes = vert && shown(si) != ((style & WS_VSCROLL) != 0);
     const bool horzComesOrGoes = horz && shown(sh) != ((style & WS_HSCROLL) != 0);
     const bool later = (vertComesOrGoes || horzComesOrGoes) && (style & WS_VISIBLE) != 0;
+    const bool draw = !later && !(m_frameDue && (style & WS_VISIBLE) != 0);
     if (later)
         DefWindowProcA(m_hwnd, WM_SETREDRAW, FALSE, 0);
     if (vert) {
-        SetScrollInfo(m_hwnd, SB_VERT, &si, !later);
+        SetScrollInfo(m_hwnd, SB_VERT, &si, draw);
         if (vertComesOrGoes) {
             // the client's width changed, and with it a stretched column's
             sh = HorizontalBar();
@@ -980,11 +995,12 @@ void CBrowseControl::UpdateScrollBars()
         }
     }
     if (horz)
-        SetScrollInfo(m_hwnd, SB_HORZ, &sh, !later);
+        SetScrollInfo(m_hwnd, SB_HORZ, &sh, draw);
     m_vertSet = m_horzSet = true;
     if (later) {
         DefWindowProcA(m_hwnd, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        m_frameDue = true;
     }
 }
 

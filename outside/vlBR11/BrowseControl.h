@@ -141,6 +141,8 @@ private:
     int m_fontHeight = 13;
     bool m_redraw = true;
     bool m_vertSet = false, m_horzSet = false; // the bars were given their values once
+    bool m_holdBars = false; // BRM_HOLDBARS: the bars keep what they show
+    bool m_frameDue = false; // the frame, both bars with it, is drawn at the next paint
     bool m_invalid = false;
     bool m_sorting = false;
     bool m_focus = false;

@@ -75,6 +75,7 @@ VLBR11_API int WINAPI BrwsGetVersion(int reserved);
 #define BRM_GETCELLTEXT  0x0B54 // 0 / BRCELL with buffer and size -> 0 or error
 #define BRM_SETCELLTEXT  0x0B55 // 0 / BRCELL with text (size 0) -> 0 or error
 #define BRM_GETCOLCOUNT  0x0B56 // 0 / 0 -> number of columns
+#define BRM_HOLDBARS     0x0B57 // 1 hold / 0 release -> 0; see "scroll bars" below
 #define BRM_ADDROW       0x0B62 // position (BRPOS_END) / BRADDROW -> index of the new row
 // Also understood, with list-box meaning over the rows: LB_ADDSTRING (in place while an order is
 // set), LB_DELETESTRING, LB_GETSEL, LB_GETCURSEL (the current row), LB_SETSEL (row -1: all),
@@ -121,6 +122,12 @@ VLBR11_API int WINAPI BrwsGetVersion(int reserved);
 // sorted: rows added with BRM_ADDROW or LB_ADDSTRING are put in place. A column flagged
 // BRCF_OWNERSORT is compared by the owner (BRE_COMPARE), any other by its text without regard to
 // case. The value is kept as given (also for a column that does not exist yet).
+
+// ---- scroll bars (BRM_HOLDBARS) -----------------------------------------------------------------
+// The bars follow the rows and columns at each paint. While held they keep what they show (a list
+// that is still being filled, painted for its first rows, neither shows nor draws its bars); the
+// release, sent with the drawing on (WM_SETREDRAW 1), sets them at once, so that a row made current
+// afterwards is scrolled into the client area the bars leave; they are drawn at the next paint.
 
 // ---- column descriptor (BRM_GETCOLUMN / BRM_SETCOLUMN), exactly 304 bytes ------------------------
 // offset size meaning

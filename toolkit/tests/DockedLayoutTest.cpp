@@ -712,6 +712,66 @@ TEST_F(DockedLayoutTest, FlatButtonsAsTheControlShowsThem)
     EXPECT_EQ(bar.GetBackgroundColor(), dc.GetPixel(rectDisabled.left + 1, rectDisabled.top + 1));
 }
 
+// The cursor, the window under it and the mouse button are read once per paint of the bar: each
+// button of that one paint still takes its look from whether it is the one under the cursor, and
+// the next paint reads them anew.
+TEST_F(DockedLayoutTest, TheMouseGivesEachButtonOfAPaintItsOwnLook)
+{
+    CTkToolBar& bar = m_pFrame->m_toolBar;
+    bar.OnUpdateCmdUI(m_pFrame, TRUE); // day view checked; commands without a handler disabled
+    const int nNew = bar.CommandToIndex(ID_NEW_APPOINTMENT);
+    const int nDay = bar.CommandToIndex(ID_VIEW_DAY);
+    const int nEdit = bar.CommandToIndex(ID_EDIT_ENTRY);
+    ASSERT_TRUE(bar.SendMessage(TB_GETSTATE, ID_NEW_APPOINTMENT) & TBSTATE_ENABLED);
+    ASSERT_EQ(0, bar.SendMessage(TB_GETSTATE, ID_EDIT_ENTRY) & TBSTATE_ENABLED);
+    const int nButtons[3] = {nNew, nDay, nEdit};
+    CRect rects[3];
+    for (int i = 0; i < 3; i++)
+        bar.SendMessage(TB_GETITEMRECT, (WPARAM)nButtons[i], (LPARAM)&rects[i]);
+    auto colour = [](int n) { return tkAfxData.clrToolkit[n - 30]; };
+    const COLORREF back = bar.GetBackgroundColor();
+    const int kAway = -1;
+    struct Case {
+        const char* pszName;
+        int nUnder;   // the button under the cursor (0..2 of nButtons), kAway: the cursor off the bar
+        int nHot;     // the control's hot item (0..2), -1 none
+        bool bDown;   // the primary mouse button down
+        COLORREF fill[3]; // new appointment, day (checked), edit (disabled)
+    };
+    const Case cases[] = {
+        {"hot, under the cursor", 0, 0, false, {colour(31), colour(36), back}},
+        {"hot, another button under the cursor", 1, 0, false, {back, colour(36), back}},
+        {"pressed over the checked one", 1, -1, true, {back, colour(33), back}},
+        {"pressed over the plain one", 0, -1, true, {colour(33), colour(36), back}},
+        {"pressed over the disabled one", 2, -1, true, {back, colour(36), back}},
+        {"hot, the cursor away", kAway, 0, false, {colour(31), colour(36), back}},
+    };
+    BYTE keys[256];
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    const int vkPrimary = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    for (const Case& c : cases) {
+        CPoint pt(600, 500);
+        if (c.nUnder != kAway) {
+            pt = rects[c.nUnder].CenterPoint();
+            bar.ClientToScreen(&pt);
+        }
+        ::SetCursorPos(pt.x, pt.y);
+        tktest::RunToIdle(); // the control's own hot tracking first
+        BYTE state[256];
+        memcpy(state, keys, sizeof(state));
+        state[vkPrimary] = c.bDown ? 0x80 : 0;
+        ASSERT_TRUE(::SetKeyboardState(state));
+        bar.SendMessage(TB_SETHOTITEM, c.nHot >= 0 ? (WPARAM)nButtons[c.nHot] : (WPARAM)-1);
+        bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        ::SetKeyboardState(keys);
+        CClientDC dc(&bar);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(c.fill[i], dc.GetPixel(rects[i].left + 1, rects[i].top + 1)) << c.pszName << ", button " << i;
+    }
+    ::SetCursorPos(600, 500);
+    tktest::RunToIdle();
+}
+
 TEST_F(DockedLayoutTest, ClassicLookLeavesACheckedButtonToTheControl)
 {
     tkAfxData.bFlatLook = FALSE;

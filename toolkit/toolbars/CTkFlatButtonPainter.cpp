@@ -125,23 +125,39 @@ COLORREF TkFlatLookColor(int nColor, COLORREF clrBackground)
     }
 }
 
-TK_FLAT_BUTTON_FACTS CTkFlatButtonPainter::ReadFacts(CTkToolBar* pBar, int nIndex, const TBBUTTON& button)
+TK_BAR_PAINT_FACTS CTkFlatButtonPainter::ReadBarFacts(CTkToolBar* pBar)
+{
+    TK_BAR_PAINT_FACTS bar;
+    memset(&bar, 0, sizeof(bar));
+    bar.bRead = TRUE;
+    bar.nHotItem = (int)::SendMessage(pBar->m_hWnd, TB_GETHOTITEM, 0, 0);
+    bar.nHit = -1;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    if (::WindowFromPoint(pt) == pBar->m_hWnd && ::GetCapture() == NULL) {
+        bar.bMouseOverBar = TRUE;
+        pBar->ScreenToClient(&pt);
+        bar.nHit = (int)::SendMessage(pBar->m_hWnd, TB_HITTEST, 0, (LPARAM)&pt);
+        bar.bLButtonDown = (::GetKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+    }
+    bar.dwExStyle = (DWORD)::SendMessage(pBar->m_hWnd, TB_GETEXTENDEDSTYLE, 0, 0);
+    return bar;
+}
+
+TK_FLAT_BUTTON_FACTS CTkFlatButtonPainter::ReadFacts(CTkToolBar* pBar, int nIndex, const TBBUTTON& button,
+                                                     const TK_BAR_PAINT_FACTS& bar)
 {
     TK_FLAT_BUTTON_FACTS facts;
     memset(&facts, 0, sizeof(facts));
     facts.fsState = button.fsState;
-    facts.bHotItem = (int)::SendMessage(pBar->m_hWnd, TB_GETHOTITEM, 0, 0) == nIndex;
+    facts.bHotItem = bar.nHotItem == nIndex;
     facts.bBarDropDownOpen = pBar->HasPressedDropButtons();
     facts.nUnderCursor = -1;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    if (::WindowFromPoint(pt) == pBar->m_hWnd && ::GetCapture() == NULL) {
+    if (bar.bMouseOverBar) {
         facts.bMouseOverBar = TRUE;
-        pBar->ScreenToClient(&pt);
-        int nHit = (int)::SendMessage(pBar->m_hWnd, TB_HITTEST, 0, (LPARAM)&pt);
-        if (nHit >= 0)
-            facts.nUnderCursor = nHit == nIndex ? 0 : 1;
-        facts.bLButtonDown = (::GetKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+        if (bar.nHit >= 0)
+            facts.nUnderCursor = bar.nHit == nIndex ? 0 : 1;
+        facts.bLButtonDown = bar.bLButtonDown;
     }
     facts.bCustomizing = m_pOwner != NULL && m_pOwner->IsCustomizing();
     facts.bInPressedList = pBar->IsDropButtonPressed(nIndex);
@@ -168,7 +184,15 @@ BOOL CTkFlatButtonPainter::DrawButton(CDC* pDC, CTkToolBar* pBar, int nIndex)
     COLORREF clrOldText = pDC->GetTextColor();
     COLORREF clrOldBk = pDC->GetBkColor();
 
-    const TK_FLAT_BUTTON_FACTS facts = ReadFacts(pBar, nIndex, button);
+    // the bar's facts once per paint; a button drawn outside a paint reads its own
+    TK_BAR_PAINT_FACTS barOwn;
+    barOwn.bRead = FALSE;
+    TK_BAR_PAINT_FACTS* pBarFacts = pBar->GetPaintFacts();
+    if (pBarFacts == NULL)
+        pBarFacts = &barOwn;
+    if (!pBarFacts->bRead)
+        *pBarFacts = ReadBarFacts(pBar);
+    const TK_FLAT_BUTTON_FACTS facts = ReadFacts(pBar, nIndex, button, *pBarFacts);
     const TK_FLAT_BUTTON_LOOK look = TkFlatButtonLook(facts);
     const COLORREF clrBackground = pBar->GetBackgroundColor();
     const COLORREF clrFill = TkFlatLookColor(look.nFill, clrBackground);
@@ -178,8 +202,7 @@ BOOL CTkFlatButtonPainter::DrawButton(CDC* pDC, CTkToolBar* pBar, int nIndex)
 
     pDC->FillSolidRect(&rect, clrFill);
 
-    const DWORD dwExStyle = (DWORD)::SendMessage(pBar->m_hWnd, TB_GETEXTENDEDSTYLE, 0, 0);
-    const BOOL bArrow = (dwExStyle & TBSTYLE_EX_DRAWDDARROWS) && (button.fsStyle & TBSTYLE_DROPDOWN);
+    const BOOL bArrow = (pBarFacts->dwExStyle & TBSTYLE_EX_DRAWDDARROWS) && (button.fsStyle & TBSTYLE_DROPDOWN);
     const BOOL bSeparateArrow = bArrow && !(button.fsStyle & kWholeDropDown);
     CRect rectArrow(rect.right - kArrowPart, rect.top, rect.right, rect.bottom);
 

@@ -1,6 +1,8 @@
 // The flat look's toolbar-button painter. What a button looks like is decided by two pure
 // functions over what the painter reads from the bar and the mouse (TkFlatButtonState and
-// TkFlatButtonLook); DrawButton reads those facts, asks them and paints.
+// TkFlatButtonLook); DrawButton reads those facts, asks them and paints. What is the same for the
+// whole bar (the hot item, the cursor and the window under it, the capture, the mouse button) it
+// reads once per paint of the bar and keeps in the bar for the paint's other buttons.
 #pragma once
 
 #include "CTkPainters.h"
@@ -69,8 +71,12 @@ public:
     void OnDropDownClosed(CDC*, CTkToolBar*, int) override {}
     void InvalidateButton(CTkToolBar* pBar, int nIndex) override;
 
-    // The facts DrawButton decides by, read from the bar, the control and the mouse.
-    TK_FLAT_BUTTON_FACTS ReadFacts(CTkToolBar* pBar, int nIndex, const TBBUTTON& button);
+    // What is the same for all buttons of a paint of the bar: the hot item, the mouse, the
+    // extended style.
+    static TK_BAR_PAINT_FACTS ReadBarFacts(CTkToolBar* pBar);
+    // The facts DrawButton decides by: the button's own from the bar and the control, the rest
+    // from the bar's facts of the paint.
+    TK_FLAT_BUTTON_FACTS ReadFacts(CTkToolBar* pBar, int nIndex, const TBBUTTON& button, const TK_BAR_PAINT_FACTS& bar);
 
     CTkFlatPainters* m_pOwner;
 };

@@ -8,6 +8,18 @@
 
 class CTkToolBar;
 
+// What is the same for every button of one paint of a bar. A painter reads it at the first button
+// it draws in a paint and keeps it for the paint's other buttons (under Wine the cursor, the window
+// under it, the capture and the key state are each a request to the server).
+struct TK_BAR_PAINT_FACTS {
+    BOOL bRead;         // FALSE: not read yet in this paint
+    int nHotItem;       // the control's hot item
+    BOOL bMouseOverBar; // the cursor is over the bar's window and nobody holds the capture
+    int nHit;           // while bMouseOverBar: TB_HITTEST at the cursor (< 0: no button)
+    BOOL bLButtonDown;  // while bMouseOverBar: the primary mouse button is down
+    DWORD dwExStyle;    // the control's extended style
+};
+
 // Draws the buttons of a toolbar with TBSTYLE_FLAT (indexes are button indexes of the control).
 class CTkToolBarButtonPainter {
 public:

@@ -135,8 +135,8 @@ CTkToolBar::CTkToolBar()
       m_dwDrawTextFlags(0), m_hRsrcImageWell(NULL), m_hInstImageWell(NULL), m_sizeImage(16, 15), m_sizeButton(23, 22),
       m_hbmImageWell(NULL), m_pColorPopup(NULL), m_pStringMap(NULL), m_listButtons(10), m_mapButtonText(10),
       m_mapHiddenForRoom(10), m_bCaptured(0), m_bCustomizable(0), m_bAdjusting(0), m_bEraseBackground(1), m_bListStyle(0),
-      m_bLabels(0), m_bLayoutChanged(0), m_nLayoutSequence(0), m_pDefaultLayout(NULL), m_cbDefaultLayout(0),
-      m_pExpButton(NULL), m_pCustomizer(NULL)
+      m_bLabels(0), m_bLayoutChanged(0), m_bInCustomPaint(0), m_paintFacts(), m_nLayoutSequence(0),
+      m_pDefaultLayout(NULL), m_cbDefaultLayout(0), m_pExpButton(NULL), m_pCustomizer(NULL)
 {
     m_mapButtonText.InitHashTable(17);
     m_mapHiddenForRoom.InitHashTable(17);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "CTkControlBar.h"
+#include "CTkPainters.h"
 
 #include <stdint.h>
 
@@ -119,6 +120,9 @@ public:
     void SetDropButtonPressed(int nIndex, BOOL bPressed);
     BOOL IsDropButtonPressed(int nIndex) const;
     BOOL HasPressedDropButtons() const { return m_arrPressed.GetSize() > 0; }
+    // The facts a painter keeps for the paint under way (custom draw's pre-paint to its post-paint);
+    // NULL outside such a paint.
+    TK_BAR_PAINT_FACTS* GetPaintFacts() { return m_bInCustomPaint ? &m_paintFacts : NULL; }
 
     // ---- attached controls ----
     virtual BOOL AttachControl(CWnd* pCtrl, BOOL bBoldFont);
@@ -270,6 +274,8 @@ public:
     BYTE m_bListStyle;
     BYTE m_bLabels;
     BYTE m_bLayoutChanged;
+    BYTE m_bInCustomPaint;
+    TK_BAR_PAINT_FACTS m_paintFacts;
     int m_nLayoutSequence;
     BYTE* m_pDefaultLayout;
     int m_cbDefaultLayout;

@@ -64,9 +64,13 @@ void CTkToolBar::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
     switch (pCD->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         m_bEraseBackground = 1;
+        // what the painter reads for the whole bar is read anew in each paint
+        m_bInCustomPaint = 1;
+        m_paintFacts.bRead = FALSE;
         *pResult = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
         break;
     case CDDS_POSTPAINT: {
+        m_bInCustomPaint = 0;
         EraseWrapGaps(pDC);
         DrawSeparators(pDC);
         CTkToolBarButtonPainter* pPainter = TkGetPainters()->GetToolBarButtonPainter();

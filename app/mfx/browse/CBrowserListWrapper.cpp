@@ -414,6 +414,8 @@ LPARAM CBrowserListWrapper::GetItemData(int nRow) { return SendMsg(LB_GETITEMDAT
 LRESULT CBrowserListWrapper::SetItemData(int nRow, LPARAM lValue) { return SendMsg(LB_SETITEMDATA, nRow, lValue); }
 LRESULT CBrowserListWrapper::SetRedraw(BOOL bRedraw) { return SendMsg(WM_SETREDRAW, bRedraw, 0); }
 
+LRESULT CBrowserListWrapper::HoldBars(BOOL bHold) { return SendMsg(BRM_HOLDBARS, bHold ? 1 : 0, 0); }
+
 int CBrowserListWrapper::GetFirstSelected()
 {
     int nCount = GetCount();

@@ -136,6 +136,9 @@ public:
     LPARAM GetItemData(int nRow);
     LRESULT SetItemData(int nRow, LPARAM lValue);
     LRESULT SetRedraw(BOOL bRedraw);
+    // Holds the scroll bars as they are while the list is filled (BRM_HOLDBARS); the release,
+    // with the drawing on, sets them for the whole list at once.
+    LRESULT HoldBars(BOOL bHold);
     int GetFirstSelected();
     BOOL FindItemData(LPARAM lValue, int& nRow);
 

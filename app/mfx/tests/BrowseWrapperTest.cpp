@@ -125,6 +125,7 @@ std::vector<Operation> Operations()
         {"GetItemData", [](CBrowserListWrapper& w) { return w.GetItemData(5); }, LB_GETITEMDATA, 5, -1},
         {"SetItemData", [](CBrowserListWrapper& w) { return w.SetItemData(5, 9); }, LB_SETITEMDATA, 5, -1},
         {"SetRedraw", [](CBrowserListWrapper& w) { return w.SetRedraw(FALSE); }, WM_SETREDRAW, 0, -1},
+        {"HoldBars", [](CBrowserListWrapper& w) { return w.HoldBars(TRUE); }, BRM_HOLDBARS, 1, -1},
     };
 }
 

@@ -360,6 +360,9 @@ void CViewEntryList::FullLoad()
     if (pCache->Get(nEpoch, entries)) {
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
+        // (the bars are set for the whole list before its current row is scrolled into view: a
+        // row scrolled there before the bars came ended half under the horizontal one)
+        m_pList->HoldBars(TRUE);
         m_pList->SetSortOrder(0);
         for (const CString& strEntry : entries) {
             CString strRow;
@@ -370,6 +373,7 @@ void CViewEntryList::FullLoad()
         }
         sort();
         m_pList->SetRedraw(TRUE);
+        m_pList->HoldBars(FALSE);
         m_nLoadEpoch = nEpoch;
         m_bRowsAsLoaded = TRUE;
         m_nLoadedOrder = nOrder;
@@ -379,6 +383,9 @@ void CViewEntryList::FullLoad()
         const long nOldId = nOldRow >= 0 ? (long)m_pList->GetItemData(nOldRow) : 0;
         m_pList->ResetContent();
         m_pList->SetRedraw(FALSE);
+        // The first rows are shown while the others are read; the scroll bars are set once, for
+        // the whole list (each drawing of a themed bar asks Wine's server some sixty times).
+        m_pList->HoldBars(TRUE);
         m_pList->SetSortOrder(0);
         const CString strUser = pController->GetCurrentUser();
         // The rows are read several at a time, without the memos, which the list does not show.
@@ -404,6 +411,8 @@ void CViewEntryList::FullLoad()
         }
         sort();
         m_pList->SetRedraw(TRUE);
+        // (before the current row is scrolled into the client area the bars leave)
+        m_pList->HoldBars(FALSE);
         m_nLoadEpoch = nEpoch;
         m_bRowsAsLoaded = TRUE;
         m_nLoadedOrder = nOrder;

@@ -6,6 +6,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "BrowseTestSupport.h"
 
 using namespace brtest;
@@ -26,13 +30,14 @@ void PointAtRow(const TestDialog& d, int x, int row)
     ASSERT_EQ(row, BRHIT_ROW(d.Send(BRM_GETHITROW))) << "the mouse is over row " << row;
 }
 
-// The colour on screen (copied as the screenshots are).
-COLORREF ScreenPixel(int x, int y)
+// The screen's pixels of a rectangle, 0x00RRGGBB row by row from the top (copied as the
+// screenshots are; nothing is drawn again for the copy).
+std::vector<DWORD> ScreenPixels(int x, int y, int cx, int cy)
 {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = 1;
-    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     DWORD* bits = nullptr;
@@ -40,14 +45,31 @@ COLORREF ScreenPixel(int x, int y)
     HBITMAP bmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
     HDC mem = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, 1, 1, screen, x, y, SRCCOPY);
+    BitBlt(mem, 0, 0, cx, cy, screen, x, y, SRCCOPY);
     GdiFlush();
-    DWORD p = *bits;
+    std::vector<DWORD> pixels(bits, bits + (size_t)cx * (size_t)cy);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(bmp);
     ReleaseDC(nullptr, screen);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+// The colour on screen.
+COLORREF ScreenPixel(int x, int y)
+{
+    const DWORD p = ScreenPixels(x, y, 1, 1)[0];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+// The window's pixels as they are on screen now.
+std::vector<DWORD> WindowPixels(HWND hwnd)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    return ScreenPixels(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 int DateKey(const std::string& text)
@@ -537,6 +559,80 @@ TEST_F(InputTest, MouseAndKeysRaiseTheirEventsAndScroll)
     ASSERT_EQ(3, d.Send(BRM_GETCURROW));
     Key(VK_NEXT);
     EXPECT_TRUE(PumpUntil([&] { return d.Send(BRM_GETCURROW) == 3 + visible - 1; })) << "Page Down";
+}
+
+// A list filled as the list views fill a new one: its first rows painted at once, the others added
+// after, the last row made current. With its bars held while it is filled it shows none for its
+// first rows and ends as the list whose bars followed every paint: the same bar values, the same
+// pixels (the current last row in full view above the horizontal bar), and again the same once
+// both are scrolled to the top. So does a list filled without a paint before its last row is made
+// current (as from the views' row cache) when its bars were held: released, they are set at once,
+// and the row is scrolled into the client area they leave.
+TEST_F(InputTest, HeldBarsEndAsTheBarsThatFollowedEveryPaint)
+{
+    struct Seen {
+        SCROLLINFO vert, horz;
+        std::vector<DWORD> loaded, top;
+        bool barsWhileHeld = false;
+    };
+    auto fill = [](bool hold, bool firstRowsPainted) {
+        Seen seen;
+        TestDialog d(hold ? "Gehalten" : "Ohne Halten", 500, 290, true);
+        EXPECT_TRUE(Activate(d));
+        d.Send(BRM_SETTITLES, 0, (LPARAM) "Betreff\tOrt\tBeginn\tDauer\tBenutzer");
+        int32_t widths[5] = {40, 40, 40, 40, 40}; // wider than the list: a horizontal bar
+        d.Send(BRM_SETCOLWIDTHS, 5, (LPARAM)widths);
+        auto add = [&](int from, int to) {
+            for (int i = from; i < to; i++)
+                d.AddRow("Termin " + std::to_string(i) + "\tRaum " + std::to_string(i % 5) + "\t0" +
+                         std::to_string(1 + i % 9) + ".03.2026 Mo\t60 Minuten\tabel");
+        };
+        d.Send(WM_SETREDRAW, FALSE);
+        if (hold)
+            d.Send(BRM_HOLDBARS, 1);
+        add(0, 60);
+        if (firstRowsPainted) {
+            d.Send(WM_SETREDRAW, TRUE);
+            UpdateWindow(d.List());
+            d.Send(WM_SETREDRAW, FALSE);
+        }
+        seen.barsWhileHeld = (GetWindowLongA(d.List(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) != 0;
+        add(60, 360);
+        d.Send(WM_SETREDRAW, TRUE);
+        if (hold) {
+            EXPECT_EQ(0, d.Send(BRM_HOLDBARS, 0));
+        }
+        d.Send(BRM_SETCURROW, 359);
+        PumpIdle();
+        UpdateWindow(d.List());
+        seen.vert = {sizeof(SCROLLINFO), SIF_ALL};
+        seen.horz = {sizeof(SCROLLINFO), SIF_ALL};
+        GetScrollInfo(d.List(), SB_VERT, &seen.vert);
+        GetScrollInfo(d.List(), SB_HORZ, &seen.horz);
+        seen.loaded = WindowPixels(d.List());
+        d.Send(WM_VSCROLL, SB_TOP);
+        PumpIdle();
+        UpdateWindow(d.List());
+        seen.top = WindowPixels(d.List());
+        return seen;
+    };
+    const Seen plain = fill(false, true);
+    EXPECT_TRUE(plain.barsWhileHeld) << "without holding, the first rows' paint shows the bars";
+    EXPECT_EQ(359 + 1 - (int)plain.vert.nPage, plain.vert.nPos) << "the last row at the bottom";
+    EXPECT_FALSE(plain.loaded == plain.top) << "(the copies see the scrolling)";
+    for (bool firstRowsPainted : {true, false}) {
+        const Seen held = fill(true, firstRowsPainted);
+        const char* what = firstRowsPainted ? "first rows painted" : "no paint before the current row";
+        EXPECT_FALSE(held.barsWhileHeld) << what << ": held bars are not shown";
+        for (const auto& bars : {std::make_pair(plain.vert, held.vert), std::make_pair(plain.horz, held.horz)}) {
+            EXPECT_EQ(bars.first.nMax, bars.second.nMax) << what;
+            EXPECT_EQ(bars.first.nPage, bars.second.nPage) << what;
+            EXPECT_EQ(bars.first.nPos, bars.second.nPos) << what;
+        }
+        ASSERT_EQ(plain.loaded.size(), held.loaded.size());
+        EXPECT_TRUE(plain.loaded == held.loaded) << what << ": the loaded lists look alike";
+        EXPECT_TRUE(plain.top == held.top) << what << ": and alike at the top";
+    }
 }
 
 TEST_F(InputTest, ColourAttributesAndTheHiddenHeaderChangeWhatIsDrawn)

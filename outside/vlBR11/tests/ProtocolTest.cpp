@@ -54,6 +54,8 @@ TEST_F(ProtocolTest, MessagesAnswerAsDocumented)
         {"count without rows", BRM_GETCOUNT, 0, 0, 0},
         {"titles give the columns", BRM_SETTITLES, 0, (LPARAM) "A\tB\tC", 3},
         {"column count", BRM_GETCOLCOUNT, 0, 0, 3},
+        {"bars held", BRM_HOLDBARS, 1, 0, 0},
+        {"bars released", BRM_HOLDBARS, 0, 0, 0},
         {"text length of a bad row", BRM_GETTEXTLEN, 0, 0, BRERR_ROW},
         {"text of a bad row", BRM_GETTEXT, 0, (LPARAM)buf, BRERR_ROW},
         {"attribute: the default", BRM_SETATTRIBUTE, BRA_EDITING, 1, 0},
