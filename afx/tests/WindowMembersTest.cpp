@@ -411,6 +411,128 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAgainAsTheyAreNow)
     other.DestroyWindow();
 }
 
+namespace {
+
+// Who got WM_INITIALUPDATE on this thread, in order (a hook on the messages sent).
+std::vector<HWND> g_initialUpdates;
+
+LRESULT CALLBACK LogInitialUpdate(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_INITIALUPDATE)
+        g_initialUpdates.push_back(pMsg->hwnd);
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// A dialog that changes its children while it is made (before and after the library's own
+// set-up) and looks its items up at each step, as a dialog's set-up does.
+class CItemsDialog : public CDialog {
+public:
+    explicit CItemsDialog(CWnd* pOther) : CDialog(IDD_TEST_ITEMS), m_pOther(pOther) {}
+    struct Step {
+        const char* pszWhat;
+        std::function<void(CItemsDialog&)> change;
+        int nID;
+        std::function<HWND(CItemsDialog&)> expected;
+    };
+    std::vector<Step> m_steps;
+    CWnd* m_pOther;
+    HWND m_hMade = NULL, m_hRemade = NULL, m_hRenamed = NULL, m_hMoved = NULL;
+    std::vector<std::string> m_failures;
+
+    void RunSteps(const char* pszWhen)
+    {
+        for (const Step& step : m_steps) {
+            step.change(*this);
+            const HWND hExpected = step.expected(*this);
+            const HWND hSystem = ::GetDlgItem(m_hWnd, step.nID);
+            HWND hFound = (HWND)1;
+            GetDlgItem(step.nID, &hFound);
+            CWnd* pFound = GetDlgItem(step.nID);
+            if (hSystem != hExpected || hFound != hExpected || (pFound != NULL ? pFound->m_hWnd : NULL) != hExpected)
+                m_failures.push_back(std::string(pszWhen) + ": " + step.pszWhat);
+        }
+    }
+    BOOL OnInitDialog() override
+    {
+        m_hMade = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 95, 80, 14, m_hWnd,
+                                    (HMENU)(INT_PTR)IDC_TEST_ITEM_MADE, ::GetModuleHandleA(NULL), NULL);
+        RunSteps("made");
+        return CDialog::OnInitDialog();
+    }
+};
+
+} // namespace
+
+// While a dialog is made the library finds its items among the children it saw made for it; every
+// answer is the system's: for an item of the template, for two items of one id, for an id without
+// an item, for an item made in the dialog's own set-up, and after an item was destroyed and made
+// again, given another id or moved to another window; so once the dialog is made. The children get
+// WM_INITIALUPDATE once each, in the order of the children, and the template's list its strings.
+TEST_F(WindowMembersTest, DialogItemsAreFoundAsTheSystemFindsThemWhileTheDialogIsMade)
+{
+    CItemsDialog dlg(&m_parent);
+    using Dlg = CItemsDialog;
+    const auto nothing = [](Dlg&) {};
+    const auto system = [](int nID) { return [nID](Dlg& d) { return ::GetDlgItem(d.m_hWnd, nID); }; };
+    dlg.m_steps = {
+        {"a template item", nothing, IDC_TEST_ITEM_LIST, system(IDC_TEST_ITEM_LIST)},
+        {"two items of one id", nothing, IDC_TEST_ITEM_TWICE, system(IDC_TEST_ITEM_TWICE)},
+        {"an id without an item", nothing, 2199, [](Dlg&) { return (HWND)NULL; }},
+        {"an item made in the dialog's set-up", nothing, IDC_TEST_ITEM_MADE, [](Dlg& d) { return d.m_hMade; }},
+        {"destroyed and made again",
+         [](Dlg& d) {
+             if (d.m_hRemade != NULL)
+                 return;
+             ::DestroyWindow(::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_EDIT));
+             d.m_hRemade = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 10, 10, d.m_hWnd,
+                                             (HMENU)(INT_PTR)IDC_TEST_ITEM_EDIT, ::GetModuleHandleA(NULL), NULL);
+         },
+         IDC_TEST_ITEM_EDIT, [](Dlg& d) { return d.m_hRemade; }},
+        {"given another id: the old id",
+         [](Dlg& d) {
+             if (d.m_hRenamed == NULL) {
+                 d.m_hRenamed = ::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_RENAMED);
+                 ::SetWindowLongPtrA(d.m_hRenamed, GWLP_ID, IDC_TEST_ITEM_NEW_ID);
+             }
+         },
+         IDC_TEST_ITEM_RENAMED, [](Dlg&) { return (HWND)NULL; }},
+        {"given another id: the new id", nothing, IDC_TEST_ITEM_NEW_ID, [](Dlg& d) { return d.m_hRenamed; }},
+        {"moved to another window",
+         [](Dlg& d) {
+             if (d.m_hMoved == NULL) {
+                 d.m_hMoved = ::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_MOVED);
+                 ::SetParent(d.m_hMoved, d.m_pOther->m_hWnd);
+             }
+         },
+         IDC_TEST_ITEM_MOVED, [](Dlg&) { return (HWND)NULL; }},
+    };
+    g_initialUpdates.clear();
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &LogInitialUpdate, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, hHook);
+    const BOOL bCreated = dlg.Create(IDD_TEST_ITEMS, &m_parent);
+    ::UnhookWindowsHookEx(hHook);
+    ASSERT_TRUE(bCreated);
+    EXPECT_EQ(std::vector<std::string>{}, dlg.m_failures);
+    dlg.RunSteps("after");
+    EXPECT_EQ(std::vector<std::string>{}, dlg.m_failures);
+    ASSERT_NE(nullptr, dlg.m_hMoved);
+    EXPECT_EQ(dlg.m_hMoved, ::GetDlgItem(m_parent.m_hWnd, IDC_TEST_ITEM_MOVED)) << "found under its new parent";
+
+    std::vector<HWND> children;
+    for (HWND hChild = ::GetWindow(dlg.m_hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        children.push_back(hChild);
+    std::vector<HWND> updated;
+    for (HWND hWnd : g_initialUpdates)
+        if (::IsWindow(hWnd) && ::GetParent(hWnd) == dlg.m_hWnd)
+            updated.push_back(hWnd);
+    EXPECT_EQ(8u, children.size());
+    EXPECT_EQ(children, updated) << "each child once, in the order of the children";
+
+    EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_TEST_ITEM_LIST, LB_GETCOUNT)) << "the template's strings";
+    dlg.DestroyWindow();
+}
+
 // The dialog-item operations on the items found so: texts, messages and a radio group (the
 // buttons outside the group's ids keep their check), and an id without an item.
 TEST_F(WindowMembersTest, DialogItemOperationsReachTheItemOrAnswerNothing)
