@@ -533,6 +533,60 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAsTheSystemFindsThemWhileTheDialogI
     dlg.DestroyWindow();
 }
 
+namespace {
+
+// A child that keeps what the default handling of WM_SETCURSOR answered it.
+class CCursorRelay : public CWnd {
+public:
+    std::vector<BOOL> m_answers;
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+    {
+        const BOOL bAnswer = CWnd::OnSetCursor(pWnd, nHitTest, message);
+        m_answers.push_back(bAnswer);
+        return bAnswer;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCursorRelay, CWnd)
+ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+} // namespace
+
+// WM_SETCURSOR over the client area of a window two levels down: the top-level window's default
+// handling sets the class cursor of the window under the mouse and answers TRUE for it, so the
+// window between answers TRUE too and sets it no more; without a class cursor nothing is set and
+// every answer is FALSE.
+TEST_F(WindowMembersTest, TheClassCursorIsSetAtTheTopAndTheWayBackEnds)
+{
+    const HCURSOR hCross = ::LoadCursorA(NULL, (LPCSTR)IDC_CROSS);
+    const HCURSOR hBefore = ::LoadCursorA(NULL, (LPCSTR)IDC_IBEAM);
+    const struct {
+        const char* pszWhat;
+        HCURSOR hClassCursor;
+        BOOL bAnswer;
+        HCURSOR hAfter;
+    } cases[] = {
+        {"a class cursor", hCross, TRUE, hCross},
+        {"no class cursor", NULL, FALSE, hBefore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CCursorRelay middle;
+        ASSERT_TRUE(middle.Create(AfxRegisterWndClass(0, NULL), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &m_parent, 1));
+        CWnd leaf;
+        ASSERT_TRUE(leaf.Create(AfxRegisterWndClass(0, c.hClassCursor), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &middle, 2));
+        ::SetCursor(hBefore);
+        const LRESULT lAnswer = leaf.SendMessage(WM_SETCURSOR, (WPARAM)leaf.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(c.bAnswer, (BOOL)lAnswer);
+        EXPECT_EQ(std::vector<BOOL>{c.bAnswer}, middle.m_answers) << "the window between";
+        EXPECT_EQ(c.hAfter, ::GetCursor());
+        leaf.DestroyWindow();
+        middle.DestroyWindow();
+    }
+}
+
 // The dialog-item operations on the items found so: texts, messages and a radio group (the
 // buttons outside the group's ids keep their check), and an id without an item.
 TEST_F(WindowMembersTest, DialogItemOperationsReachTheItemOrAnswerNothing)

@@ -473,9 +473,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC pfnSuper = *GetSuperWndProcAddr();
-    if (pfnSuper != NULL)
-        return ::CallWindowProcA(pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    LRESULT lResult = pfnSuper != NULL ? ::CallWindowProcA(pfnSuper, m_hWnd, message, wParam, lParam)
+                                       : ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    // Over the client area the default handling of a window without a parent sets the class cursor
+    // of the window under the mouse, if it has one, and Windows answers TRUE for it; Wine answers
+    // FALSE, and every child between that window and this one sets the same cursor again on its
+    // way back (a request to the server each). The answer here is the one Windows gives.
+    if (message == WM_SETCURSOR && lResult == 0 && LOWORD(lParam) == HTCLIENT &&
+        !(::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD) && ::IsWindow((HWND)wParam) &&
+        ::GetClassLongPtrA((HWND)wParam, GCLP_HCURSOR) != 0)
+        lResult = TRUE;
+    return lResult;
 }
 
 LRESULT CWnd::Default()
