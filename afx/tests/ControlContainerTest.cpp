@@ -7,6 +7,7 @@
 
 #include <afxext.h>
 
+#include "InitialUpdateLog.h"
 #include "MessageBoxProbe.h"
 #include "OleTestResource.h"
 #include "OleTestSupport.h"
@@ -513,34 +514,18 @@ TEST_F(ControlContainerTest, TemplatesGetTheirControlsInPlaceWithTheirInitialDat
     EXPECT_EQ(nullptr, dlg.m_ctl1.GetControlUnknown());
 }
 
-namespace {
-
-// Who got WM_INITIALUPDATE on this thread, in order.
-std::vector<HWND> g_initialUpdates;
-
-LRESULT CALLBACK LogInitialUpdate(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
-    if (nCode == HC_ACTION && pMsg->message == WM_INITIALUPDATE)
-        g_initialUpdates.push_back(pMsg->hwnd);
-    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
-}
-
-} // namespace
-
 // After the template's strings each child of the dialog gets WM_INITIALUPDATE once, in the order
 // of the children, the OLE controls where the container placed them among the others.
 TEST_F(ControlContainerTest, EveryChildOfATemplateGetsItsInitialUpdateInItsPlace)
 {
-    g_initialUpdates.clear();
-    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &LogInitialUpdate, NULL, ::GetCurrentThreadId());
-    ASSERT_NE(nullptr, hHook);
+    CInitialUpdateLog log;
+    ASSERT_TRUE(log.IsLogging());
     CTemplateDialog dlg;
     const BOOL bCreated = dlg.Create(IDD_OLE_CONTROLS);
-    ::UnhookWindowsHookEx(hHook);
+    log.Stop();
     ASSERT_TRUE(bCreated);
     std::vector<int> updated;
-    for (HWND hWnd : g_initialUpdates)
+    for (HWND hWnd : CInitialUpdateLog::Windows())
         if (::GetParent(hWnd) == dlg.m_hWnd)
             updated.push_back(::GetDlgCtrlID(hWnd));
     EXPECT_EQ((std::vector<int>{IDC_OLE_EDIT1, IDC_OLE_CTL1, IDC_OLE_EDIT2, IDC_OLE_CTL2, IDC_OLE_LIST, IDC_OLE_COMBO}),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AfxTestResource.h"
+#include "InitialUpdateLog.h"
 
 namespace {
 
@@ -413,17 +414,6 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAgainAsTheyAreNow)
 
 namespace {
 
-// Who got WM_INITIALUPDATE on this thread, in order (a hook on the messages sent).
-std::vector<HWND> g_initialUpdates;
-
-LRESULT CALLBACK LogInitialUpdate(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
-    if (nCode == HC_ACTION && pMsg->message == WM_INITIALUPDATE)
-        g_initialUpdates.push_back(pMsg->hwnd);
-    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
-}
-
 // A dialog that changes its children while it is made (before and after the library's own
 // set-up) and looks its items up at each step, as a dialog's set-up does.
 class CItemsDialog : public CDialog {
@@ -507,11 +497,10 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAsTheSystemFindsThemWhileTheDialogI
          },
          IDC_TEST_ITEM_MOVED, [](Dlg&) { return (HWND)NULL; }},
     };
-    g_initialUpdates.clear();
-    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &LogInitialUpdate, NULL, ::GetCurrentThreadId());
-    ASSERT_NE(nullptr, hHook);
+    CInitialUpdateLog log;
+    ASSERT_TRUE(log.IsLogging());
     const BOOL bCreated = dlg.Create(IDD_TEST_ITEMS, &m_parent);
-    ::UnhookWindowsHookEx(hHook);
+    log.Stop();
     ASSERT_TRUE(bCreated);
     EXPECT_EQ(std::vector<std::string>{}, dlg.m_failures);
     dlg.RunSteps("after");
@@ -523,7 +512,7 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAsTheSystemFindsThemWhileTheDialogI
     for (HWND hChild = ::GetWindow(dlg.m_hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
         children.push_back(hChild);
     std::vector<HWND> updated;
-    for (HWND hWnd : g_initialUpdates)
+    for (HWND hWnd : CInitialUpdateLog::Windows())
         if (::IsWindow(hWnd) && ::GetParent(hWnd) == dlg.m_hWnd)
             updated.push_back(hWnd);
     EXPECT_EQ(8u, children.size());
