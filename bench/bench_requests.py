@@ -20,6 +20,11 @@ build/bench-requests/trace.txt); "parse=<trace file>" counts a trace kept before
 "rounds=<n>" n rounds of the five view switches more at the end of each run: the USER objects they
 made and freed (user handles: icons, cursors, menus; windows) from the trace, and the GDI objects
 before and after them as bench_requests.exe reads them from OX's handle table.
+"winedebug=<channels>" (with "keep"): Wine's debug output of OX and the driving program (their
+WINEDEBUG) written into the trace between the server's lines, in the order both were written (a
+client's line comes before the requests it leads to); "relay=<dll.function;...>" limits a relay
+trace ("winedebug=+relay") to those functions: who asks for a request is the caller of the call
+before it (its return address).
 """
 import collections
 import os
@@ -264,9 +269,15 @@ def main():
     subprocess.run(["bash", "-c", 'source "$1/tools/wine-session.sh"; wine_prefix_copy "$2"', "-", ROOT, prefix],
                    check=True, env=dict(os.environ, WINEPREFIX=main_prefix))
     env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+    if opts.get("relay"):
+        subprocess.run(wine() + ["reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/d",
+                                 opts["relay"], "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=env)
     trace_path = os.path.join(work, "trace.txt")
     subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
-    with open(trace_path, "w") as trace:
+    open(trace_path, "w").close()
+    # (appended by the server and, with "winedebug", by the driven programs: one order of lines)
+    with open(trace_path, "a") as trace:
         server = subprocess.Popen([WINESERVER, "-f", "-p", "-d1"], env=env, stderr=trace, stdout=subprocess.DEVNULL)
     load = open("/proc/loadavg").read().split()[:3]
     try:
@@ -276,9 +287,16 @@ def main():
                 break
             time.sleep(0.05)
         # (its standard error repeats the marks, for traces of OX's own that a person asks for)
-        driven = subprocess.run(wine() + [exe, "runs=" + opts["runs"], "rounds=" + opts["rounds"], "dir=" + table_dir],
-                                env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, encoding="latin-1")
+        debug = opts.get("winedebug")
+        client_err = open(trace_path, "a") if debug else subprocess.DEVNULL
+        try:
+            driven = subprocess.run(wine() + [exe, "runs=" + opts["runs"], "rounds=" + opts["rounds"],
+                                              "dir=" + table_dir],
+                                    env=dict(env, WINEDEBUG=debug) if debug else env,
+                                    stdout=subprocess.PIPE, stderr=client_err, text=True, encoding="latin-1")
+        finally:
+            if debug:
+                client_err.close()
         print(driven.stdout.strip())
     finally:
         subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)

@@ -1,4 +1,5 @@
 #include "COleOccManager.h"
+#include "../windows/AfxDialogItems.h"
 
 #include "AfxDispatchCall.h"
 #include "CDialogTemplateReader.h"
@@ -123,17 +124,25 @@ BOOL COleOccManager::CreateDlgControls(CWnd* pWndParent, LPCTSTR lpszResourceNam
     const void* pDlgInit = AfxFindDlgInit(lpszResourceName, &cbDlgInit);
 
     // The dialog manager made the other items in template order: the dialog's children in Z
-    // order. Each OLE control goes right after the item before it in the template. The children
-    // are walked only as far as the last OLE control needs (each step is a request to the server
-    // under Wine), one step ahead of the controls inserted behind them.
-    HWND hWndNextChild = ::GetWindow(pWndParent->m_hWnd, GW_CHILD);
+    // order. Each OLE control goes right after the item before it in the template. A dialog being
+    // made has them in its record (AfxGetDialogItemsMade); else the children are walked only as
+    // far as the last OLE control needs (each step is a request to the server under Wine), one
+    // step ahead of the controls inserted behind them.
+    const HWND hWndDlg = pWndParent->m_hWnd;
+    const std::vector<HWND>* pRecorded = AfxGetDialogItemsMade(hWndDlg);
+    const std::vector<HWND> made = pRecorded != NULL ? *pRecorded : std::vector<HWND>();
+    size_t nMade = 0;
+    HWND hWndNextChild = pRecorded != NULL ? (made.empty() ? NULL : made[0]) : ::GetWindow(hWndDlg, GW_CHILD);
     HWND hWndPrevious = HWND_TOP;
     size_t nNextOle = 0;
     for (int i = 0; i < pInfo->nTemplateItems && nNextOle < pInfo->items.size(); i++) {
         if (pInfo->items[nNextOle].nIndex != i) {
             if (hWndNextChild != NULL) {
                 hWndPrevious = hWndNextChild;
-                hWndNextChild = ::GetWindow(hWndNextChild, GW_HWNDNEXT);
+                if (pRecorded != NULL)
+                    hWndNextChild = ++nMade < made.size() ? made[nMade] : NULL;
+                else
+                    hWndNextChild = ::GetWindow(hWndNextChild, GW_HWNDNEXT);
             }
             continue;
         }
@@ -150,6 +159,7 @@ BOOL COleOccManager::CreateDlgControls(CWnd* pWndParent, LPCTSTR lpszResourceNam
                 bState ? record.dwLen : 0, record.bFound && record.nMsg == WM_OCC_LOADFROMSTORAGE, &pSite))
             return FALSE;
         ::SetWindowPos(pSite->m_hWnd, hWndPrevious, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        AfxDialogItemPlaced(hWndDlg, pSite->m_hWnd, hWndPrevious);
         hWndPrevious = pSite->m_hWnd;
     }
     return TRUE;

@@ -7,6 +7,7 @@
 
 #include <afxext.h>
 
+#include "InitialUpdateLog.h"
 #include "MessageBoxProbe.h"
 #include "OleTestResource.h"
 #include "OleTestSupport.h"
@@ -511,6 +512,26 @@ TEST_F(ControlContainerTest, TemplatesGetTheirControlsInPlaceWithTheirInitialDat
     EXPECT_EQ(0, LiveControls());
     EXPECT_EQ(nullptr, dlg.m_ctl1.m_hWnd);
     EXPECT_EQ(nullptr, dlg.m_ctl1.GetControlUnknown());
+}
+
+// After the template's strings each child of the dialog gets WM_INITIALUPDATE once, in the order
+// of the children, the OLE controls where the container placed them among the others.
+TEST_F(ControlContainerTest, EveryChildOfATemplateGetsItsInitialUpdateInItsPlace)
+{
+    CInitialUpdateLog log;
+    ASSERT_TRUE(log.IsLogging());
+    CTemplateDialog dlg;
+    const BOOL bCreated = dlg.Create(IDD_OLE_CONTROLS);
+    log.Stop();
+    ASSERT_TRUE(bCreated);
+    std::vector<int> updated;
+    for (HWND hWnd : CInitialUpdateLog::Windows())
+        if (::GetParent(hWnd) == dlg.m_hWnd)
+            updated.push_back(::GetDlgCtrlID(hWnd));
+    EXPECT_EQ((std::vector<int>{IDC_OLE_EDIT1, IDC_OLE_CTL1, IDC_OLE_EDIT2, IDC_OLE_CTL2, IDC_OLE_LIST, IDC_OLE_COMBO}),
+              updated);
+    EXPECT_EQ(ChildIds(dlg.m_hWnd), updated);
+    dlg.DestroyWindow();
 }
 
 TEST_F(ControlContainerTest, ModalDialogsAndOldTemplatesHaveTheirControlsBeforeOnInitDialog)

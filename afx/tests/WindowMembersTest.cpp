@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AfxTestResource.h"
+#include "InitialUpdateLog.h"
 
 namespace {
 
@@ -409,6 +410,170 @@ TEST_F(WindowMembersTest, DialogItemsAreFoundAgainAsTheyAreNow)
         EXPECT_EQ(hExpected, hFound);
     }
     other.DestroyWindow();
+}
+
+namespace {
+
+// A dialog that changes its children while it is made (before and after the library's own
+// set-up) and looks its items up at each step, as a dialog's set-up does.
+class CItemsDialog : public CDialog {
+public:
+    explicit CItemsDialog(CWnd* pOther) : CDialog(IDD_TEST_ITEMS), m_pOther(pOther) {}
+    struct Step {
+        const char* pszWhat;
+        std::function<void(CItemsDialog&)> change;
+        int nID;
+        std::function<HWND(CItemsDialog&)> expected;
+    };
+    std::vector<Step> m_steps;
+    CWnd* m_pOther;
+    HWND m_hMade = NULL, m_hRemade = NULL, m_hRenamed = NULL, m_hMoved = NULL;
+    std::vector<std::string> m_failures;
+
+    void RunSteps(const char* pszWhen)
+    {
+        for (const Step& step : m_steps) {
+            step.change(*this);
+            const HWND hExpected = step.expected(*this);
+            const HWND hSystem = ::GetDlgItem(m_hWnd, step.nID);
+            HWND hFound = (HWND)1;
+            GetDlgItem(step.nID, &hFound);
+            CWnd* pFound = GetDlgItem(step.nID);
+            if (hSystem != hExpected || hFound != hExpected || (pFound != NULL ? pFound->m_hWnd : NULL) != hExpected)
+                m_failures.push_back(std::string(pszWhen) + ": " + step.pszWhat);
+        }
+    }
+    BOOL OnInitDialog() override
+    {
+        m_hMade = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 95, 80, 14, m_hWnd,
+                                    (HMENU)(INT_PTR)IDC_TEST_ITEM_MADE, ::GetModuleHandleA(NULL), NULL);
+        RunSteps("made");
+        return CDialog::OnInitDialog();
+    }
+};
+
+} // namespace
+
+// While a dialog is made the library finds its items among the children it saw made for it; every
+// answer is the system's: for an item of the template, for two items of one id, for an id without
+// an item, for an item made in the dialog's own set-up, and after an item was destroyed and made
+// again, given another id or moved to another window; so once the dialog is made. The children get
+// WM_INITIALUPDATE once each, in the order of the children, and the template's list its strings.
+TEST_F(WindowMembersTest, DialogItemsAreFoundAsTheSystemFindsThemWhileTheDialogIsMade)
+{
+    CItemsDialog dlg(&m_parent);
+    using Dlg = CItemsDialog;
+    const auto nothing = [](Dlg&) {};
+    const auto system = [](int nID) { return [nID](Dlg& d) { return ::GetDlgItem(d.m_hWnd, nID); }; };
+    dlg.m_steps = {
+        {"a template item", nothing, IDC_TEST_ITEM_LIST, system(IDC_TEST_ITEM_LIST)},
+        {"two items of one id", nothing, IDC_TEST_ITEM_TWICE, system(IDC_TEST_ITEM_TWICE)},
+        {"an id without an item", nothing, 2199, [](Dlg&) { return (HWND)NULL; }},
+        {"an item made in the dialog's set-up", nothing, IDC_TEST_ITEM_MADE, [](Dlg& d) { return d.m_hMade; }},
+        {"destroyed and made again",
+         [](Dlg& d) {
+             if (d.m_hRemade != NULL)
+                 return;
+             ::DestroyWindow(::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_EDIT));
+             d.m_hRemade = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 10, 10, d.m_hWnd,
+                                             (HMENU)(INT_PTR)IDC_TEST_ITEM_EDIT, ::GetModuleHandleA(NULL), NULL);
+         },
+         IDC_TEST_ITEM_EDIT, [](Dlg& d) { return d.m_hRemade; }},
+        {"given another id: the old id",
+         [](Dlg& d) {
+             if (d.m_hRenamed == NULL) {
+                 d.m_hRenamed = ::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_RENAMED);
+                 ::SetWindowLongPtrA(d.m_hRenamed, GWLP_ID, IDC_TEST_ITEM_NEW_ID);
+             }
+         },
+         IDC_TEST_ITEM_RENAMED, [](Dlg&) { return (HWND)NULL; }},
+        {"given another id: the new id", nothing, IDC_TEST_ITEM_NEW_ID, [](Dlg& d) { return d.m_hRenamed; }},
+        {"moved to another window",
+         [](Dlg& d) {
+             if (d.m_hMoved == NULL) {
+                 d.m_hMoved = ::GetDlgItem(d.m_hWnd, IDC_TEST_ITEM_MOVED);
+                 ::SetParent(d.m_hMoved, d.m_pOther->m_hWnd);
+             }
+         },
+         IDC_TEST_ITEM_MOVED, [](Dlg&) { return (HWND)NULL; }},
+    };
+    CInitialUpdateLog log;
+    ASSERT_TRUE(log.IsLogging());
+    const BOOL bCreated = dlg.Create(IDD_TEST_ITEMS, &m_parent);
+    log.Stop();
+    ASSERT_TRUE(bCreated);
+    EXPECT_EQ(std::vector<std::string>{}, dlg.m_failures);
+    dlg.RunSteps("after");
+    EXPECT_EQ(std::vector<std::string>{}, dlg.m_failures);
+    ASSERT_NE(nullptr, dlg.m_hMoved);
+    EXPECT_EQ(dlg.m_hMoved, ::GetDlgItem(m_parent.m_hWnd, IDC_TEST_ITEM_MOVED)) << "found under its new parent";
+
+    std::vector<HWND> children;
+    for (HWND hChild = ::GetWindow(dlg.m_hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        children.push_back(hChild);
+    std::vector<HWND> updated;
+    for (HWND hWnd : CInitialUpdateLog::Windows())
+        if (::IsWindow(hWnd) && ::GetParent(hWnd) == dlg.m_hWnd)
+            updated.push_back(hWnd);
+    EXPECT_EQ(8u, children.size());
+    EXPECT_EQ(children, updated) << "each child once, in the order of the children";
+
+    EXPECT_EQ(2, dlg.SendDlgItemMessage(IDC_TEST_ITEM_LIST, LB_GETCOUNT)) << "the template's strings";
+    dlg.DestroyWindow();
+}
+
+namespace {
+
+// A child that keeps what the default handling of WM_SETCURSOR answered it.
+class CCursorRelay : public CWnd {
+public:
+    std::vector<BOOL> m_answers;
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+    {
+        const BOOL bAnswer = CWnd::OnSetCursor(pWnd, nHitTest, message);
+        m_answers.push_back(bAnswer);
+        return bAnswer;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCursorRelay, CWnd)
+ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+} // namespace
+
+// WM_SETCURSOR over the client area of a window two levels down: the top-level window's default
+// handling sets the class cursor of the window under the mouse and answers TRUE for it, so the
+// window between answers TRUE too and sets it no more; without a class cursor nothing is set and
+// every answer is FALSE.
+TEST_F(WindowMembersTest, TheClassCursorIsSetAtTheTopAndTheWayBackEnds)
+{
+    const HCURSOR hCross = ::LoadCursorA(NULL, (LPCSTR)IDC_CROSS);
+    const HCURSOR hBefore = ::LoadCursorA(NULL, (LPCSTR)IDC_IBEAM);
+    const struct {
+        const char* pszWhat;
+        HCURSOR hClassCursor;
+        BOOL bAnswer;
+        HCURSOR hAfter;
+    } cases[] = {
+        {"a class cursor", hCross, TRUE, hCross},
+        {"no class cursor", NULL, FALSE, hBefore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CCursorRelay middle;
+        ASSERT_TRUE(middle.Create(AfxRegisterWndClass(0, NULL), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), &m_parent, 1));
+        CWnd leaf;
+        ASSERT_TRUE(leaf.Create(AfxRegisterWndClass(0, c.hClassCursor), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &middle, 2));
+        ::SetCursor(hBefore);
+        const LRESULT lAnswer = leaf.SendMessage(WM_SETCURSOR, (WPARAM)leaf.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(c.bAnswer, (BOOL)lAnswer);
+        EXPECT_EQ(std::vector<BOOL>{c.bAnswer}, middle.m_answers) << "the window between";
+        EXPECT_EQ(c.hAfter, ::GetCursor());
+        leaf.DestroyWindow();
+        middle.DestroyWindow();
+    }
 }
 
 // The dialog-item operations on the items found so: texts, messages and a radio group (the

@@ -2,6 +2,8 @@
 // are created, and the registration of window classes.
 #include "AfxWindowLayer.h"
 
+#include "AfxDialogItems.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -12,10 +14,13 @@
 namespace {
 
 // The next window created on the thread becomes the waiting object's; input-method windows
-// that the system may create in between are left alone.
+// that the system may create in between are left alone. The children of a dialog being made
+// are recorded.
 LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
+    if (code == HCBT_CREATEWND)
+        AfxDialogItemMade((HWND)wParam, ((CBT_CREATEWNDA*)lParam)->lpcs);
     if (code == HCBT_CREATEWND && pState->m_pWndInit != NULL) {
         HWND hWnd = (HWND)wParam;
         char szClass[32] = "";
@@ -101,6 +106,72 @@ BOOL AFXAPI AfxUnhookWindowCreate()
         return FALSE; // no window was created
     }
     return TRUE;
+}
+
+// ---- the children of a dialog being made --------------------------------------------------------
+
+namespace {
+thread_local CAfxDialogItemsRecord* t_pDialogItems = NULL;
+} // namespace
+
+struct CAfxDialogItemsAccess {
+    static CAfxDialogItemsRecord* Find(HWND hWndDlg)
+    {
+        if (hWndDlg == NULL)
+            return NULL;
+        for (CAfxDialogItemsRecord* p = t_pDialogItems; p != NULL; p = p->m_pOuter)
+            if (p->m_pDialog->m_hWnd == hWndDlg)
+                return p;
+        return NULL;
+    }
+    static std::vector<HWND>& Children(CAfxDialogItemsRecord* p) { return p->m_children; }
+};
+
+CAfxDialogItemsRecord::CAfxDialogItemsRecord(CWnd* pDialog) : m_pDialog(pDialog), m_pOuter(t_pDialogItems)
+{
+    t_pDialogItems = this;
+}
+
+CAfxDialogItemsRecord::~CAfxDialogItemsRecord() { t_pDialogItems = m_pOuter; }
+
+const std::vector<HWND>* AfxGetDialogItemsMade(HWND hWndDlg)
+{
+    CAfxDialogItemsRecord* pRecord = CAfxDialogItemsAccess::Find(hWndDlg);
+    return pRecord != NULL ? &CAfxDialogItemsAccess::Children(pRecord) : NULL;
+}
+
+void AfxDialogItemMade(HWND hWnd, const CREATESTRUCTA* lpcs)
+{
+    // (the dialog itself is made as a top-level window; its children name it as their parent)
+    if (t_pDialogItems == NULL || lpcs == NULL || !(lpcs->style & WS_CHILD))
+        return;
+    if (CAfxDialogItemsRecord* pRecord = CAfxDialogItemsAccess::Find(lpcs->hwndParent))
+        CAfxDialogItemsAccess::Children(pRecord).push_back(hWnd);
+}
+
+void AfxDialogItemPlaced(HWND hWndDlg, HWND hWnd, HWND hWndAfter)
+{
+    CAfxDialogItemsRecord* pRecord = CAfxDialogItemsAccess::Find(hWndDlg);
+    if (pRecord == NULL || hWnd == NULL)
+        return;
+    std::vector<HWND>& children = CAfxDialogItemsAccess::Children(pRecord);
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (*it == hWnd) {
+            children.erase(it);
+            break;
+        }
+    }
+    auto at = children.begin();
+    if (hWndAfter != HWND_TOP) {
+        at = children.end();
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            if (*it == hWndAfter) {
+                at = it + 1;
+                break;
+            }
+        }
+    }
+    children.insert(at, hWnd);
 }
 
 BOOL AFXAPI AfxRegisterClass(WNDCLASS* lpWndClass)

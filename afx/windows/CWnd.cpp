@@ -1,6 +1,8 @@
 #include "AfxWindowLayer.h"
 #include "afxcmn.h"
 
+#include "AfxDialogItems.h"
+
 #include <string.h>
 
 #include <vector>
@@ -195,16 +197,18 @@ void SendDlgInitString(void* pContext, WORD nIDC, WORD nMsg, const BYTE* pData, 
         pInit->bSuccess = FALSE;
         return;
     }
-    LRESULT lResult;
-    if (nMessage == CBEM_INSERTITEMA) {
+    // (0 for an id without a control, as SendDlgItemMessage answers)
+    HWND hWndCtrl = AfxFindDlgItem(pInit->hWnd, nIDC);
+    LRESULT lResult = 0;
+    if (hWndCtrl != NULL && nMessage == CBEM_INSERTITEMA) {
         COMBOBOXEXITEMA item;
         memset(&item, 0, sizeof(item));
         item.mask = CBEIF_TEXT;
         item.iItem = -1;
         item.pszText = (LPSTR)pData;
-        lResult = ::SendDlgItemMessageA(pInit->hWnd, nIDC, nMessage, 0, (LPARAM)&item);
-    } else {
-        lResult = ::SendDlgItemMessageA(pInit->hWnd, nIDC, nMessage, 0, (LPARAM)pData);
+        lResult = ::SendMessageA(hWndCtrl, nMessage, 0, (LPARAM)&item);
+    } else if (hWndCtrl != NULL) {
+        lResult = ::SendMessageA(hWndCtrl, nMessage, 0, (LPARAM)pData);
     }
     if (lResult == LB_ERR || lResult == LB_ERRSPACE) // CB_ERR, CB_ERRSPACE are the same
         pInit->bSuccess = FALSE;
@@ -232,9 +236,18 @@ BOOL CWnd::ExecuteDlgInitData(const void* lpResource, DWORD cbResource)
     DlgInitContext init = {m_hWnd, TRUE};
     if (lpResource != NULL && !AfxForEachDlgInitRecord(lpResource, cbResource, &SendDlgInitString, &init))
         init.bSuccess = FALSE;
-    if (init.bSuccess)
+    if (!init.bSuccess)
+        return FALSE;
+    // A dialog being made has its children listed in its record: no walk over them.
+    if (const std::vector<HWND>* pChildren = AfxGetDialogItemsMade(m_hWnd)) {
+        const std::vector<HWND> children(*pChildren);
+        for (HWND hWndChild : children)
+            if (::IsWindow(hWndChild) && ::GetAncestor(hWndChild, GA_PARENT) == m_hWnd)
+                ::SendMessageA(hWndChild, WM_INITIALUPDATE, 0, 0);
+    } else {
         SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, FALSE, FALSE);
-    return init.bSuccess;
+    }
+    return TRUE;
 }
 
 BOOL CWnd::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst)
@@ -253,8 +266,13 @@ BOOL CWnd::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
         }
     }
     SetOccDialogInfo(pOccDialogInfo);
-    AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
+    HWND hWnd;
+    {
+        // The children made for the dialog are recorded while it is made (AfxGetDialogItemsMade).
+        CAfxDialogItemsRecord items(this);
+        AfxHookWindowCreate(this);
+        hWnd = ::CreateDialogIndirectParamA(hInst, lpTemplate, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
+    }
     if (!AfxUnhookWindowCreate())
         PostNcDestroy();
     if (pOccDialogInfo != NULL)
@@ -294,7 +312,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    HWND hWndControl = ::GetDlgItem(pParent->GetSafeHwnd(), (int)nID);
+    HWND hWndControl = AfxFindDlgItem(pParent->GetSafeHwnd(), (int)nID);
     return hWndControl != NULL && SubclassWindow(hWndControl);
 }
 
@@ -455,9 +473,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC pfnSuper = *GetSuperWndProcAddr();
-    if (pfnSuper != NULL)
-        return ::CallWindowProcA(pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    LRESULT lResult = pfnSuper != NULL ? ::CallWindowProcA(pfnSuper, m_hWnd, message, wParam, lParam)
+                                       : ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    // Over the client area the default handling of a window without a parent sets the class cursor
+    // of the window under the mouse, if it has one, and Windows answers TRUE for it; Wine answers
+    // FALSE, and every child between that window and this one sets the same cursor again on its
+    // way back (a request to the server each). The answer here is the one Windows gives.
+    if (message == WM_SETCURSOR && lResult == 0 && LOWORD(lParam) == HTCLIENT &&
+        !(::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD) && ::IsWindow((HWND)wParam) &&
+        ::GetClassLongPtrA((HWND)wParam, GCLP_HCURSOR) != 0)
+        lResult = TRUE;
+    return lResult;
 }
 
 LRESULT CWnd::Default()
@@ -891,7 +917,7 @@ void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
     } else {
         // WM_MEASUREITEM comes before the control's window may be known by its handle in a
         // dialog; the control is found by its id.
-        HWND hWndChild = ::GetDlgItem(m_hWnd, nIDCtl);
+        HWND hWndChild = AfxFindDlgItem(m_hWnd, nIDCtl);
         if (hWndChild != NULL && ReflectLastMsg(hWndChild))
             return;
     }

@@ -3,6 +3,8 @@
 #include "AfxWindowLayer.h"
 #include "afxcmn.h"
 
+#include "AfxDialogItems.h"
+
 #include <string.h>
 
 namespace {
@@ -29,22 +31,46 @@ struct DlgItemEntry {
 const size_t kDlgItemSlots = 256;
 thread_local DlgItemEntry t_dlgItems[kDlgItemSlots];
 
-HWND FindDlgItem(HWND hParent, int nID)
+BOOL IsItemOf(HWND hWnd, HWND hParent, int nID)
+{
+    return ::IsWindow(hWnd) && ::GetAncestor(hWnd, GA_PARENT) == hParent && ::GetDlgCtrlID(hWnd) == nID;
+}
+
+// A dialog being made finds its item among the children recorded for it: the one child there
+// with that id (NULL when none or several have it: the system's answer counts then).
+HWND MadeDlgItem(HWND hParent, int nID)
+{
+    const std::vector<HWND>* pChildren = AfxGetDialogItemsMade(hParent);
+    if (pChildren == NULL)
+        return NULL;
+    HWND hFound = NULL;
+    for (HWND hWnd : *pChildren) {
+        if (!IsItemOf(hWnd, hParent, nID))
+            continue;
+        if (hFound != NULL)
+            return NULL;
+        hFound = hWnd;
+    }
+    return hFound;
+}
+
+} // namespace
+
+HWND AfxFindDlgItem(HWND hParent, int nID)
 {
     if (hParent == NULL || nID == -1 || nID == 0xFFFF)
         return ::GetDlgItem(hParent, nID);
     const size_t nSlot = (((size_t)hParent >> 1) * 31 + (size_t)(unsigned)nID) % kDlgItemSlots;
     DlgItemEntry& entry = t_dlgItems[nSlot];
-    if (entry.hParent == hParent && entry.nID == nID && ::IsWindow(entry.hWnd) &&
-        ::GetAncestor(entry.hWnd, GA_PARENT) == hParent && ::GetDlgCtrlID(entry.hWnd) == nID)
+    if (entry.hParent == hParent && entry.nID == nID && IsItemOf(entry.hWnd, hParent, nID))
         return entry.hWnd;
-    HWND hWnd = ::GetDlgItem(hParent, nID);
+    HWND hWnd = MadeDlgItem(hParent, nID);
+    if (hWnd == NULL)
+        hWnd = ::GetDlgItem(hParent, nID);
     if (hWnd != NULL)
         entry = {hParent, nID, hWnd};
     return hWnd;
 }
-
-} // namespace
 
 // ---- relations ---------------------------------------------------------------------------------
 
@@ -113,9 +139,9 @@ HWND AFXAPI AfxGetSafeOwner(CWnd* pParent, HWND* pWndTop)
     return hWnd;
 }
 
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(FindDlgItem(m_hWnd, nID)); }
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(AfxFindDlgItem(m_hWnd, nID)); }
 
-void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = FindDlgItem(m_hWnd, nID); }
+void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = AfxFindDlgItem(m_hWnd, nID); }
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 {
@@ -341,17 +367,17 @@ CFont* CWnd::GetFont() const { return CFont::FromHandle((HFONT)::SendMessageA(m_
 
 // ---- dialog items ------------------------------------------------------------------------------
 
-// The items are found through FindDlgItem; the system's functions of the same names would each
+// The items are found through AfxFindDlgItem; the system's functions of the same names would each
 // look the item up again.
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
 {
-    if (HWND hWnd = FindDlgItem(m_hWnd, nID))
+    if (HWND hWnd = AfxFindDlgItem(m_hWnd, nID))
         ::SetWindowTextA(hWnd, lpszString);
 }
 
 int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const
 {
-    if (HWND hWnd = FindDlgItem(m_hWnd, nID))
+    if (HWND hWnd = AfxFindDlgItem(m_hWnd, nID))
         return ::GetWindowTextA(hWnd, lpStr, nMaxCount);
     if (lpStr != NULL && nMaxCount > 0)
         lpStr[0] = '\0';
@@ -361,7 +387,7 @@ int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const
 int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
     rString.Empty();
-    HWND hWnd = FindDlgItem(m_hWnd, nID);
+    HWND hWnd = AfxFindDlgItem(m_hWnd, nID);
     if (hWnd != NULL) {
         CWnd wndTemp;
         wndTemp.m_hWnd = hWnd;
@@ -377,7 +403,7 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const { return ::
 
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND hWnd = FindDlgItem(m_hWnd, nID);
+    HWND hWnd = AfxFindDlgItem(m_hWnd, nID);
     return hWnd != NULL ? ::SendMessageA(hWnd, message, wParam, lParam) : 0;
 }
 
@@ -385,7 +411,7 @@ void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDBu
 
 UINT CWnd::IsDlgButtonChecked(int nIDButton) const
 {
-    HWND hWnd = FindDlgItem(m_hWnd, nIDButton);
+    HWND hWnd = AfxFindDlgItem(m_hWnd, nIDButton);
     return hWnd != NULL ? (UINT)::SendMessageA(hWnd, BM_GETCHECK, 0, 0) : 0;
 }
 
