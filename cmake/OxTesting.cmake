@@ -44,8 +44,10 @@
 # objects themselves get the library's allocator as well (ox_link_library_allocator).
 #
 # Time limits: a test's TIMEOUT (default 120 s) is about three times, and never less than twice, the
-# slowest time tools/stress.sh has seen of it with every CPU busy several times over; never over
-# 900 s (configuring fails; ox_split_test splits a long program). ctest starts the tests with the
+# slowest time tools/stress.sh has seen of it with every CPU busy several times over, or a second
+# whole suite running beside its own on the same machine (tests/README.md); never over 900 s
+# (configuring fails; ox_split_test splits a long program, a script runs in parts by its
+# environment). ctest starts the tests with the
 # longest limits first (COST). Under load:
 # OX_TEST_SLOWDOWN (environment, default 1) multiplies every deadline of the tests
 # (tests/TestKit.h Scaled/WaitUntil, tests/oxtest.py scaled/wait_until) while they run, and every

@@ -12,7 +12,11 @@ python3-dbfread reads the table and Perl's XBase::Index walks both index files (
 every record in both indexes exactly once under the key its NAME gives, every NOTE whole, the
 killed row there whole (after) or not at all (before), and every write a station was told was
 done is there. Then fifty stations appending one row after another are killed at random moments
-while a second station appends beside them, and the same oracle reads the end."""
+while a second station appends beside them, and the same oracle reads the end.
+
+OX_APPEND_KILL_PART=chosen or random runs one of the two halves (CTest runs them as two tests, so
+that each stays well within its time limit on a machine running two suites at once); without it
+both run."""
 import os
 import random
 import shutil
@@ -243,8 +247,14 @@ def main():
         base = os.path.join(root, "base")
         os.makedirs(base)
         make_base(base)
-        chosen_points(base, root)
-        random_kills(base, root)
+        part = os.environ.get("OX_APPEND_KILL_PART", "")
+        if part not in ("", "chosen", "random"):
+            print("OX_APPEND_KILL_PART must be chosen or random, not %r" % part)
+            return 2
+        if part in ("", "chosen"):
+            chosen_points(base, root)
+        if part in ("", "random"):
+            random_kills(base, root)
     return oxtest.report()
 
 
