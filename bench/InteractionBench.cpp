@@ -14,6 +14,9 @@
 // with this one on the same tables and the ratios base/new are printed. Arguments: "rows=<n>" (one
 // table size), "rounds=<n>", "starts=<n>". The settings "MainPath", "CurrentUser",
 // "MaximizedDlgMain" and "PackOnStart" are changed while it runs and given back at the end.
+// The split of each dialog's opening comes from the marks OX.exe writes (MfxStartMark): the item
+// opened by the day view, the entry's row read, the dialog's windows made from its template, its
+// set-up done, the dialog shown and painted (ms after the click or command, medians).
 #include <afx.h>
 
 #include <stdio.h>
@@ -40,6 +43,8 @@ struct Figures {
     // the same until the dialog's thread has handled what it was sent and the dialog is painted
     std::vector<double> entryPainted, todoPainted;
     std::vector<double> views[5];
+    // the marks of each dialog's opening: ms after the click or command, per label
+    std::map<std::string, std::vector<double>> entrySplit, todoSplit;
     SIZE entrySize = {0, 0}, todoSize = {0, 0}, viewSize = {0, 0};
     std::string counts;
 };
@@ -49,6 +54,32 @@ SIZE SizeOf(HWND hWnd)
     RECT rect = {};
     ::GetWindowRect(hWnd, &rect);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The marks OX.exe wrote since dStart (BenchNow's seconds): each label's first, in ms after dStart.
+std::map<std::string, double> MarksSince(double dStart)
+{
+    std::map<std::string, double> marks;
+    FILE* pFile = fopen(MarksPath().c_str(), "r");
+    if (pFile == NULL)
+        return marks;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    char szLabel[64];
+    long long ticks = 0;
+    while (fscanf(pFile, "%63s %lld", szLabel, &ticks) == 2) {
+        const double ms = (double(ticks) / double(frequency.QuadPart) - dStart) * 1000.0;
+        if (ms >= 0)
+            marks.emplace(szLabel, ms);
+    }
+    fclose(pFile);
+    return marks;
+}
+
+void KeepMarks(double dStart, std::map<std::string, std::vector<double>>& split)
+{
+    for (const auto& mark : MarksSince(dStart))
+        split[mark.first].push_back(mark.second);
 }
 
 // The rounds in the running program.
@@ -76,6 +107,7 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
                 figures.entrySize = SizeOf(hDialog);
                 WaitHandled(hDialog);
                 figures.entryPainted.push_back((BenchNow() - dStart) * 1000.0);
+                KeepMarks(dStart, figures.entrySplit);
                 CloseDialog(pid, "Termin", hDialog);
             }
         }
@@ -93,6 +125,7 @@ void Measure(PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& figure
                 figures.todoSize = SizeOf(hDialog);
                 WaitHandled(hDialog);
                 figures.todoPainted.push_back((BenchNow() - dStart) * 1000.0);
+                KeepMarks(dStart, figures.todoSplit);
                 CloseDialog(pid, "Aufgabe", hDialog);
             }
         }
@@ -185,6 +218,30 @@ void PrintFigure(const char* pszWhat, const std::vector<double> (&times)[2], siz
     printf("\n");
 }
 
+// The split of a dialog's opening: per program the median of each mark (ms after the click or
+// command) with its step from the mark before (a build without the marks: none).
+void PrintSplit(const char* pszWhat, const Figures (&figures)[2], size_t nPrograms,
+                std::map<std::string, std::vector<double>> Figures::*pSplit)
+{
+    static const char* const kSteps[] = {"open-item", "entry-read", "dialog-made", "dialog-filled", "dialog-shown"};
+    for (size_t p = 0; p < nPrograms; ++p) {
+        const std::map<std::string, std::vector<double>>& split = figures[p].*pSplit;
+        printf("    %-22s %s:", pszWhat, nPrograms == 2 && p == 0 ? "base" : "new ");
+        double previous = 0;
+        bool bAny = false;
+        for (const char* pszStep : kSteps) {
+            const auto found = split.find(pszStep);
+            if (found == split.end() || found->second.empty())
+                continue;
+            const double ms = Median(found->second);
+            printf(" %s %.1f (+%.1f);", pszStep, ms, ms - previous);
+            previous = ms;
+            bAny = true;
+        }
+        printf("%s\n", bAny ? "" : " none");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,6 +330,8 @@ int main(int argc, char** argv)
         for (size_t p = 0; p < programs.size(); ++p)
             pair[p] = figures[p].todoPainted;
         PrintFigure("  ... to-do painted", pair, programs.size(), 0, 0);
+        PrintSplit("  ... entry's split", figures, programs.size(), &Figures::entrySplit);
+        PrintSplit("  ... to-do's split", figures, programs.size(), &Figures::todoSplit);
         for (int v = 0; v < 5; ++v) {
             for (size_t p = 0; p < programs.size(); ++p)
                 pair[p] = figures[p].views[v];

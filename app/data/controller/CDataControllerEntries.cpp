@@ -27,6 +27,7 @@
 #include "DataStrings.h"
 #include "EntryTexts.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "MfxWindows.h"
 
 #include <iterator>
@@ -634,6 +635,7 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         if (nRead == 0)
             row.GetAppointment(record);
     }
+    MfxStartMark("entry-read");
     if (nRead == kRowGone) {
         // Gone from the table (deleted, or not found at all): it goes from the views at once, so
         // that the answer is not given again for a row that is still shown.

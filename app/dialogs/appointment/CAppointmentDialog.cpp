@@ -13,6 +13,7 @@
 #include "CMfxWaitCursor.h"
 #include "FieldDropDown.h"
 #include "MfxMessageBox.h"
+#include "MfxStartMarks.h"
 #include "MfxWindows.h"
 #include "SharedDialogHandlers.h"
 
@@ -224,6 +225,8 @@ void CAppointmentDialog::DoDataExchange(CDataExchange* pDX)
 
 BOOL CAppointmentDialog::OnInitDialog()
 {
+    // (the marks of the opening, for bench_interaction's split; nothing without its log)
+    MfxStartMark("dialog-made");
     SendMessage(WM_SETICON, ICON_BIG, (LPARAM)m_hIcon);
     // Three tabs always fit: no scroll arrows and no close button at the end of the tab row.
     m_tabs.SetNavButtons(0);
@@ -342,7 +345,9 @@ BOOL CAppointmentDialog::OnInitDialog()
     }
 
     m_bInitialised = TRUE;
+    MfxStartMark("dialog-filled");
     MfxForceForegroundWindow(this);
+    MfxStartMark("dialog-shown");
     return TRUE;
 }
 

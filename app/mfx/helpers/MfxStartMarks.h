@@ -1,4 +1,5 @@
-// Timestamps of the program's start for the start-up benchmark.
+// Timestamps of the program's start for the start-up benchmark, and of an entry dialog's opening
+// for the interaction benchmark's split.
 #pragma once
 
 // When the environment names a file (OX_BENCH_START_LOG), appends "<label> <performance counter>"

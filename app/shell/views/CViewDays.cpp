@@ -460,6 +460,8 @@ void CViewDays::OnGridDblClick()
 
 void CViewDays::OpenItem(short nItem)
 {
+    // (the marks of an entry's opening, for bench_interaction's split; nothing without its log)
+    MfxStartMark("open-item");
     KillTimer(kTimerDataTip);
     CDataController* pController = GetController();
     if (pController == NULL || nItem <= 0)
