@@ -187,24 +187,32 @@ void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
         ::DestroyIcon(data.hIcon);
 }
 
+void COrvexApp::InitRichEditLate()
+{
+    if (!AfxInitRichEdit())
+        AfxMessageBox(IDS_RICHEDIT_MISSING);
+}
+
 // ---- the steps of the start ------------------------------------------------------------------------
 
 BOOL COrvexApp::InitLibraries()
 {
     ClassObjectHook::InstallClassObjectHook();
-    setlocale(LC_ALL, "German");
+    // The language with its country and code page: the run time's search for a language named
+    // alone reads every installed locale (under Wine it loads each one's code page table); the
+    // locale set is the same ("German_Germany.1252").
+    setlocale(LC_ALL, "German_Germany.1252");
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES};
     ::InitCommonControlsEx(&icc);
     MfxStartMark("commoncontrols");
 
-    // 4.-8. OLE on this (the user-interface) thread, the control container, rich edit.
+    // 4.-8. OLE on this (the user-interface) thread, the control container (rich edit comes once
+    // the main window is painted: InitRichEditLate).
     if (!AfxOleInit()) {
         AfxMessageBox(IDS_OLE_INIT_FAILED);
         return FALSE;
     }
     AfxEnableControlContainer();
-    if (!AfxInitRichEdit())
-        AfxMessageBox(IDS_RICHEDIT_MISSING);
     Enable3dControls();
     WriteAppearanceDefaults();
     MfxStartMark("ole");

@@ -37,6 +37,10 @@ public:
 
     // Action 0 adds, 1 modifies, 2 deletes the tray icon of the window.
     void SetTrayIcon(int nAction, CWnd* pWnd);
+    // The rich edit library loaded once the main window is painted (the main frame's completion of
+    // the start): only the appointment dialog's notes and the help window use it, and each loads it
+    // itself; a library that cannot be loaded is said in a box.
+    void InitRichEditLate();
 
     CAppSettings* GetSettings() override { return m_pSettings; }
     CDataController* GetDataController() override { return m_pController; }
@@ -76,7 +80,7 @@ protected:
     BOOL m_bUserInput;
 
     // The steps of InitInstance. The class hook, the locale, the common controls, OLE, the control
-    // container, rich edit and the controls library; FALSE when OLE cannot be had (after its box).
+    // container and the controls library; FALSE when OLE cannot be had (after its box).
     BOOL InitLibraries();
     // The data controller for the settings' data directory (relative: the program folder's); a
     // directory that does not exist is named in one box and FALSE ends the start before anything

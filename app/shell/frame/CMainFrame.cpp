@@ -437,8 +437,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     MfxStartMark("usercolors");
     InitFilterBar();
     MfxStartMark("filterbar");
-    // The menus' pictures and the tray icon come once the window is on the screen: nobody opens a
-    // menu or sees the tray before the message loop runs.
+    // The menus' pictures, the tray icon and the rich edit library come once the window is on the
+    // screen: nobody opens a menu or sees the tray before the message loop runs, and the windows
+    // with rich text (the appointment dialog's notes, the help) load the library themselves.
     PostMessage(msgCompleteStart);
     PostMessage(WM_COMMAND, ID_GOTO_TODAY);
     SetTimer(kPackTimer, kPackDelay, NULL);
@@ -941,6 +942,7 @@ LRESULT CMainFrame::OnCompleteStart(WPARAM, LPARAM)
     if (pDocument == NULL || pDocument->IsVisibleInTray())
         theApp.SetTrayIcon(0, this);
     MfxStartMark("trayicon");
+    theApp.InitRichEditLate();
     return 0;
 }
 
