@@ -262,7 +262,24 @@ def walk():
         click_item(TITLE, IDOK)
         dialog_gone(TITLE)
 
-        after = wait_for("the week again", lambda: probe("gridcolumn", 5) != "none" and grid_items())
+        def laid_out_anew():
+            """The week after OK as the settings make it: five columns, the hour's entry half as
+            high and in Lager's colour, the work-day colour. (The dialog is gone before OX has
+            laid the week out anew: a look right then sees the old week.)"""
+            if probe("gridcolumn", 5) == "none" or probe("gridcolumn", 6) != "none":
+                return None
+            items = grid_items()
+            if not items or not before:
+                return items
+            if items[0][3] - items[0][1] >= 0.75 * (before[0][3] - before[0][1]):
+                return None
+            if colours(items[0], "%02x%02x%02x" % LAGER_COLOR) <= 0:
+                return None
+            column = [int(v) for v in probe("gridcolumn", 1).split()]
+            return items if colours(column, WORK_COLOR) > 0 else None
+
+        wait_for("the week laid out anew", laid_out_anew)
+        after = grid_items()
         check("five columns after OK", "none", probe("gridcolumn", 6))
         if before and after:
             check("60-minute rows: the hour's entry half as high", True,
