@@ -37,18 +37,20 @@ VIEW_MENU = ["32780:Ta&gesansicht", "32779:&Wochenansicht", "32778:&Monatsansich
 
 FIXTURE = r"""
 function ole(y, mo, d, h, mi, s) { return Date.UTC(y, mo - 1, d, h, mi, s) / 86400000 + 25569; }
-var o = new ActiveXObject("Orvex.Application");
-o.CurrentUser = "MEIER";
-var subjects = ["Besprechung", "Zahnarzt", "Projekt Abgabe"];
-var saved = 0;
-for (var i = 0; i < subjects.length; i++) {
-    var a = o.Appointments.Add();
-    a.Subject = subjects[i];
-    a.Start = ole(2030, 3, 4 + i, 9 + i, 0, 0);
-    a.End = ole(2030, 3, 4 + i, 10 + i, 0, 0);
-    if (a.Save()) saved++;
-}
-WScript.Echo("saved=" + saved);
+try {
+    var o = new ActiveXObject("Orvex.Application");
+    o.CurrentUser = "MEIER";
+    var subjects = ["Besprechung", "Zahnarzt", "Projekt Abgabe"];
+    var saved = 0;
+    for (var i = 0; i < subjects.length; i++) {
+        var a = o.Appointments.Add();
+        a.Subject = subjects[i];
+        a.Start = ole(2030, 3, 4 + i, 9 + i, 0, 0);
+        a.End = ole(2030, 3, 4 + i, 10 + i, 0, 0);
+        if (a.Save()) saved++;
+    }
+    WScript.Echo("saved=" + saved);
+} catch (e) { WScript.Echo("fatal!" + (e.number >>> 0).toString(16) + " " + e.description); }
 WScript.Echo("END");
 """
 
@@ -175,6 +177,12 @@ def main():
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("PackOnStart", "REG_DWORD", 0)
+        # The script starts OX through its registration: this build's OX registers itself first (a
+        # desktop's prefix registers nothing until an OX of the build ran in it, and another test may
+        # have left another program file registered there).
+        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
+        oxtest.check("OX registered for the fixture", 0, registration.returncode)
         path = os.path.join(folder, "fixture.js")
         with open(path, "w", encoding="cp1252", newline="\r\n") as f:
             f.write(FIXTURE)
