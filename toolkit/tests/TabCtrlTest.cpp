@@ -612,24 +612,17 @@ TEST(TkTabRowEndTest, AWindowOnlyWhereButtonsAreAsked)
         tab.ClientToScreen(&rectScreen);
         int nWrongEdge = -1, nWrongStrip = -1;
         auto ReadScreen = [&]() {
-            CDC dcScreen;
-            dcScreen.Attach(::GetDC(NULL));
-            CDC dc;
-            dc.CreateCompatibleDC(&dcScreen);
-            CBitmap bitmap;
-            bitmap.CreateCompatibleBitmap(&dcScreen, rectScreen.Width(), rectScreen.Height());
-            CBitmap* pOld = dc.SelectObject(&bitmap);
-            dc.BitBlt(0, 0, rectScreen.Width(), rectScreen.Height(), &dcScreen, rectScreen.left, rectScreen.top, SRCCOPY);
-            ::ReleaseDC(NULL, dcScreen.Detach());
+            HDC hdcScreen = ::GetDC(NULL);
             nWrongEdge = nWrongStrip = 0;
             for (int x = 0; x < rectScreen.Width(); x++)
                 for (int y = 0; y < rectScreen.Height(); y++) {
+                    const COLORREF clr = ::GetPixel(hdcScreen, rectScreen.left + x, rectScreen.top + y);
                     if (y == yEdge)
-                        nWrongEdge += dc.GetPixel(x, y) != clrEdge;
+                        nWrongEdge += clr != clrEdge;
                     else
-                        nWrongStrip += dc.GetPixel(x, y) != clrStrip;
+                        nWrongStrip += clr != clrStrip;
                 }
-            dc.SelectObject(pOld);
+            ::ReleaseDC(NULL, hdcScreen);
             return nWrongEdge == 0 && nWrongStrip == 0;
         };
         oxtest::WaitUntil(ReadScreen, 3000, 50);
