@@ -244,6 +244,19 @@ TEST_F(FontComboTest, TheKeptFacesFollowTheFontChangeNotices)
     EXPECT_EQ(fresh, Kept());
     EXPECT_EQ(fresh, Kept());
     EXPECT_EQ(fresh, EntriesOnAnotherThread());
+    // the dropped list scrolls over every entry (a fill sets its scroll bar once, at its end)
+    m_fonts.ShowDropDown(TRUE);
+    COMBOBOXINFO cbi;
+    memset(&cbi, 0, sizeof(cbi));
+    cbi.cbSize = sizeof(cbi);
+    ASSERT_TRUE(::GetComboBoxInfo(m_fonts.m_hWnd, &cbi));
+    SCROLLINFO si;
+    memset(&si, 0, sizeof(si));
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE;
+    ::GetScrollInfo(cbi.hwndList, SB_VERT, &si);
+    m_fonts.ShowDropDown(FALSE);
+    EXPECT_EQ(m_fonts.GetCount() - 1, si.nMax);
 
     // A face added without the notice: a fresh enumeration has it, the kept list not yet.
     const std::string strFont = oxtest::ProgramDir() + "\\TestRaster10.fnt";

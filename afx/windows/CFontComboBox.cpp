@@ -105,10 +105,13 @@ void CFontComboBox::NoteFontChange()
 
 int CFontComboBox::FillFonts(CDC* pDC)
 {
-    FreeAllItemData();
-    ResetContent();
     HDC hdc = pDC != NULL ? pDC->m_hDC : NULL;
     const EnumeratedFaces faces = hdc != NULL ? EnumerateFaces(hdc) : CurrentScreenFaces();
+    // The list updates its scroll bar and invalidates itself once, not at every entry (under Wine
+    // each entry cost several requests to the server); a box on the screen is drawn anew.
+    SetRedraw(FALSE);
+    FreeAllItemData();
+    ResetContent();
     for (const EnumeratedFace& face : faces) {
         LOGFONTA lf;
         memset(&lf, 0, sizeof(lf));
@@ -117,6 +120,9 @@ int CFontComboBox::FillFonts(CDC* pDC)
         lf.lfPitchAndFamily = face.nPitchAndFamily;
         AddFont(lf, face.dwFontType);
     }
+    SetRedraw(TRUE);
+    if (IsWindowVisible())
+        Invalidate(FALSE);
     return GetCount();
 }
 
