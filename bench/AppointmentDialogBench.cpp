@@ -2,7 +2,8 @@
 // the dialog with its controls from the template, its set-up, first paint), and filling the font
 // list of the notes alone; one refresh of the notes' format bar with all screen fonts listed; the
 // to-do dialog opened new; the template made into windows by a plain dialog, whole and without the
-// controls of the pages not shown at first, in turn. Goals: under 300 ms to open, under 500 ms for
+// controls of the pages not shown at first, in turn. The font list is timed from the process's
+// kept list of faces and enumerated anew. Goals: under 300 ms to open, under 500 ms for
 // the font list, under 30 ms for the format bar.
 #include <afxwin.h>
 #include <afxdisp.h>
@@ -121,12 +122,20 @@ int main()
     CBenchAppointmentDialog dlg(NULL, NULL, TRUE);
     if (!dlg.Create(153))
         return 1;
+    // from the process's kept list of the screen's faces, and with the faces enumerated anew (as
+    // after a font change notice)
     const Figures fonts = Time([&] {
         const double t0 = BenchNow();
         dlg.FillFontNames();
         const double dMs = (BenchNow() - t0) * 1000;
         nFonts = dlg.FontCount();
         return dMs;
+    });
+    const Figures fontsEnumerated = Time([&] {
+        CFontComboBox::NoteFontChange();
+        const double t0 = BenchNow();
+        dlg.FillFontNames();
+        return (BenchNow() - t0) * 1000;
     });
     // one refresh of the format bar: the selection's format found in the font and size lists
     const Figures refresh = Time([&] {
@@ -194,8 +203,9 @@ int main()
            existing.dMedian, kRuns, existing.dSlowest);
     printf("the notes alone streamed in (SetNotesRtf) and painted: %.1f ms (median of %d, slowest %.1f ms)\n",
            streamIn.dMedian, kRuns, streamIn.dSlowest);
-    printf("font list of the notes (FillFontNames): %.1f ms for %d fonts (median of %d, slowest %.1f ms, goal < 500 ms)\n",
-           fonts.dMedian, nFonts, kRuns, fonts.dSlowest);
+    printf("font list of the notes (FillFontNames): %.1f ms for %d fonts (median of %d, slowest %.1f ms, goal < 500 ms); "
+           "the faces enumerated anew %.1f ms (slowest %.1f ms)\n",
+           fonts.dMedian, nFonts, kRuns, fonts.dSlowest, fontsEnumerated.dMedian, fontsEnumerated.dSlowest);
     printf("format bar refresh (UpdateFormatBar) with %d fonts listed: %.2f ms (median of %d, slowest %.2f ms, goal < 30 ms)\n",
            nFonts, refresh.dMedian, kRuns, refresh.dSlowest);
     printf("to-do dialog, new entry: open %.1f ms (median of %d, slowest %.1f ms, goal < 300 ms)\n", todo.dMedian, kRuns,

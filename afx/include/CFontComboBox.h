@@ -1,6 +1,9 @@
 // A combo box of font faces: FillFonts puts in every font family of a device (the screen by
 // default) with its font type, charset and pitch kept per entry (GetFontDesc), so that a
-// format bar can read back what to set. An owner-drawn box (CBS_OWNERDRAWFIXED |
+// format bar can read back what to set. The screen's families are enumerated once per process
+// and kept for every later fill, on every thread, until a font change notice (WM_FONTCHANGE,
+// which the system sends to top-level windows when fonts are added or removed) reaches any
+// window of the library: the next fill enumerates anew. An owner-drawn box (CBS_OWNERDRAWFIXED |
 // CBS_HASSTRINGS) marks the TrueType faces in front of their names. The entries' data belong to
 // the box: they are freed when the entries go (DeleteItem) and when the window goes.
 #pragma once
@@ -23,9 +26,12 @@ public:
     CFontComboBox();
     virtual ~CFontComboBox();
 
-    // Empties the box and adds the font families of pDC (NULL: the screen), each once, without
-    // the vertical faces ("@..."); answers the number of entries.
+    // Empties the box and adds the font families of pDC (NULL: the screen, from the kept list),
+    // each once, without the vertical faces ("@..."); answers the number of entries.
     int FillFonts(CDC* pDC = NULL);
+    // Fonts were added or removed: the next fill of any box enumerates the screen's families
+    // anew (the library's window procedure calls it on WM_FONTCHANGE).
+    static void NoteFontChange();
     // Adds (or, for a face the box has, keeps) the face of lf with its type; the entry's index.
     int AddFont(const LOGFONTA& lf, DWORD dwFontType);
     // The data of entry nIndex, or NULL.

@@ -1,5 +1,6 @@
 // The font-face and font-size combo boxes against the fonts the system has: faces with their
-// TrueType flag, the sizes of a scalable and of a raster face, sizes given back in twips, and
+// TrueType flag, the kept list of the screen's faces against fresh enumerations and font change
+// notices, the sizes of a scalable and of a raster face, sizes given back in twips, and
 // screenshots of both boxes dropped down.
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "FrameTestSupport.h"
@@ -140,6 +143,7 @@ TEST_F(FontComboTest, SizesOfScalableAndRasterFaces)
     std::string strDir = oxtest::ProgramDir() + "\\";
     ASSERT_GT(::AddFontResourceExA((strDir + "TestRaster10.fnt").c_str(), FR_PRIVATE, 0), 0);
     ASSERT_GT(::AddFontResourceExA((strDir + "TestRaster13.fnt").c_str(), FR_PRIVATE, 0), 0);
+    m_wnd.SendMessage(WM_FONTCHANGE); // as a program that adds fonts tells the top-level windows
     m_fonts.FillFonts();
     int nTrueType = -1;
     for (int i = 0; i < m_fonts.GetCount() && nTrueType < 0; i++)
@@ -175,6 +179,114 @@ TEST_F(FontComboTest, SizesOfScalableAndRasterFaces)
 
     ::RemoveFontResourceExA((strDir + "TestRaster10.fnt").c_str(), FR_PRIVATE, 0);
     ::RemoveFontResourceExA((strDir + "TestRaster13.fnt").c_str(), FR_PRIVATE, 0);
+    m_wnd.SendMessage(WM_FONTCHANGE);
+}
+
+namespace {
+
+// What a font box shows: per entry its text and what it keeps of the face.
+typedef std::vector<std::tuple<std::string, int, int, DWORD>> FontEntries;
+
+FontEntries EntriesOf(CFontComboBox& box)
+{
+    FontEntries entries;
+    for (int i = 0; i < box.GetCount(); i++) {
+        CString strText;
+        box.GetLBText(i, strText);
+        const CFontDesc* pDesc = box.GetFontDesc(i);
+        if (pDesc == NULL)
+            entries.emplace_back((LPCTSTR)strText, -1, -1, 0);
+        else
+            entries.emplace_back((LPCTSTR)strText, pDesc->m_nCharSet, pDesc->m_nPitchAndFamily, pDesc->m_dwFontType);
+    }
+    return entries;
+}
+
+// A font box of the screen filled on a thread of its own (with a window of its own there).
+FontEntries EntriesOnAnotherThread()
+{
+    FontEntries entries;
+    std::thread thread([&entries] {
+        CWnd wnd;
+        CFontComboBox fonts;
+        if (wnd.CreateEx(0, AfxRegisterWndClass(0), "Schriftart", WS_POPUP, 0, 0, 200, 200, NULL, NULL) &&
+            fonts.Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                         CRect(0, 0, 180, 180), &wnd, 20)) {
+            fonts.FillFonts();
+            entries = EntriesOf(fonts);
+        }
+        wnd.DestroyWindow();
+        CWnd::DeleteTempMap();
+    });
+    thread.join();
+    return entries;
+}
+
+} // namespace
+
+// The screen's faces are enumerated once per process: every later fill, on any thread, shows what
+// a fresh enumeration shows, in the same order, until fonts change; the notice of a change
+// (WM_FONTCHANGE to a top-level window of the library, on any thread) makes the next fill show the
+// change.
+TEST_F(FontComboTest, TheKeptFacesFollowTheFontChangeNotices)
+{
+    CWindowDC dcScreen(NULL);
+    auto Fresh = [&]() {
+        m_fonts.FillFonts(&dcScreen); // a device given: enumerated for this fill
+        return EntriesOf(m_fonts);
+    };
+    auto Kept = [&]() {
+        m_fonts.FillFonts();
+        return EntriesOf(m_fonts);
+    };
+    const FontEntries fresh = Fresh();
+    ASSERT_GT(fresh.size(), 1u);
+    EXPECT_EQ(fresh, Kept());
+    EXPECT_EQ(fresh, Kept());
+    EXPECT_EQ(fresh, EntriesOnAnotherThread());
+    // the dropped list scrolls over every entry (a fill sets its scroll bar once, at its end)
+    m_fonts.ShowDropDown(TRUE);
+    COMBOBOXINFO cbi;
+    memset(&cbi, 0, sizeof(cbi));
+    cbi.cbSize = sizeof(cbi);
+    ASSERT_TRUE(::GetComboBoxInfo(m_fonts.m_hWnd, &cbi));
+    SCROLLINFO si;
+    memset(&si, 0, sizeof(si));
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE;
+    ::GetScrollInfo(cbi.hwndList, SB_VERT, &si);
+    m_fonts.ShowDropDown(FALSE);
+    EXPECT_EQ(m_fonts.GetCount() - 1, si.nMax);
+
+    // A face added without the notice: a fresh enumeration has it, the kept list not yet.
+    const std::string strFont = oxtest::ProgramDir() + "\\TestRaster10.fnt";
+    ASSERT_GT(::AddFontResourceExA(strFont.c_str(), FR_PRIVATE, 0), 0);
+    const FontEntries added = Fresh();
+    EXPECT_EQ(fresh.size() + 1, added.size());
+    EXPECT_GE(m_fonts.SelectFont("OX Testraster"), 0);
+    EXPECT_EQ(fresh, Kept());
+    EXPECT_EQ(CB_ERR, m_fonts.SelectFont("OX Testraster"));
+
+    // The notice, as the system sends it to the top-level windows: every later fill has the face.
+    m_wnd.SendMessage(WM_FONTCHANGE);
+    EXPECT_EQ(added, Kept());
+    EXPECT_GE(m_fonts.SelectFont("OX Testraster"), 0);
+    EXPECT_EQ(added, Kept());
+    EXPECT_EQ(added, EntriesOnAnotherThread());
+
+    // Removed, and told to another thread's window: the face is gone from this thread's next fill.
+    ::RemoveFontResourceExA(strFont.c_str(), FR_PRIVATE, 0);
+    std::thread notice([] {
+        CWnd wnd;
+        if (wnd.CreateEx(0, AfxRegisterWndClass(0), "Hinweis", WS_POPUP, 0, 0, 10, 10, NULL, NULL)) {
+            wnd.SendMessage(WM_FONTCHANGE);
+            wnd.DestroyWindow();
+        }
+        CWnd::DeleteTempMap();
+    });
+    notice.join();
+    EXPECT_EQ(fresh, Kept());
+    EXPECT_EQ(CB_ERR, m_fonts.SelectFont("OX Testraster"));
 }
 
 TEST_F(FontComboTest, SizesInTwips)

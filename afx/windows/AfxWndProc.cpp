@@ -3,6 +3,7 @@
 #include "AfxWindowLayer.h"
 
 #include "AfxDialogItems.h"
+#include "CFontComboBox.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -63,6 +64,11 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     pState->m_lastSentMsg.message = nMsg;
     pState->m_lastSentMsg.wParam = wParam;
     pState->m_lastSentMsg.lParam = lParam;
+
+    // sent to the top-level windows when fonts come or go: whichever of them is the library's
+    // tells the font boxes' kept list, whatever its own handler does
+    if (nMsg == WM_FONTCHANGE)
+        CFontComboBox::NoteFontChange();
 
     LRESULT lResult = 0;
     try {

@@ -1,6 +1,11 @@
 #include "AfxWindowLayer.h"
 #include "CFontComboBox.h"
 
+#include <string.h>
+
+#include <mutex>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CFontComboBox, CComboBox)
 
 BEGIN_MESSAGE_MAP(CFontComboBox, CComboBox)
@@ -13,28 +18,111 @@ CFontComboBox::~CFontComboBox() {}
 
 namespace {
 
+// A font family as the device's enumeration gave it: what an entry keeps of it.
+struct EnumeratedFace {
+    char szName[LF_FACESIZE];
+    BYTE nCharSet;
+    BYTE nPitchAndFamily;
+    DWORD dwFontType;
+};
+typedef std::vector<EnumeratedFace> EnumeratedFaces;
+
 int CALLBACK AddFamily(const LOGFONTA* lpelf, const TEXTMETRICA*, DWORD dwFontType, LPARAM lParam)
 {
     // the vertical variants of faces ("@Name") are no faces of their own
-    if (lpelf->lfFaceName[0] != '@')
-        ((CFontComboBox*)lParam)->AddFont(*lpelf, dwFontType);
+    if (lpelf->lfFaceName[0] == '@')
+        return 1;
+    EnumeratedFace face;
+    lstrcpynA(face.szName, lpelf->lfFaceName, LF_FACESIZE);
+    face.nCharSet = lpelf->lfCharSet;
+    face.nPitchAndFamily = lpelf->lfPitchAndFamily;
+    face.dwFontType = dwFontType;
+    ((EnumeratedFaces*)lParam)->push_back(face);
     return 1;
+}
+
+// Every family of the device, in the order of its enumeration (NULL: the screen).
+EnumeratedFaces EnumerateFaces(HDC hdc)
+{
+    EnumeratedFaces faces;
+    HDC hdcScreen = NULL;
+    if (hdc == NULL)
+        hdc = hdcScreen = ::GetDC(NULL);
+    if (hdc != NULL)
+        ::EnumFontFamiliesA(hdc, NULL, (FONTENUMPROCA)&AddFamily, (LPARAM)&faces);
+    if (hdcScreen != NULL)
+        ::ReleaseDC(NULL, hdcScreen);
+    return faces;
+}
+
+// The screen's families, enumerated once for the process and shared by its threads: an
+// enumeration goes through every face in every character set (under Wine a large part of a
+// dialog's set-up). A font change notice (WM_FONTCHANGE to any of the library's windows) drops the
+// list; the next fill enumerates anew. An enumeration that a notice overtook is used once, not
+// kept.
+struct ScreenFaces {
+    std::mutex lock;
+    EnumeratedFaces faces;
+    bool bKept = false;
+    unsigned nChanges = 0;
+};
+
+ScreenFaces& TheScreenFaces()
+{
+    static ScreenFaces* s_pFaces = new ScreenFaces; // never destroyed: threads may fill to the end
+    return *s_pFaces;
+}
+
+EnumeratedFaces CurrentScreenFaces()
+{
+    ScreenFaces& screen = TheScreenFaces();
+    unsigned nChanges;
+    {
+        std::lock_guard<std::mutex> guard(screen.lock);
+        if (screen.bKept)
+            return screen.faces;
+        nChanges = screen.nChanges;
+    }
+    EnumeratedFaces faces = EnumerateFaces(NULL);
+    std::lock_guard<std::mutex> guard(screen.lock);
+    if (screen.nChanges == nChanges) {
+        screen.faces = faces;
+        screen.bKept = true;
+    }
+    return faces;
 }
 
 } // namespace
 
+void CFontComboBox::NoteFontChange()
+{
+    ScreenFaces& screen = TheScreenFaces();
+    std::lock_guard<std::mutex> guard(screen.lock);
+    screen.bKept = false;
+    screen.nChanges++;
+    EnumeratedFaces().swap(screen.faces);
+}
+
 int CFontComboBox::FillFonts(CDC* pDC)
 {
+    HDC hdc = pDC != NULL ? pDC->m_hDC : NULL;
+    const EnumeratedFaces faces = hdc != NULL ? EnumerateFaces(hdc) : CurrentScreenFaces();
+    // The list updates its scroll bar and invalidates itself once, not at every entry (under Wine
+    // each entry cost several requests to the server); a box on the screen is drawn anew.
+    SetRedraw(FALSE);
     FreeAllItemData();
     ResetContent();
-    HDC hdcScreen = NULL;
-    HDC hdc = pDC != NULL ? pDC->m_hDC : NULL;
-    if (hdc == NULL)
-        hdc = hdcScreen = ::GetDC(NULL);
-    if (hdc != NULL)
-        ::EnumFontFamiliesA(hdc, NULL, (FONTENUMPROCA)&AddFamily, (LPARAM)this);
-    if (hdcScreen != NULL)
-        ::ReleaseDC(NULL, hdcScreen);
+    for (const EnumeratedFace& face : faces) {
+        LOGFONTA lf;
+        memset(&lf, 0, sizeof(lf));
+        lstrcpynA(lf.lfFaceName, face.szName, LF_FACESIZE);
+        lf.lfCharSet = face.nCharSet;
+        lf.lfPitchAndFamily = face.nPitchAndFamily;
+        AddFont(lf, face.dwFontType);
+    }
+    SetRedraw(TRUE);
+    if (IsWindowVisible())
+        Invalidate(FALSE);
     return GetCount();
 }
 

@@ -127,6 +127,9 @@ void CTkFlatTabPainter::PaintTabs(CDC* pDC)
     } else {
         UpdateNavButtons();
     }
+    // the row's end without buttons has no window: drawn here, over the tabs, as the window was
+    if (m_pNavButtons != NULL)
+        m_pNavButtons->PaintInPlace(&dc);
 }
 
 void CTkFlatTabPainter::UpdateNavButtons()

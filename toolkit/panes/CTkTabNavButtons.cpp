@@ -105,7 +105,9 @@ BOOL CTkTabNavButtons::AttachSpin(HWND hWndSpin)
             m_hWndSpin = hWndSpin;
         return TRUE;
     }
-    if (m_hWnd != NULL)
+    // without buttons the tab control's paint draws the empty end (under Wine a window made and
+    // painted is many requests to the server)
+    if (m_hWnd != NULL || !HasButtons())
         return FALSE;
     LPCTSTR pszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW));
     if (CreateEx(0, pszClass, NULL, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_pTabCtrl->m_hWnd, (HMENU)0, NULL))
@@ -116,8 +118,32 @@ BOOL CTkTabNavButtons::AttachSpin(HWND hWndSpin)
 void CTkTabNavButtons::SetOptions(DWORD dwOptions)
 {
     m_dwOptions = dwOptions;
-    if (m_bShown)
+    if (!m_bShown)
+        return;
+    if (m_hWnd == NULL && HasButtons())
+        AttachSpin(NULL);
+    if (m_hWnd != NULL)
         Layout();
+    else if (m_pTabCtrl != NULL && m_pTabCtrl->m_hWnd != NULL)
+        m_pTabCtrl->Invalidate(FALSE);
+}
+
+BOOL CTkTabNavButtons::PaintInPlace(CDC* pDC) const
+{
+    CRect rect;
+    if (m_hWnd != NULL || !m_bShown || !GetNavRect(rect))
+        return FALSE;
+    DrawStrip(pDC, rect);
+    return TRUE;
+}
+
+void CTkTabNavButtons::DrawStrip(CDC* pDC, const CRect& rect) const
+{
+    pDC->FillSolidRect(&rect, StripColour());
+    if (m_pTabCtrl->GetStyle() & TCS_BOTTOM)
+        pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, tkAfxData.clrBtnText);
+    else
+        pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, tkAfxData.clr3DHilight);
 }
 
 int CTkTabNavButtons::WidthFor(DWORD dwOptions)
@@ -232,11 +258,7 @@ void CTkTabNavButtons::OnPaint()
         DefWindowProc(WM_PAINT, (WPARAM)dc.m_hDC, 0);
         return;
     }
-    dc.FillSolidRect(&rectClient, StripColour());
-    if (m_pTabCtrl->GetStyle() & TCS_BOTTOM)
-        dc.FillSolidRect(0, 0, rectClient.Width(), 1, tkAfxData.clrBtnText);
-    else
-        dc.FillSolidRect(0, rectClient.Height() - 1, rectClient.Width(), 1, tkAfxData.clr3DHilight);
+    DrawStrip(&dc, rectClient);
     PlaceButtons(rectClient.Width(), rectRow);
     if (m_dwOptions & TK_TABNAV_CLOSE)
         DrawButton(&dc, m_btnClose);

@@ -1,6 +1,8 @@
 // The small window at the end of a flat tab row: flat left and right arrows that scroll the tabs
 // and an optional close button. It takes over the tab control's own up-down control when there is
-// one (so the control's arrows never show), else it is a child window of its own.
+// one (so the control's arrows never show), else it is a child window of its own, made only when
+// buttons are asked for; without buttons and without an up-down control the tab control's paint
+// draws the row's empty end itself (PaintInPlace), as the window would show it.
 #pragma once
 
 #include <afxcmn.h>
@@ -36,14 +38,22 @@ public:
     // The tab control whose row the buttons end.
     void Bind(CTabCtrl* pTabCtrl);
     // Takes over hWndSpin (the tab control's up-down control); without one, makes a window of its
-    // own when it has none. TRUE when the buttons window changed.
+    // own when it has none and buttons are asked for. TRUE when the buttons window changed.
     BOOL AttachSpin(HWND hWndSpin);
     void ShowButtons(BOOL bShow);
     void Layout();
     BOOL IsShown() const { return m_bShown; }
 
+    // The buttons asked for (TK_TABNAV_*); buttons asked for while the row's end is shown without a
+    // window make the window at once.
     void SetOptions(DWORD dwOptions);
     DWORD GetOptions() const { return m_dwOptions; }
+    BOOL HasButtons() const { return (m_dwOptions & (TK_TABNAV_ARROWS | TK_TABNAV_CLOSE)) != 0; }
+    // While shown without a window (no buttons, no up-down control): the row's empty end drawn into
+    // pDC, the tab control's client area, as the window would draw it (the tab control repaints
+    // its whole client when its row comes or its size changes). FALSE when it has a window or is
+    // not shown.
+    BOOL PaintInPlace(CDC* pDC) const;
     // 10 pixels, + 28 with the arrows, + 14 with the close button.
     static int WidthFor(DWORD dwOptions);
     // Where the window goes: at the right end of the tab control's row.
@@ -60,6 +70,8 @@ protected:
     HWND m_hWndOwn;  // the window of its own
 
     void Release();
+    // The strip under the buttons: the tab strip's colour with the edge towards the page.
+    void DrawStrip(CDC* pDC, const CRect& rect) const;
     void PlaceButtons(int cx, const CRect& rectRow);
     void DrawButton(CDC* pDC, const CTkTabNavButton& button);
     void UpdateHot(CPoint pt);

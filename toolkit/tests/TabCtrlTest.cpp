@@ -1,12 +1,14 @@
 // The flat tab control with views: deleting tabs, keyboard switching, the owner's notifications,
 // the frame's active view handed to a tab's view and back, the deferred set-up, label shortening,
-// the page area, the navigation buttons, and screenshots of the flat look.
+// the page area, the navigation buttons and the row's end without them, and screenshots of the
+// flat look.
 #include <gtest/gtest.h>
 
 #include "CTkGlobalData.h"
 #include "CTkTabCtrl.h"
 #include "CTkTabNavButtons.h"
 #include "PanesTestSupport.h"
+#include "TestKit.h"
 #include "ToolkitTestSupport.h"
 
 #include <string>
@@ -538,6 +540,100 @@ TEST_F(TkTabCtrlTest, NavigationButtons)
     EXPECT_FALSE(pNav->IsShown());
     EXPECT_FALSE(pNav->IsWindowVisible());
     tkAfxData.bFlatLook = TRUE;
+}
+
+// The row's end has a window only where buttons are asked for (a window made and painted is many
+// requests to the server under Wine); without one the tab control's own paint draws the empty end
+// as the window draws it, the tab strip's colour down to the row's edge line, also where plain tabs
+// come after the control's first paint and where the control is widened afterwards.
+TEST(TkTabRowEndTest, AWindowOnlyWhereButtonsAreAsked)
+{
+    tktest::CTestApp app;
+    tkAfxData.bFlatLook = TRUE;
+    // a dark frame: what the tab control does not paint shows as none of its colours
+    CFrameWnd* pFrame = new CFrameWnd;
+    LPCTSTR pszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(DKGRAY_BRUSH));
+    ASSERT_TRUE(pFrame->Create(pszClass, "Registerkarten", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 700, 600)));
+    panestest::SetClientSize(pFrame, 640, 480);
+    pFrame->SetForegroundWindow();
+    const COLORREF clrStrip = tkAfxData.clrToolkit[48 - 30];
+    struct Case {
+        DWORD dwOptions;
+        DWORD dwStyle;
+        bool bPaintedBeforeTabs;
+        bool bWindow;
+    } const cases[] = {{0, 0, false, false},
+                       {0, 0, true, false},
+                       {0, TCS_BOTTOM, true, false},
+                       {TK_TABNAV_ARROWS, 0, false, true},
+                       {TK_TABNAV_ARROWS | TK_TABNAV_CLOSE, TCS_BOTTOM, true, true}};
+    int nId = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options " << c.dwOptions << ", style " << std::hex << c.dwStyle
+                                        << (c.bPaintedBeforeTabs ? ", painted before its tabs" : ""));
+        CTkTabCtrl tab;
+        ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE | c.dwStyle, CRect(6, 6, 474, 234), pFrame, nId++));
+        tab.SetNavButtons(c.dwOptions);
+        if (c.bPaintedBeforeTabs) {
+            tab.UpdateWindow();
+            for (int i = 0; i < 3; i++)
+                ASSERT_EQ(i, tab.InsertItem(i, kLabels[i]));
+            tab.SetCurSel(0);
+        } else {
+            for (const char* pszLabel : kLabels)
+                ASSERT_TRUE(tab.AddViewByClass(pszLabel, RUNTIME_CLASS(CLabelView)));
+            tab.SetActiveView(0);
+        }
+        tktest::RunToIdle();
+        tab.SetWindowPos(NULL, 0, 0, 520, 228, SWP_NOMOVE | SWP_NOZORDER);
+        tktest::RunToIdle();
+
+        CTkTabNavButtons* pNav = tab.GetNavButtons();
+        ASSERT_TRUE(pNav->IsShown());
+        CRect rectNav;
+        ASSERT_TRUE(pNav->GetNavRect(rectNav));
+        EXPECT_EQ(c.bWindow, pNav->m_hWnd != NULL);
+        // what lies over the row's end: the buttons' window, or the tab control itself
+        HWND hOver = ::ChildWindowFromPointEx(tab.m_hWnd, rectNav.CenterPoint(), CWP_SKIPINVISIBLE);
+        EXPECT_EQ(c.bWindow ? pNav->m_hWnd : tab.m_hWnd, hOver);
+        if (c.bWindow) {
+            EXPECT_EQ(rectNav, panestest::ChildRect(pNav));
+            tab.DestroyWindow();
+            continue;
+        }
+
+        // the screen at the row's end: the edge line towards the page (black under the page, the
+        // light line over it) and the strip's colour over the rest (waited for: the screen gets a
+        // window's paint a little later)
+        const bool bBottom = (c.dwStyle & TCS_BOTTOM) != 0;
+        const int yEdge = bBottom ? 0 : rectNav.Height() - 1;
+        const COLORREF clrEdge = bBottom ? tkAfxData.clrBtnText : tkAfxData.clr3DHilight;
+        CRect rectScreen = rectNav;
+        tab.ClientToScreen(&rectScreen);
+        int nWrongEdge = -1, nWrongStrip = -1;
+        auto ReadScreen = [&]() {
+            HDC hdcScreen = ::GetDC(NULL);
+            nWrongEdge = nWrongStrip = 0;
+            for (int x = 0; x < rectScreen.Width(); x++)
+                for (int y = 0; y < rectScreen.Height(); y++) {
+                    const COLORREF clr = ::GetPixel(hdcScreen, rectScreen.left + x, rectScreen.top + y);
+                    if (y == yEdge)
+                        nWrongEdge += clr != clrEdge;
+                    else
+                        nWrongStrip += clr != clrStrip;
+                }
+            ::ReleaseDC(NULL, hdcScreen);
+            return nWrongEdge == 0 && nWrongStrip == 0;
+        };
+        oxtest::WaitUntil(ReadScreen, 3000, 50);
+        EXPECT_EQ(0, nWrongEdge) << "edge line of the row's end";
+        EXPECT_EQ(0, nWrongStrip) << "strip of the row's end";
+        if (c.bPaintedBeforeTabs)
+            panestest::SaveShot(pFrame, bBottom ? "tabs-row-end-bottom" : "tabs-row-end", false);
+        tab.DestroyWindow();
+    }
+    pFrame->DestroyWindow();
+    tktest::RunToIdle();
 }
 
 // Screenshots: the dialog's three tabs, the row with its buttons, the four sides.

@@ -441,22 +441,21 @@ TEST_F(AppointmentDialogTest, TheFlatTabRowEndsAfterItsThirdTabWithoutArrows)
                 nShadow += dc.GetPixel(x, y) == tkAfxData.clr3DShadow;
         EXPECT_EQ(0, nShadow) << "separator pixels after the last tab";
 
-        // the buttons at the row's end: switched off, no arrow drawn in the glyph colour
+        // the buttons at the row's end: switched off, no window made for them (the tab control
+        // draws the row's end), no arrow drawn in the glyph colour
         EXPECT_EQ(0u, pNav->GetOptions());
+        EXPECT_EQ(nullptr, pNav->m_hWnd) << "a window at the row's end, though no buttons are asked for";
         EXPECT_TRUE(::IsRectEmpty(&pNav->m_btnLeft.rect));
         EXPECT_TRUE(::IsRectEmpty(&pNav->m_btnRight.rect));
-        if (pNav->m_hWnd != NULL && pNav->IsWindowVisible()) {
-            CRect rectNav;
-            pNav->GetWindowRect(&rectNav);
-            pTabs->ScreenToClient(&rectNav);
-            rectNav.IntersectRect(&rectNav, &rectClient);
-            const COLORREF clrGlyph = tkAfxData.clrToolkit[49 - 30];
-            int nGlyph = 0;
-            for (int x = rectNav.left; x < rectNav.right; x++)
-                for (int y = rectNav.top; y < rectNav.bottom; y++)
-                    nGlyph += dc.GetPixel(x, y) == clrGlyph;
-            EXPECT_EQ(0, nGlyph) << "arrow pixels at the end of the tab row";
-        }
+        CRect rectNav;
+        EXPECT_TRUE(pNav->GetNavRect(rectNav));
+        rectNav.IntersectRect(&rectNav, &rectClient);
+        const COLORREF clrGlyph = tkAfxData.clrToolkit[49 - 30];
+        int nGlyph = 0;
+        for (int x = rectNav.left; x < rectNav.right; x++)
+            for (int y = rectNav.top; y < rectNav.bottom; y++)
+                nGlyph += dc.GetPixel(x, y) == clrGlyph;
+        EXPECT_EQ(0, nGlyph) << "arrow pixels at the end of the tab row";
         dc.SelectObject(pOld);
         strShot = Shot(d, "flat-tabs");
         d.EndDialog(IDCANCEL);
