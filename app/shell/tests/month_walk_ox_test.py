@@ -48,6 +48,11 @@ def day_point(which, day):
     return [int(v) for v in answer.split()] if answer != "none" else None
 
 
+def tip_title(day):
+    """The title of a day's tip: "15.12.2026 Di."."""
+    return "%s %s" % (day.strftime("%d.%m.%Y"), ["Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."][day.weekday()])
+
+
 def view_mode():
     return probe("viewstate").split(" ")[0]
 
@@ -106,13 +111,17 @@ def main():
         if point:
             xdotool("mousemove", point[0], point[1], "click", 1)
             wait_for("the menu closed, the day chosen", lambda: view_date(folder) == other)
-            tip_title = "%s %s" % (other.strftime("%d.%m.%Y"), ["Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."][other.weekday()])
-            # (the tip comes when the mouse enters a day: out to the next week's day and back)
-            below = day_point("month", serial(other) + 7)
+            # (the tip comes when the mouse enters a day: out to the next week's day and back. The
+            # walk goes back once that day's tip shows that OX saw the mouse there: two moves sent
+            # at once may reach a busy OX as one, and the day under the mouse would not change;
+            # the tip of the click's day may have closed by then.)
+            below_day = other + datetime.timedelta(days=7)
+            below = day_point("month", serial(below_day))
             if below:
                 xdotool("mousemove", below[0], below[1])
+                check("the tip of the day below opens", "dialog 1", probe("dialog", tip_title(below_day)))
             xdotool("mousemove", point[0], point[1])
-            check("the day's tip opens under the resting mouse", "dialog 1", probe("dialog", tip_title))
+            check("the day's tip opens under the resting mouse", "dialog 1", probe("dialog", tip_title(other)))
             xdotool("click", "--repeat", 2, "--delay", 120, 1)
         check("the day view after the double click", "view=0",
               wait_for("the day view", lambda: view_mode() == "view=0" and view_mode()))
