@@ -8,6 +8,7 @@
 #include "CDataApplication.h"
 #include "CDataController.h"
 #include "CItemDataComboBox.h"
+#include "CLateComboBox.h"
 #include "CLinkedAction.h"
 #include "CRecurrenceDialog.h"
 #include "CMfxWaitCursor.h"
@@ -94,6 +95,8 @@ CAppointmentDialog::CAppointmentDialog(CDataAppointment* pRecord, CWnd* pParent,
       m_hIcon(NULL), m_pUserList(NULL), m_pActionImages(NULL), m_bNew(bNew), m_nFormatTimer(0),
       m_bInitialised(FALSE), m_strPosSuffix("WndPosAppointment"), m_nTemplateId(nIDTemplate)
 {
+    // (the templates' combo boxes that are made when first used)
+    CLateComboBox::Register();
     OSVERSIONINFOA version = {sizeof(version)};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

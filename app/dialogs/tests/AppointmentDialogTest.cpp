@@ -25,6 +25,7 @@
 #include "CTkTabNavButtons.h"
 #include "CDatePickerPopup.h"
 #include "CTodoDialog.h"
+#include "CLateComboBox.h"
 #include "DataStrings.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
@@ -171,7 +172,10 @@ CCtDEdit& Field(CAppointmentDialog& d, int nId) { return *(CCtDEdit*)d.GetDlgIte
 // Types the characters into the combo's edit field, as the keyboard does.
 void Type(CAppointmentDialog& d, int nComboId, const std::string& text)
 {
-    HWND hEdit = ::GetWindow(d.GetDlgItem(nComboId)->m_hWnd, GW_CHILD);
+    // (the box's edit field; a box made when first used is made for the question)
+    COMBOBOXINFO info = {sizeof info};
+    ::GetComboBoxInfo(d.GetDlgItem(nComboId)->m_hWnd, &info);
+    HWND hEdit = info.hwndItem;
     for (char c : text)
         ::SendMessageA(hEdit, WM_CHAR, (BYTE)c, 1);
 }
@@ -478,6 +482,31 @@ TEST_F(AppointmentDialogTest, LongTextsAreHeldToTheFieldLimits)
     EXPECT_EQ(std::string(140, 'x'), (LPCTSTR)rows[0].second.m_strSubject);
     EXPECT_EQ(std::string(100, 'x'), (LPCTSTR)rows[0].second.m_strPlace);
     EXPECT_EQ(std::string(100, 'x'), (LPCTSTR)rows[0].second.m_strParticipants);
+}
+
+// The combo boxes nobody touched are not made while the dialog opens (each system combo box is some
+// 170 requests to the server): only the subject's, which takes the focus. The others answer from
+// what they keep, and a box reached later is made with it.
+TEST_F(AppointmentDialogTest, OnlyTheComboBoxesUsedAreMade)
+{
+    EXPECT_FALSE(NewAt10([&](CAppointmentDialog& d) {
+        EXPECT_TRUE(CLateComboBox::IsMade(d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd)) << "the subject has the focus";
+        for (int nId : {IDC_APPT_PARTNER, IDC_APPT_PLACE, IDC_APPT_LEAD_UNIT, IDC_APPT_FONT_NAME, IDC_APPT_FONT_SIZE})
+            EXPECT_FALSE(CLateComboBox::IsMade(d.GetDlgItem(nId)->m_hWnd)) << "box " << nId;
+        CComboBox* pFaces = (CComboBox*)d.GetDlgItem(IDC_APPT_FONT_NAME);
+        const int nFaces = pFaces->GetCount();
+        CString strFace;
+        pFaces->GetWindowText(strFace);
+        EXPECT_GT(nFaces, 0);
+        EXPECT_FALSE(strFace.IsEmpty()) << "the notes' face shows";
+        ::SendMessageA(d.m_hWnd, WM_NEXTDLGCTL, (WPARAM)pFaces->m_hWnd, TRUE);
+        EXPECT_TRUE(CLateComboBox::IsMade(pFaces->m_hWnd));
+        EXPECT_EQ(nFaces, pFaces->GetCount());
+        CString strMade;
+        pFaces->GetWindowText(strMade);
+        EXPECT_EQ(strFace, strMade);
+        d.EndDialog(IDCANCEL);
+    })) << "cancelled";
 }
 
 // Each refusal shows its text, leaves the dialog open (Cancel then ends it) and stores nothing.

@@ -13,6 +13,7 @@
 #include "CColorPickerCombo.h"
 #include "CHistoryCombo.h"
 #include "CItemDataComboBox.h"
+#include "CLateComboBox.h"
 #include "CMfxDialog.h"
 #include "CMfxModelessDlg.h"
 #include "CMfxSizableDialog.h"
@@ -979,6 +980,275 @@ TEST_F(MfxDialogs, ItemDataComboSelectsByItemData)
     EXPECT_EQ(3, combo.FindItemData(10080));
     EXPECT_EQ(-1, combo.FindItemData(0));
     dlg.DestroyWindow();
+}
+
+// ---- late combo boxes -----------------------------------------------------------------------
+
+// A dialog that notes the commands its controls send: id, code and the window named.
+class CLateComboDialog : public CDialog {
+public:
+    CLateComboDialog() : CDialog(IDD_MFX_LATE_COMBOS) { CLateComboBox::Register(); }
+    struct Command {
+        int nID;
+        int nCode;
+        HWND hControl;
+    };
+    std::vector<Command> m_commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        m_commands.push_back({LOWORD(wParam), HIWORD(wParam), (HWND)lParam});
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    bool Sent(int nID, int nCode, HWND hControl) const
+    {
+        for (const Command& c : m_commands)
+            if (c.nID == nID && c.nCode == nCode && c.hControl == hControl)
+                return true;
+        return false;
+    }
+    HWND Item(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
+};
+
+std::string WindowText(HWND hWnd)
+{
+    char sz[256] = "";
+    ::GetWindowTextA(hWnd, sz, sizeof sz);
+    return sz;
+}
+
+int Height(HWND hWnd)
+{
+    RECT r;
+    ::GetWindowRect(hWnd, &r);
+    return r.bottom - r.top;
+}
+
+// The same calls on a system combo box and on a late one of the same style: the same answers, the
+// same selection, entries and text after each; the late box stays unmade throughout.
+TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    const struct {
+        UINT nMsg;
+        INT_PTR wParam;
+        const char* text; // the string lParam, NULL for lParam 0
+        const char* what;
+    } steps[] = {
+        {CB_ADDSTRING, 0, "Alpha", "add"},
+        {CB_ADDSTRING, 0, "beta", "add"},
+        {CB_ADDSTRING, 0, "Alphabet", "add"},
+        {CB_SETCURSEL, 1, NULL, "select 1"},
+        {CB_INSERTSTRING, 0, "Gamma", "insert before the selection"},
+        {CB_INSERTSTRING, 3, "Delta", "insert after it"},
+        {CB_INSERTSTRING, 9, "Zu weit", "insert beyond the end"},
+        {CB_INSERTSTRING, -1, "Ende", "insert at the end"},
+        {CB_DELETESTRING, 0, NULL, "delete before the selection"},
+        {CB_DELETESTRING, 1, NULL, "delete the selection"},
+        {CB_DELETESTRING, 9, NULL, "delete beyond the end"},
+        {WM_SETTEXT, 0, "Müller & Söhne", "text"},
+        {CB_SELECTSTRING, -1, "alp", "select by prefix"},
+        {CB_SELECTSTRING, 0, "ALP", "select by prefix after 0"},
+        {CB_SELECTSTRING, -1, "xx", "select what is missing"},
+        {CB_FINDSTRING, -1, "", "find nothing"},
+        {CB_FINDSTRING, 2, "alpha", "find wrapping round"},
+        {CB_FINDSTRINGEXACT, -1, "ALPHA", "find exactly"},
+        {CB_FINDSTRINGEXACT, 9, "alpha", "find exactly from beyond the end"},
+        {CB_FINDSTRINGEXACT, -1, "Alp", "find a prefix exactly"},
+        {CB_SETCURSEL, 9, NULL, "select beyond the end"},
+        {CB_SETCURSEL, -1, NULL, "select none"},
+        {CB_SETCURSEL, 0, NULL, "select 0"},
+        {CB_SETITEMDATA, 1, NULL, "item data"},
+        {CB_SETITEMDATA, 9, NULL, "item data beyond the end"},
+        {CB_GETITEMDATA, 1, NULL, "item data read"},
+        {CB_GETITEMDATA, 9, NULL, "item data read beyond the end"},
+        {CB_GETLBTEXTLEN, 2, NULL, "an entry's length"},
+        {CB_GETLBTEXTLEN, 9, NULL, "a length beyond the end"},
+        {CB_LIMITTEXT, 3, NULL, "limit"},
+        {WM_SETTEXT, 0, "Länger als erlaubt", "text beyond the limit"},
+        {WM_GETTEXTLENGTH, 0, NULL, "text length"},
+        {CB_GETITEMHEIGHT, -1, NULL, "the field's height"},
+        {CB_GETITEMHEIGHT, 0, NULL, "an entry's height"},
+        {CB_GETDROPPEDSTATE, 0, NULL, "dropped"},
+        {CB_RESETCONTENT, 0, NULL, "reset"},
+        {WM_SETTEXT, 0, "x", "text after the reset"},
+        {CB_ADDSTRING, 0, "Minuten", "add after the reset"},
+    };
+    const int pairs[][2] = {{IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}, {IDC_LCB_SYS_LIST, IDC_LCB_LIST}};
+    for (const auto& pair : pairs) {
+        HWND hSystem = dlg.Item(pair[0]), hLate = dlg.Item(pair[1]);
+        ASSERT_TRUE(hSystem != NULL && hLate != NULL);
+        const bool bList = pair[0] == IDC_LCB_SYS_LIST;
+        for (const auto& step : steps) {
+            if (bList && step.nMsg == WM_SETTEXT)
+                continue; // (a drop-down list's text is its selected entry: the late one makes itself for it)
+            LRESULT answers[2];
+            HWND boxes[2] = {hSystem, hLate};
+            for (int i = 0; i < 2; ++i) {
+                const LPARAM lParam = step.nMsg == CB_SETITEMDATA ? 4711 : (LPARAM)step.text;
+                answers[i] = ::SendMessageA(boxes[i], step.nMsg, (WPARAM)step.wParam, lParam);
+            }
+            const std::string where = std::string(bList ? "drop-down list: " : "drop-down: ") + step.what;
+            EXPECT_EQ(answers[0], answers[1]) << where;
+            EXPECT_EQ(::SendMessageA(hSystem, CB_GETCURSEL, 0, 0), ::SendMessageA(hLate, CB_GETCURSEL, 0, 0)) << where;
+            EXPECT_EQ(::SendMessageA(hSystem, CB_GETCOUNT, 0, 0), ::SendMessageA(hLate, CB_GETCOUNT, 0, 0)) << where;
+            EXPECT_EQ(WindowText(hSystem), WindowText(hLate)) << where;
+            char szSystem[64] = "?", szLate[64] = "?";
+            ::SendMessageA(hSystem, CB_GETLBTEXT, 1, (LPARAM)szSystem);
+            ::SendMessageA(hLate, CB_GETLBTEXT, 1, (LPARAM)szLate);
+            EXPECT_STREQ(szSystem, szLate) << where;
+        }
+        char szShort[4] = "";
+        EXPECT_EQ(::SendMessageA(hSystem, WM_GETTEXT, sizeof szShort, (LPARAM)szShort),
+                  ::SendMessageA(hLate, WM_GETTEXT, sizeof szShort, (LPARAM)szShort));
+        EXPECT_EQ(Height(hSystem), Height(hLate)) << "the closed box's height";
+        EXPECT_FALSE(CLateComboBox::IsMade(hLate)) << (bList ? "drop-down list" : "drop-down");
+    }
+    dlg.DestroyWindow();
+}
+
+// What a late box draws before it is made is what the system's box beside it draws, pixel for
+// pixel: a text, a text longer than the field, none, a selected entry, a narrow box.
+TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetFocus(dlg.Item(IDC_LCB_FIRST));
+    const int pairs[][2] = {{IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}, {IDC_LCB_SYS_LIST, IDC_LCB_LIST},
+                            {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW}};
+    for (const auto& pair : pairs)
+        for (int id : pair) {
+            ::SendMessageA(dlg.Item(id), CB_ADDSTRING, 0, (LPARAM) "Minuten");
+            ::SendMessageA(dlg.Item(id), CB_ADDSTRING, 0, (LPARAM) "Stunden");
+        }
+    const char* texts[] = {"Zahnarzt Müller", "Besprechung mit der Geschäftsleitung über den Jahresabschluss", ""};
+    for (const char* text : texts) {
+        for (int id : {IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN})
+            ::SetWindowTextA(dlg.Item(id), text);
+        for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST})
+            ::SendMessageA(dlg.Item(id), CB_SETCURSEL, *text == 'Z' ? 0 : *text == 'B' ? 1 : -1, 0);
+        for (int id : {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW})
+            ::SetWindowTextA(dlg.Item(id), *text == 'Z' ? "10" : *text == 'B' ? "Minuten" : "");
+        ::RedrawWindow(dlg.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        oxtest::PumpMessages();
+        HDC screen = ::GetDC(NULL);
+        for (const auto& pair : pairs) {
+            RECT a, b;
+            ::GetWindowRect(dlg.Item(pair[0]), &a);
+            ::GetWindowRect(dlg.Item(pair[1]), &b);
+            ASSERT_EQ(a.right - a.left, b.right - b.left);
+            ASSERT_EQ(a.bottom - a.top, b.bottom - b.top);
+            int nDiffer = 0;
+            std::string first;
+            for (int y = 0; y < a.bottom - a.top; ++y)
+                for (int x = 0; x < a.right - a.left; ++x)
+                    if (::GetPixel(screen, a.left + x, a.top + y) != ::GetPixel(screen, b.left + x, b.top + y)) {
+                        if (nDiffer++ == 0)
+                            first = std::to_string(x) + "," + std::to_string(y);
+                    }
+            EXPECT_EQ(0, nDiffer) << "box " << pair[1] << " with '" << text << "', first at " << first;
+        }
+        ::ReleaseDC(NULL, screen);
+        if (*text == 'Z')
+            Shot(dlg.m_hWnd, "late_combos");
+    }
+    for (const auto& pair : pairs)
+        EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(pair[1])));
+    dlg.DestroyWindow();
+}
+
+// Focus makes the system's box inside the late one with what was kept; its notifications reach
+// the dialog as from the late box; the tab order goes through it both ways; a click on a box not
+// made drops its list.
+TEST_F(MfxDialogs, LateComboBoxIsMadeByFocusAndClicksAndKeepsTheTabOrder)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND hDropDown = dlg.Item(IDC_LCB_DROPDOWN), hList = dlg.Item(IDC_LCB_LIST), hNarrow = dlg.Item(IDC_LCB_NARROW);
+    for (HWND h : {hDropDown, hList, hNarrow}) {
+        ::SendMessageA(h, CB_ADDSTRING, 0, (LPARAM) "Minuten");
+        ::SendMessageA(h, CB_ADDSTRING, 0, (LPARAM) "Stunden");
+        ::SendMessageA(h, CB_ADDSTRING, 0, (LPARAM) "Tage");
+        ::SendMessageA(h, CB_SETITEMDATA, 1, 60);
+    }
+    ::SendMessageA(hDropDown, CB_LIMITTEXT, 5, 0);
+    ::SetWindowTextA(hDropDown, "Zahnarzt");
+    ::SendMessageA(hList, CB_SETCURSEL, 1, 0);
+    const int nClosed = Height(hDropDown);
+
+    // Tab from the system's drop-down box into the late one.
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)dlg.Item(IDC_LCB_SYS_DROPDOWN), TRUE);
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    oxtest::PumpMessages();
+    ASSERT_TRUE(CLateComboBox::IsMade(hDropDown));
+    HWND hMade = CLateComboBox::Made(hDropDown);
+    EXPECT_TRUE(::IsChild(hDropDown, ::GetFocus())) << "the focus is in the late box";
+    EXPECT_EQ(IDC_LCB_DROPDOWN, ::GetDlgCtrlID(hMade));
+    EXPECT_EQ("Zahnarzt", WindowText(hDropDown));
+    EXPECT_EQ(3, ::SendMessageA(hDropDown, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(60, ::SendMessageA(hDropDown, CB_GETITEMDATA, 1, 0));
+    EXPECT_EQ(nClosed, Height(hDropDown)) << "the height stays";
+    DWORD dwStart = 1, dwEnd = 0;
+    ::SendMessageA(::GetFocus(), EM_GETSEL, (WPARAM)&dwStart, (LPARAM)&dwEnd);
+    EXPECT_EQ(0u, dwStart);
+    EXPECT_EQ(8u, dwEnd) << "the text is selected, as in a system box reached by the tab key";
+    EXPECT_TRUE(dlg.Sent(IDC_LCB_DROPDOWN, CBN_SETFOCUS, hDropDown));
+    EXPECT_FALSE(CLateComboBox::IsMade(hList)) << "only the box reached";
+    // The kept limit holds for typing.
+    ::SendMessageA(::GetFocus(), EM_SETSEL, 0, -1);
+    for (char c : std::string("Praxis"))
+        ::SendMessageA(::GetFocus(), WM_CHAR, (WPARAM)c, 0);
+    EXPECT_EQ("Praxi", WindowText(hDropDown));
+    EXPECT_TRUE(dlg.Sent(IDC_LCB_DROPDOWN, CBN_EDITCHANGE, hDropDown));
+
+    // On into the late drop-down list (through the system's list), a key changes its selection.
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    oxtest::PumpMessages();
+    ASSERT_TRUE(CLateComboBox::IsMade(hList));
+    EXPECT_EQ(CLateComboBox::Made(hList), ::GetFocus());
+    EXPECT_EQ("Stunden", WindowText(hList));
+    dlg.m_commands.clear();
+    ::SendMessageA(::GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(2, ::SendMessageA(hList, CB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(dlg.Sent(IDC_LCB_LIST, CBN_SELCHANGE, hList));
+
+    // Past the last late box to the edit field behind it, and back.
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    EXPECT_TRUE(::IsChild(hNarrow, ::GetFocus()));
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+    EXPECT_EQ(dlg.Item(IDC_LCB_LAST), ::GetFocus());
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, TRUE, FALSE);
+    EXPECT_TRUE(::IsChild(hNarrow, ::GetFocus()));
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, TRUE, FALSE);
+    ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, TRUE, FALSE);
+    EXPECT_EQ(CLateComboBox::Made(hList), ::GetFocus()) << "shift tab comes back into the late box";
+    dlg.DestroyWindow();
+
+    // A click on the button of a box not made drops its list.
+    CLateComboDialog again;
+    ASSERT_TRUE(again.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(again.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND hBox = again.Item(IDC_LCB_NARROW);
+    ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM) "8");
+    ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM) "10");
+    RECT client;
+    ::GetClientRect(hBox, &client);
+    ::SendMessageA(hBox, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 6, client.bottom / 2));
+    oxtest::PumpMessages();
+    ASSERT_TRUE(CLateComboBox::IsMade(hBox));
+    EXPECT_TRUE(::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(again.Sent(IDC_LCB_NARROW, CBN_DROPDOWN, hBox));
+    COMBOBOXINFO info = {sizeof info};
+    EXPECT_TRUE(::GetComboBoxInfo(hBox, &info));
+    EXPECT_TRUE(info.hwndList != NULL && ::IsWindowVisible(info.hwndList));
+    ::SendMessageA(CLateComboBox::Made(hBox), WM_LBUTTONUP, 0, MAKELPARAM(client.right - 6, client.bottom / 2));
+    ::SendMessageA(hBox, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_FALSE(::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0));
+    again.DestroyWindow();
 }
 
 } // namespace

@@ -1883,7 +1883,7 @@ int Command(int argc, char** argv)
         }
         char szClass[64] = "";
         ::GetClassNameA(hItem, szClass, sizeof szClass);
-        const bool bList = _stricmp(szClass, "ComboBox") == 0;
+        const bool bList = _stricmp(szClass, "ComboBox") == 0 || _stricmp(szClass, "MfxLateComboBox") == 0;
         printf("check=%d enabled=%d sel=%d count=%d\n", bList ? -1 : (int)::SendMessageA(hItem, BM_GETCHECK, 0, 0),
                ::IsWindowEnabled(hItem) ? 1 : 0, bList ? (int)::SendMessageA(hItem, CB_GETCURSEL, 0, 0) : -1,
                bList ? (int)::SendMessageA(hItem, CB_GETCOUNT, 0, 0) : -1);
