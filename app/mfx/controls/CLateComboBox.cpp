@@ -61,31 +61,34 @@ int LineHeight(HFONT hFont)
 int BoxHeight(const LateBox* pBox) { return LineHeight(pBox->hFont) + 8; }
 
 // The left and right margins of an edit field of the font and width, as the system's edit field
-// sets them from its font; measured once per font face, height and width in the process.
+// sets them from its font (none in a field too narrow for them): measured on a field of its own,
+// once per thread for each font and for each narrow width (wider fields all take the same).
 struct MarginCase {
     LOGFONTA lf;
     int nWidth;
     DWORD dwMargins;
 };
-std::vector<MarginCase> g_margins;
+thread_local std::vector<MarginCase> t_margins;
 
 DWORD EditMargins(HWND hParent, HFONT hFont, int nWidth)
 {
+    const int kWide = 100;
+    const int nKey = nWidth >= kWide ? kWide : nWidth;
     LOGFONTA lf = {};
     if (hFont != NULL)
         ::GetObjectA(hFont, sizeof lf, &lf);
-    for (const MarginCase& c : g_margins)
-        if (c.nWidth == nWidth && memcmp(&c.lf, &lf, sizeof lf) == 0)
+    for (const MarginCase& c : t_margins)
+        if (c.nWidth == nKey && memcmp(&c.lf, &lf, sizeof lf) == 0)
             return c.dwMargins;
-    HWND hEdit = ::CreateWindowExA(0, "Edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, nWidth, 16, hParent, NULL,
-                                   (HINSTANCE)::GetWindowLongPtrA(hParent, GWLP_HINSTANCE), NULL);
+    HWND hEdit = ::CreateWindowExA(WS_EX_NOPARENTNOTIFY, "Edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, nKey, 16, hParent,
+                                   NULL, (HINSTANCE)::GetWindowLongPtrA(hParent, GWLP_HINSTANCE), NULL);
     DWORD dwMargins = 0;
     if (hEdit != NULL) {
         ::SendMessageA(hEdit, WM_SETFONT, (WPARAM)hFont, FALSE);
         dwMargins = (DWORD)::SendMessageA(hEdit, EM_GETMARGINS, 0, 0);
         ::DestroyWindow(hEdit);
     }
-    g_margins.push_back({lf, nWidth, dwMargins});
+    t_margins.push_back({lf, nKey, dwMargins});
     return dwMargins;
 }
 
@@ -415,19 +418,19 @@ bool MakesTheBox(UINT nMsg)
 
 BOOL CLateComboBox::Register()
 {
-    static ATOM s_atom = 0;
-    if (s_atom != 0)
-        return TRUE;
-    WNDCLASSA wc = {};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = WindowProc;
-    wc.cbWndExtra = sizeof(LateBox*);
-    wc.hInstance = ::GetModuleHandleA(NULL);
-    wc.hCursor = ::LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
-    wc.lpszClassName = kClassName;
-    s_atom = ::RegisterClassA(&wc);
-    if (s_atom == 0 && ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
-        s_atom = (ATOM)::GetClassInfoA(wc.hInstance, kClassName, &wc);
+    static const ATOM s_atom = [] {
+        WNDCLASSA wc = {};
+        wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC;
+        wc.lpfnWndProc = WindowProc;
+        wc.cbWndExtra = sizeof(LateBox*);
+        wc.hInstance = ::GetModuleHandleA(NULL);
+        wc.hCursor = ::LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        ATOM atom = ::RegisterClassA(&wc);
+        if (atom == 0 && ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+            atom = (ATOM)::GetClassInfoA(wc.hInstance, kClassName, &wc);
+        return atom;
+    }();
     return s_atom != 0;
 }
 
@@ -551,6 +554,8 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
             return (LRESULT)pBox->hFont;
         case WM_SETREDRAW:
             pBox->bRedraw = wParam != 0;
+            if (pBox->bRedraw && ::IsWindowVisible(hWnd))
+                ::InvalidateRect(hWnd, NULL, FALSE);
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
