@@ -434,23 +434,27 @@ BOOL CLateComboBox::Register()
     return s_atom != 0;
 }
 
-HWND CLateComboBox::Made(HWND hBox)
+namespace {
+
+// The kept state of a late box; NULL for any other window.
+LateBox* LateBoxOf(HWND hWnd)
 {
     char szClass[32] = "";
-    ::GetClassNameA(hBox, szClass, sizeof szClass);
-    if (lstrcmpiA(szClass, kClassName) != 0)
-        return hBox;
-    LateBox* pBox = BoxOf(hBox);
-    return pBox != NULL ? MakeBox(hBox, pBox) : NULL;
+    ::GetClassNameA(hWnd, szClass, sizeof szClass);
+    return lstrcmpiA(szClass, CLateComboBox::kClassName) == 0 ? BoxOf(hWnd) : NULL;
+}
+
+} // namespace
+
+HWND CLateComboBox::Made(HWND hBox)
+{
+    LateBox* pBox = LateBoxOf(hBox);
+    return pBox != NULL ? MakeBox(hBox, pBox) : hBox;
 }
 
 BOOL CLateComboBox::IsMade(HWND hBox)
 {
-    char szClass[32] = "";
-    ::GetClassNameA(hBox, szClass, sizeof szClass);
-    if (lstrcmpiA(szClass, kClassName) != 0)
-        return FALSE;
-    LateBox* pBox = BoxOf(hBox);
+    LateBox* pBox = LateBoxOf(hBox);
     return pBox != NULL && pBox->hMade != NULL;
 }
 
