@@ -308,6 +308,20 @@ def run(program, *args, stdin=None, timeout=300, check=True):
     return out
 
 
+def register_ox(what="OX registered", required=False):
+    """Registers the build's OX.exe for automation clients (OX.exe /regserver, tried again when Wine
+    could not start it, as by run()) and checks that it ended with 0: the check what, a
+    precondition with required. A script's "Orvex.Application" starts the program its prefix has
+    registered, and a prefix registers nothing until an OX of the build ran in it (a desktop's
+    prefix starts as a copy of the session's), so every test registers before its first script."""
+    try:
+        run("OX", "/regserver", timeout=60)
+        ended = 0
+    except RuntimeError as error:
+        ended = str(error)
+    (require if required else check)(what, 0, ended)
+
+
 def reg(*args, status=False):
     """Runs Wine's reg tool in the test's prefix and returns what it printed (latin-1), with
     status=True (exit code, output). Its error channel is kept apart (and passed on to the log after

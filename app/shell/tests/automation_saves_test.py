@@ -271,9 +271,7 @@ def main():
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.require("registered", 0, registration.returncode)
+        oxtest.register_ox("registered", required=True)
         saved_again(folder, data, ctl_log)
         refused(folder, data, ctl_log, strings)
     finally:

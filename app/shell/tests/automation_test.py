@@ -466,9 +466,7 @@ def main():
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
-        oxtest.check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         answers = run_script(folder, "todo.js", TODO)
         today = datetime.date.today()

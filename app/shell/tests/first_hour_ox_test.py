@@ -294,9 +294,7 @@ def main():
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
         set_setting("DefRemind", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        require("registered", 0, registration.returncode)
+        oxtest.register_ox("registered", required=True)
         ids = run_script(folder)
         require("the script's entries", True, all(ids.get(k, "0") not in ("0", "") for k in ("week", "reminder")))
         require("the script's OX ended", True, probe("gone") in ("ended 1", "nowindow"))

@@ -131,9 +131,7 @@ def main():
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=60)
-        check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         # 1. The script's appointment: its last day is its first.
         answers = run_script(folder)

@@ -152,9 +152,7 @@ def main():
         set_setting("HolidayRegion", "REG_SZ", "Atlantis")
 
         # ---- 1. the script ------------------------------------------------------------------------
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        check("OX registered for the script", 0, registration.returncode)
+        oxtest.register_ox("OX registered for the script")
         oxtest.write_script(folder, "holidays.js", SCRIPT)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "holidays.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

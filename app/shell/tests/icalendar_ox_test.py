@@ -198,9 +198,7 @@ def main():
         set_setting("MainPath", "REG_SZ", winpath(data))
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         # ---- 1. a script ------------------------------------------------------------------------------
         script_export = os.path.join(folder, "skript.ics")

@@ -209,9 +209,7 @@ def main():
         set_setting("PackOnStart", "REG_DWORD", 0)
         set_setting("DefMoveSpan", "REG_DWORD", 15)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        require("registered", 0, registration.returncode)
+        oxtest.register_ox("registered", required=True)
         process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         require("window shows", "window 1", probe("wait"))
         require("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))

@@ -77,9 +77,7 @@ def main():
         set_setting("DefMoveUnit", "REG_DWORD", 0)
         # this time the reminders come behind the other windows, without taking the activation
         set_setting("ReminderToFront", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         oxtest.write_script(folder, "alive.js", KEEP_ALIVE)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "alive.js"], cwd=folder,

@@ -195,9 +195,7 @@ def main():
         set_setting("MultiReminderDlg", "REG_DWORD", 1)
         set_setting("DefMoveSpan", "REG_DWORD", 15)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         oxtest.write_script(folder, "due.js", DUE)
         client = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "due.js"], cwd=folder,

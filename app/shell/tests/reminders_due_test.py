@@ -256,9 +256,7 @@ def main():
         set_value(SETTINGS, "MainPath", "REG_SZ", oxtest.winpath(data))
         set_value(SETTINGS, "CurrentUser", "REG_SZ", "MEIER")
         register_linked_application()
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
         # The entries due now are written for the current minute and must be loaded (and saved) by
         # OX within it (their timers are then registered with the due time just passed, as after
         # any save): with less of the minute left than OX's start takes (20 s, scaled by the

@@ -340,9 +340,7 @@ def main():
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("CurrentUser", "REG_SZ", "MEIER")
         # COM finds the program by its registration.
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.check("registered", 0, registration.returncode)
+        oxtest.register_ox("registered")
 
         answers = run_script(folder, "objects.js", OBJECTS)
         expected = {

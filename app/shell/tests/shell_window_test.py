@@ -177,12 +177,9 @@ def main():
         clear_settings()
         set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
         set_setting("PackOnStart", "REG_DWORD", 0)
-        # The script starts OX through its registration: this build's OX registers itself first (a
-        # desktop's prefix registers nothing until an OX of the build ran in it, and another test may
-        # have left another program file registered there).
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        oxtest.check("OX registered for the fixture", 0, registration.returncode)
+        # The script starts OX through its registration: this build's OX registers itself first
+        # (another test may have left another program file registered in the prefix).
+        oxtest.register_ox("OX registered for the fixture")
         path = os.path.join(folder, "fixture.js")
         with open(path, "w", encoding="cp1252", newline="\r\n") as f:
             f.write(FIXTURE)

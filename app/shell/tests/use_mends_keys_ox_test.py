@@ -320,9 +320,7 @@ def main():
         set_setting("CurrentUser", "REG_SZ", USER)
         set_setting("PackOnStart", "REG_DWORD", 0)
         set_setting("DefRemind", "REG_DWORD", 0)
-        registration = subprocess.run(oxtest.command("OX", "/regserver"), cwd=folder, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL, timeout=oxtest.scaled(60))
-        require("registered", 0, registration.returncode)
+        oxtest.register_ox("registered", required=True)
         answers = run_script(folder)
         ids = [answers.get(k, "0") for k in ("week", "reminder0", "reminder1")]
         require("the script's entries", True, all(i not in ("0", "") for i in ids))
