@@ -1,9 +1,10 @@
 #include "CRecurrenceDialog.h"
 
 #include "AppointmentResource.h"
-#include "CAppSettings.h"
 #include "CAppointmentDialog.h"
+#include "CAppSettings.h"
 #include "CDataApplication.h"
+#include "CLateComboBox.h"
 #include "FieldDropDown.h"
 #include "MfxMessageBox.h"
 #include "RecurrenceResource.h"
@@ -79,6 +80,8 @@ CRecurrenceDialog::CRecurrenceDialog(CDataSerienTermin* pSeries, BOOL bAllDay, C
       m_nInstanceMonthIndex(0), m_nWeekdayIndex(0), m_nDuration(0), m_pSeries(pSeries), m_bAllDay(bAllDay),
       m_bFilling(FALSE)
 {
+    // (the template's combo boxes that are made when first used)
+    CLateComboBox::Register();
     m_nDuration = (UINT)GetTimeUnit();
 }
 

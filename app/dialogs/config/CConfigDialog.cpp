@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "AppointmentResource.h"
-#include "CAppSettings.h"
 #include "CAppointmentFilterDialog.h"
+#include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataUserSource.h"
 #include "CHolidays.h"
-#include "CSkinHookGuard.h"
+#include "CLateComboBox.h"
 #include "ConfigDialogResource.h"
+#include "CSkinHookGuard.h"
 #include "FieldDropDown.h"
 #include "SharedDialogHandlers.h"
 
@@ -90,6 +91,8 @@ CConfigDialog::CConfigDialog(CAppSettings* pSettings, CWnd* pParent)
       m_bDefRemind(FALSE), m_bShowWeekNr(FALSE), m_nDefMoveSpan(0), m_bShowDataTip(FALSE), m_bMultiReminderDlg(FALSE),
       m_bPackOnStart(FALSE), m_bMarkFilterUser(FALSE), m_pSettings(pSettings)
 {
+    // (the template's combo boxes that are made when first used)
+    CLateComboBox::Register();
     CopyColors(m_pSettings->m_userColors, m_savedUserColors);
 }
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "CAppointmentFilterDialog.h"
+#include "CLateComboBox.h"
 #include "DataStrings.h"
 #include "FilterDialogResource.h"
 #include "SharedDialogHandlers.h"
@@ -46,6 +47,8 @@ CTodoFilterDialog::CTodoFilterDialog(CWnd* pParent)
       m_nReminder(BST_INDETERMINATE), m_bUser(0), m_nStatusIndex(-1), m_bStatus(0), m_bPrivateAny(FALSE),
       m_bReminderAny(FALSE)
 {
+    // (the template's combo boxes that are made when first used)
+    CLateComboBox::Register();
 }
 
 void CTodoFilterDialog::DoDataExchange(CDataExchange* pDX)

@@ -12,6 +12,7 @@
 #include "CDataController.h"
 #include "CDataReminderWindow.h"
 #include "CDateValue.h"
+#include "CLateComboBox.h"
 #include "CLinkedAction.h"
 #include "CLinkedApplication.h"
 #include "CMfxString.h"
@@ -19,8 +20,8 @@
 #include "CReminderDialog.h"
 #include "CStatusProgress.h"
 #include "CViewHintHold.h"
-#include "MfxMessageBox.h"
 #include "EntryTexts.h"
+#include "MfxMessageBox.h"
 #include "MultiReminderResource.h"
 #include "ReminderLinks.h"
 #include "ReminderPanelText.h"
@@ -172,6 +173,8 @@ CMultiReminderDialog::CMultiReminderDialog(CWnd* pNotifyWnd, CWnd* pParent, CDat
       m_pNotifyWnd(pNotifyWnd), m_pList(NULL), m_pController(pController),
       m_hNotifyWnd(pNotifyWnd != NULL ? pNotifyWnd->GetSafeHwnd() : NULL), m_bFocusCountOnActivate(FALSE)
 {
+    // (the template's combo boxes that are made when first used)
+    CLateComboBox::Register();
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
     m_hListIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PRIVATE_MARK), IMAGE_ICON, 16, 16, 0);
 }

@@ -5,6 +5,7 @@
 #include "CDataApplication.h"
 #include "CDataController.h"
 #include "CItemDataComboBox.h"
+#include "CLateComboBox.h"
 #include "CLinkedAction.h"
 #include "CLinkedApplication.h"
 #include "CMfxWaitCursor.h"
@@ -49,6 +50,8 @@ CReminderDialog::CReminderDialog(CDataAppointment record, CWnd* pNotifyWnd, CWnd
       m_bTimerFinished(FALSE), m_nOriginalId(0), m_record(record), m_bWithoutFocus(FALSE), m_pController(pController),
       m_bSendingResult(FALSE)
 {
+    // (the template's combo boxes that are made when first used)
+    CLateComboBox::Register();
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
     m_dtNextOccurrence = COleDateTime::GetCurrentTime();
     m_dtNextOccurrence.SetStatus(COleDateTime::null);

@@ -36,7 +36,8 @@ LateBox* BoxOf(HWND hWnd) { return (LateBox*)::GetWindowLongPtrA(hWnd, 0); }
 
 bool IsDropDownList(const LateBox* pBox) { return (pBox->dwStyle & 3) == CBS_DROPDOWNLIST; }
 
-// Boxes that are made at once: drawn by their owner, sorted, or neither drop-down kind.
+// Boxes that are made at once: drawn by their owner, sorted, or neither drop-down kind (and a
+// drop-down box made disabled).
 bool MadeAtOnce(DWORD dwStyle)
 {
     const DWORD dwKind = dwStyle & 3;
@@ -93,9 +94,11 @@ DWORD EditMargins(HWND hParent, HFONT hFont, int nWidth)
 }
 
 // The box drawn as the system's closed box draws it: the sunken edge, the button with its arrow,
-// and the field on the colours the parent gives for an edit field.
+// and the field on the colours the parent gives for an edit field (a disabled drop-down list: for a
+// static one, its text grey).
 void Paint(HWND hWnd, LateBox* pBox, HDC hdc)
 {
+    const bool bDisabled = (::GetWindowLongA(hWnd, GWL_STYLE) & WS_DISABLED) != 0;
     RECT client;
     ::GetClientRect(hWnd, &client);
     ::DrawEdge(hdc, &client, EDGE_SUNKEN, BF_RECT);
@@ -103,12 +106,17 @@ void Paint(HWND hWnd, LateBox* pBox, HDC hdc)
     RECT button = {client.right - 2 - cxButton, 2, client.right - 2, client.bottom - 2};
     if (button.left < 2)
         button.left = 2;
-    ::DrawFrameControl(hdc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+    ::DrawFrameControl(hdc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (bDisabled ? DFCS_INACTIVE : 0));
 
+    // (only a drop-down list is drawn disabled: a disabled drop-down box is made, its edit field
+    // asks for its colours itself)
     HWND hParent = ::GetParent(hWnd);
-    HBRUSH hBrush = hParent != NULL ? (HBRUSH)::SendMessageA(hParent, WM_CTLCOLOREDIT, (WPARAM)hdc, (LPARAM)hWnd) : NULL;
+    const UINT nColours = bDisabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HBRUSH hBrush = hParent != NULL ? (HBRUSH)::SendMessageA(hParent, nColours, (WPARAM)hdc, (LPARAM)hWnd) : NULL;
     if (hBrush == NULL)
-        hBrush = ::GetSysColorBrush(COLOR_WINDOW);
+        hBrush = ::GetSysColorBrush(bDisabled ? COLOR_BTNFACE : COLOR_WINDOW);
+    if (bDisabled)
+        ::SetTextColor(hdc, ::GetSysColor(COLOR_GRAYTEXT));
     RECT field = {2, 2, button.left, client.bottom - 2};
     ::FillRect(hdc, &field, hBrush);
 
@@ -482,7 +490,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         // The closed box's height; a box of the kinds kept made at once.
         ::SetWindowPos(hWnd, NULL, 0, 0, ((const CREATESTRUCTA*)lParam)->cx, BoxHeight(pBox),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (MadeAtOnce(pBox->dwStyle) || (pBox->dwStyle & WS_DISABLED))
+        if (MadeAtOnce(pBox->dwStyle) || ((pBox->dwStyle & WS_DISABLED) && !IsDropDownList(pBox)))
             if (MakeBox(hWnd, pBox) == NULL)
                 return -1;
         return 0;
@@ -518,10 +526,12 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
             ::SetFocus(hMade);
         return 0;
     case WM_ENABLE:
-        if (pBox->hMade == NULL && !wParam)
+        if (pBox->hMade == NULL && !wParam && !IsDropDownList(pBox))
             MakeBox(hWnd, pBox);
         if (pBox->hMade != NULL)
             ::EnableWindow(pBox->hMade, (BOOL)wParam);
+        else if (pBox->bRedraw)
+            ::InvalidateRect(hWnd, NULL, FALSE);
         return 0;
     case WM_ERASEBKGND:
         return 1;

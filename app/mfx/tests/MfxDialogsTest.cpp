@@ -1108,7 +1108,8 @@ TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
 }
 
 // What a late box draws before it is made is what the system's box beside it draws, pixel for
-// pixel: a text, a text longer than the field, none, a selected entry, a narrow box.
+// pixel: a text, a text longer than the field, none, a selected entry, a narrow box; enabled and
+// disabled.
 TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
 {
     CLateComboDialog dlg;
@@ -1122,14 +1123,8 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
             ::SendMessageA(dlg.Item(id), CB_ADDSTRING, 0, (LPARAM) "Minuten");
             ::SendMessageA(dlg.Item(id), CB_ADDSTRING, 0, (LPARAM) "Stunden");
         }
-    const char* texts[] = {"Zahnarzt Müller", "Besprechung mit der Geschäftsleitung über den Jahresabschluss", ""};
-    for (const char* text : texts) {
-        for (int id : {IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN})
-            ::SetWindowTextA(dlg.Item(id), text);
-        for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST})
-            ::SendMessageA(dlg.Item(id), CB_SETCURSEL, *text == 'Z' ? 0 : *text == 'B' ? 1 : -1, 0);
-        for (int id : {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW})
-            ::SetWindowTextA(dlg.Item(id), *text == 'Z' ? "10" : *text == 'B' ? "Minuten" : "");
+    // Each late box's pixels against its system box's.
+    auto compare = [&](const std::string& what) {
         ::RedrawWindow(dlg.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         oxtest::PumpMessages();
         HDC screen = ::GetDC(NULL);
@@ -1147,14 +1142,29 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
                         if (nDiffer++ == 0)
                             first = std::to_string(x) + "," + std::to_string(y);
                     }
-            EXPECT_EQ(0, nDiffer) << "box " << pair[1] << " with '" << text << "', first at " << first;
+            EXPECT_EQ(0, nDiffer) << "box " << pair[1] << " " << what << ", first at " << first;
         }
         ::ReleaseDC(NULL, screen);
-        if (*text == 'Z')
-            Shot(dlg.m_hWnd, "late_combos");
-    }
-    for (const auto& pair : pairs)
-        EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(pair[1])));
+    };
+    const char* texts[] = {"Zahnarzt Müller", "Besprechung mit der Geschäftsleitung über den Jahresabschluss", ""};
+    for (bool bEnabled : {true, false})
+        for (const char* text : texts) {
+            for (const auto& pair : pairs)
+                for (int id : pair)
+                    ::EnableWindow(dlg.Item(id), bEnabled);
+            for (int id : {IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN})
+                ::SetWindowTextA(dlg.Item(id), text);
+            for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST})
+                ::SendMessageA(dlg.Item(id), CB_SETCURSEL, *text == 'Z' ? 0 : *text == 'B' ? 1 : -1, 0);
+            for (int id : {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW})
+                ::SetWindowTextA(dlg.Item(id), *text == 'Z' ? "10" : *text == 'B' ? "Minuten" : "");
+            compare(std::string(bEnabled ? "" : "disabled, ") + "with '" + text + "'");
+            if (*text == 'Z')
+                Shot(dlg.m_hWnd, bEnabled ? "late_combos" : "late_combos_disabled");
+        }
+    // (a disabled drop-down box is made: its edit field asks its parent for its colours itself)
+    EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_LIST)));
+    EXPECT_TRUE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_DROPDOWN)));
     dlg.DestroyWindow();
 }
 
