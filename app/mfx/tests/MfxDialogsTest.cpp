@@ -1165,7 +1165,21 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
     // (a disabled drop-down box is made: its edit field asks its parent for its colours itself)
     EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_LIST)));
     EXPECT_TRUE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_DROPDOWN)));
+
+    // Another face (the filter bar's): the same height and pixels.
+    LOGFONTA lf = {};
+    lf.lfHeight = -11;
+    lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+    HFONT hSans = ::CreateFontIndirectA(&lf);
+    for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST}) {
+        ::EnableWindow(dlg.Item(id), TRUE);
+        ::SendMessageA(dlg.Item(id), WM_SETFONT, (WPARAM)hSans, TRUE);
+    }
+    EXPECT_EQ(Height(dlg.Item(IDC_LCB_SYS_LIST)), Height(dlg.Item(IDC_LCB_LIST)));
+    compare("in MS Sans Serif");
+    EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_LIST)));
     dlg.DestroyWindow();
+    ::DeleteObject(hSans);
 }
 
 // Focus makes the system's box inside the late one with what was kept; its notifications reach

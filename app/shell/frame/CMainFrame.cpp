@@ -8,6 +8,7 @@
 #include "CDataController.h"
 #include "CDataMultiReminderWindow.h"
 #include "CFrameBusyGuard.h"
+#include "CLateComboBox.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "COrvexApp.h"
@@ -376,6 +377,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     strTitle.LoadString(IDS_TOOLBAR_TITLE);
     m_wndToolBar.SetWindowText(strTitle);
     MfxStartMark("toolbar");
+    // (the bar's plain lists are made when first used)
+    CLateComboBox::Register();
     if (!m_wndFilterBar.Create(this, IDR_MAINFRAME, kFilterBarStyle, ID_VIEW_FILTERBAR))
         return CreationFailed("filter bar");
     strTitle.LoadString(IDS_FILTERBAR_TITLE);
