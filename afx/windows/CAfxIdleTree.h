@@ -15,9 +15,9 @@ class CHandleMap;
 class CAfxIdleTree {
 public:
     // The permanent windows of pMap below hWndRoot in the tree's order at its last listing (each
-    // window before its children, siblings from the top). Siblings restacked since then with no
-    // window made, destroyed, attached, detached or moved to another parent keep the order they
-    // had then.
+    // window before its children, siblings from the top). Siblings restacked since then while no
+    // permanent window came or went below the root and none of their parents changed keep the
+    // order they had then.
     std::vector<HWND> Windows(HWND hWndRoot, const CHandleMap* pMap);
 
     // How often the tree below a root was listed through the system (for the tests).
