@@ -112,11 +112,13 @@ BOOL CFormView::PreTranslateMessage(MSG* pMsg)
         if (pFrame->PreTranslateMessage(pMsg))
             return TRUE;
     }
-    if (::GetWindow(m_hWnd, GW_CHILD) == NULL)
-        return FALSE; // an empty form has no keyboard handling
     if ((pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) &&
         (pMsg->message < WM_MOUSEFIRST || pMsg->message > WM_MOUSELAST))
         return FALSE;
+    // (after the message's kind: under Wine the look-up is a request to the server, and most
+    // messages are neither keys nor mouse messages)
+    if (::GetWindow(m_hWnd, GW_CHILD) == NULL)
+        return FALSE; // an empty form has no keyboard handling
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 

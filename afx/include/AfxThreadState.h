@@ -12,6 +12,7 @@ class CWinThread;
 class CWnd;
 class CToolTipCtrl;
 class CControlBar;
+class CAfxIdleTree;
 
 struct _AFX_THREAD_STATE {
     _AFX_THREAD_STATE();
@@ -57,6 +58,10 @@ struct _AFX_THREAD_STATE {
     // The thread's frame windows (as CWnd*; the frame layer keeps the list): at idle time those
     // that are not child windows get their idle update like the main window.
     CPtrList m_frameList;
+
+    // The windows the idle update reached below each root at its last listing (made on first
+    // use, CAfxIdleTree).
+    CAfxIdleTree* m_pIdleTree;
 
     // Temporary objects are deleted only while the lock count is 0.
     int m_nTempMapLock;

@@ -41,6 +41,8 @@ public:
     void DeleteTemp();
 
     size_t GetPermanentCount() const { return m_permanent.size(); }
+    // The handles of all permanent objects, in no particular order.
+    void GetPermanentHandles(std::vector<HANDLE>& handles) const;
     size_t GetTemporaryCount() const { return m_temporaries.size(); }
 
 private:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "afxcmn.h"
+#include "../windows/CAfxIdleTree.h"
 #include "MessageBoxProbe.h"
 #include "TestKit.h"
 
@@ -955,6 +956,59 @@ TEST_F(WindowServices, TheIdleUpdateReachesTheWindowsInTreeOrder)
     expected.erase(std::find(expected.begin(), expected.end(), "a2"));
     EXPECT_EQ(expected, log);
     a.m_onIdle = nullptr;
+}
+
+// The idle update keeps its listing of the tree from one idle time to the next (a listing asks the
+// server once per window under Wine): with nothing changed it lists nothing, and after each change
+// of the permanent windows below the root or of their parents it reaches the same windows in the
+// same order as a deep message walking the tree now.
+TEST_F(WindowServices, TheIdleUpdateFollowsEachChangeOfTheTree)
+{
+    auto idleTree = [] { return AfxGetThreadState()->m_pIdleTree; };
+    auto walkNow = [&] {
+        log.clear();
+        top.SendMessageToDescendants(kDescendantProbe, 0, 0, TRUE, TRUE);
+        return log;
+    };
+    auto idleUpdate = [&] {
+        log.clear();
+        top.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return log;
+    };
+    idleUpdate();
+    ASSERT_NE(nullptr, idleTree());
+    const int nListed = idleTree()->GetListings();
+    EXPECT_EQ(walkNow(), idleUpdate());
+    EXPECT_EQ(nListed, idleTree()->GetListings()) << "the unchanged tree was listed again";
+
+    CServiceWnd a2{log}, outside{log}, other{log}, b{log};
+    ASSERT_TRUE(other.CreateEx(0, NULL, "other", WS_POPUP, 0, 0, 100, 100, NULL, NULL));
+    ASSERT_TRUE(outside.Create(NULL, "outside", WS_CHILD, TestRect(), &other, 720));
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } const changes[] = {
+        {"a permanent window made below a", [&] { ASSERT_TRUE(a2.Create(NULL, "a2", WS_CHILD, TestRect(), &a, 703)); }},
+        {"b1 moved from the plain window b to a1", [&] { ::SetParent(b1.m_hWnd, a1.m_hWnd); }},
+        {"b1 moved back", [&] { ::SetParent(b1.m_hWnd, hB); }},
+        {"the plain window b moved below a2 with b1", [&] { ::SetParent(hB, a2.m_hWnd); }},
+        {"a permanent window of another tree moved in", [&] { ::SetParent(outside.m_hWnd, top.m_hWnd); }},
+        {"the plain window b attached to an object", [&] { ASSERT_TRUE(b.SubclassWindow(hB)); }},
+        {"b detached again", [&] { b.UnsubclassWindow(); }},
+        {"a2 destroyed with b and b1", [&] { a2.DestroyWindow(); }},
+        {"the window from the other tree moved out again", [&] { ::SetParent(outside.m_hWnd, other.m_hWnd); }},
+    };
+    for (const Change& c : changes) {
+        const int nBefore = idleTree()->GetListings();
+        c.make();
+        const Log walked = walkNow();
+        EXPECT_EQ(walked, idleUpdate()) << c.what;
+        EXPECT_EQ(nBefore + 1, idleTree()->GetListings()) << c.what;
+        EXPECT_EQ(walked, idleUpdate()) << c.what << ", the next idle time";
+        EXPECT_EQ(nBefore + 1, idleTree()->GetListings()) << c.what << ", the next idle time";
+    }
+    outside.DestroyWindow();
+    other.DestroyWindow();
 }
 
 TEST_F(WindowServices, RegisteredMessagesAndNotificationRanges)

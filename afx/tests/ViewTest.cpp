@@ -141,6 +141,38 @@ TEST_F(ViewTest, FormViewShowsItsTemplateAndExchangesItsData)
     EXPECT_EQ(0u, pForm->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
 }
 
+// A form passes keys and mouse messages to the dialog manager while it has controls, nothing else,
+// and nothing at all once it has none.
+TEST_F(ViewTest, FormViewPassesKeysToItsControlsWhileItHasAny)
+{
+    CProbeForm* pForm = (CProbeForm*)MakeView(RUNTIME_CLASS(CProbeForm));
+    ASSERT_NE(nullptr, pForm);
+    CWnd* pName = pForm->GetDlgItem(IDC_FORM_NAME);
+    ASSERT_NE(nullptr, pName);
+    pName->SetFocus();
+    struct Case {
+        const char* what;
+        bool bEmpty;
+        UINT message;
+        WPARAM wParam;
+        BOOL bTaken;
+    } const cases[] = {
+        {"Tab in a form with controls", false, WM_KEYDOWN, VK_TAB, TRUE},
+        {"a timer message in a form with controls", false, WM_TIMER, 1, FALSE},
+        {"Tab in a form without controls", true, WM_KEYDOWN, VK_TAB, FALSE},
+        {"a timer message in a form without controls", true, WM_TIMER, 1, FALSE},
+    };
+    for (const Case& c : cases) {
+        if (c.bEmpty) {
+            for (HWND h; (h = ::GetWindow(pForm->m_hWnd, GW_CHILD)) != NULL;)
+                ::DestroyWindow(h);
+        }
+        HWND hTarget = c.bEmpty ? pForm->m_hWnd : pName->m_hWnd;
+        MSG msg = {hTarget, c.message, c.wParam, 0};
+        EXPECT_EQ(c.bTaken, pForm->PreTranslateMessage(&msg)) << c.what;
+    }
+}
+
 TEST_F(ViewTest, ScrollViewScrollsByLinesPagesAndPositions)
 {
     CProbeScroll* pView = (CProbeScroll*)MakeView(RUNTIME_CLASS(CProbeScroll));

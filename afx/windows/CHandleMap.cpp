@@ -10,6 +10,14 @@ CObject* CHandleMap::LookupPermanent(HANDLE h) const
     return it != m_permanent.end() ? it->second : NULL;
 }
 
+void CHandleMap::GetPermanentHandles(std::vector<HANDLE>& handles) const
+{
+    handles.clear();
+    handles.reserve(m_permanent.size());
+    for (const auto& entry : m_permanent)
+        handles.push_back(entry.first);
+}
+
 CObject* CHandleMap::LookupTemporary(HANDLE h) const
 {
     auto it = m_temporary.find(h);

@@ -2,6 +2,7 @@
 #include "afxcmn.h"
 
 #include "AfxDialogItems.h"
+#include "CAfxIdleTree.h"
 
 #include <string.h>
 
@@ -1111,27 +1112,21 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     SendMessageToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
 }
 
-namespace {
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
-{
-    ((std::vector<HWND>*)lParam)->push_back(hWnd);
-    return TRUE;
-}
-
-} // namespace
-
 void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
                                            BOOL bOnlyPerm)
 {
     if (message == WM_IDLEUPDATECMDUI && bDeep && bOnlyPerm) {
-        // The idle update follows every burst of messages. It visits the tree as it stands at its
-        // start, listed in one pass in the same order (each window before its children, siblings
-        // from the top): under Wine every step from a window to its first child or next sibling
-        // is a request to the server, the list one request a window. A window gone meanwhile is
-        // passed over; one made by a handler meanwhile has its update at the next idle time.
-        std::vector<HWND> windows;
-        ::EnumChildWindows(hWnd, CollectWindow, (LPARAM)&windows);
+        // The idle update follows every burst of messages. It visits the thread's permanent
+        // windows below hWnd in the tree's order (each window before its children, siblings from
+        // the top): under Wine every step from a window to its first child or next sibling is a
+        // request to the server, a listing of the tree one request a window, so the listing is
+        // kept from one idle time to the next while the permanent windows below hWnd and their
+        // parents stay the same (CAfxIdleTree). A window gone meanwhile is passed over; one made
+        // or attached by a handler meanwhile has its update at the next idle time.
+        _AFX_THREAD_STATE* pState = AfxGetThreadState();
+        if (pState->m_pIdleTree == NULL)
+            pState->m_pIdleTree = new CAfxIdleTree;
+        const std::vector<HWND> windows = pState->m_pIdleTree->Windows(hWnd, afxMapHWND());
         for (HWND hWndChild : windows) {
             CWnd* pWnd = FromHandlePermanent(hWndChild);
             if (pWnd != NULL && ::IsWindow(hWndChild))
