@@ -27,6 +27,8 @@ struct LateBox {
     // A drop-down box's edit field (a drop-down list shows its selected entry).
     std::string strText;
     HFONT hFont = NULL;
+    // the height of a line of the font (kept with the font)
+    int nLineHeight = 0;
     bool bLimit = false;
     WPARAM nLimit = 0;
     bool bRedraw = true;
@@ -36,13 +38,14 @@ LateBox* BoxOf(HWND hWnd) { return (LateBox*)::GetWindowLongPtrA(hWnd, 0); }
 
 bool IsDropDownList(const LateBox* pBox) { return (pBox->dwStyle & 3) == CBS_DROPDOWNLIST; }
 
-// Boxes that are made at once: drawn by their owner, sorted, or neither drop-down kind (and a
-// drop-down box made disabled).
+// Boxes that are made at once: drawn by their owner, sorted, neither drop-down kind, or a
+// drop-down box made disabled (its edit field asks its parent for its colours itself).
 bool MadeAtOnce(DWORD dwStyle)
 {
     const DWORD dwKind = dwStyle & 3;
     return (dwKind != CBS_DROPDOWN && dwKind != CBS_DROPDOWNLIST) ||
-           (dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_SORT)) != 0;
+           (dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_SORT)) != 0 ||
+           (dwKind == CBS_DROPDOWN && (dwStyle & WS_DISABLED) != 0);
 }
 
 // The height of a line of the font (the screen's system font without one).
@@ -59,7 +62,7 @@ int LineHeight(HFONT hFont)
 
 // The height of the closed box as the system's box makes it: a line and its padding inside a
 // two-pixel sunken edge.
-int BoxHeight(const LateBox* pBox) { return LineHeight(pBox->hFont) + 8; }
+int BoxHeight(const LateBox* pBox) { return pBox->nLineHeight + 8; }
 
 // The left and right margins of an edit field of the font and width, as the system's edit field
 // sets them from its font (none in a field too narrow for them): measured on a field of its own,
@@ -194,6 +197,21 @@ LRESULT Select(HWND hWnd, LateBox* pBox, int nIndex)
     return nIndex >= 0 ? nIndex : CB_ERR;
 }
 
+// This window takes the height the system's box chose (for its font).
+void TakeMadeHeight(HWND hWnd, LateBox* pBox)
+{
+    RECT made, rect;
+    ::GetWindowRect(pBox->hMade, &made);
+    ::GetWindowRect(hWnd, &rect);
+    if (made.bottom - made.top == rect.bottom - rect.top)
+        return;
+    const bool bMaking = pBox->bMaking;
+    pBox->bMaking = true; // (no closed height forced on it meanwhile)
+    ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, made.bottom - made.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pBox->bMaking = bMaking;
+}
+
 HWND MakeBox(HWND hWnd, LateBox* pBox)
 {
     if (pBox->hMade != NULL || pBox->bMaking)
@@ -228,12 +246,7 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
     pBox->items.shrink_to_fit();
     pBox->strText.clear();
     pBox->hMade = hMade;
-    // This window takes the height the system's box chose.
-    RECT made;
-    ::GetWindowRect(hMade, &made);
-    if (made.bottom - made.top != client.bottom)
-        ::SetWindowPos(hWnd, NULL, 0, 0, client.right, made.bottom - made.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TakeMadeHeight(hWnd, pBox);
     pBox->bMaking = false;
     return hMade;
 }
@@ -365,7 +378,7 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     case CB_GETITEMHEIGHT:
         if (nIndex < -1)
             return FALSE;
-        *pResult = LineHeight(pBox->hFont) + (nIndex == -1 ? 4 : 0);
+        *pResult = pBox->nLineHeight + (nIndex == -1 ? 4 : 0);
         return TRUE;
     default:
         return FALSE;
@@ -404,23 +417,28 @@ BOOL PassUp(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     }
 }
 
-// Whether a message of this kind goes to the system's box once it is made.
-bool GoesToTheBox(UINT nMsg)
+// The combo box's, edit field's, key and clipboard messages, and a text set.
+bool IsBoxMessage(UINT nMsg)
 {
     return (nMsg >= CB_GETEDITSEL && nMsg < 0x0180) || (nMsg >= EM_GETSEL && nMsg <= 0x00FF) ||
-           (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) || (nMsg >= WM_CUT && nMsg <= WM_UNDO) || nMsg >= WM_USER ||
-           nMsg == WM_SETTEXT || nMsg == WM_GETTEXT || nMsg == WM_GETTEXTLENGTH || nMsg == WM_SETFONT ||
-           nMsg == WM_GETFONT || nMsg == WM_SETREDRAW || nMsg == WM_GETDLGCODE;
+           (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) || (nMsg >= WM_CUT && nMsg <= WM_UNDO) || nMsg == WM_SETTEXT;
+}
+
+bool IsButtonDown(UINT nMsg)
+{
+    return nMsg == WM_LBUTTONDOWN || nMsg == WM_LBUTTONDBLCLK || nMsg == WM_RBUTTONDOWN || nMsg == WM_MBUTTONDOWN;
+}
+
+// Whether a message of this kind goes to the system's box once it is made (a click goes to the
+// part under it).
+bool GoesToTheBox(UINT nMsg)
+{
+    return IsBoxMessage(nMsg) || nMsg >= WM_USER || nMsg == WM_GETTEXT || nMsg == WM_GETTEXTLENGTH ||
+           nMsg == WM_SETFONT || nMsg == WM_GETFONT || nMsg == WM_SETREDRAW || nMsg == WM_GETDLGCODE;
 }
 
 // A message that makes the system's box before a box not yet made answers it.
-bool MakesTheBox(UINT nMsg)
-{
-    return (nMsg >= CB_GETEDITSEL && nMsg < 0x0180) || (nMsg >= EM_GETSEL && nMsg <= 0x00FF) ||
-           (nMsg >= WM_KEYFIRST && nMsg <= WM_KEYLAST) || (nMsg >= WM_CUT && nMsg <= WM_UNDO) ||
-           nMsg == WM_SETTEXT || nMsg == WM_LBUTTONDOWN || nMsg == WM_LBUTTONDBLCLK || nMsg == WM_RBUTTONDOWN ||
-           nMsg == WM_MBUTTONDOWN;
-}
+bool MakesTheBox(UINT nMsg) { return IsBoxMessage(nMsg) || IsButtonDown(nMsg); }
 
 } // namespace
 
@@ -474,6 +492,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         pBox = new LateBox;
         pBox->dwStyle = (DWORD)pCreate->style;
         pBox->nDropHeight = pCreate->cy;
+        pBox->nLineHeight = LineHeight(NULL);
         if (pCreate->lpszName != NULL && !IS_INTRESOURCE(pCreate->lpszName) && (pCreate->style & 3) == CBS_DROPDOWN)
             pBox->strText = pCreate->lpszName;
         ::SetWindowLongPtrA(hWnd, 0, (LONG_PTR)pBox);
@@ -490,7 +509,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         // The closed box's height; a box of the kinds kept made at once.
         ::SetWindowPos(hWnd, NULL, 0, 0, ((const CREATESTRUCTA*)lParam)->cx, BoxHeight(pBox),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (MadeAtOnce(pBox->dwStyle) || ((pBox->dwStyle & WS_DISABLED) && !IsDropDownList(pBox)))
+        if (MadeAtOnce(pBox->dwStyle))
             if (MakeBox(hWnd, pBox) == NULL)
                 return -1;
         return 0;
@@ -526,7 +545,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
             ::SetFocus(hMade);
         return 0;
     case WM_ENABLE:
-        if (pBox->hMade == NULL && !wParam && !IsDropDownList(pBox))
+        if (pBox->hMade == NULL && !wParam && MadeAtOnce(pBox->dwStyle | WS_DISABLED))
             MakeBox(hWnd, pBox);
         if (pBox->hMade != NULL)
             ::EnableWindow(pBox->hMade, (BOOL)wParam);
@@ -555,6 +574,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         switch (nMsg) {
         case WM_SETFONT: {
             pBox->hFont = (HFONT)wParam;
+            pBox->nLineHeight = LineHeight(pBox->hFont);
             RECT rect;
             ::GetWindowRect(hWnd, &rect);
             if (rect.bottom - rect.top != BoxHeight(pBox))
@@ -582,7 +602,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
             return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     }
 
-    if (nMsg == WM_LBUTTONDOWN || nMsg == WM_LBUTTONDBLCLK || nMsg == WM_RBUTTONDOWN || nMsg == WM_MBUTTONDOWN) {
+    if (IsButtonDown(nMsg)) {
         // A click goes to the part of the system's box under it (its edit field or the box).
         POINT point = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         ::MapWindowPoints(hWnd, pBox->hMade, &point, 1);
@@ -597,18 +617,8 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         return result;
     if (GoesToTheBox(nMsg)) {
         const LRESULT answer = ::SendMessageA(pBox->hMade, nMsg, wParam, lParam);
-        if (nMsg == WM_SETFONT) {
-            // This window takes the system's box's height for the font.
-            RECT made, rect;
-            ::GetWindowRect(pBox->hMade, &made);
-            ::GetWindowRect(hWnd, &rect);
-            if (made.bottom - made.top != rect.bottom - rect.top) {
-                pBox->bMaking = true;
-                ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, made.bottom - made.top,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                pBox->bMaking = false;
-            }
-        }
+        if (nMsg == WM_SETFONT)
+            TakeMadeHeight(hWnd, pBox);
         return answer;
     }
     return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
