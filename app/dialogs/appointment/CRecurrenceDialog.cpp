@@ -1,8 +1,8 @@
 #include "CRecurrenceDialog.h"
 
 #include "AppointmentResource.h"
-#include "CAppointmentDialog.h"
 #include "CAppSettings.h"
+#include "CAppointmentDialog.h"
 #include "CDataApplication.h"
 #include "CLateComboBox.h"
 #include "FieldDropDown.h"

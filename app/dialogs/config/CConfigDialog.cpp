@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "AppointmentResource.h"
-#include "CAppointmentFilterDialog.h"
 #include "CAppSettings.h"
+#include "CAppointmentFilterDialog.h"
 #include "CDataApplication.h"
 #include "CDataUserSource.h"
 #include "CHolidays.h"
 #include "CLateComboBox.h"
-#include "ConfigDialogResource.h"
 #include "CSkinHookGuard.h"
+#include "ConfigDialogResource.h"
 #include "FieldDropDown.h"
 #include "SharedDialogHandlers.h"
 
