@@ -2,7 +2,7 @@
 // view loads them (eleven calls each, goal under 20 ms), then a full repaint of the week with
 // those 200 items (goal under 30 ms). Then the week of a full users' table (600 entries a day,
 // half of them series with the view's picture): the repaint with the series marks looked up from
-// renders over plain backgrounds, beside every mark rendered in place (QZ_MDAY_RENDER_EACH), in turn.
+// renders over plain backgrounds, beside every mark rendered in place (QZ_RENDER_EACH), in turn.
 #include <afxwin.h>
 #include <afxdisp.h>
 #include <olectl.h>
@@ -121,7 +121,7 @@ int main()
     LRESULT nRendered = 0, nCopied = 0, nLearnt = 0;
     for (int nRun = 0; nRun < kRuns; nRun++)
         for (bool bEach : {false, true}) {
-            ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", bEach ? "1" : NULL);
+            ::SetEnvironmentVariableA("QZ_RENDER_EACH", bEach ? "1" : NULL);
             double t0 = BenchNow();
             pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
             (bEach ? each : copied).push_back((BenchNow() - t0) * 1000);
@@ -132,7 +132,7 @@ int main()
             }
             BenchPump();
         }
-    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL);
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", NULL);
     printf("full table's week: %d entries, repaint %.1f ms with the series marks looked up (%ld looked up, %ld "
            "rendered in place, %ld renders over plain backgrounds), %.1f ms with each rendered in place; "
            "each/looked up %.2f\n",

@@ -6,6 +6,7 @@
 
 #include "QzDate.h"
 #include "QzPaint.h"
+#include "QzPictureStamps.h"
 #include "QzText.h"
 
 using namespace qz;
@@ -417,7 +418,7 @@ CQzCalendar::CellLayout CQzCalendar::LayOutCell(HDC hdc, long nSerial, const REC
     const Cell* pCell = it != m_cells.end() ? &it->second : NULL;
     int xPicture = layout.number.right; // where the picture begins, or the row's end
     if (pCell != NULL && pCell->nImage >= 1 && pCell->nImage <= (int)m_images.size()) {
-        int nSize = std::min<int>(m_nNumberRow - 2, 16);
+        const int nSize = PictureSize();
         int x = inner.right - m_nMargin - nSize - 1, y = inner.top + (m_nNumberRow - nSize) / 2;
         if (nSize > 0 && x > layout.number.left + 12) {
             layout.picture = {x, y, x + nSize, y + nSize};
@@ -474,7 +475,7 @@ int CQzCalendar::TestHolidayWhole(long nSerial) const
     return layout.bNameWhole ? (int)it->second.holiday.size() : 0;
 }
 
-void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold)
+void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold, CQzPictureStamps& stamps)
 {
     long nYear;
     int nMonth, nDay;
@@ -526,14 +527,10 @@ void CQzCalendar::PaintCell(HDC hdc, long nSerial, const RECT& cell, HFONT hBold
     DrawTextA(hdc, szDay, -1, &number, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
 
     if (!IsRectEmpty(&layout.picture)) {
+        // (stamped: pixel for pixel the picture's render at its place, a render in the process)
         IPicture* pPicture = NULL;
         if (SUCCEEDED(m_images[(size_t)pCell->nImage - 1]->QueryInterface(IID_IPicture, (void**)&pPicture))) {
-            OLE_XSIZE_HIMETRIC cx = 0;
-            OLE_YSIZE_HIMETRIC cy = 0;
-            pPicture->get_Width(&cx);
-            pPicture->get_Height(&cy);
-            const RECT& r = layout.picture;
-            pPicture->Render(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, cy, cx, -cy, NULL);
+            stamps.Stamp(pPicture, pCell->nImage, layout.picture.left, layout.picture.top);
             pPicture->Release();
         }
     }
@@ -619,13 +616,15 @@ void CQzCalendar::Paint(HDC hdc)
         Fill(hdc, line, shadow);
     }
     int nWeeks = Weeks();
+    const int nPicture = std::max(PictureSize(), 1);
+    CQzPictureStamps stamps(hdc, nPicture, nPicture);
     if (nWeeks > 0) {
         // the grid lines show between the cells, which leave them free on their right and bottom
         Fill(hdc, grid, shadow);
         for (long nSerial = m_nFirst; nSerial < m_nFirst + nWeeks * 7; nSerial++) {
             RECT cell;
             if (DayRect(nSerial, &cell))
-                PaintCell(hdc, nSerial, cell, hBold);
+                PaintCell(hdc, nSerial, cell, hBold, stamps);
             else if (nSerial > m_nLast) {
                 // a range that ends inside its last week: the rest of the week stays empty
                 long nIndex = nSerial - m_nFirst;
@@ -636,6 +635,9 @@ void CQzCalendar::Paint(HDC hdc)
             }
         }
     }
+    m_nLastStampRenders = stamps.Renders();
+    m_nLastStampCopies = stamps.Copies();
+    m_nLastStampsLearnt = stamps.Learnt();
     SelectObject(hdc, hOldFont);
     DeleteObject(hBold);
 }
@@ -645,6 +647,9 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestDayRect = RegisterWindowMessageA(QZ_CALEND_TEST_DAYRECT_MESSAGE);
     if (message == s_nTestDayRect && message != 0)
         return TestEdge((long)wParam, (int)lParam);
+    static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_CALEND_TEST_STAMPS_MESSAGE);
+    if (message == s_nTestStamps && message != 0)
+        return wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0) {
         if (lParam == 1)

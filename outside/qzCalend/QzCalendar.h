@@ -9,6 +9,7 @@
 // at its window before it goes on.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -60,7 +61,9 @@ private:
 
     void Redraw();
     void Paint(HDC hdc);
-    void PaintCell(HDC hdc, long nSerial, const RECT& rect, HFONT hBold);
+    void PaintCell(HDC hdc, long nSerial, const RECT& rect, HFONT hBold, class CQzPictureStamps& stamps);
+    // The side of a day's picture: at most 16 pixels, two less than the number row.
+    int PictureSize() const { return std::min<int>(m_nNumberRow - 2, 16); }
     // Where a cell's parts go: the number row's day number, picture and holiday name, and the
     // first text line. A holiday's name that does not fit beside the number goes on a line of its
     // own below the number row when the cell has room for it and its text lines; else it is cut.
@@ -98,5 +101,7 @@ private:
     long m_nHolidayColor = -1;
     long m_nHover = -1;
     bool m_bTracking = false;
+    // The last paint's pictures: rendered in place, looked up, renders over plain backgrounds.
+    int m_nLastStampRenders = 0, m_nLastStampCopies = 0, m_nLastStampsLearnt = 0;
     bool m_bPaintPending = false;
 };

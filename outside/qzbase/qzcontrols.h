@@ -322,6 +322,10 @@
  * to the grid's window, wParam the day serial, lParam the edge; the answer is the client pixel, -1
  * when the day is not shown. */
 #define QZ_CALEND_TEST_DAYRECT_MESSAGE "QzCalendarTestDayRect"
+/* The days' pictures of the last paint, for tests and benchmarks: the registered window message
+ * below, wParam 0 answers how many were rendered in place, 1 how many were looked up from what
+ * renders over plain backgrounds gave, 2 how many such renders the paint made. */
+#define QZ_CALEND_TEST_STAMPS_MESSAGE "QzCalendarTestStamps"
 
 /* events */
 #define QZ_CALEND_EV_DAYSELECTED 3 /* (long day serial) */

@@ -37,11 +37,15 @@ const int kMaxActionPicture = 10000;
 
 // The action pictures are the list library's own, the same in every dialog: they are made once in
 // the process into an 8-bit list, and each dialog takes a copy (putting a picture into an 8-bit
-// list takes several milliseconds under Wine, the 113 pictures most of a second). The list, the
-// highest picture and the background it is made for, and how many of its pictures are made so
-// far; kept to the process's end (a handle only: no object to destroy when the program ends).
+// list takes several milliseconds under Wine, the 113 pictures most of a second). The list holds a
+// picture for every number up to the highest; only the numbers an action names and the item
+// without action are ever shown, and only those are the library's own pictures: the others are
+// the default picture, and the library makes no icon for them (each icon some seven requests to
+// the system under Wine). The list, the numbers shown and the background it is made for, and how
+// many of its pictures are made so far; kept to the process's end (a handle only: no object to
+// destroy when the program ends).
 HIMAGELIST g_hKeptActionImages = NULL;
-int g_nKeptHighest = -1;
+std::vector<int> g_keptShown;
 COLORREF g_crKeptBack = CLR_NONE;
 int g_nKeptMade = 0;
 // The hidden browse control that lends its icons while the kept pictures are made a few at a
@@ -79,34 +83,44 @@ void GiveBackIconSource(HWND hControl, BOOL bComplete)
     }
 }
 
-// The highest picture number of the linked applications' actions, at least the picture of the item
-// without action.
-int HighestActionPicture(CDataController* pController)
+// The picture numbers the action list shows, in order: those of the linked applications' actions
+// and the picture of the item without action. The last is the highest.
+std::vector<int> ShownActionPictures(CDataController* pController)
 {
-    int nHighest = kNoActionPicture;
-    if (pController == NULL)
-        return nHighest;
-    pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
-        // A damaged picture number gets the default picture, not an image list that large.
-        if (pAction->m_nPictureId > nHighest && pAction->m_nPictureId <= kMaxActionPicture)
-            nHighest = pAction->m_nPictureId;
-    });
-    return nHighest;
+    std::vector<int> shown(1, kNoActionPicture);
+    if (pController != NULL)
+        pController->GetLinkedApplications().ForEachAction([&](CLinkedAction* pAction) {
+            // A damaged picture number gets the default picture, not an image list that large.
+            if (pAction->m_nPictureId >= 0 && pAction->m_nPictureId <= kMaxActionPicture)
+                shown.push_back(pAction->m_nPictureId);
+        });
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
 }
 
-// Puts up to nMost more of the pictures 0 ... nHighest (the control's icons, the default picture
-// for a number without one) into the kept list, which starts anew when it was made for another
-// highest picture or background; TRUE when all are in it.
-BOOL ContinueActionImages(CBrowserListWrapper& icons, int nHighest, COLORREF crBack, int nMost)
+// The picture for a number of the list: the library's own where the list shows it, else the default.
+HICON ActionPicture(CBrowserListWrapper& icons, const std::vector<int>& shown, int nPicture, HICON hDefault)
 {
-    if (g_hKeptActionImages != NULL && (g_nKeptHighest != nHighest || g_crKeptBack != crBack))
+    if (!std::binary_search(shown.begin(), shown.end(), nPicture))
+        return hDefault;
+    HICON hIcon = icons.GetIcon(nPicture);
+    return hIcon != NULL ? hIcon : hDefault;
+}
+
+// Puts up to nMost more of the pictures 0 ... the highest shown into the kept list, which starts
+// anew when it was made for other numbers or another background; TRUE when all are in it.
+BOOL ContinueActionImages(CBrowserListWrapper& icons, const std::vector<int>& shown, COLORREF crBack, int nMost)
+{
+    const int nHighest = shown.back();
+    if (g_hKeptActionImages != NULL && (g_keptShown != shown || g_crKeptBack != crBack))
         CAppointmentDialog::ForgetActionImages();
     if (g_hKeptActionImages == NULL) {
         g_hKeptActionImages = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
         if (g_hKeptActionImages == NULL)
             return FALSE;
         ImageList_SetBkColor(g_hKeptActionImages, crBack);
-        g_nKeptHighest = nHighest;
+        g_keptShown = shown;
         g_crKeptBack = crBack;
         g_nKeptMade = 0;
     }
@@ -114,10 +128,8 @@ BOOL ContinueActionImages(CBrowserListWrapper& icons, int nHighest, COLORREF crB
         // (the pictures of a step go into the list together: one strip instead of an icon at a time)
         HICON hDefault = icons.GetIcon(kDefaultActionIcon);
         std::vector<HICON> step;
-        for (int n = g_nKeptMade; n <= nHighest && (int)step.size() < nMost; ++n) {
-            HICON hIcon = icons.GetIcon(n);
-            step.push_back(hIcon != NULL ? hIcon : hDefault);
-        }
+        for (int n = g_nKeptMade; n <= nHighest && (int)step.size() < nMost; ++n)
+            step.push_back(ActionPicture(icons, shown, n, hDefault));
         if (std::find(step.begin(), step.end(), (HICON)NULL) == step.end() &&
             TkAddIconStrip(g_hKeptActionImages, step.data(), (int)step.size()))
             g_nKeptMade += (int)step.size();
@@ -415,14 +427,15 @@ void CAppointmentDialog::InitActionImages()
 {
     if (m_actionCombo.m_hWnd == NULL)
         return;
-    const int nHighest = HighestActionPicture(GetController());
+    const std::vector<int> shown = ShownActionPictures(GetController());
+    const int nHighest = shown.back();
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
     m_pActionImages = new CImageList;
     // The kept pictures, what is not made yet made now from the users list's icons (from an icon
     // source of their own while the users page is not made).
     const BOOL bKept = m_pUserList != NULL
-                           ? ContinueActionImages(*m_pUserList, nHighest, crBack, INT_MAX)
-                           : PrepareActionImages(INT_MAX) && g_hKeptActionImages != NULL && g_nKeptHighest == nHighest &&
+                           ? ContinueActionImages(*m_pUserList, shown, crBack, INT_MAX)
+                           : PrepareActionImages(INT_MAX) && g_hKeptActionImages != NULL && g_keptShown == shown &&
                                  g_crKeptBack == crBack && g_nKeptMade > nHighest;
     if (bKept)
         m_pActionImages->Attach(ImageList_Duplicate(g_hKeptActionImages));
@@ -430,19 +443,17 @@ void CAppointmentDialog::InitActionImages()
         m_pActionImages->Create(16, 16, ILC_COLOR8 | ILC_MASK, nHighest + 1, 2);
         m_pActionImages->SetBkColor(crBack);
         HICON hDefault = m_pUserList != NULL ? m_pUserList->GetIcon(kDefaultActionIcon) : NULL;
-        for (int i = 0; i <= nHighest; ++i) {
-            HICON hIcon = m_pUserList != NULL ? m_pUserList->GetIcon(i) : NULL;
-            m_pActionImages->Add(hIcon != NULL ? hIcon : hDefault);
-        }
+        for (int i = 0; i <= nHighest; ++i)
+            m_pActionImages->Add(m_pUserList != NULL ? ActionPicture(*m_pUserList, shown, i, hDefault) : NULL);
     }
     m_actionCombo.SetImageList(m_pActionImages);
 }
 
 BOOL CAppointmentDialog::PrepareActionImages(int nMost)
 {
-    const int nHighest = HighestActionPicture(GetController());
+    const std::vector<int> shown = ShownActionPictures(GetController());
     const COLORREF crBack = ::GetSysColor(COLOR_WINDOW);
-    if (g_hKeptActionImages != NULL && g_nKeptHighest == nHighest && g_crKeptBack == crBack && g_nKeptMade > nHighest) {
+    if (g_hKeptActionImages != NULL && g_keptShown == shown && g_crKeptBack == crBack && g_nKeptMade > shown.back()) {
         if (g_hIconSource != NULL)
             GiveBackIconSource(g_hIconSource, TRUE); // complete meanwhile (a dialog made the rest)
         return TRUE;
@@ -454,7 +465,7 @@ BOOL CAppointmentDialog::PrepareActionImages(int nMost)
     BOOL bDone;
     {
         CBrowserListWrapper icons(hControl, FALSE, NULL);
-        bDone = ContinueActionImages(icons, nHighest, crBack, nMost) || g_hKeptActionImages == NULL;
+        bDone = ContinueActionImages(icons, shown, crBack, nMost) || g_hKeptActionImages == NULL;
     }
     GiveBackIconSource(hControl, bDone);
     return bDone;
@@ -465,7 +476,7 @@ void CAppointmentDialog::ForgetActionImages()
     if (g_hKeptActionImages != NULL)
         ImageList_Destroy(g_hKeptActionImages);
     g_hKeptActionImages = NULL;
-    g_nKeptHighest = -1;
+    g_keptShown.clear();
     g_crKeptBack = CLR_NONE;
     g_nKeptMade = 0;
 }

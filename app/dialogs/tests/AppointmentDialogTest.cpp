@@ -1225,10 +1225,23 @@ TEST_F(AppointmentDialogTest, AnEntrySavedWithoutItsLaterPagesShownIsStoredAsWit
 // The actions' pictures are the same in every dialog (the second dialog takes a copy of the
 // first's, and a dialog after the pictures were made ahead, wholly or in part, takes theirs): each
 // picture drawn alike, as many as the highest picture number asks for, also after an action with a
-// higher number was added; and they are the list library's icons as the image list takes them one
-// by one (the dialog puts them in together).
+// higher number was added; the pictures the list shows (an action's, the item without action's)
+// are the list library's icons as the image list takes them one by one (the dialog puts them in
+// together), every other number the default picture: the library makes no icon for it.
 TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
 {
+    // one action, with picture 3
+    const CString strNote = m_app.GetRegistryPath() + "\\Apps\\APP1\\Actions\\NOTE";
+    {
+        HKEY hKey;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, strNote, &hKey));
+        const DWORD dwThree = 3;
+        RegSetValueExA(hKey, "CtlPicID", 0, REG_DWORD, (const BYTE*)&dwThree, sizeof dwThree);
+        RegSetValueExA(hKey, "Title", 0, REG_SZ, (const BYTE*)"Notiz", 6);
+        RegCloseKey(hKey);
+    }
+    m_controller->LoadLinkedApplications();
+    const int kNoAction = 112;
     // The pictures of an image list, drawn one after the other.
     auto picturesOf = [](HIMAGELIST hImages) {
         const int nCount = ImageList_GetImageCount(hImages);
@@ -1271,25 +1284,36 @@ TEST_F(AppointmentDialogTest, EveryDialogShowsTheSameActionPictures)
     EXPECT_EQ(first.first, second.first);
     EXPECT_TRUE(first.second == second.second);
     // some pictures differ from one another (the list is not one picture over and over)
-    EXPECT_NE(std::vector<COLORREF>(first.second.begin(), first.second.begin() + 256),
-              std::vector<COLORREF>(first.second.begin() + 256 * 3, first.second.begin() + 256 * 4));
-    // the library's icons put into such a list one by one (the default picture for a number without
-    // one) give the same pixels
+    auto picture = [](const std::pair<int, std::vector<COLORREF>>& list, int n) {
+        return std::vector<COLORREF>(list.second.begin() + 256 * n, list.second.begin() + 256 * (n + 1));
+    };
+    EXPECT_NE(picture(first, 0), picture(first, 3));
+    EXPECT_NE(picture(first, 3), picture(first, kNoAction));
+    // the library's icons put into such a list one by one give the same pixels where the list shows
+    // them, the default picture everywhere else (not the library's picture of that number)
     {
         HWND hControl = ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, NULL, NULL);
         ASSERT_NE(hControl, (HWND)NULL);
         HIMAGELIST hOneByOne = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, first.first, 2);
         ImageList_SetBkColor(hOneByOne, ::GetSysColor(COLOR_WINDOW));
+        HIMAGELIST hLibrarys = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, first.first, 2);
+        ImageList_SetBkColor(hLibrarys, ::GetSysColor(COLOR_WINDOW));
         const HICON hDefault = (HICON)::SendMessageA(hControl, BRM_GETICON, 102, 0);
         for (int i = 0; i < first.first; ++i) {
             HICON hIcon = (HICON)::SendMessageA(hControl, BRM_GETICON, i, 0);
-            ImageList_AddIcon(hOneByOne, hIcon != NULL ? hIcon : hDefault);
+            ImageList_AddIcon(hLibrarys, hIcon != NULL ? hIcon : hDefault);
+            ImageList_AddIcon(hOneByOne, hIcon != NULL && (i == 3 || i == kNoAction) ? hIcon : hDefault);
         }
         const std::pair<int, std::vector<COLORREF>> oneByOne = picturesOf(hOneByOne);
+        const std::pair<int, std::vector<COLORREF>> librarys = picturesOf(hLibrarys);
         ImageList_Destroy(hOneByOne);
+        ImageList_Destroy(hLibrarys);
         ::DestroyWindow(hControl);
         EXPECT_EQ(first.first, oneByOne.first);
         EXPECT_TRUE(first.second == oneByOne.second);
+        // (the library has a picture of its own for a number no action names)
+        EXPECT_NE(picture(librarys, 0), picture(first, 0));
+        EXPECT_EQ(picture(librarys, 3), picture(first, 3));
     }
 
     // made ahead in steps of five: the dialog shows the same pictures

@@ -64,6 +64,11 @@ const Picture kPictureTable[CViewMonth::kPictures] = {
     {true, true, true, true, IDB_DAY_MORE_ALL},
 };
 
+// The grid's pictures, made once in the process: every month view's grid takes the same ones (a
+// picture loaded from its bitmap asks the system some ten times under Wine, the fifteen a tenth
+// of a switch to the month). Each holds one reference to the process's end.
+LPDISPATCH g_keptPictures[CViewMonth::kPictures] = {};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CViewMonth, CFormView)
@@ -216,6 +221,10 @@ void CViewMonth::SetUpCalendar()
 void CViewMonth::AddPictures()
 {
     for (int i = 1; i <= kPictures; ++i) {
+        if (g_keptPictures[i - 1] != NULL) {
+            m_calendar.AddImage(g_keptPictures[i - 1]);
+            continue;
+        }
         HBITMAP hBitmap = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(GetPictureBitmap(i)), IMAGE_BITMAP,
                                                 0, 0, LR_DEFAULTCOLOR);
         if (hBitmap == NULL) {
@@ -232,10 +241,7 @@ void CViewMonth::AddPictures()
             ::DeleteObject(hBitmap);
             continue;
         }
-        struct Release {
-            LPDISPATCH p;
-            ~Release() { p->Release(); }
-        } release{pPicture};
+        g_keptPictures[i - 1] = pPicture;
         m_calendar.AddImage(pPicture);
     }
 }

@@ -593,6 +593,52 @@ TEST_F(QzCalendarTest, TheTestMemberRaisesEventFive)
     EXPECT_EQ((std::vector<std::string>{"five 7"}), m_host.Events());
 }
 
+// The days' pictures are looked up from what renders over plain backgrounds gave: every cell's
+// picture (colour bitmaps on white, grey and selected cells; a monochrome bitmap, drawn
+// in the text and background colours, on today's number row and on a day of another month) looks
+// exactly as when each is rendered in place, and a later paint renders nothing.
+TEST_F(QzCalendarTest, DaysPicturesLookedUpLookAsEachRenderedInPlace)
+{
+    BYTE bits[16 * 2];
+    for (int i = 0; i < (int)sizeof bits; i++)
+        bits[i] = (BYTE)(i % 4 < 2 ? 0xF0 : 0x3C);
+    PICTDESC mono = {sizeof(PICTDESC), PICTYPE_BITMAP};
+    mono.bmp.hbitmap = ::CreateBitmap(16, 16, 1, 1, bits);
+    ASSERT_NE(nullptr, mono.bmp.hbitmap);
+    IDispatch* pPicture = NULL;
+    ASSERT_EQ(S_OK, ::OleCreatePictureIndirect(&mono, IID_IPictureDisp, TRUE, (void**)&pPicture));
+    const short nMono = AddImage(m_pGrid, pPicture);
+    pPicture->Release();
+    ASSERT_EQ(16, nMono);
+    PutDayImage(m_pGrid, kFeb1 + 3, nMono); // today
+    PutDayImage(m_pGrid, kFirst + 1, nMono); // 26 January
+    PutDayImage(m_pGrid, kFeb10 + 1, 7);
+    SelectDay(m_pGrid, kFeb10 + 1, TRUE);
+    Settle();
+
+    const UINT nStamps = ::RegisterWindowMessageA(QZ_CALEND_TEST_STAMPS_MESSAGE);
+    const std::vector<BYTE> stamped = PaintedPixels(m_pGrid);
+    const LRESULT nLookedUp = m_pGrid->SendMessage(nStamps, 1);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 0)) << "no picture rendered in place";
+    EXPECT_GE(nLookedUp, 12) << "every day's picture looked up";
+    // a later paint renders nothing over plain backgrounds: what the first one learnt is kept
+    const std::vector<BYTE> again = PaintedPixels(m_pGrid);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 2)) << "nothing learnt again";
+    EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 1));
+    EXPECT_TRUE(again == stamped) << "the same pixels from what was kept";
+
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", "1");
+    const std::vector<BYTE> each = PaintedPixels(m_pGrid);
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", NULL);
+    EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 1));
+    EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 0)) << "the same pictures, each rendered";
+    ASSERT_EQ(each.size(), stamped.size());
+    size_t nDiffering = 0;
+    for (size_t i = 0; i < each.size(); i += 4)
+        nDiffering += memcmp(&each[i], &stamped[i], 3) != 0 ? 1 : 0;
+    EXPECT_EQ(0u, nDiffering) << "pixels that differ from the pictures rendered in place";
+}
+
 TEST_F(QzCalendarTest, Screenshots)
 {
     // February 2010: lines, pictures, 10 February current, 17 February selected, today the 4th

@@ -866,34 +866,6 @@ TEST_F(QzMultiDayTest, ClicksDoubleClicksHoverAndKeysReachTheHost)
     EXPECT_NE(nullptr, m_host.m_hWnd) << "Return did not end the dialog";
 }
 
-// The grid's pixels as the screen shows them after a full repaint (32 bits a pixel).
-std::vector<BYTE> PaintedPixels(CWnd* pGrid)
-{
-    pGrid->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    CRect client;
-    pGrid->GetClientRect(&client);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = client.Width();
-    info.bmiHeader.biHeight = -client.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pBits = NULL;
-    HBITMAP hBitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HDC hdcWindow = ::GetDC(pGrid->m_hWnd);
-    HDC hdcMem = ::CreateCompatibleDC(hdcWindow);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hBitmap);
-    ::BitBlt(hdcMem, 0, 0, client.Width(), client.Height(), hdcWindow, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    std::vector<BYTE> pixels((const BYTE*)pBits, (const BYTE*)pBits + (size_t)client.Width() * client.Height() * 4);
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(pGrid->m_hWnd, hdcWindow);
-    ::DeleteObject(hBitmap);
-    return pixels;
-}
-
 // A series' mark is looked up from what the paint's renders over plain backgrounds gave: the day
 // of many overlapping series entries (their marks over one another's boxes and marks, three back
 // colours, two text colours, one selected; a picture with alpha and a monochrome one) looks
@@ -959,9 +931,9 @@ TEST_F(QzMultiDayTest, SeriesMarksLookedUpLookAsEachRenderedInPlace)
     EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 1));
     EXPECT_TRUE(again == stamped) << "the same pixels from what was kept";
 
-    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", "1");
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", "1");
     const std::vector<BYTE> each = PaintedPixels(m_pGrid);
-    ::SetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL);
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", NULL);
     EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 1));
     EXPECT_EQ(nRendered + nLookedUp, m_pGrid->SendMessage(nStamps, 0)) << "the same marks, each rendered";
     ASSERT_EQ(each.size(), stamped.size());

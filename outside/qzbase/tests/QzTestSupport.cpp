@@ -328,4 +328,33 @@ std::string SaveShot(CWnd* pWnd, const char* pszName, const char* pszArea)
     return framestest::SaveScreenshot(pWnd, (std::string("..\\..\\shots\\") + pszArea + "\\" + pszName).c_str());
 }
 
+// ---- pixels ------------------------------------------------------------------------------------
+
+std::vector<BYTE> PaintedPixels(CWnd* pCtl)
+{
+    pCtl->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CRect client;
+    pCtl->GetClientRect(&client);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.Width();
+    info.bmiHeader.biHeight = -client.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HDC hdcWindow = ::GetDC(pCtl->m_hWnd);
+    HDC hdcMem = ::CreateCompatibleDC(hdcWindow);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hBitmap);
+    ::BitBlt(hdcMem, 0, 0, client.Width(), client.Height(), hdcWindow, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<BYTE> pixels((const BYTE*)pBits, (const BYTE*)pBits + (size_t)client.Width() * client.Height() * 4);
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(pCtl->m_hWnd, hdcWindow);
+    ::DeleteObject(hBitmap);
+    return pixels;
+}
+
 } // namespace qztest

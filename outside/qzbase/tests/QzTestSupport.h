@@ -73,6 +73,10 @@ std::vector<std::string> Without(const std::vector<std::string>& events, const s
 // The events that name the control id.
 std::vector<std::string> Of(const std::vector<std::string>& events, UINT nID);
 
+// A control's pixels as the screen shows them after a full repaint (32 bits a pixel, rows from
+// the top).
+std::vector<BYTE> PaintedPixels(CWnd* pCtl);
+
 // Short, long and BOOL properties through the window's dispatch driver.
 short GetShort(CWnd* pCtl, DISPID dispid);
 long GetLong(CWnd* pCtl, DISPID dispid);

@@ -1,18 +1,20 @@
-// The pictures one paint of the grid puts on many items (a series' mark on every occurrence):
-// a picture rendered over a background changes each byte of a pixel as a function of that byte
-// alone (the picture's own colour and coverage at that pixel are fixed), so the paint learns,
-// for every byte value a stamp's background holds, what the render makes of it (one render over
-// a plain background of that value), and stamps every mark by looking its background's bytes up.
-// Under Wine a render costs about 0.2 ms and asks the server some ten times; a week of a full
-// table puts a thousand series marks on the grid, over a few dozen byte values. A picture drawn
-// through its masks alone changes each byte bit by bit: four renders then give every value.
+// The pictures one paint of a grid puts on many items (a series' mark on every occurrence in the
+// day and week grid, a day's picture in every cell of the month grid): a picture rendered over a
+// background changes each byte of a pixel as a function of that byte alone (the picture's own
+// colour and coverage at that pixel are fixed), so the paint learns, for every byte value a
+// stamp's background holds, what the render makes of it (one render over a plain background of
+// that value), and stamps every picture by looking its background's bytes up. Under Wine a
+// render costs about 0.2 ms and asks the server some ten times (a bitmap's three of them for the
+// display's state); a week of a full table puts a thousand series marks on the grid, over a few
+// dozen byte values. A picture drawn through its masks alone, or an opaque bitmap, changes each
+// byte bit by bit: four renders then give every value.
 //
 // Exactly what the render gives: the stamp is read from and written to the paint's own bitmap
 // format (32 bits a pixel; any other format renders in place; the plain backgrounds set every byte
 // of a pixel, the fourth too, which a render leaves set); a stamp the clip cuts is copied back
 // through the clip, which leaves what lies outside it as the render would. The environment
-// variable QZ_MDAY_RENDER_EACH (tests, benchmarks) renders every stamp in place. What the renders
-// over plain backgrounds gave for an icon is kept for the process (by the icon's bits, its size
+// variable QZ_RENDER_EACH (tests, benchmarks) renders every stamp in place. What the renders over
+// plain backgrounds gave for an icon or a bitmap is kept for the process (by its bits, its size
 // and the DC's colours and modes: a render depends on nothing else), so a later paint, also of
 // another grid, renders only byte values no paint met before.
 #pragma once
@@ -71,7 +73,7 @@ private:
     HGDIOBJ m_hOld = NULL;
     std::vector<BYTE> m_pixels, m_stamp;
     // Per picture and the paint DC's colours and modes when a mark is drawn (a monochrome
-    // picture takes the text and background colours).
+    // picture takes the text and background colours; a bitmap of colours keys none).
     struct Key {
         int nPicture;
         COLORREF crText, crBack;
@@ -84,7 +86,7 @@ private:
     };
     std::map<Key, std::shared_ptr<PlainRenders>> m_learnt;
     int m_nRenders = 0, m_nCopies = 0, m_nLearnt = 0;
-    // What the paints of the process learnt of an icon: by the icon's bits and size and the DC's
-    // colours and modes (a new view's grid paints the same icon from a picture of its own).
+    // What the paints of the process learnt of an icon or a bitmap: by its bits and size and the
+    // DC's colours and modes (a new view's grid paints the same picture from an object of its own).
     std::shared_ptr<PlainRenders> SharedRenders(IPicture* pPicture, const Key& key);
 };

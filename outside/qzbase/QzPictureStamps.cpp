@@ -10,43 +10,52 @@
 
 namespace {
 
-// The bits and size of an icon picture as a key; FALSE for any other picture.
-bool IconContent(IPicture* pPicture, std::string& content)
+// One bitmap's size and bits as a key (a bitmap of its own, or a NULL one as a mark); FALSE when
+// they cannot be read.
+bool AppendBitmap(HBITMAP hBitmap, std::string& content)
+{
+    BITMAP bm = {};
+    if (hBitmap == NULL) {
+        content.append(1, '\0');
+        return true;
+    }
+    if (::GetObjectA(hBitmap, sizeof bm, &bm) != sizeof bm)
+        return false;
+    const LONG nBytes = bm.bmWidthBytes * bm.bmHeight;
+    std::string bits((size_t)std::max<LONG>(nBytes, 0), '\0');
+    if (nBytes <= 0 || ::GetBitmapBits(hBitmap, nBytes, &bits[0]) != nBytes)
+        return false;
+    content.append(1, '\1');
+    content.append((const char*)&bm.bmWidth, sizeof bm.bmWidth);
+    content.append((const char*)&bm.bmHeight, sizeof bm.bmHeight);
+    content.append((const char*)&bm.bmBitsPixel, sizeof bm.bmBitsPixel);
+    content += bits;
+    return true;
+}
+
+// The kind, bits and size of an icon or bitmap picture as a key; FALSE for any other picture.
+bool PictureContent(IPicture* pPicture, std::string& content)
 {
     SHORT nType = PICTYPE_UNINITIALIZED;
     OLE_HANDLE handle = 0;
     OLE_XSIZE_HIMETRIC cx = 0;
     OLE_YSIZE_HIMETRIC cy = 0;
-    if (FAILED(pPicture->get_Type(&nType)) || nType != PICTYPE_ICON || FAILED(pPicture->get_Handle(&handle)) ||
-        FAILED(pPicture->get_Width(&cx)) || FAILED(pPicture->get_Height(&cy)))
+    if (FAILED(pPicture->get_Type(&nType)) || (nType != PICTYPE_ICON && nType != PICTYPE_BITMAP) ||
+        FAILED(pPicture->get_Handle(&handle)) || FAILED(pPicture->get_Width(&cx)) || FAILED(pPicture->get_Height(&cy)))
         return false;
+    content.assign((const char*)&nType, sizeof nType);
+    content.append((const char*)&cx, sizeof cx);
+    content.append((const char*)&cy, sizeof cy);
+    if (nType == PICTYPE_BITMAP)
+        return AppendBitmap((HBITMAP)(UINT_PTR)handle, content);
     ICONINFO info = {};
     if (!::GetIconInfo((HICON)(UINT_PTR)handle, &info))
         return false;
-    bool bDone = true;
-    content.assign((const char*)&cx, sizeof cx);
-    content.append((const char*)&cy, sizeof cy);
     content.append((const char*)&info.fIcon, sizeof info.fIcon);
-    for (HBITMAP hBitmap : {info.hbmColor, info.hbmMask}) {
-        BITMAP bm = {};
-        if (hBitmap == NULL) {
-            content.append(1, '\0');
-            continue;
-        }
-        if (::GetObjectA(hBitmap, sizeof bm, &bm) != sizeof bm) {
+    bool bDone = true;
+    for (HBITMAP hBitmap : {info.hbmColor, info.hbmMask})
+        if (!AppendBitmap(hBitmap, content))
             bDone = false;
-            continue;
-        }
-        const LONG nBytes = bm.bmWidthBytes * bm.bmHeight;
-        std::string bits((size_t)std::max<LONG>(nBytes, 0), '\0');
-        if (nBytes <= 0 || ::GetBitmapBits(hBitmap, nBytes, &bits[0]) != nBytes)
-            bDone = false;
-        content.append(1, '\1');
-        content.append((const char*)&bm.bmWidth, sizeof bm.bmWidth);
-        content.append((const char*)&bm.bmHeight, sizeof bm.bmHeight);
-        content.append((const char*)&bm.bmBitsPixel, sizeof bm.bmBitsPixel);
-        content += bits;
-    }
     if (info.hbmColor != NULL)
         ::DeleteObject(info.hbmColor);
     if (info.hbmMask != NULL)
@@ -54,10 +63,24 @@ bool IconContent(IPicture* pPicture, std::string& content)
     return bDone;
 }
 
+// Whether a render of the picture takes the DC's text and background colours: a monochrome bitmap
+// does, a bitmap of colours does not (its stamps then share what was learnt in any colours); an
+// icon is taken to.
+bool TakesColours(IPicture* pPicture)
+{
+    SHORT nType = PICTYPE_UNINITIALIZED;
+    OLE_HANDLE handle = 0;
+    BITMAP bm = {};
+    if (FAILED(pPicture->get_Type(&nType)) || nType != PICTYPE_BITMAP || FAILED(pPicture->get_Handle(&handle)) ||
+        ::GetObjectA((HBITMAP)(UINT_PTR)handle, sizeof bm, &bm) != sizeof bm)
+        return true;
+    return bm.bmBitsPixel * bm.bmPlanes == 1;
+}
+
 } // namespace
 
 CQzPictureStamps::CQzPictureStamps(HDC hdc, int nCx, int nCy)
-    : m_hdc(hdc), m_nCx(nCx), m_nCy(nCy), m_bEach(::GetEnvironmentVariableA("QZ_MDAY_RENDER_EACH", NULL, 0) > 0)
+    : m_hdc(hdc), m_nCx(nCx), m_nCy(nCy), m_bEach(::GetEnvironmentVariableA("QZ_RENDER_EACH", NULL, 0) > 0)
 {
 }
 
@@ -135,8 +158,9 @@ void CQzPictureStamps::Stamp(IPicture* pPicture, int nPicture, int x, int y)
     if (!m_bEach && MakeScratch()) {
         ::BitBlt(m_hScratch, 0, 0, m_nCx, m_nCy, m_hdc, x, y, SRCCOPY);
         if (::GetBitmapBits(m_hBitmap, nBytes, m_pixels.data()) == nBytes) {
-            const Key key = {nPicture, ::GetTextColor(m_hdc), ::GetBkColor(m_hdc), ::GetBkMode(m_hdc),
-                             ::GetStretchBltMode(m_hdc), ::GetROP2(m_hdc)};
+            const bool bColours = TakesColours(pPicture);
+            const Key key = {nPicture, bColours ? ::GetTextColor(m_hdc) : 0, bColours ? ::GetBkColor(m_hdc) : 0,
+                             ::GetBkMode(m_hdc), ::GetStretchBltMode(m_hdc), ::GetROP2(m_hdc)};
             std::shared_ptr<PlainRenders>& pLearnt = m_learnt[key];
             if (pLearnt == nullptr)
                 pLearnt = SharedRenders(pPicture, key);
@@ -192,20 +216,20 @@ void CQzPictureStamps::TryBitwise(IPicture* pPicture, PlainRenders& learnt)
 std::shared_ptr<CQzPictureStamps::PlainRenders> CQzPictureStamps::SharedRenders(IPicture* pPicture, const Key& key)
 {
     std::string content;
-    if (!IconContent(pPicture, content))
+    if (!PictureContent(pPicture, content))
         return std::make_shared<PlainRenders>();
     char szState[96];
     snprintf(szState, sizeof szState, "|%d %d %lu %lu %d %d %d", m_nCx, m_nCy, (unsigned long)key.crText,
              (unsigned long)key.crBack, key.nBkMode, key.nStretch, key.nRop2);
     content += szState;
-    // A few icons in a few colours: a store grown beyond that is begun anew (a paint keeps the
+    // A few pictures in a few colours: a store grown beyond that is begun anew (a paint keeps the
     // entries it holds).
     static std::mutex s_lock;
     static std::map<std::string, std::shared_ptr<PlainRenders>> s_store;
     std::lock_guard<std::mutex> lock(s_lock);
     std::shared_ptr<PlainRenders>& pShared = s_store[content];
     if (pShared == nullptr) {
-        if (s_store.size() > 32) {
+        if (s_store.size() > 64) {
             s_store.clear();
             return s_store[content] = std::make_shared<PlainRenders>();
         }
