@@ -12,6 +12,7 @@ class CWinThread;
 class CWnd;
 class CToolTipCtrl;
 class CControlBar;
+class CAfxChildWindows;
 class CAfxIdleTree;
 
 struct _AFX_THREAD_STATE {
@@ -62,6 +63,12 @@ struct _AFX_THREAD_STATE {
     // The windows the idle update reached below each root at its last listing (made on first
     // use, CAfxIdleTree).
     CAfxIdleTree* m_pIdleTree;
+    // The children UpdateDialogControls visited at its last listing (made on first use,
+    // CAfxChildWindows), and the count of the thread's windows made, destroyed and moved to
+    // another parent that tells when they are to be listed anew (counted while the creation hook
+    // is set).
+    CAfxChildWindows* m_pChildWindows;
+    LONG m_nWindowTreeChanges;
 
     // Temporary objects are deleted only while the lock count is 0.
     int m_nTempMapLock;

@@ -486,6 +486,9 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
 // FALSE when no window was created.
 void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
 BOOL AFXAPI AfxUnhookWindowCreate();
+// Tells the library that a window of this thread was moved to another parent other than through
+// CWnd::SetParent (the lists of children the idle update keeps are made anew).
+void AFXAPI AfxNoteWindowTreeChange();
 
 // What RepositionBars hands every control bar with WM_SIZEPARENT: the rectangle still free
 // (the bar takes its part from it), the size the bars take so far, whether bars stretch over the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "afxcmn.h"
+#include "../windows/CAfxChildWindows.h"
 #include "../windows/CAfxIdleTree.h"
 #include "MessageBoxProbe.h"
 #include "TestKit.h"
@@ -569,6 +570,83 @@ TEST(IdleUpdate, ChildControlsFollowTheHandlersAtIdleTime)
     EXPECT_TRUE(self.IsWindowEnabled()) << "a control that updates itself is not disabled by its parent";
 
     thread.m_pMainWnd = NULL;
+    panel.DestroyWindow();
+}
+
+// The idle update keeps a window's children from one idle time to the next (listing them asks the
+// server once per child under Wine): with nothing changed it lists nothing, and after each change
+// (a child made, destroyed, moved in or out, another window of the thread made) it updates
+// exactly the children there are now.
+TEST(IdleUpdate, TheChildrenAreKeptUntilTheThreadsWindowsChange)
+{
+    CIdlePanel panel, other;
+    ASSERT_TRUE(panel.CreateEx(0, NULL, "Tafel", WS_POPUP, 0, 0, 300, 200, NULL, NULL));
+    ASSERT_TRUE(other.CreateEx(0, NULL, "andere", WS_POPUP, 0, 0, 300, 200, NULL, NULL));
+    auto make = [](CWnd& parent, UINT nID) {
+        return CreateWindowExA(0, "BUTTON", "x", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
+                               (HMENU)(UINT_PTR)nID, NULL, NULL);
+    };
+    // a push button is enabled by its handler, disabled without one: each child's state tells
+    // whether this update reached it
+    const HWND hHandled = make(panel, ID_BTN_HANDLED);
+    const HWND hUnhandled = make(panel, ID_BTN_UNHANDLED);
+    auto children = [&] {
+        std::vector<HWND> now;
+        for (HWND h = ::GetTopWindow(panel.m_hWnd); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            now.push_back(h);
+        return now;
+    };
+    // every child enabled, then the update: the reached ones unhandled are disabled again
+    auto update = [&] {
+        for (HWND h : children())
+            ::EnableWindow(h, TRUE);
+        panel.UpdateDialogControls(&panel, TRUE);
+        std::vector<HWND> reached;
+        for (HWND h : children())
+            if (::GetDlgCtrlID(h) == (int)ID_BTN_HANDLED ? ::IsWindowEnabled(h) : !::IsWindowEnabled(h))
+                reached.push_back(h);
+        return reached;
+    };
+    auto listings = [] {
+        CAfxChildWindows* pKept = AfxGetThreadState()->m_pChildWindows;
+        return pKept != NULL ? pKept->GetListings() : 0;
+    };
+    ASSERT_EQ(children(), update());
+    const int nListed = listings();
+    ASSERT_NE(0, nListed);
+    EXPECT_EQ(children(), update());
+    EXPECT_EQ(nListed, listings()) << "the unchanged children were listed again";
+
+    HWND hMoved = make(other, ID_BTN_UNHANDLED);
+    HWND hMade = NULL;
+    CWnd moved;
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } const changes[] = {
+        {"a child made", [&] { hMade = make(panel, ID_BTN_UNHANDLED); }},
+        {"a child destroyed", [&] { ::DestroyWindow(hUnhandled); }},
+        {"a child moved in through the library", [&] {
+             ASSERT_TRUE(moved.Attach(hMoved));
+             moved.SetParent(&panel);
+             moved.Detach();
+         }},
+        {"a child moved out by the system alone", [&] { ::SetParent(hMade, other.m_hWnd); }},
+        {"a child moved in by the system, told", [&] {
+             ::SetParent(hMade, panel.m_hWnd);
+             AfxNoteWindowTreeChange();
+         }},
+        {"a window made elsewhere on the thread", [&] { make(other, ID_BTN_HANDLED); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(children(), update()) << c.what;
+        const int nAfter = listings();
+        EXPECT_EQ(children(), update()) << c.what << ", the next idle time";
+        EXPECT_EQ(nAfter, listings()) << c.what << ", the next idle time listed again";
+    }
+    EXPECT_TRUE(IsWindowEnabled(hHandled));
+    other.DestroyWindow();
     panel.DestroyWindow();
 }
 

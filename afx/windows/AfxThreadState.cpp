@@ -1,5 +1,6 @@
 #include "AfxWindowLayer.h"
 #include "afxcmn.h"
+#include "CAfxChildWindows.h"
 #include "CAfxIdleTree.h"
 
 namespace {
@@ -59,7 +60,7 @@ CHandleMap* GetMap(CHandleMap*& pMap, BOOL bCreate, CHandleMap::PFN_NEW pfnNew, 
 _AFX_THREAD_STATE::_AFX_THREAD_STATE()
     : m_pCurrentWinThread(NULL), m_msgCur(), m_lastSentMsg(), m_ptCursorLast(), m_nMsgLast(0),
       m_hTrackingWindow(NULL), m_hTrackingMenu(NULL), m_pWndInit(NULL), m_hHookOldCbtFilter(NULL),
-      m_hLockoutNotifyWindow(NULL), m_hWndBoxOwner(NULL), m_pToolTip(NULL), m_pLastHit(NULL), m_nLastHit(-1), m_lastInfo(), m_pLastStatus(NULL), m_nLastStatus(-1), m_pIdleTree(NULL), m_nTempMapLock(0), m_pmapHWND(NULL), m_pmapHMENU(NULL), m_pmapHDC(NULL),
+      m_hLockoutNotifyWindow(NULL), m_hWndBoxOwner(NULL), m_pToolTip(NULL), m_pLastHit(NULL), m_nLastHit(-1), m_lastInfo(), m_pLastStatus(NULL), m_nLastStatus(-1), m_pIdleTree(NULL), m_pChildWindows(NULL), m_nWindowTreeChanges(0), m_nTempMapLock(0), m_pmapHWND(NULL), m_pmapHMENU(NULL), m_pmapHDC(NULL),
       m_pmapHGDIOBJ(NULL), m_pmapHIMAGELIST(NULL)
 {
 }
@@ -75,6 +76,8 @@ _AFX_THREAD_STATE::~_AFX_THREAD_STATE()
     }
     delete m_pIdleTree;
     m_pIdleTree = NULL;
+    delete m_pChildWindows;
+    m_pChildWindows = NULL;
     // Temporary objects first: deleting them needs the maps no more.
     DeleteTempMaps();
     delete m_pmapHWND;

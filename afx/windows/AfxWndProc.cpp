@@ -20,6 +20,8 @@ namespace {
 LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
+    if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND)
+        pState->m_nWindowTreeChanges++;
     if (code == HCBT_CREATEWND)
         AfxDialogItemMade((HWND)wParam, ((CBT_CREATEWNDA*)lParam)->lpcs);
     if (code == HCBT_CREATEWND && pState->m_pWndInit != NULL) {
@@ -103,6 +105,8 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
     }
     pState->m_pWndInit = pWnd;
 }
+
+void AFXAPI AfxNoteWindowTreeChange() { AfxGetThreadState()->m_nWindowTreeChanges++; }
 
 BOOL AFXAPI AfxUnhookWindowCreate()
 {

@@ -2,6 +2,7 @@
 #include "afxcmn.h"
 
 #include "AfxDialogItems.h"
+#include "CAfxChildWindows.h"
 #include "CAfxIdleTree.h"
 
 #include <string.h>
@@ -1151,7 +1152,21 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
     CCmdUI state;
     CWnd wndTemp;
-    for (HWND hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+    // The children as kept from the last idle time while the thread's windows did not change
+    // (seen only while the creation hook is set; without it they are listed every time).
+    _AFX_THREAD_STATE* pThreadState = AfxGetThreadState();
+    std::vector<HWND> listed;
+    if (pThreadState->m_hHookOldCbtFilter != NULL) {
+        if (pThreadState->m_pChildWindows == NULL)
+            pThreadState->m_pChildWindows = new CAfxChildWindows;
+        // (a copy: an update handler may make or destroy windows)
+        listed = pThreadState->m_pChildWindows->Of(m_hWnd, pThreadState->m_nWindowTreeChanges);
+    } else
+        for (HWND hWnd = ::GetTopWindow(m_hWnd); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+            listed.push_back(hWnd);
+    for (HWND hWndChild : listed) {
+        if (!::IsWindow(hWndChild))
+            continue; // destroyed by an earlier control's update
         state.m_nID = (UINT)::GetDlgCtrlID(hWndChild);
         // A control with an update handler of its own keeps its state to itself.
         CWnd* pCtrl = FromHandlePermanent(hWndChild);

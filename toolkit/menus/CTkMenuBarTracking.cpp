@@ -78,19 +78,24 @@ int CTkMenuBar::HitVisible(CPoint point, int nSelector)
 
 BOOL CTkMenuBar::TranslateFrameMessage(MSG* pMsg)
 {
+    UINT message = pMsg->message;
+    WPARAM vk = pMsg->wParam;
+    BOOL bKey = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    BOOL bButton = message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK;
+    // Only keys and mouse buttons concern the bar: every other message of the frame's thread goes
+    // by without the keys' state (each key asks the system once under Wine).
+    if (!bKey && !bButton)
+        return FALSE;
     if (m_hWnd == NULL || !IsWindowVisible())
         return FALSE;
     if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0)
         return FALSE;
-    UINT message = pMsg->message;
-    WPARAM vk = pMsg->wParam;
-    BOOL bKey = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
     m_bAltDown = ::GetKeyState(VK_MENU) < 0 || (message == WM_SYSKEYDOWN && (pMsg->lParam & (1 << 29)));
     if (bKey && ((vk >= VK_F1 && vk <= VK_F9) || vk == VK_F11))
         return FALSE;
     if (message == WM_SYSKEYDOWN && (pMsg->lParam & (1 << 29)))
         SetShowMnemonics(TRUE);
-    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) {
+    if (bButton) {
         if (pMsg->hwnd != m_hWnd && m_nTrackingState > 0)
             SetTrackingState(0, -1);
         SetShowMnemonics(FALSE);

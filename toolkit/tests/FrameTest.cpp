@@ -289,6 +289,8 @@ TEST_F(FrameTest, TranslateFrameMessageTable)
         {"no title with Alt held: passes", 0, -1, false, false, true, WM_SYSKEYDOWN, 'X', kAltBit, FALSE, 0, -1, -1},
         {"a letter without Alt outside the mode", 0, -1, false, false, false, WM_KEYDOWN, 'D', 0, FALSE, 0, -1, -1},
         {"a click elsewhere ends the mode", 1, 2, false, false, false, WM_LBUTTONDOWN, 0, 0, FALSE, 0, -1, -1},
+        {"a pointer move passes, the mode stays", 1, 2, false, false, false, WM_MOUSEMOVE, 0, 0, FALSE, 1, 2, -1},
+        {"a key let go passes, the mode stays", 1, 3, false, false, false, WM_KEYUP, VK_RIGHT, 0, FALSE, 1, 3, -1},
     };
     CTkMenuBar& bar = Bar();
     // the pointer, left over a title by an earlier program, would make that title hot; the

@@ -310,6 +310,7 @@ void CTkExpMenuWnd::OnDestroy()
                 if (lstrcmpiA(szClass, "tooltips_class32") != 0) {
                     ::ShowWindow(hChild, SW_HIDE);
                     ::SetParent(hChild, m_pSource->m_hWnd);
+                    AfxNoteWindowTreeChange();
                 }
             }
             hChild = hNext;

@@ -49,8 +49,9 @@ std::vector<int> g_keptShown;
 COLORREF g_crKeptBack = CLR_NONE;
 int g_nKeptMade = 0;
 // The hidden browse control that lends its icons while the kept pictures are made a few at a
-// time: one for all the steps (a top-level window is costly to make under Wine: an X window and
-// some seventy requests to the system), gone when the pictures are complete.
+// time: one for all the steps, gone when the pictures are complete. A message-only window: a
+// top-level one is costly to make under Wine (an X window and some seventy requests to the
+// system).
 HWND g_hIconSource = NULL;
 DWORD g_dwIconSourceThread = 0;
 
@@ -62,8 +63,8 @@ HWND TakeIconSource()
         g_hIconSource = NULL;
     if (g_hIconSource != NULL && g_dwIconSourceThread == ::GetCurrentThreadId())
         return g_hIconSource;
-    HWND hControl =
-        ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_POPUP, 0, 0, 16, 16, NULL, NULL, AfxGetInstanceHandle(), NULL);
+    HWND hControl = ::CreateWindowExA(0, VLBR_CLASSNAME, "", WS_CHILD, 0, 0, 16, 16, HWND_MESSAGE, NULL,
+                                      AfxGetInstanceHandle(), NULL);
     if (hControl != NULL && g_hIconSource == NULL) {
         g_hIconSource = hControl;
         g_dwIconSourceThread = ::GetCurrentThreadId();

@@ -75,6 +75,11 @@ int HiddenBrowseControls()
             return TRUE;
         },
         (LPARAM)&nCount);
+    // (and message-only ones)
+    for (HWND hWnd = ::FindWindowExA(HWND_MESSAGE, NULL, VLBR_CLASSNAME, NULL); hWnd != NULL;
+         hWnd = ::FindWindowExA(HWND_MESSAGE, hWnd, VLBR_CLASSNAME, NULL))
+        if (::GetWindowThreadProcessId(hWnd, NULL) == ::GetCurrentThreadId())
+            ++nCount;
     return nCount;
 }
 
