@@ -8,11 +8,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
 
 namespace {
+
+// The watch of the windows made and destroyed, and its thread (AfxSetWindowWatch).
+std::atomic<AFX_WINDOW_WATCH> g_pfnWindowWatch{NULL};
+std::atomic<DWORD> g_dwWindowWatchThread{0};
 
 // The next window created on the thread becomes the waiting object's; input-method windows
 // that the system may create in between are left alone. The children of a dialog being made
@@ -39,6 +44,9 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
                 *ppfnSuper = pfnOld;
         }
     }
+    if ((code == HCBT_CREATEWND || code == HCBT_DESTROYWND) && g_dwWindowWatchThread == ::GetCurrentThreadId())
+        if (AFX_WINDOW_WATCH pfnWatch = g_pfnWindowWatch)
+            pfnWatch(code, wParam, lParam);
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
 }
 
@@ -93,17 +101,35 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     return lResult;
 }
 
+namespace {
+
+BOOL SetCreationHook(_AFX_THREAD_STATE* pState)
+{
+    if (pState->m_hHookOldCbtFilter == NULL)
+        pState->m_hHookOldCbtFilter = ::SetWindowsHookExA(WH_CBT, &CbtFilterHook, NULL, ::GetCurrentThreadId());
+    return pState->m_hHookOldCbtFilter != NULL;
+}
+
+} // namespace
+
 void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
 {
     _AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pWndInit == pWnd)
         return;
-    if (pState->m_hHookOldCbtFilter == NULL) {
-        pState->m_hHookOldCbtFilter = ::SetWindowsHookExA(WH_CBT, &CbtFilterHook, NULL, ::GetCurrentThreadId());
-        if (pState->m_hHookOldCbtFilter == NULL)
-            AfxThrowMemoryException();
-    }
+    if (!SetCreationHook(pState))
+        AfxThrowMemoryException();
     pState->m_pWndInit = pWnd;
+}
+
+void AFXAPI AfxSetWindowWatch(AFX_WINDOW_WATCH pfnWatch)
+{
+    g_pfnWindowWatch = NULL;
+    if (pfnWatch == NULL)
+        return;
+    g_dwWindowWatchThread = ::GetCurrentThreadId();
+    SetCreationHook(AfxGetThreadState());
+    g_pfnWindowWatch = pfnWatch;
 }
 
 void AFXAPI AfxNoteWindowTreeChange() { AfxGetThreadState()->m_nWindowTreeChanges++; }

@@ -18,26 +18,21 @@ BYTE IsOldWindows()
 
 } // namespace
 
-TK_MENUSTATE tkMenuState = {0,    0,       0,    0,    0,    0, {0, 0, 0, 0}, 0, 1, 1, 0, IsOldWindows(), -1, -1,
-                             NULL, 0,       {},   0,    NULL, NULL, FALSE, FALSE, FALSE, FALSE, {-1, -1},
-                             0,    5,       100,  NULL};
+TK_MENUSTATE tkMenuState = {0, 0,  0, 0,    0,    0,     {0, 0, 0, 0}, 0,     1,     1,        0, IsOldWindows(), -1, -1,
+                             0, {}, 0, NULL, NULL, FALSE, FALSE,        FALSE, FALSE, {-1, -1}, 0, 5,              100, NULL};
 
 namespace {
 
 // The popup windows of the main thread are watched from the start of the program (the thread that
-// runs the static initialisers) to its end. At the end, system settings still switched off by an
-// open popup come back, also when the program ends inside a menu loop.
+// runs the static initialisers) to its end, through the class library's creation hook (a hook of
+// our own would cost each window made a request to the system more). At the end, system settings
+// still switched off by an open popup come back, also when the program ends inside a menu loop.
 struct CTkMenuHookInstaller {
-    CTkMenuHookInstaller()
-    {
-        tkMenuState.hCbtHook = ::SetWindowsHookExA(WH_CBT, TkMenuCbtProc, NULL, ::GetCurrentThreadId());
-    }
+    CTkMenuHookInstaller() { AfxSetWindowWatch(TkMenuWindowWatch); }
     ~CTkMenuHookInstaller()
     {
         TkRestoreMenuSettings();
-        if (tkMenuState.hCbtHook != NULL)
-            ::UnhookWindowsHookEx(tkMenuState.hCbtHook);
-        tkMenuState.hCbtHook = NULL;
+        AfxSetWindowWatch(NULL);
     }
 };
 

@@ -28,8 +28,7 @@ struct TK_MENUSTATE {
     int cyPopupBorder;
 
     // The popup windows' hooks (see CTkMenuPopupHook).
-    HHOOK hCbtHook;              // WH_CBT hook of the main thread
-    int nCbtReentry;             // nested hook calls pass straight on
+    int nCbtReentry;             // nested calls of the windows' watch pass straight on
     CList<CTkMenuPopupHook*, CTkMenuPopupHook*> listPopupHooks; // one per open popup, creation order
     int nPopupHooks;
     HMENU hPendingMenu;          // announced by WM_INITMENUPOPUP before its window exists

@@ -25,14 +25,12 @@ void SleepRest(DWORD dwStart, int nStepMs)
 
 } // namespace
 
-LRESULT CALLBACK TkMenuCbtProc(int nCode, WPARAM wParam, LPARAM lParam)
+void CALLBACK TkMenuWindowWatch(int nCode, WPARAM wParam, LPARAM)
 {
     if (tkMenuState.nCbtReentry > 0 || !tkMenuState.bCoolMenusEnabled)
-        return ::CallNextHookEx(tkMenuState.hCbtHook, nCode, wParam, lParam);
+        return;
     tkMenuState.nCbtReentry++;
-    LRESULT lResult = 0;
     if (nCode == HCBT_CREATEWND) {
-        lResult = ::CallNextHookEx(tkMenuState.hCbtHook, nCode, wParam, lParam);
         HWND hWnd = (HWND)wParam;
         if (IsPopupMenuWindow(hWnd)) {
             CTkMenuPopupHook* pHook = new CTkMenuPopupHook;
@@ -60,12 +58,8 @@ LRESULT CALLBACK TkMenuCbtProc(int nCode, WPARAM wParam, LPARAM lParam)
                 break;
             }
         }
-        lResult = ::CallNextHookEx(tkMenuState.hCbtHook, nCode, wParam, lParam);
-    } else {
-        lResult = ::CallNextHookEx(tkMenuState.hCbtHook, nCode, wParam, lParam);
     }
     tkMenuState.nCbtReentry--;
-    return lResult;
 }
 
 void TkApplyFlatPopupStyle(CWnd* pWnd)

@@ -1,12 +1,13 @@
-// The painting of popup-menu windows (class "#32768") that show cool menus: the CBT hook that
-// attaches a CTkMenuPopupHook to each of them, the flat window styles, the joint between a popup
+// The painting of popup-menu windows (class "#32768") that show cool menus: the watch of the
+// windows made that attaches a CTkMenuPopupHook to each of them, the flat window styles, the joint between a popup
 // and the button that opened it, and the first-paint animation.
 #pragma once
 
 #include <afxwin.h>
 
-// The CBT hook of the main thread (installed by TkMenuState.cpp at program start).
-LRESULT CALLBACK TkMenuCbtProc(int nCode, WPARAM wParam, LPARAM lParam);
+// The watch of the windows made and destroyed on the main thread (the class library's creation
+// hook tells it: AfxSetWindowWatch, set by TkMenuState.cpp at program start).
+void CALLBACK TkMenuWindowWatch(int nCode, WPARAM wParam, LPARAM lParam);
 
 // In the flat look: no caption, thick frame, dialog, window or static edge, then a static edge.
 void TkApplyFlatPopupStyle(CWnd* pWnd);
