@@ -627,16 +627,10 @@ TEST_F(QzCalendarTest, DaysPicturesLookedUpLookAsEachRenderedInPlace)
     EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 1));
     EXPECT_TRUE(again == stamped) << "the same pixels from what was kept";
 
-    ::SetEnvironmentVariableA("QZ_RENDER_EACH", "1");
-    const std::vector<BYTE> each = PaintedPixels(m_pGrid);
-    ::SetEnvironmentVariableA("QZ_RENDER_EACH", NULL);
+    EXPECT_EQ(0u, PixelsDifferingWhenEachRendered(m_pGrid, stamped))
+        << "pixels that differ from the pictures rendered in place";
     EXPECT_EQ(0, m_pGrid->SendMessage(nStamps, 1));
     EXPECT_EQ(nLookedUp, m_pGrid->SendMessage(nStamps, 0)) << "the same pictures, each rendered";
-    ASSERT_EQ(each.size(), stamped.size());
-    size_t nDiffering = 0;
-    for (size_t i = 0; i < each.size(); i += 4)
-        nDiffering += memcmp(&each[i], &stamped[i], 3) != 0 ? 1 : 0;
-    EXPECT_EQ(0u, nDiffering) << "pixels that differ from the pictures rendered in place";
 }
 
 TEST_F(QzCalendarTest, Screenshots)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "FrameTestSupport.h"
 #include "TestKit.h"
 
@@ -355,6 +357,19 @@ std::vector<BYTE> PaintedPixels(CWnd* pCtl)
     ::ReleaseDC(pCtl->m_hWnd, hdcWindow);
     ::DeleteObject(hBitmap);
     return pixels;
+}
+
+size_t PixelsDifferingWhenEachRendered(CWnd* pCtl, const std::vector<BYTE>& pixels)
+{
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", "1");
+    const std::vector<BYTE> each = PaintedPixels(pCtl);
+    ::SetEnvironmentVariableA("QZ_RENDER_EACH", NULL);
+    if (each.size() != pixels.size())
+        return each.size() / 4;
+    size_t nDiffering = 0;
+    for (size_t i = 0; i < each.size(); i += 4)
+        nDiffering += memcmp(&each[i], &pixels[i], 3) != 0 ? 1 : 0;
+    return nDiffering;
 }
 
 } // namespace qztest

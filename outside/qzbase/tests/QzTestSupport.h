@@ -76,6 +76,10 @@ std::vector<std::string> Of(const std::vector<std::string>& events, UINT nID);
 // A control's pixels as the screen shows them after a full repaint (32 bits a pixel, rows from
 // the top).
 std::vector<BYTE> PaintedPixels(CWnd* pCtl);
+// Paints the control again with every picture stamp rendered in place (QZ_RENDER_EACH) and answers
+// how many of its pixels then differ in colour from the pixels given (all of them when the sizes
+// differ).
+size_t PixelsDifferingWhenEachRendered(CWnd* pCtl, const std::vector<BYTE>& pixels);
 
 // Short, long and BOOL properties through the window's dispatch driver.
 short GetShort(CWnd* pCtl, DISPID dispid);
