@@ -594,8 +594,9 @@ TEST_F(QzCalendarTest, TheTestMemberRaisesEventFive)
 }
 
 // The days' pictures are looked up from what renders over plain backgrounds gave: every cell's
-// picture (colour bitmaps on white, grey and selected cells; a monochrome bitmap, drawn
-// in the text and background colours, on today's number row and on a day of another month) looks
+// picture (colour bitmaps on white, grey and selected cells, one of 24 bits a pixel among them; a
+// monochrome bitmap, drawn in the text and background colours, on today's number row and on a day
+// of another month) looks
 // exactly as when each is rendered in place, and a later paint renders nothing.
 TEST_F(QzCalendarTest, DaysPicturesLookedUpLookAsEachRenderedInPlace)
 {
@@ -610,8 +611,32 @@ TEST_F(QzCalendarTest, DaysPicturesLookedUpLookAsEachRenderedInPlace)
     const short nMono = AddImage(m_pGrid, pPicture);
     pPicture->Release();
     ASSERT_EQ(16, nMono);
+    // a bitmap of 24 bits a pixel, white with a blue square, as the program loads its pictures
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = 16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    BYTE* pBits = NULL;
+    PICTDESC deep = {sizeof(PICTDESC), PICTYPE_BITMAP};
+    deep.bmp.hbitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+    ASSERT_NE(nullptr, deep.bmp.hbitmap);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            BYTE* pPixel = pBits + y * 48 + x * 3;
+            const bool bSquare = x >= 4 && x < 12 && y >= 4 && y < 12;
+            pPixel[0] = 0xFF;
+            pPixel[1] = pPixel[2] = bSquare ? 0x40 : 0xFF;
+        }
+    ASSERT_EQ(S_OK, ::OleCreatePictureIndirect(&deep, IID_IPictureDisp, TRUE, (void**)&pPicture));
+    const short nDeep = AddImage(m_pGrid, pPicture);
+    pPicture->Release();
+    ASSERT_EQ(17, nDeep);
     PutDayImage(m_pGrid, kFeb1 + 3, nMono); // today
     PutDayImage(m_pGrid, kFirst + 1, nMono); // 26 January
+    PutDayImage(m_pGrid, kFirst + 3, nDeep); // 28 January
+    PutDayImage(m_pGrid, kFeb10 + 2, nDeep);
     PutDayImage(m_pGrid, kFeb10 + 1, 7);
     SelectDay(m_pGrid, kFeb10 + 1, TRUE);
     Settle();
