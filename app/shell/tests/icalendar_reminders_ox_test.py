@@ -49,6 +49,13 @@ def sample_calendar(path, now):
     # 02:06 does not exist; the zone's offsets are whole hours, so the minute is the same in both)
     control_utc = (utc_now() + datetime.timedelta(minutes=7)).replace(second=0, microsecond=0)
     control = control_utc.astimezone(BERLIN).replace(tzinfo=None)
+    if (control.hour, control.minute) == (23, 59):
+        # (no room for it before midnight: a minute later, on the next day)
+        control_utc += datetime.timedelta(minutes=1)
+        control = control_utc.astimezone(BERLIN).replace(tzinfo=None)
+    # The control ends on its own day: an entry over midnight is taken as one appointment a day,
+    # which the walk does not look at (the half hour, less when it begins after 23:29).
+    control_end = min(control + datetime.timedelta(minutes=30), control.replace(hour=23, minute=59))
     alarm = lambda minutes: ["BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:Erinnerung",
                              "TRIGGER:-PT%dM" % minutes, "END:VALARM"]
     lines = ["BEGIN:VCALENDAR", "PRODID:-//Beispiel//Vereinskalender 4.1//DE", "VERSION:2.0", "METHOD:PUBLISH",
@@ -61,7 +68,7 @@ def sample_calendar(path, now):
              "DTSTART:" + stamp(yesterday.replace(hour=19, minute=0, second=0, microsecond=0)),
              "DURATION:PT2H"] + alarm(15) + ["END:VEVENT",
              "BEGIN:VEVENT", "UID:kontrolle@verein.example", "DTSTAMP:20120101T100000Z", "SUMMARY:Kontrolle",
-             "DTSTART:" + stamp(control), "DURATION:PT30M"] + alarm(5) + ["END:VEVENT", "END:VCALENDAR", ""]
+             "DTSTART:" + stamp(control), "DTEND:" + stamp(control_end)] + alarm(5) + ["END:VEVENT", "END:VCALENDAR", ""]
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write("\r\n".join(lines))
     return control_utc - datetime.timedelta(minutes=5)
