@@ -496,7 +496,8 @@ TEST_F(AppointmentDialogTest, OnlyTheComboBoxesUsedAreMade)
 {
     EXPECT_FALSE(NewAt10([&](CAppointmentDialog& d) {
         EXPECT_TRUE(CLateComboBox::IsMade(d.GetDlgItem(IDC_APPT_SUBJECT)->m_hWnd)) << "the subject has the focus";
-        for (int nId : {IDC_APPT_PARTNER, IDC_APPT_PLACE, IDC_APPT_LEAD_UNIT, IDC_APPT_FONT_NAME, IDC_APPT_FONT_SIZE})
+        for (int nId :
+             {IDC_APPT_PARTNER, IDC_APPT_PLACE, IDC_APPT_LEAD_UNIT, IDC_APPT_FONT_NAME, IDC_APPT_FONT_SIZE, IDC_APPT_COLOR})
             EXPECT_FALSE(CLateComboBox::IsMade(d.GetDlgItem(nId)->m_hWnd)) << "box " << nId;
         CComboBox* pFaces = (CComboBox*)d.GetDlgItem(IDC_APPT_FONT_NAME);
         const int nFaces = pFaces->GetCount();
@@ -510,6 +511,22 @@ TEST_F(AppointmentDialogTest, OnlyTheComboBoxesUsedAreMade)
         CString strMade;
         pFaces->GetWindowText(strMade);
         EXPECT_EQ(strFace, strMade);
+        // the notes' colour box, drawn by the dialog, holds its colours and the text's colour unmade,
+        // and keeps them and its height made
+        HWND hColours = d.GetDlgItem(IDC_APPT_COLOR)->m_hWnd;
+        const LRESULT nColours = ::SendMessageA(hColours, CB_GETCOUNT, 0, 0);
+        const LRESULT nColour = ::SendMessageA(hColours, CB_GETCURSEL, 0, 0);
+        CRect before;
+        ::GetWindowRect(hColours, &before);
+        EXPECT_GT(nColours, 60);
+        EXPECT_GE(nColour, 0);
+        ::SendMessageA(d.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hColours, TRUE);
+        EXPECT_TRUE(CLateComboBox::IsMade(hColours));
+        EXPECT_EQ(nColours, ::SendMessageA(hColours, CB_GETCOUNT, 0, 0));
+        EXPECT_EQ(nColour, ::SendMessageA(hColours, CB_GETCURSEL, 0, 0));
+        CRect after;
+        ::GetWindowRect(hColours, &after);
+        EXPECT_EQ(before, after);
         d.EndDialog(IDCANCEL);
     })) << "cancelled";
 }

@@ -32,19 +32,34 @@ struct LateBox {
     bool bLimit = false;
     WPARAM nLimit = 0;
     bool bRedraw = true;
+    // An owner-drawn list: the field's height as the owner measured it when the box was made, as a
+    // font or a height set made it since, and the entries' height; heights set are given to the
+    // system's box when it is made.
+    int nFieldHeight = 0;
+    int nItemHeight = 0;
+    bool bFieldHeightSet = false;
+    int nFieldHeightSet = 0;
+    bool bItemHeightSet = false;
 };
 
 LateBox* BoxOf(HWND hWnd) { return (LateBox*)::GetWindowLongPtrA(hWnd, 0); }
 
 bool IsDropDownList(const LateBox* pBox) { return (pBox->dwStyle & 3) == CBS_DROPDOWNLIST; }
 
-// Boxes that are made at once: drawn by their owner, sorted, neither drop-down kind, or a
-// drop-down box made disabled (its edit field asks its parent for its colours itself).
+// A drop-down list whose owner draws its entries, all of one height.
+bool IsOwnerDrawn(const LateBox* pBox) { return (pBox->dwStyle & CBS_OWNERDRAWFIXED) != 0; }
+
+// Whether the entries are texts (an owner-drawn box without CBS_HASSTRINGS keeps a value each).
+bool HasStrings(const LateBox* pBox) { return !IsOwnerDrawn(pBox) || (pBox->dwStyle & CBS_HASSTRINGS) != 0; }
+
+// Boxes that are made at once: sorted, neither drop-down kind, drawn by their owner other than as
+// a drop-down list of entries of one height, or a drop-down box made disabled (its edit field asks
+// its parent for its colours itself).
 bool MadeAtOnce(DWORD dwStyle)
 {
     const DWORD dwKind = dwStyle & 3;
-    return (dwKind != CBS_DROPDOWN && dwKind != CBS_DROPDOWNLIST) ||
-           (dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE | CBS_SORT)) != 0 ||
+    return (dwKind != CBS_DROPDOWN && dwKind != CBS_DROPDOWNLIST) || (dwStyle & (CBS_OWNERDRAWVARIABLE | CBS_SORT)) != 0 ||
+           ((dwStyle & CBS_OWNERDRAWFIXED) != 0 && dwKind != CBS_DROPDOWNLIST) ||
            (dwKind == CBS_DROPDOWN && (dwStyle & WS_DISABLED) != 0);
 }
 
@@ -60,9 +75,42 @@ int LineHeight(HFONT hFont)
     return tm.tmHeight;
 }
 
-// The height of the closed box as the system's box makes it: a line and its padding inside a
-// two-pixel sunken edge.
-int BoxHeight(const LateBox* pBox) { return pBox->nLineHeight + 8; }
+// The height of the closed box as the system's box makes it: a line and its padding (an owner-drawn
+// list: the field's height) inside a two-pixel sunken edge.
+int BoxHeight(const LateBox* pBox)
+{
+    return IsOwnerDrawn(pBox) && pBox->nFieldHeight > 0 ? pBox->nFieldHeight + 4 : pBox->nLineHeight + 8;
+}
+
+// An owner-drawn list asks its owner for the field's and the entries' height as it is made, from
+// the line of the font it has then (the system's).
+void MeasureOwnerDrawn(HWND hWnd, LateBox* pBox)
+{
+    const int nText = pBox->nLineHeight + 4;
+    RECT client;
+    ::GetClientRect(hWnd, &client);
+    HWND hParent = ::GetParent(hWnd);
+    const UINT nID = (UINT)::GetDlgCtrlID(hWnd);
+    MEASUREITEMSTRUCT measure = {ODT_COMBOBOX, nID, (UINT)-1, (UINT)client.right, (UINT)(nText - 6), 0};
+    if (hParent != NULL)
+        ::SendMessageA(hParent, WM_MEASUREITEM, nID, (LPARAM)&measure);
+    pBox->nFieldHeight = 6 + (int)measure.itemHeight;
+    measure = {ODT_COMBOBOX, nID, 0, (UINT)client.right, (UINT)nText, 0};
+    if (hParent != NULL)
+        ::SendMessageA(hParent, WM_MEASUREITEM, nID, (LPARAM)&measure);
+    pBox->nItemHeight = (int)measure.itemHeight;
+}
+
+// Tells the owner of an owner-drawn box, or of an entry with a value, that the entry goes.
+void EntryGone(HWND hWnd, LateBox* pBox, int nIndex)
+{
+    const LateItem& item = pBox->items[nIndex];
+    HWND hParent = ::GetParent(hWnd);
+    if (hParent == NULL || (!IsOwnerDrawn(pBox) && item.lData == 0))
+        return;
+    DELETEITEMSTRUCT gone = {ODT_COMBOBOX, (UINT)::GetDlgCtrlID(hWnd), (UINT)nIndex, hWnd, (ULONG_PTR)item.lData};
+    ::SendMessageA(hParent, WM_DELETEITEM, gone.CtlID, (LPARAM)&gone);
+}
 
 // The left and right margins of an edit field of the font and width, as the system's edit field
 // sets them from its font (none in a field too narrow for them): measured on a field of its own,
@@ -123,6 +171,37 @@ void Paint(HWND hWnd, LateBox* pBox, HDC hdc)
     RECT field = {2, 2, button.left, client.bottom - 2};
     ::FillRect(hdc, &field, hBrush);
 
+    if (IsOwnerDrawn(pBox)) {
+        // The field a pixel inside, on the colours asked for again, and the owner draws the
+        // selected entry there, clipped to it.
+        RECT item = field;
+        ::InflateRect(&item, -1, -1);
+        HBRUSH hItemBrush = hParent != NULL ? (HBRUSH)::SendMessageA(hParent, nColours, (WPARAM)hdc, (LPARAM)hWnd) : NULL;
+        if (hItemBrush == NULL)
+            hItemBrush = hBrush;
+        if (bDisabled)
+            ::SetTextColor(hdc, ::GetSysColor(COLOR_GRAYTEXT));
+        ::FillRect(hdc, &item, hItemBrush);
+        HGDIOBJ hOldFont = pBox->hFont != NULL ? ::SelectObject(hdc, pBox->hFont) : NULL;
+        const int nSaved = ::SaveDC(hdc);
+        ::IntersectClipRect(hdc, item.left, item.top, item.right, item.bottom);
+        const bool bSelected = pBox->nSel >= 0 && pBox->nSel < (int)pBox->items.size();
+        DRAWITEMSTRUCT draw = {ODT_COMBOBOX,
+                               (UINT)::GetDlgCtrlID(hWnd),
+                               bSelected ? (UINT)pBox->nSel : (UINT)-1,
+                               ODA_DRAWENTIRE,
+                               ODS_COMBOBOXEDIT | (bDisabled ? (UINT)ODS_DISABLED : 0u),
+                               hWnd,
+                               hdc,
+                               item,
+                               bSelected ? (ULONG_PTR)pBox->items[pBox->nSel].lData : (ULONG_PTR)(LONG_PTR)CB_ERR};
+        if (hParent != NULL)
+            ::SendMessageA(hParent, WM_DRAWITEM, draw.CtlID, (LPARAM)&draw);
+        ::RestoreDC(hdc, nSaved);
+        if (hOldFont != NULL)
+            ::SelectObject(hdc, hOldFont);
+        return;
+    }
     HGDIOBJ hOld = ::SelectObject(hdc, pBox->hFont != NULL ? (HGDIOBJ)pBox->hFont : ::GetStockObject(SYSTEM_FONT));
     const int nOldMode = ::SetBkMode(hdc, TRANSPARENT);
     if (IsDropDownList(pBox)) {
@@ -231,7 +310,16 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
     ::SendMessageA(hMade, WM_SETFONT, (WPARAM)pBox->hFont, FALSE);
     if (pBox->bLimit)
         ::SendMessageA(hMade, CB_LIMITTEXT, pBox->nLimit, 0);
+    if (pBox->bFieldHeightSet)
+        ::SendMessageA(hMade, CB_SETITEMHEIGHT, (WPARAM)-1, pBox->nFieldHeightSet);
+    if (pBox->bItemHeightSet)
+        ::SendMessageA(hMade, CB_SETITEMHEIGHT, 0, pBox->nItemHeight);
     for (size_t i = 0; i < pBox->items.size(); ++i) {
+        if (!HasStrings(pBox)) {
+            // (an entry of a box without texts is its value)
+            ::SendMessageA(hMade, CB_INSERTSTRING, (WPARAM)i, pBox->items[i].lData);
+            continue;
+        }
         ::SendMessageA(hMade, CB_INSERTSTRING, (WPARAM)i, (LPARAM)pBox->items[i].strText.c_str());
         if (pBox->items[i].lData != 0)
             ::SendMessageA(hMade, CB_SETITEMDATA, (WPARAM)i, pBox->items[i].lData);
@@ -285,7 +373,7 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
         return TRUE;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
-        if (lParam == 0)
+        if (lParam == 0 && HasStrings(pBox))
             return FALSE;
         int nAt = nMsg == CB_ADDSTRING ? -1 : nIndex;
         if (nAt < -1 || nAt > nCount) {
@@ -294,7 +382,8 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
         }
         if (nAt == -1)
             nAt = nCount;
-        pBox->items.insert(pBox->items.begin() + nAt, LateItem{(LPCSTR)lParam, 0});
+        pBox->items.insert(pBox->items.begin() + nAt,
+                           HasStrings(pBox) ? LateItem{(LPCSTR)lParam, 0} : LateItem{std::string(), lParam});
         if (pBox->nSel >= nAt)
             ++pBox->nSel;
         *pResult = nAt;
@@ -305,6 +394,7 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
             *pResult = CB_ERR;
             return TRUE;
         }
+        EntryGone(hWnd, pBox, nIndex);
         pBox->items.erase(pBox->items.begin() + nIndex);
         if (nIndex < pBox->nSel)
             --pBox->nSel;
@@ -315,6 +405,8 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
         *pResult = nCount - 1;
         return TRUE;
     case CB_RESETCONTENT:
+        for (int i = nCount - 1; i >= 0; --i)
+            EntryGone(hWnd, pBox, i);
         pBox->items.clear();
         pBox->nSel = -1;
         pBox->strText.clear();
@@ -331,16 +423,22 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
         *pResult = Select(hWnd, pBox, nIndex);
         return TRUE;
     case CB_SELECTSTRING: {
+        if (!HasStrings(pBox))
+            return FALSE;
         const int nFound = FindEntry(pBox, wParam, (LPCSTR)lParam, false);
         *pResult = nFound >= 0 ? Select(hWnd, pBox, nFound) : CB_ERR;
         return TRUE;
     }
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
+        if (!HasStrings(pBox))
+            return FALSE;
         *pResult = FindEntry(pBox, wParam, (LPCSTR)lParam, nMsg == CB_FINDSTRINGEXACT);
         return TRUE;
     case CB_GETLBTEXT:
     case CB_GETLBTEXTLEN:
+        if (!HasStrings(pBox))
+            return FALSE;
         if (nIndex < 0 || nIndex >= nCount) {
             *pResult = CB_ERR;
             return TRUE;
@@ -378,7 +476,36 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     case CB_GETITEMHEIGHT:
         if (nIndex < -1)
             return FALSE;
-        *pResult = pBox->nLineHeight + (nIndex == -1 ? 4 : 0);
+        if (IsOwnerDrawn(pBox))
+            *pResult = nIndex == -1 ? pBox->nFieldHeight : pBox->nItemHeight;
+        else
+            *pResult = pBox->nLineHeight + (nIndex == -1 ? 4 : 0);
+        return TRUE;
+    case CB_SETITEMHEIGHT:
+        if (!IsOwnerDrawn(pBox) || nIndex < -1)
+            return FALSE;
+        if (nIndex == -1) {
+            if (lParam >= 32768) {
+                *pResult = CB_ERR;
+                return TRUE;
+            }
+            pBox->bFieldHeightSet = true;
+            pBox->nFieldHeightSet = (int)lParam;
+            pBox->nFieldHeight = (int)lParam + 2;
+            RECT rect;
+            ::GetWindowRect(hWnd, &rect);
+            ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, BoxHeight(pBox), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Changed(hWnd, pBox);
+            *pResult = lParam;
+            return TRUE;
+        }
+        if (lParam > 255) {
+            *pResult = CB_ERR;
+            return TRUE;
+        }
+        pBox->bItemHeightSet = true;
+        pBox->nItemHeight = (int)lParam;
+        *pResult = 0;
         return TRUE;
     default:
         return FALSE;
@@ -404,10 +531,27 @@ BOOL PassUp(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     case WM_CTLCOLORSTATIC:
         *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (HWND)lParam == pBox->hMade ? (LPARAM)hWnd : lParam) : 0;
         return TRUE;
-    case WM_DRAWITEM:
+    case WM_DRAWITEM: {
+        // (the owner's drawing names this window, as the owner knows the box by it; the system's
+        // box is its only child, also while it is being made)
+        DRAWITEMSTRUCT draw = *(const DRAWITEMSTRUCT*)lParam;
+        draw.hwndItem = hWnd;
+        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&draw) : 0;
+        return TRUE;
+    }
+    case WM_DELETEITEM: {
+        DELETEITEMSTRUCT gone = *(const DELETEITEMSTRUCT*)lParam;
+        gone.hwndItem = hWnd;
+        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&gone) : 0;
+        return TRUE;
+    }
+    case WM_COMPAREITEM: {
+        COMPAREITEMSTRUCT compare = *(const COMPAREITEMSTRUCT*)lParam;
+        compare.hwndItem = hWnd;
+        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&compare) : 0;
+        return TRUE;
+    }
     case WM_MEASUREITEM:
-    case WM_COMPAREITEM:
-    case WM_DELETEITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
         *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, lParam) : 0;
@@ -506,7 +650,10 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
     LRESULT result = 0;
     switch (nMsg) {
     case WM_CREATE: {
-        // The closed box's height; a box of the kinds kept made at once.
+        // The closed box's height (an owner-drawn list's as its owner measures it); a box of the
+        // kinds kept made at once.
+        if (IsOwnerDrawn(pBox) && !MadeAtOnce(pBox->dwStyle))
+            MeasureOwnerDrawn(hWnd, pBox);
         ::SetWindowPos(hWnd, NULL, 0, 0, ((const CREATESTRUCTA*)lParam)->cx, BoxHeight(pBox),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (MadeAtOnce(pBox->dwStyle))
@@ -514,6 +661,13 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
                 return -1;
         return 0;
     }
+    case WM_DESTROY:
+        // (the entries go with the box: its owner hears of them as of a system box's)
+        if (pBox->hMade == NULL)
+            for (int i = (int)pBox->items.size() - 1; i >= 0; --i)
+                EntryGone(hWnd, pBox, i);
+        pBox->items.clear();
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     case WM_NCDESTROY:
         ::SetWindowLongPtrA(hWnd, 0, 0);
         delete pBox;
@@ -570,11 +724,20 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         break;
     }
 
+    // What the system's box asks its owner while it is made goes up as afterwards.
+    if (pBox->hMade == NULL && pBox->bMaking && PassUp(hWnd, pBox, nMsg, wParam, lParam, &result))
+        return result;
     if (pBox->hMade == NULL) {
         switch (nMsg) {
         case WM_SETFONT: {
             pBox->hFont = (HFONT)wParam;
             pBox->nLineHeight = LineHeight(pBox->hFont);
+            if (IsOwnerDrawn(pBox)) {
+                // (a font sets an owner-drawn field's height anew, as the system's box does, over
+                // what was measured or set)
+                pBox->nFieldHeight = pBox->nLineHeight + 4;
+                pBox->bFieldHeightSet = false;
+            }
             RECT rect;
             ::GetWindowRect(hWnd, &rect);
             if (rect.bottom - rect.top != BoxHeight(pBox))

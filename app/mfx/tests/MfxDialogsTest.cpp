@@ -1007,6 +1007,54 @@ public:
         return false;
     }
     HWND Item(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
+
+    // The owner-drawn boxes' entries: a coloured swatch and the entry's text, a focus frame when
+    // the item has the focus, grey when disabled; the field 13 pixels high, the entries 15.
+    struct Drawn {
+        HWND hItem;
+        int nItem;
+        UINT nState;
+        ULONG_PTR nData;
+        UINT nID;
+    };
+    std::vector<Drawn> m_drawn, m_deleted;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMsg == WM_MEASUREITEM && ((MEASUREITEMSTRUCT*)lParam)->CtlType == ODT_COMBOBOX) {
+            MEASUREITEMSTRUCT* pMeasure = (MEASUREITEMSTRUCT*)lParam;
+            pMeasure->itemHeight = pMeasure->itemID == (UINT)-1 ? 13 : 15;
+            return TRUE;
+        }
+        if (nMsg == WM_DELETEITEM && ((DELETEITEMSTRUCT*)lParam)->CtlType == ODT_COMBOBOX) {
+            const DELETEITEMSTRUCT* pGone = (const DELETEITEMSTRUCT*)lParam;
+            m_deleted.push_back({pGone->hwndItem, (int)pGone->itemID, 0, pGone->itemData, pGone->CtlID});
+            return TRUE;
+        }
+        if (nMsg == WM_DRAWITEM && ((DRAWITEMSTRUCT*)lParam)->CtlType == ODT_COMBOBOX) {
+            const DRAWITEMSTRUCT* pDraw = (const DRAWITEMSTRUCT*)lParam;
+            m_drawn.push_back({pDraw->hwndItem, (int)pDraw->itemID, pDraw->itemState, pDraw->itemData, pDraw->CtlID});
+            RECT swatch = pDraw->rcItem;
+            swatch.right = swatch.left + 12;
+            ::InflateRect(&swatch, -1, -1);
+            HBRUSH hBrush = ::CreateSolidBrush(pDraw->itemID == 0 ? RGB(200, 40, 40) : RGB(40, 90, 200));
+            if ((int)pDraw->itemID >= 0)
+                ::FillRect(pDraw->hDC, &swatch, hBrush);
+            ::DeleteObject(hBrush);
+            char szText[64] = "";
+            if ((int)pDraw->itemID >= 0)
+                ::SendMessageA(pDraw->hwndItem, CB_GETLBTEXT, pDraw->itemID, (LPARAM)szText);
+            RECT text = pDraw->rcItem;
+            text.left += 14;
+            ::SetBkMode(pDraw->hDC, TRANSPARENT);
+            if (pDraw->itemState & ODS_DISABLED)
+                ::SetTextColor(pDraw->hDC, ::GetSysColor(COLOR_GRAYTEXT));
+            ::DrawTextA(pDraw->hDC, szText, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            if (pDraw->itemState & ODS_FOCUS)
+                ::DrawFocusRect(pDraw->hDC, &pDraw->rcItem);
+            return TRUE;
+        }
+        return CDialog::WindowProc(nMsg, wParam, lParam);
+    }
 };
 
 std::string WindowText(HWND hWnd)
@@ -1034,6 +1082,8 @@ TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
         INT_PTR wParam;
         const char* text; // the string lParam, NULL for lParam 0
         const char* what;
+        LPARAM lValue = 0;        // lParam when there is no string
+        bool bOwnerDrawn = false; // for the owner-drawn list only
     } steps[] = {
         {CB_ADDSTRING, 0, "Alpha", "add"},
         {CB_ADDSTRING, 0, "beta", "add"},
@@ -1069,26 +1119,37 @@ TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
         {WM_GETTEXTLENGTH, 0, NULL, "text length"},
         {CB_GETITEMHEIGHT, -1, NULL, "the field's height"},
         {CB_GETITEMHEIGHT, 0, NULL, "an entry's height"},
+        {CB_SETITEMHEIGHT, -1, NULL, "the field's height set", 16, true},
+        {CB_GETITEMHEIGHT, -1, NULL, "the field's height set read", 0, true},
+        {CB_SETITEMHEIGHT, 0, NULL, "an entry's height set", 17, true},
+        {CB_SETITEMHEIGHT, 1, NULL, "an entry's height too great", 300, true},
+        {CB_GETITEMHEIGHT, 1, NULL, "an entry's height set read", 0, true},
         {CB_GETDROPPEDSTATE, 0, NULL, "dropped"},
         {CB_RESETCONTENT, 0, NULL, "reset"},
         {WM_SETTEXT, 0, "x", "text after the reset"},
         {CB_ADDSTRING, 0, "Minuten", "add after the reset"},
     };
-    const int pairs[][2] = {{IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}, {IDC_LCB_SYS_LIST, IDC_LCB_LIST}};
+    const int pairs[][2] = {
+        {IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}, {IDC_LCB_SYS_LIST, IDC_LCB_LIST}, {IDC_LCB_SYS_OWNER, IDC_LCB_OWNER}};
     for (const auto& pair : pairs) {
         HWND hSystem = dlg.Item(pair[0]), hLate = dlg.Item(pair[1]);
         ASSERT_TRUE(hSystem != NULL && hLate != NULL);
-        const bool bList = pair[0] == IDC_LCB_SYS_LIST;
+        const bool bOwnerDrawn = pair[0] == IDC_LCB_SYS_OWNER;
+        const bool bList = pair[0] == IDC_LCB_SYS_LIST || bOwnerDrawn;
+        EXPECT_EQ(Height(hSystem), Height(hLate)) << "the closed box's height as made";
         for (const auto& step : steps) {
             if (bList && step.nMsg == WM_SETTEXT)
                 continue; // (a drop-down list's text is its selected entry: the late one makes itself for it)
+            if (step.bOwnerDrawn && !bOwnerDrawn)
+                continue;
             LRESULT answers[2];
             HWND boxes[2] = {hSystem, hLate};
             for (int i = 0; i < 2; ++i) {
-                const LPARAM lParam = step.nMsg == CB_SETITEMDATA ? 4711 : (LPARAM)step.text;
+                const LPARAM lParam =
+                    step.nMsg == CB_SETITEMDATA ? 4711 : step.text != NULL ? (LPARAM)step.text : step.lValue;
                 answers[i] = ::SendMessageA(boxes[i], step.nMsg, (WPARAM)step.wParam, lParam);
             }
-            const std::string where = std::string(bList ? "drop-down list: " : "drop-down: ") + step.what;
+            const std::string where = std::string(bOwnerDrawn ? "owner-drawn list: " : bList ? "drop-down list: " : "drop-down: ") + step.what;
             EXPECT_EQ(answers[0], answers[1]) << where;
             EXPECT_EQ(::SendMessageA(hSystem, CB_GETCURSEL, 0, 0), ::SendMessageA(hLate, CB_GETCURSEL, 0, 0)) << where;
             EXPECT_EQ(::SendMessageA(hSystem, CB_GETCOUNT, 0, 0), ::SendMessageA(hLate, CB_GETCOUNT, 0, 0)) << where;
@@ -1097,6 +1158,7 @@ TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
             ::SendMessageA(hSystem, CB_GETLBTEXT, 1, (LPARAM)szSystem);
             ::SendMessageA(hLate, CB_GETLBTEXT, 1, (LPARAM)szLate);
             EXPECT_STREQ(szSystem, szLate) << where;
+            EXPECT_EQ(Height(hSystem), Height(hLate)) << where;
         }
         char szShort[4] = "";
         EXPECT_EQ(::SendMessageA(hSystem, WM_GETTEXT, sizeof szShort, (LPARAM)szShort),
@@ -1104,7 +1166,22 @@ TEST_F(MfxDialogs, LateComboBoxAnswersAsTheSystemsBoxWithoutMakingIt)
         EXPECT_EQ(Height(hSystem), Height(hLate)) << "the closed box's height";
         EXPECT_FALSE(CLateComboBox::IsMade(hLate)) << (bList ? "drop-down list" : "drop-down");
     }
+    // the entries' owner hears of each entry deleted (an owner-drawn box's, or one with a value) as
+    // from the system's box, the boxes' own entries when they go with the dialog too
+    std::vector<std::pair<HWND, HWND>> handles;
+    for (const auto& pair : pairs)
+        handles.push_back({dlg.Item(pair[0]), dlg.Item(pair[1])});
     dlg.DestroyWindow();
+    auto deletes = [&](HWND hWnd) {
+        std::vector<std::pair<int, ULONG_PTR>> gone;
+        for (const auto& d : dlg.m_deleted)
+            if (d.hItem == hWnd)
+                gone.push_back({d.nItem, d.nData});
+        return gone;
+    };
+    for (const auto& h : handles)
+        EXPECT_EQ(deletes(h.first), deletes(h.second)) << ::GetDlgCtrlID(h.second);
+    EXPECT_FALSE(deletes(handles[2].first).empty()) << "the owner-drawn box's entries went unheard of";
 }
 
 // What a late box draws before it is made is what the system's box beside it draws, pixel for
@@ -1116,8 +1193,10 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
     ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
     ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     ::SetFocus(dlg.Item(IDC_LCB_FIRST));
-    const int pairs[][2] = {{IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}, {IDC_LCB_SYS_LIST, IDC_LCB_LIST},
-                            {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW}};
+    const int pairs[][2] = {{IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN},
+                            {IDC_LCB_SYS_LIST, IDC_LCB_LIST},
+                            {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW},
+                            {IDC_LCB_SYS_OWNER, IDC_LCB_OWNER}};
     for (const auto& pair : pairs)
         for (int id : pair) {
             ::SendMessageA(dlg.Item(id), CB_ADDSTRING, 0, (LPARAM) "Minuten");
@@ -1154,7 +1233,7 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
                     ::EnableWindow(dlg.Item(id), bEnabled);
             for (int id : {IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN})
                 ::SetWindowTextA(dlg.Item(id), text);
-            for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST})
+            for (int id : {IDC_LCB_SYS_LIST, IDC_LCB_LIST, IDC_LCB_SYS_OWNER, IDC_LCB_OWNER})
                 ::SendMessageA(dlg.Item(id), CB_SETCURSEL, *text == 'Z' ? 0 : *text == 'B' ? 1 : -1, 0);
             for (int id : {IDC_LCB_SYS_NARROW, IDC_LCB_NARROW})
                 ::SetWindowTextA(dlg.Item(id), *text == 'Z' ? "10" : *text == 'B' ? "Minuten" : "");
@@ -1162,7 +1241,15 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
             if (*text == 'Z')
                 Shot(dlg.m_hWnd, bEnabled ? "late_combos" : "late_combos_disabled");
         }
+    // the owner-drawn list's field given a height of its own (as the appointment dialog gives its
+    // colour box the font box's)
+    for (int id : {IDC_LCB_SYS_OWNER, IDC_LCB_OWNER}) {
+        ::EnableWindow(dlg.Item(id), TRUE);
+        ::SendMessageA(dlg.Item(id), CB_SETITEMHEIGHT, (WPARAM)-1, 16);
+    }
+    compare("with the owner-drawn field's height set");
     // (a disabled drop-down box is made: its edit field asks its parent for its colours itself)
+    EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_OWNER)));
     EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_LIST)));
     EXPECT_TRUE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_DROPDOWN)));
 
@@ -1180,6 +1267,52 @@ TEST_F(MfxDialogs, LateComboBoxLooksAsTheSystemsBox)
     EXPECT_FALSE(CLateComboBox::IsMade(dlg.Item(IDC_LCB_LIST)));
     dlg.DestroyWindow();
     ::DeleteObject(hSans);
+}
+
+// An owner-drawn list made (by its first use) takes its entries, selection and heights from what
+// was kept; what its owner draws, and the entries it hears of going, name the late box, by which
+// the owner knows it (the class library reflects them to the box's object by that handle).
+TEST_F(MfxDialogs, LateOwnerDrawnBoxIsMadeWithWhatItKept)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND hLate = dlg.Item(IDC_LCB_OWNER);
+    for (const char* text : {"Rot", "Blau", "Gelb"})
+        ::SendMessageA(hLate, CB_ADDSTRING, 0, (LPARAM)text);
+    ::SendMessageA(hLate, CB_SETITEMDATA, 2, 77);
+    ::SendMessageA(hLate, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(hLate, CB_SETITEMHEIGHT, (WPARAM)-1, 16);
+    ::SendMessageA(hLate, CB_SETITEMHEIGHT, 0, 17);
+    const int nHeight = Height(hLate);
+    const LRESULT nField = ::SendMessageA(hLate, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+    ASSERT_FALSE(CLateComboBox::IsMade(hLate));
+    dlg.m_drawn.clear();
+    HWND hMade = CLateComboBox::Made(hLate);
+    ASSERT_NE(hLate, hMade);
+    EXPECT_EQ(3, ::SendMessageA(hMade, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(1, ::SendMessageA(hMade, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(77, ::SendMessageA(hMade, CB_GETITEMDATA, 2, 0));
+    EXPECT_EQ(nField, ::SendMessageA(hMade, CB_GETITEMHEIGHT, (WPARAM)-1, 0));
+    EXPECT_EQ(17, ::SendMessageA(hMade, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(nHeight, Height(hLate)) << "the made box keeps the closed height";
+    ::RedrawWindow(hMade, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    oxtest::PumpMessages();
+    std::vector<CLateComboDialog::Drawn> drawn;
+    for (const auto& d : dlg.m_drawn)
+        if (d.nID == IDC_LCB_OWNER)
+            drawn.push_back(d);
+    ASSERT_FALSE(drawn.empty()) << "the made box's field was not drawn by its owner";
+    for (const auto& d : drawn)
+        EXPECT_EQ(hLate, d.hItem) << "an entry drawn for another window";
+    EXPECT_EQ(1, drawn.back().nItem);
+    EXPECT_TRUE(drawn.back().nState & ODS_COMBOBOXEDIT);
+    dlg.m_deleted.clear();
+    ::SendMessageA(hLate, CB_DELETESTRING, 2, 0);
+    ASSERT_EQ(1u, dlg.m_deleted.size());
+    EXPECT_EQ(hLate, dlg.m_deleted[0].hItem);
+    EXPECT_EQ(77u, dlg.m_deleted[0].nData);
+    dlg.DestroyWindow();
 }
 
 // Focus makes the system's box inside the late one with what was kept; its notifications reach
