@@ -8,9 +8,10 @@
 // Once made, the system's box fills this window as its only child (the same id, style and font) and
 // every message goes to it; its notifications reach the dialog as from this window.
 //
-// Dialog templates name the class for boxes without owner drawing and without sorting (such boxes
-// are made at once, as they would be). Programmatic changes of a system combo box send no
-// notification; neither do the kept ones.
+// Dialog templates name the class for drop-down boxes and lists without sorting, and for owner-drawn
+// drop-down lists of one entry height (the owner measures and draws the closed field as it would
+// for the system's box); other boxes are made at once, as they would be. Programmatic changes of a
+// system combo box send no notification; neither do the kept ones.
 #pragma once
 
 #include <windows.h>
