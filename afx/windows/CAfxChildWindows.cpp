@@ -19,9 +19,15 @@ const std::vector<HWND>& CAfxChildWindows::Of(HWND hWndParent, LONG nChanges)
             return it->second;
     }
     std::vector<HWND>& children = m_children[hWndParent];
-    children.clear();
+    children = ListNow(hWndParent);
+    m_nListings++;
+    return children;
+}
+
+std::vector<HWND> CAfxChildWindows::ListNow(HWND hWndParent)
+{
+    std::vector<HWND> children;
     for (HWND hWnd = ::GetTopWindow(hWndParent); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
         children.push_back(hWnd);
-    m_nListings++;
     return children;
 }

@@ -19,6 +19,9 @@ public:
     // count of window changes now.
     const std::vector<HWND>& Of(HWND hWndParent, LONG nChanges);
 
+    // The children of hWndParent from the top, listed through the system now.
+    static std::vector<HWND> ListNow(HWND hWndParent);
+
     // How often children were listed through the system (for the tests).
     int GetListings() const { return m_nListings; }
 

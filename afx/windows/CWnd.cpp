@@ -1162,8 +1162,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
         // (a copy: an update handler may make or destroy windows)
         listed = pThreadState->m_pChildWindows->Of(m_hWnd, pThreadState->m_nWindowTreeChanges);
     } else
-        for (HWND hWnd = ::GetTopWindow(m_hWnd); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
-            listed.push_back(hWnd);
+        listed = CAfxChildWindows::ListNow(m_hWnd);
     for (HWND hWndChild : listed) {
         if (!::IsWindow(hWndChild))
             continue; // destroyed by an earlier control's update

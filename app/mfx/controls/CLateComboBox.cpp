@@ -38,7 +38,6 @@ struct LateBox {
     int nFieldHeight = 0;
     int nItemHeight = 0;
     bool bFieldHeightSet = false;
-    int nFieldHeightSet = 0;
     bool bItemHeightSet = false;
 };
 
@@ -276,6 +275,15 @@ LRESULT Select(HWND hWnd, LateBox* pBox, int nIndex)
     return nIndex >= 0 ? nIndex : CB_ERR;
 }
 
+// A box not yet made takes its closed height (after a font or a field height).
+void TakeClosedHeight(HWND hWnd, const LateBox* pBox)
+{
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    if (rect.bottom - rect.top != BoxHeight(pBox))
+        ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, BoxHeight(pBox), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // This window takes the height the system's box chose (for its font).
 void TakeMadeHeight(HWND hWnd, LateBox* pBox)
 {
@@ -311,7 +319,7 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
     if (pBox->bLimit)
         ::SendMessageA(hMade, CB_LIMITTEXT, pBox->nLimit, 0);
     if (pBox->bFieldHeightSet)
-        ::SendMessageA(hMade, CB_SETITEMHEIGHT, (WPARAM)-1, pBox->nFieldHeightSet);
+        ::SendMessageA(hMade, CB_SETITEMHEIGHT, (WPARAM)-1, pBox->nFieldHeight - 2);
     if (pBox->bItemHeightSet)
         ::SendMessageA(hMade, CB_SETITEMHEIGHT, 0, pBox->nItemHeight);
     for (size_t i = 0; i < pBox->items.size(); ++i) {
@@ -489,12 +497,10 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
                 *pResult = CB_ERR;
                 return TRUE;
             }
+            // (the system's box keeps the value and two more)
             pBox->bFieldHeightSet = true;
-            pBox->nFieldHeightSet = (int)lParam;
             pBox->nFieldHeight = (int)lParam + 2;
-            RECT rect;
-            ::GetWindowRect(hWnd, &rect);
-            ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, BoxHeight(pBox), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            TakeClosedHeight(hWnd, pBox);
             Changed(hWnd, pBox);
             *pResult = lParam;
             return TRUE;
@@ -510,6 +516,15 @@ BOOL Answer(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     default:
         return FALSE;
     }
+}
+
+// An owner-drawn item's message of the system's box, to the dialog naming this window, by which
+// the owner knows the box (the system's box is its only child, also while it is being made).
+template <class Item> LRESULT PassUpItem(HWND hWnd, HWND hParent, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    Item item = *(const Item*)lParam;
+    item.hwndItem = hWnd;
+    return hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&item) : 0;
 }
 
 // The messages of the system's box that go to the dialog as from this window.
@@ -531,26 +546,15 @@ BOOL PassUp(HWND hWnd, LateBox* pBox, UINT nMsg, WPARAM wParam, LPARAM lParam, L
     case WM_CTLCOLORSTATIC:
         *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (HWND)lParam == pBox->hMade ? (LPARAM)hWnd : lParam) : 0;
         return TRUE;
-    case WM_DRAWITEM: {
-        // (the owner's drawing names this window, as the owner knows the box by it; the system's
-        // box is its only child, also while it is being made)
-        DRAWITEMSTRUCT draw = *(const DRAWITEMSTRUCT*)lParam;
-        draw.hwndItem = hWnd;
-        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&draw) : 0;
+    case WM_DRAWITEM:
+        *pResult = PassUpItem<DRAWITEMSTRUCT>(hWnd, hParent, nMsg, wParam, lParam);
         return TRUE;
-    }
-    case WM_DELETEITEM: {
-        DELETEITEMSTRUCT gone = *(const DELETEITEMSTRUCT*)lParam;
-        gone.hwndItem = hWnd;
-        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&gone) : 0;
+    case WM_DELETEITEM:
+        *pResult = PassUpItem<DELETEITEMSTRUCT>(hWnd, hParent, nMsg, wParam, lParam);
         return TRUE;
-    }
-    case WM_COMPAREITEM: {
-        COMPAREITEMSTRUCT compare = *(const COMPAREITEMSTRUCT*)lParam;
-        compare.hwndItem = hWnd;
-        *pResult = hParent != NULL ? ::SendMessageA(hParent, nMsg, wParam, (LPARAM)&compare) : 0;
+    case WM_COMPAREITEM:
+        *pResult = PassUpItem<COMPAREITEMSTRUCT>(hWnd, hParent, nMsg, wParam, lParam);
         return TRUE;
-    }
     case WM_MEASUREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
@@ -738,11 +742,7 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
                 pBox->nFieldHeight = pBox->nLineHeight + 4;
                 pBox->bFieldHeightSet = false;
             }
-            RECT rect;
-            ::GetWindowRect(hWnd, &rect);
-            if (rect.bottom - rect.top != BoxHeight(pBox))
-                ::SetWindowPos(hWnd, NULL, 0, 0, rect.right - rect.left, BoxHeight(pBox),
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            TakeClosedHeight(hWnd, pBox);
             if (LOWORD(lParam))
                 ::InvalidateRect(hWnd, NULL, FALSE);
             return 0;
