@@ -53,14 +53,18 @@ BOOL IsDescendant(HWND hWndParent, HWND hWnd)
     return FALSE;
 }
 
-// The top-level windows in Z order, listed in one go: EnumWindows asks the server once under
-// Wine, where a walk with GetWindow asks once per window.
-std::vector<HWND> TopLevelWindows()
+// The top-level windows of hWnd's thread, in Z order. Only they can be a frame's floating windows
+// or the modeless windows its modal state disables (both are the library's windows, which the
+// thread's map knows). Listed by thread the server is asked once; EnumWindows asks it once more
+// for every window of another thread or process on the desktop, and so does each look at such a
+// window's parent.
+std::vector<HWND> ThreadTopLevelWindows(HWND hWnd)
 {
     std::vector<HWND> windows;
-    ::EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            ((std::vector<HWND>*)lParam)->push_back(hWnd);
+    ::EnumThreadWindows(
+        ::GetWindowThreadProcessId(hWnd, NULL),
+        [](HWND hWndListed, LPARAM lParam) -> BOOL {
+            ((std::vector<HWND>*)lParam)->push_back(hWndListed);
             return TRUE;
         },
         (LPARAM)&windows);
@@ -497,7 +501,7 @@ void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags)
             pParent->SendMessage(WM_NCACTIVATE, FALSE);
         }
     }
-    for (HWND hWnd : TopLevelWindows()) {
+    for (HWND hWnd : ThreadTopLevelWindows(pParent->m_hWnd)) {
         if (hWnd != pParent->m_hWnd && IsDescendant(pParent->m_hWnd, hWnd))
             ::SendMessageA(hWnd, WM_FLOATSTATUS, dwFlags, 0);
     }
@@ -510,9 +514,7 @@ void CFrameWnd::BeginModalState()
     // The windows the frame's top-level window owns (floating frames, modeless windows) are
     // disabled with it, unless they ask not to be (WM_DISABLEMODAL answers non-zero).
     CWnd* pParent = GetTopLevelParent();
-    for (HWND hWnd : TopLevelWindows()) {
-        // (the map first: it knows only this thread's windows, and reading another process's
-        // window state is a request to the server under Wine)
+    for (HWND hWnd : ThreadTopLevelWindows(pParent->m_hWnd)) {
         if (hWnd != pParent->m_hWnd && CWnd::FromHandlePermanent(hWnd) != NULL && ::IsWindowEnabled(hWnd) &&
             IsDescendant(pParent->m_hWnd, hWnd) && ::SendMessageA(hWnd, WM_DISABLEMODAL, 0, 0) == 0) {
             ::EnableWindow(hWnd, FALSE);
