@@ -314,6 +314,11 @@ BOOL CAppointmentDialog::OnInitDialog()
     const int nPoints = ::MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, screen.GetDeviceCaps(LOGPIXELSY));
     cf.yHeight = (nPoints > 0 ? nPoints : 8) * 20;
     m_notes.SetDefaultCharFormat(cf);
+    // The dialog's font (WM_SETFONT at its creation) went to the editor's text as well, down to
+    // the end mark whose format the first typed text takes: the still empty text takes the
+    // default too, or typing starts in the dialog's font, drawn larger than the size box says and
+    // stored rounded to a smaller size. (RTF notes bring their own formats; plain ones take this.)
+    m_notes.SendMessage(EM_SETCHARFORMAT, SCF_ALL, (LPARAM)&cf);
     SetNotesRtf(m_copy.m_strNotes);
     FillFontNames();
     UpdateFormatBar();

@@ -2495,6 +2495,109 @@ TEST_P(BothEntryDialogsTest, AnInvalidStartDateIsRefused)
     EXPECT_TRUE(record == before);
 }
 
+// What the editor shows of its whole text: the format (size in twips, face), the size box, and
+// the size drawn: the pitch of its first two lines and the width of the first one, in pixels.
+struct NotesLook {
+    LONG nTwips = 0;
+    std::string strFace, strSizeBox;
+    LONG nLinePitch = 0, nFirstLineWidth = 0;
+};
+
+NotesLook LookOfNotes(CAppointmentDialog& d)
+{
+    NotesLook look;
+    CRichEditCtrl& notes = Notes(d);
+    CHARRANGE was = {};
+    notes.GetSel(was);
+    notes.SetSel(0, notes.GetTextLength());
+    CHARFORMATA cf = {};
+    cf.dwMask = CFM_SIZE | CFM_FACE;
+    notes.GetSelectionCharFormat(cf);
+    notes.SetSel(was);
+    look.nTwips = cf.yHeight;
+    look.strFace = cf.szFaceName;
+    d.UpdateFormatBar();
+    look.strSizeBox = Text(d, IDC_APPT_FONT_SIZE);
+    POINTL first = {}, second = {}, firstEnd = {};
+    notes.SendMessage(EM_POSFROMCHAR, (WPARAM)&first, notes.LineIndex(0));
+    notes.SendMessage(EM_POSFROMCHAR, (WPARAM)&second, notes.LineIndex(1));
+    notes.SendMessage(EM_POSFROMCHAR, (WPARAM)&firstEnd, notes.LineIndex(1) - 1);
+    look.nLinePitch = second.y - first.y;
+    look.nFirstLineWidth = firstEnd.x - first.x;
+    return look;
+}
+
+std::string Describe(const NotesLook& look)
+{
+    return std::to_string(look.nTwips) + " twips " + look.strFace + ", box " + look.strSizeBox + ", lines " +
+           std::to_string(look.nLinePitch) + " px apart, first " + std::to_string(look.nFirstLineWidth) + " px wide";
+}
+
+// Types into the focused editor as the keyboard does (Enter as its key and its character).
+void TypeNotes(CAppointmentDialog& d, const std::string& text)
+{
+    Notes(d).SetFocus();
+    HWND hFocus = ::GetFocus();
+    ASSERT_EQ(Notes(d).m_hWnd, hFocus);
+    for (char c : text) {
+        if (c == '\r')
+            ::SendMessageA(hFocus, WM_KEYDOWN, VK_RETURN, 1);
+        ::SendMessageA(hFocus, WM_CHAR, (BYTE)c, 1);
+    }
+}
+
+// Notes typed into a new entry, and after plain notes a script wrote, show in the size the box
+// says (8 pt, the screen font's size, in Arial), are stored so, and open again drawn as they were
+// typed: the dialog's own font must not reach the text.
+TEST_P(BothEntryDialogsTest, TypedNotesShowAndStayInTheSizeTheBoxSays)
+{
+    const struct {
+        BOOL bNew;
+        const char* pszStored;
+        const char* pszShot;
+    } starts[] = {{TRUE, "", "new-typed"}, {FALSE, "Vom Skript", "plain-typed"}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.pszShot);
+        CDataAppointment record = Record();
+        record.m_strNotes = start.pszStored;
+        NotesLook before, typed, reopened;
+        std::string strTypedShot, strReopenedShot;
+        While([&](CAppointmentDialog& d) {
+            before = LookOfNotes(d);
+            Notes(d).SetSel(-1, -1);
+            TypeNotes(d, std::string(*start.pszStored != 0 ? "\r" : "") + "Zeile eins\rZeile zwei");
+            typed = LookOfNotes(d);
+            strTypedShot = Shot(d, Prefix() + start.pszShot, Area());
+            Click(d, IDOK);
+        });
+        CStringList users;
+        ASSERT_EQ(IDOK, IsTodo() ? m_app.m_programDialogs.EditTodo(record, start.bNew, users)
+                                 : m_app.m_programDialogs.EditAppointment(record, start.bNew, users));
+        While([&](CAppointmentDialog& d) {
+            reopened = LookOfNotes(d);
+            strReopenedShot = Shot(d, Prefix() + start.pszShot + "-reopened", Area());
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, Open(record));
+
+        EXPECT_EQ("8", before.strSizeBox);
+        EXPECT_EQ(160, typed.nTwips) << Describe(typed);
+        EXPECT_EQ("Arial", typed.strFace) << Describe(typed);
+        EXPECT_EQ("8", typed.strSizeBox);
+        const std::string strStored = (LPCTSTR)record.m_strNotes;
+        EXPECT_NE(std::string::npos, strStored.find("\\fs16")) << strStored;
+        EXPECT_NE(std::string::npos, strStored.find("Arial;")) << strStored;
+        CString strText;
+        RtfToText(record.m_strNotes, strText);
+        EXPECT_NE(-1, strText.Find("Zeile eins")) << (LPCTSTR)strText;
+        // Drawn as typed: the same lines, as high and as wide.
+        EXPECT_GT(typed.nLinePitch, 0) << Describe(typed);
+        EXPECT_EQ(Describe(typed), Describe(reopened));
+        EXPECT_FALSE(strTypedShot.empty());
+        EXPECT_FALSE(strReopenedShot.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDialogs, BothEntryDialogsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Todo" : "Appointment"; });
 
