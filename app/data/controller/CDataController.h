@@ -725,6 +725,15 @@ private:
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
     int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
+    // Whether the row of a saved entry is shown: the side's filter, with the filter user's clause,
+    // admits it, as the next complete pass would (CReloadPasses::AdmitsRow). It moves the side's
+    // table instance and puts its row back: a buffer of that instance is read before.
+    BOOL AdmitsSavedRow(const EntrySide& side, long nRecNo);
+    // The read-back row of a saved entry (a changed one's old key gone) registered when
+    // AdmitsSavedRow; a changed entry the filter excludes leaves the side's list instead, a new
+    // one stays listed as written. Whether it is shown.
+    BOOL RegisterIfAdmitted(const EntrySide& side, CDataAppointment& stored, LPCTSTR lpszRecordId,
+                            LPCTSTR lpszFootprint, long nRecNo, BOOL bNew);
     // The entry registered again from its row as the buffer read it (its old key, days and timer
     // go first), and the views told that it changed.
     void RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId);

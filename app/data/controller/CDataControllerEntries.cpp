@@ -20,6 +20,7 @@
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "CQuietEntryWarnings.h"
+#include "CReloadPasses.h"
 #include "CStatusProgress.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
@@ -119,6 +120,21 @@ BOOL CDataController::CheckUserInformation()
 BOOL CDataController::IsForeignPrivate(const CDataAppointment& record) const
 {
     return record.m_bPrivate && record.m_strUser != m_strCurrentUser;
+}
+
+BOOL CDataController::AdmitsSavedRow(const EntrySide& side, long nRecNo) { return m_passes->AdmitsRow(side, nRecNo); }
+
+BOOL CDataController::RegisterIfAdmitted(const EntrySide& side, CDataAppointment& stored, LPCTSTR lpszRecordId,
+                                         LPCTSTR lpszFootprint, long nRecNo, BOOL bNew)
+{
+    if (AdmitsSavedRow(side, nRecNo)) {
+        RegisterEntry(side, stored, lpszRecordId, lpszFootprint);
+        return TRUE;
+    }
+    // The filter lets go of a changed entry as the next pass would: it leaves the list as well.
+    if (!bNew)
+        side.pList->RemoveValue((DWORD)CItemVersion::ParseNumber(lpszRecordId));
+    return FALSE;
 }
 
 void CDataController::PauseAfterSave(const EntrySide& side, const CDataAppointment& record)
@@ -284,7 +300,6 @@ BOOL CDataController::NewEntry(EntrySide side, CDataAppointment& record)
     CEntryProgress progress;
     EnterBusy();
     CControllerBusyGuard busy(*this);
-    const CString strFilterUser = GetFilterUser();
     for (POSITION pos = users.GetHeadPosition(); pos != NULL;) {
         const CString strUser = users.GetNext(pos);
         CTerminRecordBuffer row(side.pTable);
@@ -302,10 +317,13 @@ BOOL CDataController::NewEntry(EntrySide side, CDataAppointment& record)
             CDataAppointment stored;
             row.GetAppointment(stored);
             const CString strId = row.FieldValue("RECORDID");
+            const CString strFootprint = row.FieldValue("FOOTPRINT");
             const long nId = CItemVersion::ParseNumber(strId);
-            if (strFilterUser.IsEmpty() || strFilterUser == stored.m_strUser) {
+            // Only what the filter shows is registered (another user's copy, one the filter
+            // excludes: written, not shown).
+            if (AdmitsSavedRow(side, row.GetRecNo())) {
                 side.pList->AddTail((DWORD)nId);
-                RegisterEntry(side, stored, strId, row.FieldValue("FOOTPRINT"));
+                RegisterEntry(side, stored, strId, strFootprint);
             }
             NotifyCompanionWindows(FALSE, nId, side.bTodo);
         }
@@ -711,6 +729,7 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         return 0;
     }
 
+    BOOL bShown = TRUE;
     {
         CMfxWaitCursor wait;
         EnterBusy();
@@ -719,11 +738,15 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
         if (row.ReadRecord(nRecNo) == 0) {
             CDataAppointment stored;
             row.GetAppointment(stored);
-            RegisterEntry(side, stored, row.FieldValue("RECORDID"), row.FieldValue("FOOTPRINT"));
+            const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
+            bShown = RegisterIfAdmitted(side, stored, strId, strFootprint, nRecNo, FALSE);
             PauseAfterSave(side, stored);
         }
     }
-    TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
+    if (bShown)
+        TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
+    else
+        TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
     return 1;
 }
 
@@ -859,21 +882,24 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     if (!bWritten)
         return FALSE;
 
-    if (row.ReadRecord(row.GetRecNo()) == 0) {
+    BOOL bShown = TRUE;
+    const long nWrittenRecNo = (long)row.GetRecNo();
+    if (row.ReadRecord(nWrittenRecNo) == 0) {
         CDataAppointment stored;
         row.GetAppointment(stored);
-        const CString strId = row.FieldValue("RECORDID");
+        const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
         const long nId = CItemVersion::ParseNumber(strId);
         if (bNew) {
             side.pList->AddTail((DWORD)nId);
             strRecordId = strId;
         } else
             UnregisterEntry(side, nId);
-        const CString strFilterUser = GetFilterUser();
-        // A new appointment saved without its dialog is shown only to its user's filter; to-dos
-        // are registered whoever they belong to.
-        if (side.bTodo || !bNew || !bNoDialog || strFilterUser.IsEmpty() || strFilterUser == stored.m_strUser)
-            RegisterEntry(side, stored, strId, row.FieldValue("FOOTPRINT"));
+        // What the filter shows is registered; a script's new to-do is registered whoever it
+        // belongs to.
+        if (side.bTodo && bNew && bNoDialog)
+            RegisterEntry(side, stored, strId, strFootprint);
+        else
+            bShown = RegisterIfAdmitted(side, stored, strId, strFootprint, nWrittenRecNo, bNew);
         PauseAfterSave(side, stored);
         NotifyCompanionWindows(FALSE, nId, side.bTodo);
     }
@@ -881,8 +907,10 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     if (bNotifyViews) {
         if (bNew)
             TellViews(side.lHintCreated, NULL, NULL);
-        else
+        else if (bShown)
             TellViews(side.lHintChanged, &m_changedIds, strRecordId);
+        else
+            TellViews(side.lHintDeleted, &m_deletedIds, strRecordId);
     } else {
         // The views are told nothing (a script's save): the lists' kept rows hold no longer.
         NewRowCacheEpoch(side.bTodo);

@@ -451,6 +451,22 @@ BOOL CReloadPasses::SetPassFilter(const EntrySide& side, const CString& strUser,
     return bBuilt;
 }
 
+BOOL CReloadPasses::AdmitsRow(const EntrySide& side, long nRecNo)
+{
+    if (side.pTable == NULL || !side.pTable->IsOpen())
+        return TRUE;
+    try {
+        CPositionKeeper position(side.pTable, FALSE);
+        // The pass sets its own filter again before it reads.
+        if (!SetPassFilter(side, m_c.GetFilterUser(), FALSE))
+            return TRUE;
+        return side.pTable->AdmitsRow(nRecNo);
+    } catch (CException* e) {
+        e->Delete();
+        return TRUE;
+    }
+}
+
 void CReloadPasses::ReplaceList(const EntrySide& side, const std::vector<DWORD>& ids)
 {
     // The walk can meet a row twice: one that another station moved to a later key while the walk

@@ -29,6 +29,10 @@ public:
     // One reload pass over the side (see CDataController::ReloadAppointments); bIgnoreBusy: the
     // caller raised the busy counter itself, and the pass does not stop for it.
     void Run(EntrySide& side, BOOL bIgnoreBusy);
+    // Whether the next complete pass holds the row of the record number: the side's filter, with
+    // the filter user's clause, weighed on it (the user-interface thread, busy counter raised; a
+    // row the engine cannot weigh counts as held). The table's row and order are kept.
+    BOOL AdmitsRow(const EntrySide& side, long nRecNo);
     // The next pass over the side reads every row, changed file or not.
     void ResetStamp(BOOL bTodo);
     // A pass the busy counter stopped is not resumed: the next reads from the top (ReloadNow, and

@@ -319,6 +319,25 @@ BOOL CTerminTable::SeekUserPart(const CString& strUserKey)
     return TRUE;
 }
 
+BOOL CTerminTable::AdmitsRow(long nRecNo)
+{
+    if (!IsOpen() || nRecNo <= 0)
+        return FALSE;
+    CDbAreaLock lock(m_nArea);
+    SetPositionMoved();
+    if (DbChecked(db_indexord()) != (unsigned)kOrderKey && !DbChecked(db_set_order(kOrderKey)))
+        return FALSE;
+    // Placed on the row by its number whether the filter admits it or not.
+    if (DbChecked(db_goto(nRecNo)) != nRecNo)
+        return FALSE;
+    char szKey[512] = "";
+    if (!DbChecked(db_indexvalue(kOrderKey, szKey, sizeof szKey)))
+        return FALSE;
+    // The seek passes over the rows of the key the filter hides.
+    DbChecked(db_seek(szKey));
+    return DbChecked(db_found());
+}
+
 BOOL CTerminTable::BoundFilterAfterUserPart(LPCTSTR lpszUser)
 {
     if (!IsOpen() || m_strBuiltFilter.IsEmpty())

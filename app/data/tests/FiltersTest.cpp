@@ -2,9 +2,11 @@
 // maps it concerns and waits for exactly one wake-up of the update thread, which loads what the
 // new filter admits; unchanged values do nothing; the filter dialogs' choices, " < Alle Benutzer >"
 // and the fallback to the own user without rights bit 1; link filters and the reset to the filter
-// user before them; a changed entry's timer is deleted before the reload registers it again.
+// user before them; a changed entry's timer is deleted before the reload registers it again; a
+// saved entry is shown as the filter shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -220,6 +222,128 @@ TEST_F(FiltersTest, FilterDialogs)
     EXPECT_EQ(0u, m_app.m_dialogs.Pending());
     EXPECT_EQ(0, *c.GetBusyCounter());
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
+// A saved entry is shown as the next complete pass shows it: one the active filter excludes is
+// written but not registered (a changed one leaves the map, the list and its days, and the views
+// are told it went, as the lists show the rows they read); one the filter admits is registered
+// as before.
+TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
+{
+    CDataController& c = Start();
+    enum Save { newTodo, editTodo, saveTodo, newAppointment, editAppointment };
+    struct Case {
+        const char* name;
+        const char* filterUser;
+        const char* prioFrom;
+        const char* prioTo;
+        const char* todoState;    // not this state ("": none)
+        const char* status;       // acknowledged ("N") or none ("")
+        Save save;
+        const char* edited;       // the entry changed (nullptr: a new one)
+        std::function<void(CDataAppointment&)> edit;
+        const char* user;         // a new entry's user
+        bool shown;
+    };
+    auto prio = [](const char* p) { return [p](CDataAppointment& r) { r.m_strPriority = p; }; };
+    auto state = [](const char* t) { return [t](CDataAppointment& r) { r.m_strTodoState = t; }; };
+    auto status = [](const char* t) { return [t](CDataAppointment& r) { r.m_strStatus = t; }; };
+    auto place = [](CDataAppointment& r) { r.m_strPlace = "Saal 2"; };
+    const Case cases[] = {
+        {"new to-do of priority 3, filter priority 1", kUser, "1", "1", "", "", newTodo, nullptr, prio("3"), kUser,
+         false},
+        {"new to-do of priority 1, filter priority 1", kUser, "1", "1", "", "", newTodo, nullptr, prio("1"), kUser,
+         true},
+        {"new done to-do, filter not done", kUser, "", "", "E", "", newTodo, nullptr, state("E"), kUser, false},
+        {"new open to-do, filter not done", kUser, "", "", "E", "", newTodo, nullptr, state("A"), kUser, true},
+        {"new to-do of another user, filter user", kUser, "", "", "", "", newTodo, nullptr, prio("1"), kOtherUser,
+         false},
+        {"new to-do of another user, every user", "", "", "", "", "", newTodo, nullptr, prio("1"), kOtherUser, true},
+        {"changed to-do kept by the filter", kUser, "1", "1", "", "", editTodo, "Aufgabe 1", place, kUser, true},
+        {"changed to-do to priority 3, filter priority 1", kUser, "1", "1", "", "", editTodo, "Aufgabe 1", prio("3"),
+         kUser, false},
+        {"changed to-do to done through SaveTask's dialog, filter not done", kUser, "", "", "E", "", saveTodo,
+         "Aufgabe 3", state("E"), kUser, false},
+        {"new appointment, filter acknowledged", kUser, "", "", "", "N", newAppointment, nullptr, status(""), kUser,
+         false},
+        {"new acknowledged appointment, filter acknowledged", kUser, "", "", "", "N", newAppointment, nullptr,
+         status("N"), kUser, true},
+        {"changed appointment kept by the filter", kUser, "", "", "", "N", editAppointment, "Quittiert", place, kUser,
+         true},
+        {"changed appointment no longer acknowledged, filter acknowledged", kUser, "", "", "", "N", editAppointment,
+         "Quittiert", status(""), kUser, false},
+    };
+    int nNew = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(1, c.SetFilterUser(k.filterUser));
+        ASSERT_EQ(1, c.SetTaskFilter(k.prioFrom, k.prioTo, k.todoState, Null(), Null(), *k.todoState != 0));
+        ASSERT_EQ(1, c.SetAppointmentFilter(k.status, "", "", Null(), Null(), FALSE));
+        const bool todo = k.save == newTodo || k.save == editTodo || k.save == saveTodo;
+        const std::string subject = k.edited != nullptr ? std::string(k.edited) : "Neu " + std::to_string(++nNew);
+        CScriptedDialogs::Step step;
+        step.kind = todo ? CScriptedDialogs::todo : CScriptedDialogs::appointment;
+        step.nResult = IDOK;
+        step.editRecord = [&](CDataAppointment& r) {
+            r.m_strSubject = subject.c_str();
+            k.edit(r);
+        };
+        if (k.edited == nullptr)
+            step.users = {k.user};
+        m_app.m_dialogs.Expect(step);
+        m_app.m_document.m_notices.clear();
+        switch (k.save) {
+        case newTodo:
+            ASSERT_TRUE(c.NewTask());
+            break;
+        case newAppointment:
+            ASSERT_TRUE(c.NewAppointment(Day("2005-03-01"), 600));
+            break;
+        case editTodo:
+            ASSERT_EQ(1, c.EditTask(IdText(Id(subject)).c_str()));
+            break;
+        case editAppointment:
+            ASSERT_EQ(1, c.EditAppointment(IdText(Id(subject)).c_str()));
+            break;
+        case saveTodo: {
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(c.GetTaskTable());
+            ASSERT_TRUE(c.ReadTask(IdText(Id(subject)).c_str(), record, buffer));
+            CString strId = IdText(Id(subject)).c_str();
+            ASSERT_TRUE(c.SaveTask(record, strId, FALSE, TRUE));
+            break;
+        }
+        }
+        ASSERT_EQ(0u, m_app.m_dialogs.Pending());
+        if (k.edited == nullptr)
+            for (const auto& row : StoredRows())
+                if (row.second == subject)
+                    m_ids[subject] = row.first;
+        ASSERT_EQ(1u, m_ids.count(subject)) << "written";
+        const long nId = Id(subject);
+        EXPECT_EQ(k.shown, (bool)(todo ? c.GetTaskMap() : c.GetAppointmentMap()).Find(nId)) << "in the map";
+        const std::vector<std::string> listed = ListSubjects(todo ? c.GetTaskList() : c.GetAppointmentList());
+        EXPECT_EQ(k.shown, std::find(listed.begin(), listed.end(), subject) != listed.end()) << "in the list";
+        if (!todo) {
+            EXPECT_EQ(k.shown, !DaysOf(subject).empty()) << "on its day";
+        }
+        // The views: a new entry's hint makes them read the maps again; a changed one is
+        // replaced in the lists, or taken out of them.
+        const LPARAM hints[2][3] = {{CDataDocument::hintAppointmentCreated, CDataDocument::hintAppointmentChanged,
+                                     CDataDocument::hintAppointmentDeleted},
+                                    {CDataDocument::hintTodoCreated, CDataDocument::hintTodoChanged,
+                                     CDataDocument::hintTodoDeleted}};
+        const LPARAM lHint = hints[todo ? 1 : 0][k.edited == nullptr ? 0 : k.shown ? 1 : 2];
+        EXPECT_EQ(std::vector<LPARAM>{lHint}, m_app.m_document.Hints());
+        if (k.edited != nullptr && !m_app.m_document.m_notices.empty()) {
+            EXPECT_EQ(std::vector<std::string>{IdText(nId)}, m_app.m_document.m_notices[0].recordIds);
+        }
+        // What the next complete pass holds is what the save left.
+        const std::set<std::string> shown = todo ? Todos() : Appointments();
+        c.ReloadNow();
+        EXPECT_EQ(shown, todo ? Todos() : Appointments()) << "the same after a reload";
+        EXPECT_EQ(0, *c.GetBusyCounter());
+    }
 }
 
 namespace {

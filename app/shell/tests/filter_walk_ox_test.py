@@ -14,6 +14,9 @@ build/shots/filter-dialogs/:
 2. "Erweitert..." of "Aufgaben:": the priority lists keep from <= to, the status filters its
    letter, the priority box off leaves no priority condition; pane 3 and the to-do pane follow
    (ox-aufgaben-filter);
+   new to-dos saved through "Aufgabe" under "Priorität 2": one of priority 1 is written but neither
+   shown nor counted, one of priority 2 shows at once; "Alle Aufgaben" shows both
+   (ox-aufgabe-gespeichert-gefiltert);
 3. "Bearbeiten" > "&Delegieren..." on an entry of the week: the entry handed to "Raum 1" and
    deleted, another copied to SCHULZ, "Abbrechen" writes nothing (ox-delegieren);
 4. a restart without the right to see other users' entries and without any user or resource to
@@ -38,6 +41,8 @@ WEEK_ITEM = 1
 FILTER_USER, FILTER_APPOINTMENTS, FILTER_TODOS = 1003, 1004, 1005
 TODO_LIST = 1008
 TERMIN, AUFGABEN = "Termin Filter", "Aufgaben Filter"
+TODO = "Aufgabe"
+TODO_SUBJECT, TODO_PRIORITY = 1039, 1087
 DELEGATE = "Delegieren eines Termins / Aufgabe"
 # the dialogs' controls
 SUBJECT_ON, WITH_ON, USER_ON, SUBJECT, WITH, USERS = 1093, 1094, 1096, 1039, 1043, 1076
@@ -366,6 +371,52 @@ def todo_rows(folder, ctl_log, ids, shot):
     shown("no priority condition", 3, everyone, todo_keys, "Aufgaben")
 
 
+def choose_filter(combo, n, wanted):
+    """The filter bar's list dropped by a click, its entry n taken by keys."""
+    x, y = [int(v) for v in probe("filterpoint", combo).split()]
+    xdotool("mousemove", x, y, "click", 1)
+    wait_for("the filter list %d dropped" % combo, lambda: probe("filterdropped", combo) == "dropped 1" or None)
+    xdotool("key", "--delay", 80, *nth(n), "Return")
+    require("the filter bar shows " + wanted, "text=" + wanted,
+            oxtest.wait_until(lambda: probe("filtertext", combo), expected="text=" + wanted, timeout=20))
+
+
+def new_todo(folder, data, subject, priority_keys=None):
+    """Strg+Umschalt+A, the subject typed (and a priority chosen), OK: the stored row's id."""
+    xdotool("key", "ctrl+shift+a")
+    require("Strg+Umschalt+A opens " + TODO, "dialog 1",
+            oxtest.wait_until(lambda: probe("dialog", TODO), expected="dialog 1", timeout=30))
+    focus_item(TODO, TODO_SUBJECT)
+    xdotool("type", "--delay", 40, subject)
+    wait_for("the subject typed", lambda: text_of(folder, TODO, TODO_SUBJECT) == subject or None)
+    if priority_keys:
+        choose_by_keys(TODO, TODO_PRIORITY, *priority_keys)
+    priority = text_of(folder, TODO, TODO_PRIORITY)
+    close_dialog(TODO, 1)
+    row = wait_for("the row of " + subject, lambda: [r for r in rows(data) if r["BETREFF"].strip() == subject] or None)
+    if row:
+        check(subject + ": its priority stored", priority, row[0]["PRIO"].strip())
+    return int(row[0]["RECORDID"]) if row else 0
+
+
+def saved_todos(folder, data, ids, shot):
+    """New to-dos saved under "Priorität 2": the one of priority 1 the filter excludes is written and
+    not shown (nor counted); the one of priority 2 is shown at once; "Alle Aufgaben" shows both."""
+    choose_filter(FILTER_TODOS, 6, "Priorität 2")
+    second = {ids["Rechnung prüfen"]}
+    shown("Priorität 2", 3, second, todo_keys, "Aufgaben")
+    excluded = new_todo(folder, data, "Neu Prio eins")
+    shown("a new to-do of priority 1 under Priorität 2", 3, second, todo_keys, "Aufgaben")
+    included = new_todo(folder, data, "Neu Prio zwei", nth(1))
+    # (saved after the first one: once it shows, the first one's save has ended)
+    shown("a new to-do of priority 2 under Priorität 2", 3, second | {included}, todo_keys, "Aufgaben")
+    shot("ox-aufgabe-gespeichert-gefiltert")
+    choose_filter(FILTER_TODOS, 0, "Alle Aufgaben")
+    everyone = {ids[s] for s in ("Angebot schreiben", "Rechnung prüfen", "Bericht abgeben", "Lieferung abwarten",
+                                 "Umzug planen", "Messe vorbereiten")}
+    shown("Alle Aufgaben: both new to-dos", 3, everyone | {excluded, included}, todo_keys, "Aufgaben")
+
+
 def select_in_week(record_id):
     """A click on the entry's item in the week view."""
     items = {}
@@ -513,6 +564,7 @@ def main():
         process = start(folder, program)
         appointment_rows(folder, ctl_log, ids, shot)
         todo_rows(folder, ctl_log, ids, shot)
+        saved_todos(folder, data, ids, shot)
         delegation(folder, data, ctl_log, ids, shot)
         end_ox(process, "walk")
         process = None
