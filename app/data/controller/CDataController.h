@@ -725,17 +725,17 @@ private:
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
     int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
-    // Whether the row of a saved entry is shown: the side's filter, with the filter user's clause,
-    // admits it, as the next complete pass would (CReloadPasses::AdmitsRow). It moves the side's
-    // table instance and puts its row back: a buffer of that instance is read before.
-    BOOL AdmitsSavedRow(const EntrySide& side, long nRecNo);
-    // The read-back row of a saved entry (a changed one's old key gone) registered when
-    // AdmitsSavedRow; a changed entry the filter excludes leaves the side's list instead, a new
-    // one stays listed as written. Whether it is shown.
+    // The read-back row of a saved entry (a changed one's old key gone) registered when the side's
+    // filter, with the filter user's clause, admits it, as the next complete pass would
+    // (CReloadPasses::AdmitsRow: it moves the side's table instance and puts its row back, so a
+    // buffer of that instance is read before); a changed entry the filter excludes leaves the
+    // side's list instead, a new one stays listed as written. Whether it is shown.
     BOOL RegisterIfAdmitted(const EntrySide& side, CDataAppointment& stored, LPCTSTR lpszRecordId,
                             LPCTSTR lpszFootprint, long nRecNo, BOOL bNew);
+    // The views told that a registered entry changed, or that it went when the filter let go of it.
+    void TellViewsOfRegistered(const EntrySide& side, BOOL bShown, LPCTSTR lpszRecordId);
     // The entry registered again from its row as the buffer read it (its old key, days and timer
-    // go first), and the views told that it changed.
+    // go first) when the filter admits it, and the views told that it changed, or that it went.
     void RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId);
     // The entry dialog of the side; IDCANCEL without dialogs.
     int RunEntryDialog(const EntrySide& side, CDataAppointment& record, BOOL bNew, CStringList& users);

@@ -122,12 +122,10 @@ BOOL CDataController::IsForeignPrivate(const CDataAppointment& record) const
     return record.m_bPrivate && record.m_strUser != m_strCurrentUser;
 }
 
-BOOL CDataController::AdmitsSavedRow(const EntrySide& side, long nRecNo) { return m_passes->AdmitsRow(side, nRecNo); }
-
 BOOL CDataController::RegisterIfAdmitted(const EntrySide& side, CDataAppointment& stored, LPCTSTR lpszRecordId,
                                          LPCTSTR lpszFootprint, long nRecNo, BOOL bNew)
 {
-    if (AdmitsSavedRow(side, nRecNo)) {
+    if (m_passes->AdmitsRow(side, nRecNo)) {
         RegisterEntry(side, stored, lpszRecordId, lpszFootprint);
         return TRUE;
     }
@@ -135,6 +133,14 @@ BOOL CDataController::RegisterIfAdmitted(const EntrySide& side, CDataAppointment
     if (!bNew)
         side.pList->RemoveValue((DWORD)CItemVersion::ParseNumber(lpszRecordId));
     return FALSE;
+}
+
+void CDataController::TellViewsOfRegistered(const EntrySide& side, BOOL bShown, LPCTSTR lpszRecordId)
+{
+    if (bShown)
+        TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
+    else
+        TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
 }
 
 void CDataController::PauseAfterSave(const EntrySide& side, const CDataAppointment& record)
@@ -321,7 +327,7 @@ BOOL CDataController::NewEntry(EntrySide side, CDataAppointment& record)
             const long nId = CItemVersion::ParseNumber(strId);
             // Only what the filter shows is registered (another user's copy, one the filter
             // excludes: written, not shown).
-            if (AdmitsSavedRow(side, row.GetRecNo())) {
+            if (m_passes->AdmitsRow(side, (long)row.GetRecNo())) {
                 side.pList->AddTail((DWORD)nId);
                 RegisterEntry(side, stored, strId, strFootprint);
             }
@@ -557,15 +563,17 @@ CDataController::ChangeWrite CDataController::WriteChangedEntry(CTerminRecordBuf
 
 void CDataController::RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId)
 {
+    BOOL bShown;
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
         UnregisterEntry(side, CItemVersion::ParseNumber(lpszRecordId));
         CDataAppointment stored;
         row.GetAppointment(stored, FALSE);
-        RegisterEntry(side, stored, row.FieldValue("RECORDID"), row.FieldValue("FOOTPRINT"));
+        const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
+        bShown = RegisterIfAdmitted(side, stored, strId, strFootprint, (long)row.GetRecNo(), FALSE);
     }
-    TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
+    TellViewsOfRegistered(side, bShown, lpszRecordId);
 }
 
 // ---- a dialog that outlived a switch of the data directory -------------------------------------------
@@ -743,10 +751,7 @@ int CDataController::EditEntry(EntrySide side, LPCTSTR lpszRecordId)
             PauseAfterSave(side, stored);
         }
     }
-    if (bShown)
-        TellViews(side.lHintChanged, &m_changedIds, lpszRecordId);
-    else
-        TellViews(side.lHintDeleted, &m_deletedIds, lpszRecordId);
+    TellViewsOfRegistered(side, bShown, lpszRecordId);
     return 1;
 }
 
@@ -907,10 +912,8 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
     if (bNotifyViews) {
         if (bNew)
             TellViews(side.lHintCreated, NULL, NULL);
-        else if (bShown)
-            TellViews(side.lHintChanged, &m_changedIds, strRecordId);
         else
-            TellViews(side.lHintDeleted, &m_deletedIds, strRecordId);
+            TellViewsOfRegistered(side, bShown, strRecordId);
     } else {
         // The views are told nothing (a script's save): the lists' kept rows hold no longer.
         NewRowCacheEpoch(side.bTodo);

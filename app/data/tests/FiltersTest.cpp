@@ -346,6 +346,45 @@ TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
     }
 }
 
+// A row registered again after its reminder was acknowledged is shown as the filter shows it:
+// under "not acknowledged" the entry leaves the map, the list and its days, and the views are told
+// it went; without a status condition it stays and the views are told it changed.
+TEST_F(FiltersTest, AnAcknowledgedEntryIsShownAsTheFilterShowsIt)
+{
+    CDataController& c = Start();
+    const struct {
+        const char* name;
+        const char* subject;
+        BOOL notAcknowledged;
+        bool shown;
+    } cases[] = {
+        {"filter not acknowledged", "Offen", TRUE, false},
+        {"no status condition", "Privat", FALSE, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(1, c.SetAppointmentFilter(k.notAcknowledged ? "N" : "", "", "", Null(), Null(), k.notAcknowledged));
+        const long nId = Id(k.subject);
+        ASSERT_TRUE(c.GetAppointmentMap().Find(nId)) << "shown before";
+        m_app.m_document.m_notices.clear();
+        EXPECT_EQ(1, c.AcknowledgeReminder(nId, FALSE));
+        CDataAppointment stored;
+        ASSERT_TRUE(StoredRow(nId, stored));
+        EXPECT_EQ("N", std::string(stored.m_strStatus));
+        EXPECT_EQ(k.shown, (bool)c.GetAppointmentMap().Find(nId)) << "in the map";
+        const std::vector<std::string> listed = ListSubjects(c.GetAppointmentList());
+        EXPECT_EQ(k.shown, std::find(listed.begin(), listed.end(), k.subject) != listed.end()) << "in the list";
+        EXPECT_EQ(k.shown, !DaysOf(k.subject).empty()) << "on its day";
+        EXPECT_EQ(std::vector<LPARAM>{k.shown ? CDataDocument::hintAppointmentChanged
+                                               : CDataDocument::hintAppointmentDeleted},
+                  m_app.m_document.Hints());
+        const std::set<std::string> shown = Appointments();
+        c.ReloadNow();
+        EXPECT_EQ(shown, Appointments()) << "the same after a reload";
+        EXPECT_EQ(0, *c.GetBusyCounter());
+    }
+}
+
 namespace {
 
 class EuroFilterTest : public ControllerTest {
