@@ -321,18 +321,19 @@ BOOL CTerminTable::SeekUserPart(const CString& strUserKey)
 
 BOOL CTerminTable::AdmitsRow(long nRecNo)
 {
+    // A row that cannot be weighed counts as admitted: it is shown, as it was before saves asked.
     if (!IsOpen() || nRecNo <= 0)
-        return FALSE;
+        return TRUE;
     CDbAreaLock lock(m_nArea);
     SetPositionMoved();
     if (DbChecked(db_indexord()) != (unsigned)kOrderKey && !DbChecked(db_set_order(kOrderKey)))
-        return FALSE;
+        return TRUE;
     // Placed on the row by its number whether the filter admits it or not.
     if (DbChecked(db_goto(nRecNo)) != nRecNo)
-        return FALSE;
+        return TRUE;
     char szKey[512] = "";
     if (!DbChecked(db_indexvalue(kOrderKey, szKey, sizeof szKey)))
-        return FALSE;
+        return TRUE;
     // The seek passes over the rows of the key the filter hides.
     DbChecked(db_seek(szKey));
     return DbChecked(db_found());

@@ -110,8 +110,8 @@ public:
     // Whether the filter in force admits the row of the record number: its key in order 2 is
     // sought under the filter. The clauses BuildFilter sets weigh that key alone, so a row with
     // the key is visible exactly when the filter admits every row with it. Order 2 is left
-    // controlling and the position moved; FALSE when the table is not open or the row cannot be
-    // reached.
+    // controlling and the position moved; TRUE when the row cannot be weighed (the table not open,
+    // the row or its key not reached).
     BOOL AdmitsRow(long nRecNo);
 
     // Test seam: record ids are drawn from nFirst..nLast (1..2,147,483,647 normally), so that

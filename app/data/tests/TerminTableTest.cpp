@@ -1,6 +1,7 @@
 // The schedule table: its creation through OpenMain with the second instance, the stamping write
 // (creator, changer, dates, record id, change counter), record ids that never loop, look-ups by
-// record id that leave order, filter and row alone, and the filter expressions of the views.
+// record id that leave order, filter and row alone, the filter expressions of the views, and a
+// single row weighed on the filter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -276,6 +277,12 @@ TEST_F(TerminTableTest, AFilterSelectsTheRowsWhoseKeyPartsMatch)
             found.push_back(m_table.GetRecNo());
         std::sort(found.begin(), found.end());
         EXPECT_EQ(c.expected, found);
+        // A single row weighed on its own (a saved entry) gets the walk's answer; a row that
+        // cannot be reached counts as admitted.
+        for (unsigned recno = 1; recno <= 5; ++recno)
+            EXPECT_EQ(std::count(c.expected.begin(), c.expected.end(), recno) == 1, m_table.AdmitsRow((long)recno) != FALSE)
+                << "row " << recno;
+        EXPECT_TRUE(m_table.AdmitsRow(99));
     }
 }
 
