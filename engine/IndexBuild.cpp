@@ -80,6 +80,15 @@ void Fail(unsigned code)
         _db_raise_error(code);
 }
 
+// The number of a slot of its area (0..49), -1 for a slot record outside the area's slots.
+int SlotNumber(const s_Index& slot)
+{
+    if (!slot.area)
+        return -1;
+    const uintptr_t first = (uintptr_t)slot.area->indexes, at = (uintptr_t)&slot;
+    return at >= first && at < first + sizeof slot.area->indexes ? (int)((at - first) / sizeof(s_Index)) : -1;
+}
+
 bool SeekTo(HANDLE file, int64_t offset)
 {
     LARGE_INTEGER to;
@@ -91,8 +100,10 @@ bool SeekTo(HANDLE file, int64_t offset)
 
 class RecordStream {
 public:
-    RecordStream(s_Area& area, HANDLE file, unsigned unitSize, bool reading, int64_t start)
-        : m_area(area), m_file(file), m_unitSize(unitSize), m_reading(reading), m_offset(start), m_blockOffset(start)
+    // slot: the index slot whose file a writing stream writes (the write probe names it), else -1.
+    RecordStream(s_Area& area, HANDLE file, unsigned unitSize, bool reading, int64_t start, int slot = -1)
+        : m_area(area), m_file(file), m_unitSize(unitSize), m_reading(reading), m_offset(start), m_blockOffset(start),
+          m_slot(slot)
     {
         m_capacity = kStreamBytes / unitSize;
         if (m_capacity == 0)
@@ -161,6 +172,7 @@ private:
             return false;
         m_blockOffset += bytes;
         m_position = 0;
+        _db_write_step(DB_STEP_INDEX_PAGE, m_slot);
         return true;
     }
 
@@ -174,6 +186,7 @@ private:
     unsigned m_position = 0;
     unsigned m_fill = 0;
     bool m_cipher = false;
+    int m_slot;
     std::unique_ptr<uint8_t[]> m_buffer;
 };
 
@@ -318,7 +331,7 @@ bool WriteTree(s_Index& slot, int32_t count, uint8_t* pending, bool* hasPending)
         _db_raise_error(DBE_INDEX_BAD);
         return false;
     }
-    RecordStream out(*slot.area, slot.file, ntx::kPageSize, false, ntx::kPageSize);
+    RecordStream out(*slot.area, slot.file, ntx::kPageSize, false, ntx::kPageSize, SlotNumber(slot));
     std::unique_ptr<TreeWriter> writer(new (std::nothrow) TreeWriter(g, out, LevelsFor(count, g.maxKeys)));
     if (!out.Ready() || !writer) {
         _db_raise_error(DBE_MEMORY);
@@ -443,11 +456,16 @@ bool WriteHeader(s_Index& slot, bool wholePage)
 {
     static const uint8_t kZeros[ntx::kPageSize] = {};
     bool ok = SeekTo(slot.file, 0);
-    if (ok && wholePage)
+    if (ok && wholePage) {
         ok = _xwrite(slot.file, kZeros, sizeof kZeros) == sizeof kZeros && SeekTo(slot.file, 0);
+        if (ok)
+            _db_write_step(DB_STEP_INDEX_HEADER, SlotNumber(slot));
+    }
     ok = ok && _xwrite(slot.file, slot.header, DB_INDEX_HEADER_SIZE) == DB_INDEX_HEADER_SIZE;
     if (!ok)
         Fail(DBE_INDEX_WRITE);
+    else
+        _db_write_step(DB_STEP_INDEX_HEADER, SlotNumber(slot));
     return ok;
 }
 

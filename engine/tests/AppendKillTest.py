@@ -20,7 +20,6 @@ both run."""
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -30,6 +29,7 @@ import dbfread
 
 import oxtest
 from oxtest import check, winpath
+from writestations import Station, walk
 
 FILES = ("t.dbf", "t.dbt", "A.NTX", "B.NTX")
 EXPRESSIONS = {"A.NTX": "NAME", "B.NTX": "RIGHT(NAME,5)+LEFT(NAME,3)"}
@@ -45,75 +45,10 @@ def note_of(name):
     return "Notiz " + name + " " + "n" * (len(name) * 97 % 1200)
 
 
-class Station:
-    """engine_write_probe serve on the table of a folder: one step a line, "<result> <error>"."""
-
-    def __init__(self, folder, indexes=True):
-        self.process = subprocess.Popen(oxtest.command("engine_write_probe", "serve"), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.folder = folder
-        self.require("use " + winpath(os.path.join(folder, "t.dbf")))
-        if indexes:
-            for slot, name in ((1, "A.NTX"), (2, "B.NTX")):
-                self.require("index %d %s" % (slot, winpath(os.path.join(folder, name))))
-
-    def send(self, line):
-        self.process.stdin.write((line + "\n").encode("cp850"))
-        self.process.stdin.flush()
-
-    def answer(self):
-        return self.process.stdout.readline().decode("cp850").strip()
-
-    def run(self, line):
-        self.send(line)
-        return self.answer()
-
-    def require(self, line):
-        answer = self.run(line)
-        oxtest.require(line, "a result above 0", answer if not answer.split() or answer.split()[0] in ("0", "-1") else
-                       "a result above 0")
-        return answer
-
-    def died(self):
-        """Waits for the station's end (it killed itself): its exit code."""
-        try:
-            self.process.stdin.close()
-        except OSError:
-            pass
-        return self.process.wait(timeout=oxtest.scaled(60))
-
-    def close(self):
-        if self.process.poll() is None:
-            try:
-                self.send("close")
-                self.send("quit")
-                self.process.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.process.wait(timeout=oxtest.scaled(60))
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-
-
-PERL_WALK = r"""
-use XBase::Index;
-my $index = new XBase::Index $ARGV[0], type => "C" or die XBase::Index->errstr;
-$index->prepare_select;
-while (my ($key, $recno) = $index->fetch) { print unpack("H*", $key), " $recno\n"; }
-"""
-
-
-def walk(path):
-    run = subprocess.run(["perl", "-e", PERL_WALK, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                         timeout=oxtest.scaled(120))
-    if run.returncode != 0:
-        return None
-    entries = []
-    for line in run.stdout.decode("latin-1").splitlines():
-        key, recno = line.split()
-        entries.append((bytes.fromhex(key).decode("cp850"), int(recno)))
-    return entries
+def station(folder, indexes=True):
+    """A station on the folder's table, with both indexes open (or none)."""
+    return Station(os.path.join(folder, "t.dbf"),
+                   [(1, os.path.join(folder, "A.NTX")), (2, os.path.join(folder, "B.NTX"))] if indexes else [])
 
 
 def oracle(what, folder, killed=None, done=(), renamed=None):
@@ -145,12 +80,12 @@ def make_base(folder):
     table = dbf.Table(os.path.join(folder, "t.dbf"), "NAME C(20); NOTE M", dbf_type="db3", codepage="cp850")
     table.open(dbf.READ_WRITE)
     table.close()
-    station = Station(folder, indexes=False)
+    writer = station(folder, indexes=False)
     for slot, name in ((1, "A.NTX"), (2, "B.NTX")):
-        station.require("indexon %d %s %s" % (slot, winpath(os.path.join(folder, name)), EXPRESSIONS[name]))
+        writer.require("indexon %d %s %s" % (slot, winpath(os.path.join(folder, name)), EXPRESSIONS[name]))
     for i in range(1, 61):
-        station.require("appendnote r%02d %s" % (i, note_of("r%02d" % i)))
-    station.close()
+        writer.require("appendnote r%02d %s" % (i, note_of("r%02d" % i)))
+    writer.close()
     oracle("the base table", folder)
 
 
@@ -172,8 +107,8 @@ def chosen_points(base, root):
             what = "%s killed at %s %d, taken on by a station that %ss" % (op, step, nth, repair)
             folder = os.path.join(root, "case%d%s" % (number, repair))
             fresh_copy(base, folder)
-            other = Station(folder) if repair == "write" else None
-            victim = Station(folder)
+            other = station(folder) if repair == "write" else None
+            victim = station(folder)
             victim.require("killat %s %d" % (step, nth))
             done, killed = [], None
             for i in range(1, 30):
@@ -195,7 +130,7 @@ def chosen_points(base, root):
             code = victim.died()
             check(what + ": the station died at the step", (9, False), (code, killed in done))
             if other is None:
-                other = Station(folder)
+                other = station(folder)
             other.require("appendnote after %s" % note_of("after"))
             other.close()
             renamed = {n: "r%02d" % n for n in range(1, len(done) + 2)} if op == "change" else None
@@ -211,11 +146,11 @@ def random_kills(base, root, rounds=50):
     folder = os.path.join(root, "random")
     fresh_copy(base, folder)
     rng = random.Random(120)
-    other = Station(folder)
+    other = station(folder)
     done, serial = [], 0
     other_done, other_serial = [], 0
     for round_no in range(rounds):
-        victim = Station(folder)
+        victim = station(folder)
         names = []
         for _ in range(40):
             serial += 1

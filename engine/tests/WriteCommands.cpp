@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "Area.h"
 #include "EngineHooks.h"
@@ -19,6 +21,8 @@ namespace writetest {
 namespace {
 
 int s_changes = 0;
+// What a step answers besides its result and error (verify: the walk and the seeks).
+std::string s_payload;
 
 void CountChange(s_Area&, int, bool) { ++s_changes; }
 
@@ -49,9 +53,14 @@ int PlugIndex(int slot, const std::string& path)
 int s_killStep = 0;
 int s_killCount = 0;
 
+// Any write into an index file: a page (or a block of a build's pages) or the header.
+const int kAnyIndexWrite = -1;
+
 void KillProbe(int step, int)
 {
-    if (step == s_killStep && --s_killCount == 0)
+    const bool counted =
+        step == s_killStep || (s_killStep == kAnyIndexWrite && (step == DB_STEP_INDEX_PAGE || step == DB_STEP_INDEX_HEADER));
+    if (counted && --s_killCount == 0)
         TerminateProcess(GetCurrentProcess(), 9);
 }
 
@@ -61,7 +70,8 @@ int KillAt(const std::string& arg)
         const char* name;
         int step;
     } kSteps[] = {{"record", DB_STEP_RECORD}, {"header", DB_STEP_HEADER},  {"keys", DB_STEP_KEYS},
-                  {"flushed", DB_STEP_FLUSHED}, {"page", DB_STEP_INDEX_PAGE}, {"iheader", DB_STEP_INDEX_HEADER}};
+                  {"flushed", DB_STEP_FLUSHED}, {"page", DB_STEP_INDEX_PAGE}, {"iheader", DB_STEP_INDEX_HEADER},
+                  {"iwrite", kAnyIndexWrite}};
     std::istringstream in(arg);
     std::string name;
     int count = 0;
@@ -74,6 +84,56 @@ int KillAt(const std::string& arg)
             return 1;
         }
     return 0;
+}
+
+bool Failed() { return g_Job->currentError != 0; }
+
+std::string Joined(const std::vector<long>& numbers)
+{
+    std::string text;
+    for (long n : numbers)
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+// The index of a slot as another program reads it: its order walked from the first key to the
+// end (the record numbers met), then every record sought by its stored key, and the records with
+// that key passed until another key comes (the records not met exactly once there). The result:
+// the records of the table met once by the walk and once by their seek; the payload
+// "walked:<record numbers> missed:<record numbers>". -1 when a call failed (its error answered).
+long Verify(int slot)
+{
+    if (!db_set_order(slot))
+        return -1;
+    const long count = (long)db_reccount();
+    std::vector<long> walked, missed;
+    db_goto(0);
+    for (; !Failed() && !db_eof() && (long)walked.size() <= count; db_skip(1))
+        walked.push_back((long)db_recno());
+    if (Failed())
+        return -1;
+    for (long r = 1; r <= count; ++r) {
+        char key[400] = {}, other[400] = {};
+        if (db_goto(r) != r || !db_indexvalue((unsigned)slot, key, sizeof key))
+            return -1;
+        int met = 0;
+        for (BOOL found = db_seek(key); found && !db_eof() && !Failed(); db_skip(1)) {
+            if (!db_indexvalue((unsigned)slot, other, sizeof other) || std::strcmp(key, other) != 0)
+                break;
+            met += (long)db_recno() == r;
+        }
+        if (Failed())
+            return -1;
+        if (met != 1)
+            missed.push_back(r);
+    }
+    std::vector<long> once;
+    for (long r = 1; r <= count; ++r)
+        if (std::count(walked.begin(), walked.end(), r) == 1 &&
+            std::find(missed.begin(), missed.end(), r) == missed.end())
+            once.push_back(r);
+    s_payload = "walked:" + Joined(walked) + " missed:" + Joined(missed);
+    return (long)once.size();
 }
 
 int MemoLock(bool lock)
@@ -180,6 +240,23 @@ long Run(const std::string& verb, const std::string& arg)
         return db_memo_write("NOTE", arg.c_str());
     if (verb == "write")
         return db_write();
+    if (verb == "blank")
+        return db_blank();
+    if (verb == "field") {
+        const size_t space = arg.find(' ');
+        const std::string value = space == std::string::npos ? std::string() : arg.substr(space + 1);
+        return db_replace(arg.substr(0, space).c_str(), value.c_str());
+    }
+    if (verb == "insert")
+        return db_insert() ? (long)db_recno() : 0;
+    if (verb == "delete")
+        return db_delete();
+    if (verb == "order")
+        return db_set_order((int)n);
+    if (verb == "reindex")
+        return db_reindex((unsigned)n);
+    if (verb == "verify")
+        return Verify((int)n);
     if (verb == "close")
         return db_close(3);
     if (verb == "area")
@@ -203,9 +280,12 @@ std::string RunCommand(const std::string& line)
     const std::string verb = line.substr(0, space);
     const std::string arg = space == std::string::npos ? std::string() : line.substr(space + 1);
     g_Job->currentError = 0;
+    s_payload.clear();
     const long result = Run(verb, arg);
     std::ostringstream out;
     out << result << ' ' << g_Job->currentError;
+    if (!s_payload.empty())
+        out << ' ' << s_payload;
     return out.str();
 }
 

@@ -8,8 +8,9 @@
 //   index <n> <path>      db_set_index_to: a real index into slot n (not beside "slot")
 //   indexon <n> <path> <expression>  db_index_on
 //   killat <step> <count> the process ends at once, as a killed station, when the write step
-//                         (record, header, keys, flushed, page, iheader: RecordWrite.h) comes for
-//                         the count-th time
+//                         (record, header, keys, flushed, page, iheader: RecordWrite.h; iwrite: any
+//                         write into an index file, a page, a build's block of pages or a header)
+//                         comes for the count-th time
 //   appendnote <name> <note>  db_blank, NAME := name, NOTE := note (db_memo_write), db_insert:
 //                         a whole row in one append; answers the new record number
 //   pace old|new          the pace of the engine's own lock waits: "old" retries every 100 ms
@@ -25,12 +26,21 @@
 //   replace <text>        reads the current record, NAME := text, db_write
 //   memo <text>           db_memo_write of NOTE on the current record
 //   write                 db_write
+//   blank, insert         db_blank; db_insert (answers the new record number)
+//   field <name> <value>  db_replace of a field of the buffer
+//   delete                db_delete
+//   order <n>, reindex <n>  db_set_order, db_reindex
+//   verify <n>            slot n's order as another program reads it: walked from the first key,
+//                         and every record sought by its stored key; answers the records met once
+//                         by both and the payload "walked:<record numbers> missed:<record numbers>"
+//                         (the records whose seek did not meet them exactly once)
 //   close                 db_close(3)
 //   area <n>              db_select_area
 //   name <text>           db_get_contents of NAME without moving: 1 when it holds text, else 0
 //   record <text>         db_get_record without moving: 1 when its NAME holds text, else 0
 //
-// Each step answers "<result> <error>": the call's result and the error it raised (0: none).
+// Each step answers "<result> <error>": the call's result and the error it raised (0: none), and
+// for verify its payload behind them.
 #pragma once
 
 #include <string>
