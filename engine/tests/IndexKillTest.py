@@ -68,6 +68,16 @@ def station(folder):
     return Station(table_of(folder), indexes_of(folder))
 
 
+def newcomer_reads(what, folder):
+    """A station opens the table and its indexes and reads both orders."""
+    newcomer = Station(table_of(folder))
+    opened = [newcomer.run("index %d %s" % (slot, winpath(path))) for slot, path in indexes_of(folder)]
+    check(what + ": both indexes open", ["1 0", "1 0"], opened)
+    if opened == ["1 0", "1 0"]:
+        verified(what, newcomer, folder)
+    newcomer.close()
+
+
 def day(n):
     return (FIRST_DAY + datetime.timedelta(days=n)).strftime("%Y%m%d")
 
@@ -88,8 +98,8 @@ def append_steps(serial, day_number):
 
 def change_steps(recno, day_number):
     """The row's first and last day move: its order-2 key changes, its record id stays."""
-    return ["goto %d" % recno, "rlock 0", "field D_FIRST_OC " + day(day_number), "field D_LAST_OC " + day(day_number),
-            "write", "unlock 0"]
+    return ["goto %d" % recno, "rlock 0", "read", "field D_FIRST_OC " + day(day_number),
+            "field D_LAST_OC " + day(day_number), "write", "unlock 0"]
 
 
 def key_of(slot, row):
@@ -145,11 +155,14 @@ def oracle(what, folder):
     image = open(table_of(folder), "rb").read()
     check(what + ": dbfread reads every counted record", int.from_bytes(image[4:8], "little"), len(rows))
     for slot, name, _ in INDEXES:
-        entries = walk(os.path.join(folder, name))
+        entries = walk(os.path.join(folder, name)) or []
         check(what + ": Perl walks " + name + " to its end", True, entries is not None)
         expected = sorted((key_of(slot, row), n) for n, row in enumerate(rows, 1))
-        check(what + ": Perl meets every record in " + name + " once, under its key, in order", expected,
-              entries or [])
+        check(what + ": Perl meets every record in " + name + " once, in key order", [n for _, n in expected],
+              [n for _, n in entries])
+        keys = dict((n, key) for key, n in expected)
+        check(what + ": Perl finds every record in " + name + " under the key its fields give", [],
+              [n for key, n in entries if keys.get(n) != key])
 
 
 def make_base(folder, count):
@@ -242,9 +255,7 @@ def ops(root):
             check(case + ": the victim's end", 9, victim.died())
             verified(case + ", the station that had the table open", reader, folder)
             reader.close()
-            newcomer = station(folder)
-            verified(case + ", a station that opens the table", newcomer, folder)
-            newcomer.close()
+            newcomer_reads(case + ", a station that opens the table", folder)
             oracle(case, folder)
             return True
 
@@ -278,16 +289,12 @@ def builds(root):
                          if where == "open" else append_steps(rows + 1, 2 * rows + 2))
                 if play(builder, steps):
                     builder.close()
-                    newcomer = station(folder)
-                    verified(what + ", not killed", newcomer, folder)
-                    newcomer.close()
+                    newcomer_reads(what + ", not killed", folder)
                     reader.close()
                     oracle(what + ", not killed", folder)
                     return False
                 check(case + ": the builder's end", 9, builder.died())
-                newcomer = station(folder)
-                verified(case + ", a station that opens the table", newcomer, folder)
-                newcomer.close()
+                newcomer_reads(case + ", a station that opens the table", folder)
                 verified(case + ", the station that had the table open", reader, folder)
                 reader.close()
                 oracle(case, folder)
@@ -323,12 +330,10 @@ def failures(root):
     victim = station(folder)
     answers = [victim.run(step) for step in change_steps(1, 15)]
     victim.close()
-    check(what + ": the write fails with error 35", "0 35", answers[4])
+    check(what + ": the write fails with error 35", "0 35", answers[5])
     table, index = tickets(folder, "NT1.NTX")
     check(what + ": the index lags its table", True, table != index)
-    newcomer = station(folder)
-    verified(what + ", a station that opens the table", newcomer, folder)
-    newcomer.close()
+    newcomer_reads(what + ", a station that opens the table", folder)
     oracle(what, folder)
 
     # Another program's index of the table, made before its last two rows, whose bytes 297 to 1,023
@@ -347,9 +352,7 @@ def failures(root):
     with open(table_of(folder), "r+b") as f:
         f.seek(12)
         f.write(b"QQ")
-    newcomer = station(folder)
-    verified(what + ", a station that opens the table", newcomer, folder)
-    newcomer.close()
+    newcomer_reads(what + ", a station that opens the table", folder)
     oracle(what, folder)
 
 

@@ -648,3 +648,222 @@ TEST_F(SharedTable, ExclusiveAreaDoesNotLock)
     EXPECT_EQ((unsigned)DB_LOCK_EXCLUSIVE, Current().lockBits) << "every request succeeds without a lock";
     EXPECT_TRUE(db_unlock(0));
 }
+
+// ---- index locks and the write ticket ------------------------------------------------------------
+
+namespace {
+
+// Writes bytes into a file that stations hold open.
+bool Overwrite(const std::string& path, long offset, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    const BOOL ok = SetFilePointer(h, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(h);
+    return ok && n == bytes.size();
+}
+
+unsigned Get16At(const std::string& image, size_t at)
+{
+    return image.size() < at + 2 ? 0x10000u : (unsigned char)image[at] | (unsigned char)image[at + 1] << 8;
+}
+
+// A shared table of ten rows with a real index on NAME that this station built, and a second
+// station with the table open; lock waits run on the clock the waits drive themselves.
+class TicketedIndex : public tabletest::TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        g_Job->exclusive = 0;
+        m_table = File("shared.dbf");
+        m_index = File("NAME.NTX");
+        ASSERT_TRUE(oxtest::WriteFileText(File("shared.dbt"), MemoImage(1)));
+        ASSERT_TRUE(Use("shared.dbf", SharedTableImage(), 0));
+        ASSERT_TRUE(db_index_on(1, "NAME", m_index.c_str(), 0));
+        StartPeer();
+        s_LockClock clock;
+        clock.ticks = FakeTicks;
+        clock.sleep = FakePause;
+        _db_set_lock_clock(&clock);
+        s_now = 1000;
+        s_pauses = 0;
+        s_onPause = nullptr;
+    }
+    void TearDown() override
+    {
+        s_onPause = nullptr;
+        m_peer.reset();
+        _db_set_lock_clock(nullptr);
+        TableTest::TearDown();
+    }
+    void StartPeer()
+    {
+        m_peer = std::make_unique<PeerProcess>();
+        ASSERT_TRUE(m_peer->Started());
+        EXPECT_EQ("1 0", m_peer->Run("use " + m_table));
+    }
+    unsigned TableTicket() const { return Get16At(oxtest::ReadFileText(m_table), 12); }
+    unsigned IndexTicket() const { return Get16At(oxtest::ReadFileText(m_index), 297); }
+    // Another station's write reached the table and not the index (it was killed in between).
+    void Lag() const
+    {
+        const unsigned next = (TableTicket() + 1) & 0xFFFF;
+        ASSERT_TRUE(Overwrite(m_table, 12, std::string{(char)next, (char)(next >> 8)}));
+    }
+    // The index walked in this station: the record numbers in key order.
+    static std::vector<long> Walk()
+    {
+        std::vector<long> walked;
+        for (db_goto(0); !db_eof() && walked.size() <= 10; db_skip(1))
+            walked.push_back((long)db_recno());
+        return walked;
+    }
+
+    std::string m_table, m_index;
+    std::unique_ptr<PeerProcess> m_peer;
+};
+
+const std::vector<long> kNameOrder = {1, 10, 2, 3, 4, 5, 6, 7, 8, 9};
+
+} // namespace
+
+// The open of an index checks its ticket under the header lock: a writer holding that lock ends
+// within a brief wait, and the index that lags is built again before the open returns.
+TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockOfAWrite)
+{
+    ASSERT_TRUE(db_set_index_to(1, nullptr));
+    Lag();
+    EXPECT_EQ("1 0", m_peer->Run("header"));
+    s_onPause = [this](int pause) {
+        if (pause == 10) {
+            EXPECT_EQ("1 0", m_peer->Run("unheader"));
+        }
+    };
+    EXPECT_TRUE(db_set_index_to(1, m_index.c_str()));
+    s_onPause = nullptr;
+    EXPECT_EQ(10, s_pauses) << "waited until the writer let go";
+    EXPECT_EQ(TableTicket(), IndexTicket()) << "built again as it was opened";
+    EXPECT_EQ(kNameOrder, Walk());
+}
+
+// A header lock held longer than the brief wait (another station's file lock, or another area of
+// this process) leaves the check to the first lock of the index: the open neither hangs nor raises
+// an error nor shows the wait's dialog, and the first read builds the index again once the header
+// lock is free.
+TEST_F(TicketedIndex, AnOpenLeavesTheCheckToTheFirstReadWhenTheHeaderLockStaysHeld)
+{
+    ASSERT_TRUE(db_set_index_to(1, nullptr));
+    Lag();
+    EXPECT_EQ("1 0", m_peer->Run("header"));
+    oxtest::CtlLog log;
+    m_error = 0;
+    const DWORD start = s_now;
+    EXPECT_TRUE(db_set_index_to(1, m_index.c_str()));
+    EXPECT_EQ(0u, m_error);
+    EXPECT_GE(s_now - start, 2000u) << "waited for the header lock";
+    EXPECT_LT(s_now - start, 2100u) << "briefly";
+    EXPECT_TRUE(log.Records().empty()) << "no dialog";
+    EXPECT_NE(TableTicket(), IndexTicket()) << "left as it was";
+    EXPECT_EQ("1 0", m_peer->Run("unheader"));
+    EXPECT_TRUE(db_seek("Row 7"));
+    EXPECT_EQ(7u, db_recno());
+    EXPECT_EQ(TableTicket(), IndexTicket()) << "the first read built it again";
+    EXPECT_EQ(kNameOrder, Walk());
+}
+
+// A station that had the index open before another station's write reached the table alone (the
+// writer killed before its index pages) finds at its next read that the index lags its table: a
+// station that may write builds it again, a read-only one refuses to read it (error 35). An index
+// without this engine's mark (written by another program or an earlier build) that a read-only
+// station cannot build is read as it is.
+TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
+{
+    const struct {
+        const char* name;
+        unsigned flags;
+        bool marked;
+        bool found;
+        unsigned error;
+        bool built;
+    } cases[] = {
+        {"a station that may write", 0, true, true, 0, true},
+        {"a read-only station", 0x10, true, false, DBE_INDEX_BAD, false},
+        {"a read-only station, an index without the mark", 0x10, false, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_close(3);
+        ASSERT_TRUE(db_use(m_table.c_str(), c.flags, nullptr, 0));
+        ASSERT_TRUE(db_set_index_to(1, m_index.c_str()));
+        ASSERT_TRUE(db_seek("Row 3"));
+        if (!c.marked) {
+            ASSERT_TRUE(Overwrite(m_index, 299, std::string(4, '\0')));
+        }
+        Lag();
+        m_error = 0;
+        EXPECT_EQ(c.found, db_seek("Row 7") != FALSE);
+        EXPECT_EQ(c.error, m_error);
+        EXPECT_EQ(c.built, TableTicket() == IndexTicket());
+        // The next case begins with an index of this build that holds the table's ticket.
+        db_close(3);
+        ASSERT_TRUE(db_use(m_table.c_str(), 0, nullptr, 0));
+        ASSERT_TRUE(db_index_on(1, "NAME", m_index.c_str(), 0));
+    }
+}
+
+// db_index_on on a file that other stations may hold open builds it where it stands, under its
+// index lock: the file is left as it is while another station holds that lock (also when its header
+// cannot be read, as a station of an earlier build killed between its two header writes left it),
+// and when the lock is never granted the file is not written at all.
+TEST_F(TicketedIndex, AnIndexMadeAgainIsBuiltWhereItStandsUnderItsLock)
+{
+    const struct {
+        const char* name;
+        bool zeroHeader;
+        bool letsGo;
+    } cases[] = {
+        {"readable header, the other station lets go", false, true},
+        {"header of zero bytes, the other station lets go", true, true},
+        {"readable header, the lock never granted", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db_set_index_to(1, nullptr));
+        if (c.zeroHeader) {
+            ASSERT_TRUE(Overwrite(m_index, 0, std::string(1024, '\0')));
+        }
+        StartPeer();
+        EXPECT_EQ("1 0", m_peer->Run("slot 0 " + m_index));
+        EXPECT_EQ("1 0", m_peer->Run("ilock 0"));
+        const std::string before = oxtest::ReadFileText(m_index);
+        oxtest::CtlLog log;
+        if (!c.letsGo)
+            log.SetAbortAfter(1);
+        s_pauses = 0;
+        s_onPause = [&](int pause) {
+            if (pause == 1) {
+                EXPECT_EQ(before, oxtest::ReadFileText(m_index)) << "untouched while the other station holds it";
+            }
+            if (c.letsGo && pause == 30) {
+                EXPECT_EQ("1 0", m_peer->Run("iunlock 0"));
+            }
+        };
+        m_error = 0;
+        EXPECT_EQ(c.letsGo, db_index_on(1, "NAME", m_index.c_str(), 0) != FALSE);
+        s_onPause = nullptr;
+        EXPECT_GT(s_pauses, 1) << "waited for the index lock";
+        if (c.letsGo) {
+            EXPECT_EQ(kNameOrder, Walk());
+            EXPECT_EQ(TableTicket(), IndexTicket());
+        } else {
+            EXPECT_EQ(before, oxtest::ReadFileText(m_index)) << "never written without its lock";
+            EXPECT_EQ("1 0", m_peer->Run("iunlock 0"));
+            ASSERT_TRUE(db_index_on(1, "NAME", m_index.c_str(), 0));
+        }
+    }
+}

@@ -242,6 +242,10 @@ long Run(const std::string& verb, const std::string& arg)
         return db_write();
     if (verb == "blank")
         return db_blank();
+    if (verb == "read") {
+        char record[4096];
+        return db_get_record(record, sizeof record);
+    }
     if (verb == "field") {
         const size_t space = arg.find(' ');
         const std::string value = space == std::string::npos ? std::string() : arg.substr(space + 1);

@@ -27,6 +27,7 @@
 //   memo <text>           db_memo_write of NOTE on the current record
 //   write                 db_write
 //   blank, insert         db_blank; db_insert (answers the new record number)
+//   read                  db_get_record: the current record read (after a lock, before db_replace)
 //   field <name> <value>  db_replace of a field of the buffer
 //   delete                db_delete
 //   order <n>, reindex <n>  db_set_order, db_reindex
