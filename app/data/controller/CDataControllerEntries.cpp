@@ -894,10 +894,9 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
         row.GetAppointment(stored);
         const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
         const long nId = CItemVersion::ParseNumber(strId);
-        if (bNew) {
-            side.pList->AddTail((DWORD)nId);
+        if (bNew)
             strRecordId = strId;
-        } else
+        else
             UnregisterEntry(side, nId);
         // What the filter shows is registered; a script's new to-do is registered whoever it
         // belongs to.
@@ -905,6 +904,9 @@ BOOL CDataController::SaveEntry(EntrySide side, CDataAppointment& record, CStrin
             RegisterEntry(side, stored, strId, strFootprint);
         else
             bShown = RegisterIfAdmitted(side, stored, strId, strFootprint, nWrittenRecNo, bNew);
+        // A new entry is listed when it is shown, as one made through NewEntry is.
+        if (bNew && bShown)
+            side.pList->AddTail((DWORD)nId);
         PauseAfterSave(side, stored);
         NotifyCompanionWindows(FALSE, nId, side.bTodo);
     }

@@ -524,8 +524,8 @@ TEST_F(EntriesTest, SaveWithoutDialog)
     EXPECT_EQ((std::vector<LPARAM>{CDataDocument::hintAppointmentChanged}), m_app.m_document.Hints());
     EXPECT_EQ((std::vector<std::string>{Notice("appointment", nId, 1)}), m_appointments.Summary());
 
-    // New entries: the appointment of another user is written and listed, not registered; the
-    // to-do of another user is registered all the same.
+    // New entries: the appointment of another user is written, neither registered nor listed (as
+    // the next pass leaves it); the to-do of another user is registered and listed all the same.
     const struct {
         bool todo;
         const char* user;
@@ -552,7 +552,7 @@ TEST_F(EntriesTest, SaveWithoutDialog)
         EXPECT_EQ(k.registered, (bool)(k.todo ? c.GetTaskMap() : c.GetAppointmentMap()).Find(nNew));
         CArray<DWORD, DWORD> listed;
         (k.todo ? c.GetTaskList() : c.GetAppointmentList()).GetSnapshot(listed);
-        EXPECT_EQ((DWORD)nNew, listed[listed.GetSize() - 1]) << "listed";
+        EXPECT_EQ(k.registered, listed.GetSize() > 0 && listed[listed.GetSize() - 1] == (DWORD)nNew) << "listed";
         EXPECT_EQ((std::vector<LPARAM>{k.hint}), m_app.m_document.Hints());
     }
 }

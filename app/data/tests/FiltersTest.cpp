@@ -231,7 +231,10 @@ TEST_F(FiltersTest, FilterDialogs)
 TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
 {
     CDataController& c = Start();
-    enum Save { newTodo, editTodo, saveTodo, newAppointment, editAppointment };
+    // saveNew...: a new entry saved through SaveAppointment or SaveTask, without its dialog (as a
+    // script saves one) or with it.
+    enum Save { newTodo, editTodo, saveTodo, newAppointment, editAppointment, saveNewAppointment, saveNewTodoDialog,
+                saveNewAppointmentDialog };
     struct Case {
         const char* name;
         const char* filterUser;
@@ -272,6 +275,16 @@ TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
          true},
         {"changed appointment no longer acknowledged, filter acknowledged", kUser, "", "", "", "N", editAppointment,
          "Quittiert", status(""), kUser, false},
+        {"new appointment saved without its dialog, filter acknowledged", kUser, "", "", "", "N", saveNewAppointment,
+         nullptr, status(""), kUser, false},
+        {"new acknowledged appointment saved without its dialog, filter acknowledged", kUser, "", "", "", "N",
+         saveNewAppointment, nullptr, status("N"), kUser, true},
+        {"new appointment of another user saved without its dialog, filter user", kUser, "", "", "", "",
+         saveNewAppointment, nullptr, status(""), kOtherUser, false},
+        {"new to-do of priority 3 saved through SaveTask's dialog, filter priority 1", kUser, "1", "1", "", "",
+         saveNewTodoDialog, nullptr, prio("3"), kUser, false},
+        {"new appointment saved through SaveAppointment's dialog, filter acknowledged", kUser, "", "", "", "N",
+         saveNewAppointmentDialog, nullptr, status(""), kUser, false},
     };
     int nNew = 0;
     for (const Case& k : cases) {
@@ -279,7 +292,7 @@ TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
         ASSERT_EQ(1, c.SetFilterUser(k.filterUser));
         ASSERT_EQ(1, c.SetTaskFilter(k.prioFrom, k.prioTo, k.todoState, Null(), Null(), *k.todoState != 0));
         ASSERT_EQ(1, c.SetAppointmentFilter(k.status, "", "", Null(), Null(), FALSE));
-        const bool todo = k.save == newTodo || k.save == editTodo || k.save == saveTodo;
+        const bool todo = k.save == newTodo || k.save == editTodo || k.save == saveTodo || k.save == saveNewTodoDialog;
         const std::string subject = k.edited != nullptr ? std::string(k.edited) : "Neu " + std::to_string(++nNew);
         CScriptedDialogs::Step step;
         step.kind = todo ? CScriptedDialogs::todo : CScriptedDialogs::appointment;
@@ -290,7 +303,8 @@ TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
         };
         if (k.edited == nullptr)
             step.users = {k.user};
-        m_app.m_dialogs.Expect(step);
+        if (k.save != saveNewAppointment)
+            m_app.m_dialogs.Expect(step);
         m_app.m_document.m_notices.clear();
         switch (k.save) {
         case newTodo:
@@ -311,6 +325,21 @@ TEST_F(FiltersTest, ASavedEntryIsShownAsTheFilterShowsIt)
             ASSERT_TRUE(c.ReadTask(IdText(Id(subject)).c_str(), record, buffer));
             CString strId = IdText(Id(subject)).c_str();
             ASSERT_TRUE(c.SaveTask(record, strId, FALSE, TRUE));
+            break;
+        }
+        case saveNewAppointment:
+        case saveNewTodoDialog:
+        case saveNewAppointmentDialog: {
+            Entry e{subject};
+            e.user = k.user;
+            e.todo = todo;
+            CDataAppointment record = Record(e);
+            if (k.save == saveNewAppointment)
+                step.editRecord(record);
+            CString strId;
+            ASSERT_TRUE(todo ? c.SaveTask(record, strId, FALSE, TRUE)
+                             : c.SaveAppointment(record, strId, k.save == saveNewAppointment, TRUE));
+            EXPECT_LT(0, atol(strId)) << "the new id comes back";
             break;
         }
         }
