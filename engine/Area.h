@@ -30,8 +30,8 @@ const int32_t DB_EOF_RECNO = 0x7FFFFFFF;
 const int DB_ALIAS_SIZE = 11;
 const int DB_FIELD_NAME_SIZE = 11;
 // The bytes of an index header the engine reads and writes: the 297 bytes of the format and the
-// write ticket behind them (NtxFormat.h).
-const int DB_INDEX_HEADER_SIZE = 299;
+// write ticket with its mark behind them (NtxFormat.h).
+const int DB_INDEX_HEADER_SIZE = 303;
 
 // Lock bits of a work area (lockBits). The pairs 0x01/0x10, 0x02/0x20 and 0x04/0x40 (engine and
 // caller) share one byte range of the table file.
@@ -90,6 +90,8 @@ struct s_Index {
     uint8_t header[DB_INDEX_HEADER_SIZE] = {}; // copy of the file's header
     int ticketOwed = 0;                 // the header's write ticket changed: written back even when
                                         // no page changed
+    int building = 0;                   // a build holds the slot: its index lock takes only the
+                                        // change counter from the file (the build writes the rest)
     int packed = 0;
     s_PackedReader* packedReader = nullptr;
     int phonetic = 0;                   // the key expression begins with "phonetic("

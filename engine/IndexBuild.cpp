@@ -6,18 +6,23 @@
 //    3. the slot's changed pages written and its cache dropped
 //    4. the table's file lock for the engine (waiting)
 //    5. the build turn of the process
-//    6. the slot's index lock (waiting, nested; a failure is noted and the build goes on); then
-//       the header set up: signature 6, counter = remembered + 1, the sizes of the key
+//    6. the slot's index lock (waiting, nested; it takes only the file's change counter, the rest
+//       of the header is the build's). A shared table's index that cannot be locked is not built:
+//       other stations read it. Then the header set up: signature 6, counter = remembered + 1,
+//       the sizes of the key, no ticket mark
 //    7. the key sort started for the record count; every record (deleted and filtered ones too)
 //       read in blocks, made the area's current record, reported to the position callback, its
 //       key added to the sort
-//    8. the tree written bottom-up from the sorted keys (below)
-//    9. the sort ended; on success the header written last: 1,024 zero bytes, then its 299 bytes
-//   10. a pending item left by the tree writer added through the b-tree, the header and the
-//       changed pages written again
+//    8. the header page written (one write: the header, zeros behind it), the index lagging its
+//       table from here on; then the tree written bottom-up from the sorted keys (below)
+//    9. the sort ended; a pending item left by the tree writer added through the b-tree and the
+//       changed pages written
+//   10. last, the header with the table's write ticket and its mark: the index is whole
 //   11. the index lock, the build turn and the file lock given up
-// The header is written only after a successful build, so an interrupted build leaves the old
-// header (and a tree that does not match it). The area stands on the record it stood on before.
+// A station killed on the way, or a build that fails after its first write, leaves the index
+// lagging its table, so that the next station that locks it builds it again. The area stands on
+// the record it stood on before. db_index_on builds a file that exists where it stands, under its
+// index lock (other stations may hold it open), and cuts it behind the tree.
 //
 // Writing the tree: entries come in ascending order (key, then record number); each becomes an
 // item (child 0) added at level 0. Every level has one page being filled:
@@ -452,16 +457,13 @@ bool CollectKeys(s_Area& area, int slot, int32_t count)
     return true;
 }
 
-bool WriteHeader(s_Index& slot, bool wholePage)
+// The header page in one write: the header, zero bytes behind it. A station killed around it
+// leaves the header before it or after it, never a page of zeros.
+bool WriteHeader(s_Index& slot)
 {
-    static const uint8_t kZeros[ntx::kPageSize] = {};
-    bool ok = SeekTo(slot.file, 0);
-    if (ok && wholePage) {
-        ok = _xwrite(slot.file, kZeros, sizeof kZeros) == sizeof kZeros && SeekTo(slot.file, 0);
-        if (ok)
-            _db_write_step(DB_STEP_INDEX_HEADER, SlotNumber(slot));
-    }
-    ok = ok && _xwrite(slot.file, slot.header, DB_INDEX_HEADER_SIZE) == DB_INDEX_HEADER_SIZE;
+    uint8_t page[ntx::kPageSize] = {};
+    std::memcpy(page, slot.header, DB_INDEX_HEADER_SIZE);
+    const bool ok = SeekTo(slot.file, 0) && _xwrite(slot.file, page, sizeof page) == sizeof page;
     if (!ok)
         Fail(DBE_INDEX_WRITE);
     else
@@ -469,9 +471,9 @@ bool WriteHeader(s_Index& slot, bool wholePage)
     return ok;
 }
 
-// Adds the pending item of the tree writer through the b-tree and writes the header and the
-// changed pages again. A duplicate it meets was reported by the tree writer already.
-bool AddPending(s_Area& area, s_Index& slot, const uint8_t* pending)
+// Adds the pending item of the tree writer through the b-tree and writes the changed pages. A
+// duplicate it meets was reported by the tree writer already.
+bool AddPending(s_Index& slot, const uint8_t* pending)
 {
     const unsigned keySize = ntx::KeySize(slot.header);
     char key[DB_KEY_BUFFER];
@@ -479,22 +481,21 @@ bool AddPending(s_Area& area, s_Index& slot, const uint8_t* pending)
     key[keySize] = 0;
     const uint16_t unique = dbf::Get16(slot.header + ntx::kUniqueAt);
     dbf::Put16(slot.header + ntx::kUniqueAt, 0);
-    bool ok = _ntx_add(slot, key, (int32_t)ntx::ItemRecno(pending)) != FALSE;
+    const bool ok = _ntx_add(slot, key, (int32_t)ntx::ItemRecno(pending)) != FALSE;
     dbf::Put16(slot.header + ntx::kUniqueAt, unique);
-    ok = WriteHeader(slot, false) && ok;
-    ok = _ntx_write_pages(slot) && ok;
-    if (area.flush && !area.exclusive)
-        FlushFileBuffers(slot.file);
-    return ok;
+    return ok && _ntx_write_pages(slot);
 }
 
 // The build after the locks are taken (steps 6 to 10). The index takes the table's write ticket
-// (RecordWrite.cpp) when one is given (>= 0): it holds every record the table holds.
+// (RecordWrite.cpp) when one is given (>= 0): it holds every record the table holds. Until then
+// it lags its table: the header page goes first without the ticket's mark, then the tree's pages
+// (and the pending item's), and last the header with the ticket, so that a station killed on the
+// way leaves an index that every station builds again.
 bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, int32_t count, int32_t ticket)
 {
     s_Index& index = area.indexes[slot];
-    // The header as the lock read it, kept for a build that fails before its header is written:
-    // the unlock then has nothing to write back.
+    // The header as the lock read it, kept for a build that fails before it writes: the unlock
+    // then has nothing to write back.
     uint8_t before[DB_INDEX_HEADER_SIZE];
     std::memcpy(before, index.header, sizeof before);
     uint8_t* header = index.header;
@@ -504,8 +505,7 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
     ntx::SetCounter(header, index.changeCounter + 1);
     ntx::SetGeometry(header, keySize, decimals);
     std::memset(header + ntx::kPackedMarkerAt, 0, ntx::kPackedMarkerSize);
-    if (ticket >= 0)
-        ntx::SetTicket(header, (uint32_t)ticket);
+    ntx::ClearTicketMark(header);
 
     if (!_SORTINIT(count, (int)keySize, 4)) {
         std::memcpy(index.header, before, sizeof before);
@@ -514,19 +514,24 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
     const SavedPosition saved{area.recno, area.bof, area.eof};
     uint8_t pending[ntx::kMaxItemSize];
     bool hasPending = false;
-    bool ok = CollectKeys(area, slot, count) && WriteTree(index, count, pending, &hasPending);
-    _SORTDONE();
-    if (ok)
-        ok = WriteHeader(index, true);
-    else
+    bool ok = CollectKeys(area, slot, count);
+    // From the first write on the header in memory is the one in the file.
+    if (!ok)
         std::memcpy(index.header, before, sizeof before);
+    ok = ok && WriteHeader(index) && WriteTree(index, count, pending, &hasPending);
+    _SORTDONE();
     area.recno = saved.recno;
     area.bof = saved.bof;
     area.eof = saved.eof;
     area.bufferValid = 0;
     _ntx_reset(index);
     if (ok && hasPending)
-        ok = AddPending(area, index, pending);
+        ok = AddPending(index, pending);
+    if (ok && ticket >= 0)
+        ntx::SetTicket(header, (uint32_t)ticket);
+    ok = ok && WriteHeader(index);
+    if (ok && area.flush && !area.exclusive)
+        FlushFileBuffers(index.file);
     return ok;
 }
 
@@ -575,16 +580,21 @@ bool CreateIndex(s_Job* job, s_Area& area, int slot, s_Index& record, const char
         return false;
     }
     const DWORD flags = area.exclusive ? DB_FILE_FLAGS_EXCLUSIVE : DB_FILE_FLAGS;
-    record.file = CreateFileA(record.name, GENERIC_READ | GENERIC_WRITE, area.shareMode, nullptr, CREATE_ALWAYS,
-                              flags, nullptr);
+    // A file of that name is built where it stands, under its index lock: other stations may have
+    // it open (made anew it would change under their reads), and its header may be unreadable (a
+    // station of an earlier build killed between its two header writes). The build cuts the file
+    // behind its tree.
+    record.file = CreateFileA(record.name, GENERIC_READ | GENERIC_WRITE, area.shareMode, nullptr, OPEN_ALWAYS, flags,
+                              nullptr);
     if (record.file == INVALID_HANDLE_VALUE) {
         _expr_free(record.keyExpression);
         _db_raise_error(DBE_INDEX_OPEN);
         return false;
     }
-    // The file starts with the header as prepared, so that the index lock of the build can read
+    // A new file starts with the header as prepared, so that the index lock of the build can read
     // one; its signature marks no usable index until the build has written the real header.
-    if (!WriteHeader(record, false)) {
+    LARGE_INTEGER size{};
+    if ((!GetFileSizeEx(record.file, &size) || size.QuadPart < (LONGLONG)ntx::kPageSize) && !WriteHeader(record)) {
         CloseHandle(record.file);
         _expr_free(record.keyExpression);
         return false;
@@ -665,12 +675,17 @@ bool _idx_build(s_Area& area, int slot)
         if (!turn.Held())
             _db_raise_error(DBE_INTERNAL);
         else {
+            // The lock takes the file's change counter alone: the header is the build's.
+            index.building = 1;
             const bool locked = LockIndex(area, slot, TRUE, TRUE) != FALSE;
             if (!locked)
                 DebugPrintf("error locking index %d!!!", slot + 1);
-            ok = BuildLocked(area, slot, (unsigned)width, decimals > 0 ? (unsigned)decimals : 0u, count, ticket);
+            // Other stations may read a shared table's index: it is never written without its lock.
+            if (locked || area.exclusive)
+                ok = BuildLocked(area, slot, (unsigned)width, decimals > 0 ? (unsigned)decimals : 0u, count, ticket);
             if (locked && !UnlockIndex(area, slot, FALSE))
                 ok = false;
+            index.building = 0;
             // The indexes of a packed table are packed as well, once the whole file is written.
             if (ok && area.packed)
                 ok = g_EngineHooks.packIndex && g_EngineHooks.packIndex(area, slot);
@@ -731,16 +746,17 @@ bool _idx_check_ticket(s_Area& area, int slot)
         area.indexes[slot].file == INVALID_HANDLE_VALUE)
         return true;
     // No write of any station is under way while the header lock is held; the index lock reads
-    // the index's header as it stands. One attempt each: an open never waits (its caller may hold
-    // what another area of its own process needs to end a lock), and an index whose check cannot
-    // run now is checked by the next write.
+    // the index's header as it stands. Each lock is waited for briefly: a write of another station
+    // ends within it, while a station that holds the lock for longer (another area of the
+    // caller's own process among them, which may need what the caller holds to end it) leaves
+    // the check to the first lock of the index, which compares the tickets as well.
     clsDatabaseLock header(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
-    if (!header.Lock(FALSE))
+    if (!header.Lock(DB_WAIT_BRIEF))
         return false;
-    if (!LockIndex(area, slot, FALSE, TRUE))
+    if (!LockIndex(area, slot, DB_WAIT_BRIEF, TRUE))
         return false;
     bool ok = _db_refresh_count(area) && _db_write_ticket(area);
-    if (ok && ntx::Ticket(area.indexes[slot].header) != (uint16_t)area.writeTicket)
+    if (ok && !ntx::TicketCurrent(area.indexes[slot].header, (uint32_t)area.writeTicket))
         ok = _idx_rebuild_stale(area, slot);
     if (!UnlockIndex(area, slot, FALSE))
         ok = false;

@@ -3,8 +3,9 @@
 //
 // A build reads every record of the table once (in blocks of about 32 KB), evaluates the key of
 // each (IndexSlots.h: the one key-text routine), sorts the keys with the external key sort
-// (KeySort.h) and writes the b-tree bottom-up in one sequential pass of full pages, then the
-// header. Builds of one process run one after the other.
+// (KeySort.h) and writes the b-tree bottom-up in one sequential pass of full pages, the header
+// page first without the table's write ticket and last with it. Builds of one process run one
+// after the other.
 #pragma once
 
 #include "Area.h"
@@ -22,9 +23,10 @@ bool _idx_rebuild_all(s_Area& area);
 // raised.
 bool _idx_rebuild_stale(s_Area& area, int slot);
 // An index just opened into a slot of a table whose files stay open: under the header lock and
-// the slot's index lock (one attempt each), built again when its ticket is behind the table's.
-// FALSE (the index is left to the next write) when a lock or a read failed; the error stays
-// raised.
+// the slot's index lock (each waited for briefly, DB_WAIT_BRIEF), built again when it lags its
+// table (its ticket is not the table's, or has no mark). FALSE when a lock was not had within the
+// wait (no error raised: the first lock of the index checks it) or a read or the build failed
+// (the error raised).
 bool _idx_check_ticket(s_Area& area, int slot);
 
 // ---- for tests ------------------------------------------------------------------------------

@@ -30,7 +30,9 @@
 //
 // Index locks (one byte at LOCK_START of the index file) nest per slot:
 //
-//   count 0  --LockIndex-->    LockRange, header read; counter moved: cached pages dropped
+//   count 0  --LockIndex-->    LockRange, header read; a shared table's index that lags its
+//                              table (its write ticket) built again under the header lock;
+//                              counter moved: cached pages dropped
 //   count n  --LockIndex-->    count n + 1
 //   count n  --UnlockIndex-->  count n - 1
 //   count 1  --UnlockIndex-->  changed header and pages written, UnlockRange (kept while the
@@ -56,8 +58,12 @@
 #include "DbfFormat.h"
 #include "DebugOutput.h"
 #include "EngineHooks.h"
+#include "Navigation.h"
+#include "NtxFormat.h"
 #include "PathHelpers.h"
 #include "RecordWrite.h"
+#include "TableFile.h"
+#include "clsDatabaseLock.h"
 #include "clsKeepError.h"
 #include "WorkAreas.h"
 #include "clsLockTimes.h"
@@ -186,6 +192,99 @@ void WarnUnbalanced(s_Index& index)
     index.lockCount = 0;
 }
 
+// Reads the slot's header (its index byte held). A build holding the slot takes only the change
+// counter: the header it writes is its own. *moved: the counter is not the one remembered.
+bool ReadIndexHeader(s_Index& index, bool* moved)
+{
+    uint8_t header[DB_INDEX_HEADER_SIZE];
+    LARGE_INTEGER zero{};
+    DWORD read = 0;
+    if (!SetFilePointerEx(index.file, zero, nullptr, FILE_BEGIN) ||
+        !ReadFile(index.file, header, sizeof header, &read, nullptr) || read != sizeof header)
+        return false;
+    if (index.building)
+        std::memcpy(index.header + kIndexCounterAt, header + kIndexCounterAt, 2);
+    else
+        std::memcpy(index.header, header, sizeof header);
+    index.ticketOwed = 0;
+    const uint32_t counter = dbf::Get16(header + kIndexCounterAt);
+    if (counter != index.changeCounter) {
+        index.changeCounter = counter;
+        *moved = true;
+    }
+    return true;
+}
+
+// The first lock of the slot compares the index's ticket with its table's: a shared table that is
+// written with tickets, an index of this engine that no build holds, and not inside a write (which
+// holds the engine's header lock and compares the tickets under it itself).
+bool TicketChecked(const s_Area& area, const s_Index& index)
+{
+    const s_EngineHooks& h = g_EngineHooks;
+    return !area.exclusive && !area.packed && !index.packed && !index.building && index.keyExpression &&
+           !(area.lockBits & DB_LOCK_HEADER) && h.evaluateKey && h.addKey && h.deleteKey && h.rebuildStaleIndex;
+}
+
+// The slot's index (its byte held, its header just read) lags its table: it is built again under
+// the header lock, which keeps every writer out (the index byte every reader). An area that holds
+// no header or file lock takes it, after it let the index byte go, and then the byte again: the
+// order of every writer. *held tells whether the byte is held on return; *moved that the counter
+// moved. FALSE with the error raised.
+bool RebuildLagging(s_Area& area, int slot, bool* held, bool* moved)
+{
+    s_Index& index = area.indexes[slot];
+    clsDatabaseLock header(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
+    if (!(area.lockBits & (DB_LOCK_HEADER | DB_LOCK_CALLER_HEADER | kFileLocks))) {
+        UnlockRange(index.file, LOCK_START, 1);
+        *held = false;
+        if (!header.Lock(TRUE))
+            return false;
+        if (!LockRange(index.file, LOCK_START, 1, DB_WAIT_SHORT, DB_LOCK_KIND_INDEX)) {
+            _db_raise_error(DBE_LOCK);
+            return false;
+        }
+        *held = true;
+        if (!ReadIndexHeader(index, moved)) {
+            _db_raise_error(DBE_INDEX_READ);
+            return false;
+        }
+    }
+    // The count and the ticket as they stand under the header lock (a writer that held it may
+    // have built the index meanwhile).
+    if (!_db_refresh_count(area) || !_db_write_ticket(area))
+        return false;
+    if (ntx::TicketCurrent(index.header, (uint32_t)area.writeTicket))
+        return true;
+    if (!g_EngineHooks.rebuildStaleIndex(area, slot))
+        return false;
+    // The build wrote its header; its counter is the one the file holds.
+    index.changeCounter = ntx::Counter(index.header);
+    *moved = true;
+    return true;
+}
+
+// The index of a slot whose byte is held takes the writes of its table: its ticket is the table's,
+// or it is built again. An index of a read-only table that lags is refused (error 35); one without
+// the engine's mark there is read as it is (it was never written with tickets).
+bool TakeCurrentIndex(s_Area& area, int slot, bool* held, bool* moved)
+{
+    const s_Index& index = area.indexes[slot];
+    uint8_t bytes[2];
+    if (_db_read_at(area, bytes, dbf::kWriteTicket, sizeof bytes) != sizeof bytes) {
+        _db_raise_error(DBE_READ);
+        return false;
+    }
+    if (ntx::TicketCurrent(index.header, dbf::Get16(bytes)))
+        return true;
+    if (area.readOnly) {
+        if (!ntx::TicketMarked(index.header))
+            return true;
+        _db_raise_error(DBE_INDEX_BAD);
+        return false;
+    }
+    return RebuildLagging(area, slot, held, moved);
+}
+
 BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
 {
     if (!_db_index_open(area, slot))
@@ -193,30 +292,28 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
     s_Index& index = area.indexes[slot];
     if (index.lockCount++ > 0)
         return TRUE;
-    if (!LockRange(index.file, LOCK_START, 1, wait ? DB_WAIT_SHORT : FALSE, DB_LOCK_KIND_INDEX)) {
+    if (!LockRange(index.file, LOCK_START, 1, wait == DB_WAIT_BRIEF ? DB_WAIT_BRIEF : wait ? DB_WAIT_SHORT : FALSE,
+                   DB_LOCK_KIND_INDEX)) {
         --index.lockCount;
-        _db_raise_error(DBE_LOCK);
+        if (wait != DB_WAIT_BRIEF)
+            _db_raise_error(DBE_LOCK);
         return FALSE;
     }
-    uint8_t header[DB_INDEX_HEADER_SIZE];
-    LARGE_INTEGER zero{};
-    DWORD read = 0;
-    if (!SetFilePointerEx(index.file, zero, nullptr, FILE_BEGIN) ||
-        !ReadFile(index.file, header, sizeof header, &read, nullptr) || read != sizeof header) {
-        // Nothing of the lock stays behind when the header cannot be read.
-        --index.lockCount;
-        UnlockRange(index.file, LOCK_START, 1);
+    bool held = true, moved = false;
+    bool ok = ReadIndexHeader(index, &moved);
+    if (!ok)
         _db_raise_error(DBE_INDEX_READ);
+    else if (TicketChecked(area, index))
+        ok = TakeCurrentIndex(area, slot, &held, &moved);
+    if (!ok) {
+        // Nothing of the lock stays behind when the index cannot be read.
+        --index.lockCount;
+        if (held)
+            UnlockRange(index.file, LOCK_START, 1);
         return FALSE;
     }
-    std::memcpy(index.header, header, sizeof header);
-    index.ticketOwed = 0;
-    const uint32_t counter = dbf::Get16(header + kIndexCounterAt);
-    if (counter != index.changeCounter) {
-        index.changeCounter = counter;
-        if (g_EngineHooks.indexChanged)
-            g_EngineHooks.indexChanged(area, slot, !nested && slot == area.order);
-    }
+    if (moved && g_EngineHooks.indexChanged)
+        g_EngineHooks.indexChanged(area, slot, !nested && slot == area.order);
     return TRUE;
 }
 
@@ -341,20 +438,23 @@ BOOL WaitForRange(HANDLE file, uint64_t offset, uint64_t length, BOOL wait)
     // Elapsed times are compared, so the wait survives the wrap of the tick counter.
     const DWORD start = Ticks();
     WaitDialog dialog;
-    HANDLE wake = wait == DB_WAIT_SHORT && s_clock.wake && !s_clock.sleep ? clsLockWake::EventFor(file, offset, length)
-                                                                           : nullptr;
+    // A brief wait is a short one that gives up before its dialog could come.
+    const bool brief = wait == DB_WAIT_BRIEF;
+    const bool quick = wait == DB_WAIT_SHORT || brief;
+    const DWORD giveUp = brief && DB_BRIEF_WAIT_MS < s_clock.giveUpMs ? DB_BRIEF_WAIT_MS : s_clock.giveUpMs;
+    HANDLE wake = quick && s_clock.wake && !s_clock.sleep ? clsLockWake::EventFor(file, offset, length) : nullptr;
     for (;;) {
         const DWORD now = Ticks();
         const DWORD elapsed = now - start;
-        if (elapsed >= s_clock.giveUpMs)
+        if (elapsed >= giveUp)
             return FALSE;
         if (wake && elapsed <= s_clock.dialogDelayMs)
             WaitForSingleObject(wake, s_clock.wakeWaitMs < s_clock.retryMs ? s_clock.wakeWaitMs : s_clock.retryMs);
         else
-            Pause(wait == DB_WAIT_SHORT && elapsed <= s_clock.dialogDelayMs ? ShortPause(elapsed) : s_clock.retryMs);
+            Pause(quick && elapsed <= s_clock.dialogDelayMs ? ShortPause(elapsed) : s_clock.retryMs);
         if (TryLock(file, offset, length))
             return TRUE;
-        if (elapsed <= s_clock.dialogDelayMs)
+        if (brief || elapsed <= s_clock.dialogDelayMs)
             continue;
         if (!dialog.Step(now, elapsed))
             return FALSE;
@@ -437,12 +537,13 @@ BOOL LockArea(s_Area& area, int32_t what, BOOL wait, int owner)
             return TRUE;
         // The engine's own header and record locks last one operation: they wait the short way.
         locked = LockRange(area.file, LOCK_START + (uint64_t)what, 1,
-                           wait && owner == DB_OWNER_ENGINE ? DB_WAIT_SHORT : wait);
+                           wait && wait != DB_WAIT_BRIEF && owner == DB_OWNER_ENGINE ? DB_WAIT_SHORT : wait);
         if (locked && what > 0)
             area.lockedRecord = what;
     }
     if (!locked) {
-        _db_raise_error(DBE_LOCK);
+        if (wait != DB_WAIT_BRIEF)
+            _db_raise_error(DBE_LOCK);
         return FALSE;
     }
     area.lockBits |= bit;

@@ -67,6 +67,10 @@ void _db_set_lock_clock(const s_LockClock* clock);
 // has waited, so that the lock goes on soon after its release, and most likely to the station that
 // has waited longest. The ranges and their order are those of every other wait.
 const BOOL DB_WAIT_SHORT = 2;
+// The wait of a lock that may be left for later (the check of an index as it is opened): the
+// short wait for at most DB_BRIEF_WAIT_MS, without the dialog; a failure raises no error.
+const BOOL DB_WAIT_BRIEF = 3;
+const DWORD DB_BRIEF_WAIT_MS = 2000;
 
 // One lock attempt, or with wait the waiting scheme (retries, abort dialog, give-up time). kind
 // (DB_LOCK_KIND_...) names the lock for the process's lock times; -1: found from the range.
@@ -88,9 +92,14 @@ BOOL ReleaseCallerLocks(s_Area& area);
 
 // Locks an index slot (or every open slot with DB_ALL_INDEXES); the locks nest. The first lock
 // of a slot reads the index header; when its change counter moved, the slot's cached pages are
-// dropped (and, unless nested, the controlling order is positioned again). A failure raises
-// error 21 (33 when the header cannot be read). With DB_ALL_INDEXES, lockedSlots (when given)
-// receives the slots this call locked, one bit per slot.
+// dropped (and, unless nested, the controlling order is positioned again). The first lock of a
+// shared table's index also compares its write ticket with the table's (RecordWrite.cpp): an
+// index that lags its table is built again before the lock is granted (under the header lock,
+// which it takes when the area holds none; the index byte is let go while it waits for it), or
+// with a read-only table refused (error 35). It is left to the caller when the area holds the
+// engine's header lock (a write, which compares the tickets itself) or a build holds the slot.
+// A failure raises error 21 (33 when the header cannot be read; a failed build its error). With
+// DB_ALL_INDEXES, lockedSlots (when given) receives the slots this call locked, one bit per slot.
 BOOL LockIndex(s_Area& area, int slot, BOOL wait, BOOL nested, uint64_t* lockedSlots = nullptr);
 // Releases one nesting level (force: all of them); the last one writes a changed header and the
 // slot's changed pages and frees the byte, unless the file lock holds the indexes. Without flush

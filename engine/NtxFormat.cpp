@@ -7,6 +7,17 @@
 namespace ntx {
 
 const char kPackedMarker[kPackedMarkerSize] = "-@!velmar/Qiv!@-";
+const uint8_t kTicketMark[kTicketMarkSize] = {0xC3, 0x5A, 0x96, 0x0F};
+
+void SetTicket(uint8_t* header, uint32_t ticket)
+{
+    dbf::Put16(header + kTicketAt, (uint16_t)ticket);
+    std::memcpy(header + kTicketMarkAt, kTicketMark, kTicketMarkSize);
+}
+
+void ClearTicketMark(uint8_t* header) { std::memset(header + kTicketMarkAt, 0, kTicketMarkSize); }
+
+bool TicketMarked(const uint8_t* header) { return std::memcmp(header + kTicketMarkAt, kTicketMark, kTicketMarkSize) == 0; }
 
 unsigned MaxKeysFor(unsigned keySize)
 {

@@ -8,13 +8,14 @@
 //
 //   offset        size   content
 //   ------------  -----  ------------------------------------------------------------------------
-//   0             1,024  header page: the 299-byte header below, then zero bytes to offset 1,023
+//   0             1,024  header page: the 303-byte header below, then zero bytes to offset 1,023
 //   1,024 x k     1,024  b-tree page or free page (k >= 1)
 //
 // A page is addressed by its file offset; the root, the free list and every child reference are
 // positive multiples of 1,024.
 //
-// Header (the first 299 bytes; the engine reads and writes exactly these):
+// Header (the first 303 bytes; the engine reads and writes exactly these, and the whole header
+// page in one write when it builds the file):
 //
 //   offset  size  meaning
 //   ------  ----  -----------------------------------------------------------------------------
@@ -32,8 +33,11 @@
 //      278     2  unique: non-zero marks a unique index
 //      280    17  packed marker "-@!velmar/Qiv!@-" and its NUL in a packed file; else zeros
 //      297     2  write ticket: the table's write ticket (DBF offset 12) of the last write that
-//                 this index took in whole (its pages written, then this header); 0 in a file
-//                 written without one. Other readers of the format read the first 297 bytes
+//                 this index took in whole (its pages written, then this header)
+//      299     4  ticket mark: the bytes of kTicketMark where this engine wrote the ticket; the
+//                 ticket counts only with its mark (a file another program wrote may hold data of
+//                 its own from offset 297 on). Other readers of the format read the first 297
+//                 bytes, and writers that predate the ticket write them alone
 //
 // Page (1,024 bytes):
 //
@@ -70,7 +74,7 @@
 namespace ntx {
 
 const unsigned kPageSize = 1024;
-const unsigned kHeaderSize = 299;
+const unsigned kHeaderSize = 303;
 const unsigned kMaxKeySize = 330;
 const unsigned kMaxHalf = 511;
 const uint16_t kSignature = 6;
@@ -92,7 +96,10 @@ const unsigned kUniqueAt = 278;
 const unsigned kPackedMarkerAt = 280;
 const unsigned kPackedMarkerSize = 17;
 const unsigned kTicketAt = 297;
+const unsigned kTicketMarkAt = 299;
+const unsigned kTicketMarkSize = 4;
 extern const char kPackedMarker[kPackedMarkerSize];
+extern const uint8_t kTicketMark[kTicketMarkSize];
 
 // Item fields.
 const unsigned kItemChildAt = 0;
@@ -137,7 +144,16 @@ inline uint16_t Signature(const uint8_t* header) { return dbf::Get16(header + kS
 inline uint16_t Counter(const uint8_t* header) { return dbf::Get16(header + kCounterAt); }
 inline void SetCounter(uint8_t* header, uint32_t counter) { dbf::Put16(header + kCounterAt, (uint16_t)counter); }
 inline uint16_t Ticket(const uint8_t* header) { return dbf::Get16(header + kTicketAt); }
-inline void SetTicket(uint8_t* header, uint32_t ticket) { dbf::Put16(header + kTicketAt, (uint16_t)ticket); }
+// The ticket with its mark: this engine's word that the index took every write up to it.
+void SetTicket(uint8_t* header, uint32_t ticket);
+// No mark: the index lags whatever ticket its table holds (a build on its way).
+void ClearTicketMark(uint8_t* header);
+bool TicketMarked(const uint8_t* header);
+// The index took every write of its table up to the table's ticket: marked, and the same ticket.
+inline bool TicketCurrent(const uint8_t* header, uint32_t tableTicket)
+{
+    return TicketMarked(header) && Ticket(header) == (uint16_t)tableTicket;
+}
 inline uint32_t Root(const uint8_t* header) { return dbf::Get32(header + kRootAt); }
 inline void SetRoot(uint8_t* header, uint32_t offset) { dbf::Put32(header + kRootAt, offset); }
 inline uint32_t FreeList(const uint8_t* header) { return dbf::Get32(header + kFreeListAt); }

@@ -18,26 +18,34 @@
 // The write ticket. A write that changes index keys reaches the table file first and the index
 // files when its index locks end; a station killed in between leaves indexes without the write's
 // keys, or with some of its pages only. The table's header keeps a ticket (DbfFormat.h, offset
-// 12) and each index header the ticket of the last write it took in whole (NtxFormat.h, offset
-// 297). A shared write that changes keys (an append to a table with an open index; a db_write
-// whose keys changed), under its header and index locks:
+// 12) and each index header the ticket of the last write it took in whole, with this engine's
+// mark beside it (NtxFormat.h, offsets 297 and 299). A shared write that changes keys (an append
+// to a table with an open index; a db_write whose keys changed), under its header and index locks:
 //   1. reads the ticket with the record count (_db_refresh_count; under a file lock once in it);
 //   2. rebuilds every open index whose ticket is not the table's (RepairStaleIndexes): the write
 //      of a station that died before that index had it, or of a station that did not have the
 //      index open; the rebuilt index takes the table's ticket;
-//   3. takes the next ticket and writes it with the header's date and count, before its record
-//      (db_write) or right after it, in the same write as the count that makes the record count
-//      (db_insert);
+//   3. takes the next ticket and writes it with the header's date and count before any index
+//      page can reach its file: before its key changes (db_write, whose record follows them), or
+//      right after its record, in the same write as the count that makes the record count, before
+//      its keys are added (db_insert);
 //   4. gives each index whose keys it changed (db_write: every open index) the new ticket, which
 //      reaches the index file when the index is written back: its changed pages first, its
 //      header last (WriteIndexBack).
-// An index whose ticket is behind the table's is found by the next write of any station, and by
-// the next station that opens it (_idx_check_ticket). No write of another kind touches the
+// So from the first page a write puts into an index file (a page written back, or one a join of
+// pages writes on its way) until that index's header, the index lags its table; a key change that
+// fails half-way leaves the index without the ticket (an exclusive table, written without
+// tickets, takes one for it: LeaveIndexesLagging). A build writes its index lagging the same way
+// (IndexBuild.cpp). An index that lags is never read: the first lock of each index on a shared
+// table compares the tickets and builds a lagging index again (Locks.cpp), the next write of any
+// station does so under its locks, and so does the open of an index (_idx_check_ticket). An
+// index without the mark (written by another program, or by a build that predates the mark)
+// counts as lagging; a read-only station reads it as it is. No write of another kind touches the
 // ticket, and the lock protocol between stations is the same as without it. An append killed
 // before its count is written leaves the table as before it (its record lies behind the count
 // and is written over by the next append); killed after that, the record is whole and counts,
-// and its keys come with the rebuild. A station that predates the ticket leaves the ticket and
-// the indexes' tickets as they are (it writes 7 bytes of the table's header and 297 of an
+// and its keys come with the rebuild. A station that predates the ticket leaves the ticket, the
+// mark and the indexes' tickets as they are (it writes 7 bytes of the table's header and 297 of an
 // index's), so its writes start no rebuild.
 #include "RecordWrite.h"
 
@@ -161,16 +169,17 @@ bool KeyHooks()
 }
 
 // The key changes of one record write: every open index whose key of the record changed gets
-// the new key instead of the old one. They are made before the record is written, so that a
-// failure leaves the row and every index as they were.
+// the new key instead of the old one. The keys are evaluated first, the indexes changed after
+// (with a ticket, once the table's header carries it), and both before the record is written, so
+// that a failure leaves the row as it was.
 class KeyChanges {
 public:
     KeyChanges(s_Area& area, int32_t recno, int skipSlot) : m_area(area), m_recno(recno), m_skip(skipSlot) {}
 
-    // Visits the open indexes (but the skipped one) in slot order: the old key (of the
-    // before-image) deleted, the new one added. A failure puts back what was changed and answers
-    // false; its error stays the current one.
-    bool Apply()
+    // Evaluates the old key (of the before-image) and the new key of the open indexes (but the
+    // skipped one) in slot order; the indexes whose keys differ are the changes to make. False
+    // when a key cannot be evaluated (its error the current one); nothing is changed.
+    bool Evaluate()
     {
         if (!KeyHooks())
             return true;
@@ -180,17 +189,27 @@ public:
             Change change;
             change.slot = slot;
             if (!SlotKey(m_area, slot, true, change.oldKey) || !SlotKey(m_area, slot, false, change.newKey))
+                return false;
+            if (std::memcmp(change.oldKey, change.newKey, KeySize(m_area.indexes[slot])) != 0)
+                m_changes.push_back(change);
+        }
+        return true;
+    }
+    // Some index's key of the record changes.
+    bool Pending() const { return !m_changes.empty(); }
+    // Makes the changes in slot order: the old key deleted, the new one added. A failure puts back
+    // what was changed and answers false; its error stays the current one.
+    bool Apply()
+    {
+        for (const Change& change : m_changes) {
+            if (!g_EngineHooks.deleteKey(m_area, change.slot, change.oldKey, m_recno))
                 return Undo(), false;
-            if (std::memcmp(change.oldKey, change.newKey, KeySize(m_area.indexes[slot])) == 0)
-                continue;
-            if (!g_EngineHooks.deleteKey(m_area, slot, change.oldKey, m_recno))
-                return Undo(), false;
-            if (!g_EngineHooks.addKey(m_area, slot, change.newKey, m_recno)) {
+            if (!g_EngineHooks.addKey(m_area, change.slot, change.newKey, m_recno)) {
                 clsKeepError keep;
-                g_EngineHooks.addKey(m_area, slot, change.oldKey, m_recno);
+                g_EngineHooks.addKey(m_area, change.slot, change.oldKey, m_recno);
                 return Undo(), false;
             }
-            m_done.push_back(change);
+            ++m_done;
         }
         return true;
     }
@@ -198,19 +217,19 @@ public:
     void Undo()
     {
         clsKeepError keep;
-        for (auto it = m_done.rbegin(); it != m_done.rend(); ++it)
-            if (g_EngineHooks.deleteKey(m_area, it->slot, it->newKey, m_recno))
-                g_EngineHooks.addKey(m_area, it->slot, it->oldKey, m_recno);
-        m_done.clear();
+        for (size_t i = m_done; i-- > 0;) {
+            const Change& change = m_changes[i];
+            if (g_EngineHooks.deleteKey(m_area, change.slot, change.newKey, m_recno))
+                g_EngineHooks.addKey(m_area, change.slot, change.oldKey, m_recno);
+        }
+        m_done = 0;
     }
-    // Some index's key of the record changed.
-    bool Changed() const { return !m_done.empty(); }
     // The controlling index follows the record to its new key.
     void Reposition()
     {
-        for (const Change& change : m_done)
-            if (change.slot == m_area.order && g_EngineHooks.seekKey)
-                g_EngineHooks.seekKey(m_area, change.slot, change.newKey, m_recno);
+        for (size_t i = 0; i < m_done; ++i)
+            if (m_changes[i].slot == m_area.order && g_EngineHooks.seekKey)
+                g_EngineHooks.seekKey(m_area, m_changes[i].slot, m_changes[i].newKey, m_recno);
     }
 
 private:
@@ -222,7 +241,8 @@ private:
     s_Area& m_area;
     int32_t m_recno;
     int m_skip;
-    std::vector<Change> m_done;
+    std::vector<Change> m_changes;
+    size_t m_done = 0;
 };
 
 // ---- the write ticket (see the top of this file) ----
@@ -246,7 +266,7 @@ bool RepairStaleIndexes(s_Area& area, int skipSlot)
     for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot) {
         if (slot == skipSlot || !IndexInUse(area, slot) || area.indexes[slot].packed)
             continue;
-        if (ntx::Ticket(area.indexes[slot].header) == (uint16_t)area.writeTicket)
+        if (ntx::TicketCurrent(area.indexes[slot].header, (uint32_t)area.writeTicket))
             continue;
         if (!g_EngineHooks.rebuildStaleIndex) {
             _db_raise_error(DBE_INDEX_BAD);
@@ -272,21 +292,23 @@ void GiveTicket(s_Area& area, int slot)
 }
 
 // db_insert: every index gets the key of the new record; the first failure ends the visit (its
-// error stays queued). With a ticket, each index that got the key gets the ticket too; those
-// after a failure keep theirs and are rebuilt by the next write.
-void AddKeys(s_Area& area, bool ticketed)
+// error stays queued) and answers false. With a ticket, each index that got the key gets the ticket
+// too; the one that failed and those after it keep theirs and are rebuilt by the next station
+// that locks them.
+bool AddKeys(s_Area& area, bool ticketed)
 {
     if (!KeyHooks())
-        return;
+        return true;
     char key[kKeyBufferSize];
     for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot) {
         if (!IndexInUse(area, slot))
             continue;
         if (!SlotKey(area, slot, false, key) || !g_EngineHooks.addKey(area, slot, key, area.recno))
-            return;
+            return false;
         if (ticketed && !area.indexes[slot].packed)
             GiveTicket(area, slot);
     }
+    return true;
 }
 
 // The change date and, when known, the record count: one write, as they lie side by side; with
@@ -343,20 +365,25 @@ BOOL WriteDeletedMark(s_Area& area, bool deleted)
     return result;
 }
 
+// The header when it changed or takes the ticket (under the header lock when asked).
+bool FlushHeader(s_Area& area, bool underHeaderLock, bool withTicket)
+{
+    if (!area.headerDirty && !withTicket)
+        return true;
+    clsDatabaseLock lock(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
+    if (underHeaderLock && !area.exclusive && !lock.Lock(TRUE))
+        return false;
+    if (!WriteHeader(area, withTicket))
+        return false;
+    _db_write_step(DB_STEP_HEADER, -1);
+    return true;
+}
+
 // The header when it changed (under the header lock when asked; with the ticket when asked),
 // then the buffer when it holds a changed record.
 bool FlushBuffer(s_Area& area, bool underHeaderLock, bool withTicket)
 {
-    bool ok = true;
-    if (area.headerDirty || withTicket) {
-        clsDatabaseLock lock(area, DB_LOCK_HEADER_WHAT, DB_OWNER_ENGINE);
-        if (underHeaderLock && !area.exclusive && !lock.Lock(TRUE))
-            ok = false;
-        else
-            ok = WriteHeader(area, withTicket);
-        if (ok)
-            _db_write_step(DB_STEP_HEADER, -1);
-    }
+    bool ok = FlushHeader(area, underHeaderLock, withTicket);
     if (ok && area.bufferValid && area.changed && area.bufferRecno > 0 && area.bufferRecno != DB_EOF_RECNO) {
         const long written = _db_write_records(area, area.record.get(), area.bufferRecno, (DWORD)area.recordLength);
         if (written != area.recordLength) {
@@ -369,11 +396,37 @@ bool FlushBuffer(s_Area& area, bool underHeaderLock, bool withTicket)
     return ok;
 }
 
+// A key change that failed half-way on a table written without tickets (an exclusive one): the
+// table takes a ticket that no index gets, so that the next station that opens the indexes builds
+// them again rather than reading what the change left of them.
+void LeaveIndexesLagging(s_Area& area)
+{
+    if (!area.exclusive || area.packed || area.readOnly || area.recordCount < 0 || !KeyHooks())
+        return;
+    clsKeepError keep;
+    if (!_db_write_ticket(area))
+        return;
+    NextTicket(area);
+    WriteHeader(area, true);
+}
+
+// The buffer is read again before it is used: a write that changed nothing of the row failed.
+void ForgetBuffer(s_Area& area)
+{
+    area.changed = 0;
+    area.beforeImageValid = 0;
+    area.bufferValid = 0;
+}
+
 // The write of a changed buffer that holds a record, under the write locks (the count just read
-// under them): the key changes (but the skipped slot's), then, with the change date stamped when
-// asked, the header and the record. A failure of the keys writes nothing and leaves the buffer
-// to be read again; a failed record write puts the old keys back. Keys changed on a shared table
-// take a ticket, which every open index gets.
+// under them): the keys evaluated, then, with the change date stamped when asked, on a shared
+// table whose keys change the header with the write's ticket, the key changes (but the skipped
+// slot's), the header (unless written) and the record. Every index page a change writes reaches
+// its file while the table's header carries a ticket that the index does not: a station killed
+// on the way, or a change that fails half-way, leaves the index lagging its table, to be built
+// again by the next station that locks it. A failure of the keys leaves the record as it was and
+// the buffer to be read again; a failed record write puts the old keys back. Every open index
+// gets the ticket of a write that changed keys.
 bool WriteRecord(s_Area& area, bool stamp, int skipSlot)
 {
     const bool keysMayChange = !area.deleteMark && area.beforeImageValid;
@@ -381,19 +434,29 @@ bool WriteRecord(s_Area& area, bool stamp, int skipSlot)
     if (ticketed && !PrepareTicket(area, skipSlot))
         return false;
     KeyChanges keys(area, area.bufferRecno, skipSlot);
-    if (keysMayChange && !keys.Apply()) {
-        area.changed = 0;
-        area.beforeImageValid = 0;
-        area.bufferValid = 0;
+    if (keysMayChange && !keys.Evaluate()) {
+        ForgetBuffer(area);
         return false;
     }
-    const bool withTicket = ticketed && keys.Changed();
-    if (withTicket)
-        NextTicket(area);
-    _db_write_step(DB_STEP_KEYS, -1);
+    const bool withTicket = ticketed && keys.Pending();
     if (stamp)
         _db_stamp_date(area);
-    if (!FlushBuffer(area, false, withTicket)) {
+    if (withTicket) {
+        NextTicket(area);
+        if (!FlushHeader(area, false, true)) {
+            area.changed = 0;
+            area.beforeImageValid = 0;
+            return false;
+        }
+    }
+    if (keysMayChange && !keys.Apply()) {
+        if (!withTicket)
+            LeaveIndexesLagging(area);
+        ForgetBuffer(area);
+        return false;
+    }
+    _db_write_step(DB_STEP_KEYS, -1);
+    if (!FlushBuffer(area, false, false)) {
         keys.Undo();
         area.beforeImageValid = 0;
         if (withTicket)
@@ -555,7 +618,8 @@ extern "C" BOOL DB_CALL db_insert(void)
         NextTicket(*area);
     const bool ok = FlushAppended(*area, ticketed);
     if (ok) {
-        AddKeys(*area, ticketed);
+        if (!AddKeys(*area, ticketed) && !ticketed)
+            LeaveIndexesLagging(*area);
         _db_write_step(DB_STEP_KEYS, -1);
     } else
         area->recordCount = -1;

@@ -16,7 +16,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import oxtest
 from oxtest import check
-from AppendKillTest import Station, make_base, note_of, oracle
+from AppendKillTest import make_base, note_of, oracle, station as table_station
 
 STATIONS = int(os.environ.get("OX_CROWD_STATIONS", "50"))
 ROUNDS = 3
@@ -30,9 +30,9 @@ def main():
         stations = []
         try:
             def start(n):
-                station = Station(folder)
-                station.require("pace %s" % ("old" if n % 2 else "new"))
-                return station
+                writer = table_station(folder)
+                writer.require("pace %s" % ("old" if n % 2 else "new"))
+                return writer
 
             # The stations start side by side: a hundred Wine processes one after the other take long.
             with ThreadPoolExecutor(max_workers=STATIONS) as pool:

@@ -14,14 +14,15 @@ station that locks it builds it again, never reads it as it is:
   without a kill). A reading station opens the table before the victim and reads both orders;
   after the kill it reads them again first (its cached pages and the counter of the index header
   unchanged by the killed station), then a new station opens the table.
-- builds: tables of 3, 6 and 9 rows (each leaves the tree writer a pending key that is added
-  through the b-tree after the bottom-up pass). The indexes are made to lag by a station killed
-  right after the header of its append (the row counted, its keys nowhere); then a station builds
-  them again when it opens them, or inside its next append (it had them open before), and is
-  killed at each of its writes into them. The next station opens the table, then the reading
-  station that held it open through everything reads.
+- open-builds, write-builds: tables of 3, 6 and 9 rows (each leaves the tree writer a pending key
+  that is added through the b-tree after the bottom-up pass). The indexes lag the table as a
+  station killed right after the header of its append leaves them (the row counted, its keys
+  nowhere; the table's bytes put under the stations that hold it open); then a station builds them
+  again when it opens them, or inside its next append (it had them open before), and is killed at
+  each of its writes into them. The next station opens the table, then the reading station that
+  held it open through everything reads.
 - failures: a change whose delete meets an unreadable sibling page fails, and leaves the index
-  lagging its table; and an index written by another program, whose bytes 297-298 hold the
+  lagging its table (shared, and opened exclusively); and an index written by another program, whose bytes 297-298 hold the
   table's ticket by chance but which lacks rows, is built again when a station opens it.
 
 Each station that reads walks each order from its first key and seeks every record by its stored
@@ -29,8 +30,8 @@ key (verify): every record of the table is met once by both. Then python3-dbfrea
 and Perl's XBase::Index walks both index files: every record once, under the key its fields give,
 in key order.
 
-OX_INDEX_KILL_PART=ops, builds or failures runs one part (CTest runs each as a test of its own);
-without it all run."""
+OX_INDEX_KILL_PART=ops, open-builds, write-builds or failures runs one part (CTest runs each as a
+test of its own); without it all run."""
 import datetime
 import os
 import shutil
@@ -264,43 +265,56 @@ def ops(root):
 
 # ---- builds -------------------------------------------------------------------------------------
 
-def builds(root):
+def lagging_table(root, rows):
+    """The bytes of the table of rows - 1 rows after an append of the last row that was killed right
+    after its header: the row counted, the ticket moved on, its keys in no index."""
+    base = os.path.join(root, "base%d" % (rows - 1))
+    if not os.path.isdir(base):
+        make_base(base, rows - 1)
+    folder = os.path.join(root, "lagging%d" % rows)
+    fresh_copy(base, folder)
+    lagger = station(folder)
+    lagger.require("killat header 1")
+    oxtest.require("the append killed after its header", False, play(lagger, append_steps(rows, 2 * rows)))
+    lagger.died()
+    with open(table_of(folder), "rb") as f:
+        return base, f.read()
+
+
+def builds(root, where):
+    """where: "open", a station builds the lagging indexes again as it opens them; "write", one that
+    had them open before builds them inside its next append."""
     for rows in (3, 6, 9):
-        base = os.path.join(root, "base%d" % (rows - 1))
-        if not os.path.isdir(base):
-            make_base(base, rows - 1)
-        for where in ("open", "write"):
-            what = "%d rows built again %s" % (rows, "when opened" if where == "open" else "inside an append")
+        base, lagging = lagging_table(root, rows)
+        what = "%d rows built again %s" % (rows, "when opened" if where == "open" else "inside an append")
 
-            def once(n):
-                case = "%s, killed after index write %d" % (what, n)
-                folder = os.path.join(root, "case")
-                fresh_copy(base, folder)
-                reader = station(folder)
-                verified(case + ", the reader before", reader, folder)
-                builder = station(folder) if where == "write" else Station(table_of(folder))
-                # The last row is counted, its keys reach no index: both lag the table.
-                lagger = station(folder)
-                lagger.require("killat header 1")
-                oxtest.require(case + ": the append killed after its header", False, play(lagger, append_steps(rows, 2 * rows)))
-                lagger.died()
-                builder.require("killat iwrite %d" % n)
-                steps = (["index %d %s" % (slot, winpath(path)) for slot, path in indexes_of(folder)]
-                         if where == "open" else append_steps(rows + 1, 2 * rows + 2))
-                if play(builder, steps):
-                    builder.close()
-                    newcomer_reads(what + ", not killed", folder)
-                    reader.close()
-                    oracle(what + ", not killed", folder)
-                    return False
-                check(case + ": the builder's end", 9, builder.died())
-                newcomer_reads(case + ", a station that opens the table", folder)
-                verified(case + ", the station that had the table open", reader, folder)
+        def once(n):
+            case = "%s, killed after index write %d" % (what, n)
+            folder = os.path.join(root, "case")
+            fresh_copy(base, folder)
+            reader = station(folder)
+            verified(case + ", the reader before", reader, folder)
+            builder = station(folder) if where == "write" else Station(table_of(folder))
+            # The table as the killed append left it, under the stations that hold it open.
+            with open(table_of(folder), "r+b") as f:
+                f.write(lagging)
+            builder.require("killat iwrite %d" % n)
+            steps = (["index %d %s" % (slot, winpath(path)) for slot, path in indexes_of(folder)]
+                     if where == "open" else append_steps(rows + 1, 2 * rows + 2))
+            if play(builder, steps):
+                builder.close()
+                newcomer_reads(what + ", not killed", folder)
                 reader.close()
-                oracle(case, folder)
-                return True
+                oracle(what + ", not killed", folder)
+                return False
+            check(case + ": the builder's end", 9, builder.died())
+            newcomer_reads(case + ", a station that opens the table", folder)
+            verified(case + ", the station that had the table open", reader, folder)
+            reader.close()
+            oracle(case, folder)
+            return True
 
-            dies_at_each_write(what, once)
+        dies_at_each_write(what, once)
 
 
 # ---- failures -----------------------------------------------------------------------------------
@@ -316,25 +330,30 @@ def failures(root):
     base = os.path.join(root, "base7")
     if not os.path.isdir(base):
         make_base(base, 7)
-    # The change of row 1 empties its leaf; the leaf beside it cannot be read.
-    what = "a change whose delete meets an unreadable page"
-    folder = os.path.join(root, "unreadable")
-    fresh_copy(base, folder)
-    path = os.path.join(folder, "NT1.NTX")
-    tree = Ntx(path)
-    left = tree.items(tree.root)[0][0][0]
-    sibling = tree.items(left)[1]
-    with open(path, "r+b") as f:
-        f.seek(sibling)
-        f.write(struct.pack("<H", 0xFFFF))
-    victim = station(folder)
-    answers = [victim.run(step) for step in change_steps(1, 15)]
-    victim.close()
-    check(what + ": the write fails with error 35", "0 35", answers[5])
-    table, index = tickets(folder, "NT1.NTX")
-    check(what + ": the index lags its table", True, table != index)
-    newcomer_reads(what + ", a station that opens the table", folder)
-    oracle(what, folder)
+    # The change of row 1 empties its leaf; the leaf beside it cannot be read. On a shared table, and
+    # on one opened exclusively (written without tickets).
+    for mode in ("use", "exclusive"):
+        what = "a change whose delete meets an unreadable page (%s)" % ("shared" if mode == "use" else "exclusive")
+        folder = os.path.join(root, "unreadable-" + mode)
+        fresh_copy(base, folder)
+        path = os.path.join(folder, "NT1.NTX")
+        tree = Ntx(path)
+        left = tree.items(tree.root)[0][0][0]
+        sibling = tree.items(left)[1]
+        with open(path, "r+b") as f:
+            f.seek(sibling)
+            f.write(struct.pack("<H", 0xFFFF))
+        victim = Station()
+        victim.require("%s %s" % (mode, winpath(table_of(folder))))
+        for slot, index in indexes_of(folder):
+            victim.require("index %d %s" % (slot, winpath(index)))
+        answers = [victim.run(step) for step in change_steps(1, 15)]
+        victim.close()
+        check(what + ": the write fails with error 35", "0 35", answers[5])
+        table, index = tickets(folder, "NT1.NTX")
+        check(what + ": the index lags its table", True, table != index)
+        newcomer_reads(what + ", a station that opens the table", folder)
+        oracle(what, folder)
 
     # Another program's index of the table, made before its last two rows, whose bytes 297 to 1,023
     # hold data of its own: bytes 297-298 equal the table's ticket.
@@ -358,14 +377,16 @@ def failures(root):
 
 def main():
     part = os.environ.get("OX_INDEX_KILL_PART", "")
-    if part not in ("", "ops", "builds", "failures"):
-        print("OX_INDEX_KILL_PART must be ops, builds or failures, not %r" % part)
+    if part not in ("", "ops", "open-builds", "write-builds", "failures"):
+        print("OX_INDEX_KILL_PART must be ops, open-builds, write-builds or failures, not %r" % part)
         return 2
     with tempfile.TemporaryDirectory() as root:
         if part in ("", "ops"):
             ops(root)
-        if part in ("", "builds"):
-            builds(root)
+        if part in ("", "open-builds"):
+            builds(root, "open")
+        if part in ("", "write-builds"):
+            builds(root, "write")
         if part in ("", "failures"):
             failures(root)
     return oxtest.report()

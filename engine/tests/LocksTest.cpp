@@ -752,28 +752,51 @@ TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockOfAWrite)
 }
 
 // A header lock held longer than the brief wait (another station's file lock, or another area of
-// this process) leaves the check to the first lock of the index: the open neither hangs nor raises
-// an error nor shows the wait's dialog, and the first read builds the index again once the header
-// lock is free.
-TEST_F(TicketedIndex, AnOpenLeavesTheCheckToTheFirstReadWhenTheHeaderLockStaysHeld)
+// this process) leaves the open's check to the first lock of the index: the open returns after the
+// brief wait, without an error or the wait's dialog. The first read of an index that lags waits for
+// the header lock (as a read waits for an index lock) and builds the index again before it reads.
+TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockAndTheFirstReadBuildsAnIndexThatLags)
 {
-    ASSERT_TRUE(db_set_index_to(1, nullptr));
-    Lag();
-    EXPECT_EQ("1 0", m_peer->Run("header"));
-    oxtest::CtlLog log;
-    m_error = 0;
-    const DWORD start = s_now;
-    EXPECT_TRUE(db_set_index_to(1, m_index.c_str()));
-    EXPECT_EQ(0u, m_error);
-    EXPECT_GE(s_now - start, 2000u) << "waited for the header lock";
-    EXPECT_LT(s_now - start, 2100u) << "briefly";
-    EXPECT_TRUE(log.Records().empty()) << "no dialog";
-    EXPECT_NE(TableTicket(), IndexTicket()) << "left as it was";
-    EXPECT_EQ("1 0", m_peer->Run("unheader"));
-    EXPECT_TRUE(db_seek("Row 7"));
-    EXPECT_EQ(7u, db_recno());
-    EXPECT_EQ(TableTicket(), IndexTicket()) << "the first read built it again";
-    EXPECT_EQ(kNameOrder, Walk());
+    for (const bool lags : {false, true}) {
+        SCOPED_TRACE(lags ? "an index that lags" : "an index that holds the table's ticket");
+        ASSERT_TRUE(db_set_index_to(1, nullptr));
+        if (lags)
+            Lag();
+        EXPECT_EQ("1 0", m_peer->Run("header"));
+        oxtest::CtlLog log;
+        m_error = 0;
+        DWORD start = s_now;
+        EXPECT_TRUE(db_set_index_to(1, m_index.c_str()));
+        EXPECT_EQ(0u, m_error);
+        EXPECT_GE(s_now - start, 2000u) << "waited for the header lock";
+        EXPECT_LT(s_now - start, 2100u) << "briefly";
+        EXPECT_EQ(!lags, TableTicket() == IndexTicket()) << "left as it was";
+        // The other station lets go three seconds on.
+        start = s_now;
+        bool held = true;
+        s_onPause = [&](int) {
+            if (held && s_now - start >= 3000) {
+                EXPECT_EQ("1 0", m_peer->Run("unheader"));
+                held = false;
+            }
+        };
+        if (!lags) {
+            EXPECT_EQ("1 0", m_peer->Run("unheader"));
+            held = false;
+        }
+        EXPECT_TRUE(db_seek("Row 7     "));
+        s_onPause = nullptr;
+        if (lags) {
+            EXPECT_FALSE(held) << "the first read waited for the header lock";
+        } else {
+            EXPECT_EQ(0u, s_now - start) << "the first read takes no header lock";
+        }
+        EXPECT_EQ(7u, db_recno());
+        EXPECT_EQ(0u, m_error);
+        EXPECT_TRUE(log.Records().empty()) << "no dialog";
+        EXPECT_EQ(TableTicket(), IndexTicket()) << "the first read built it again";
+        EXPECT_EQ(kNameOrder, Walk());
+    }
 }
 
 // A station that had the index open before another station's write reached the table alone (the
@@ -800,13 +823,13 @@ TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
         db_close(3);
         ASSERT_TRUE(db_use(m_table.c_str(), c.flags, nullptr, 0));
         ASSERT_TRUE(db_set_index_to(1, m_index.c_str()));
-        ASSERT_TRUE(db_seek("Row 3"));
+        ASSERT_TRUE(db_seek("Row 3     "));
         if (!c.marked) {
             ASSERT_TRUE(Overwrite(m_index, 299, std::string(4, '\0')));
         }
         Lag();
         m_error = 0;
-        EXPECT_EQ(c.found, db_seek("Row 7") != FALSE);
+        EXPECT_EQ(c.found, db_seek("Row 7     ") != FALSE);
         EXPECT_EQ(c.error, m_error);
         EXPECT_EQ(c.built, TableTicket() == IndexTicket());
         // The next case begins with an index of this build that holds the table's ticket.

@@ -11,6 +11,7 @@
 #include "Area.h"
 #include "EngineHooks.h"
 #include "Job.h"
+#include "NtxFormat.h"
 #include "RecordWrite.h"
 #include "WriteTestKit.h"
 
@@ -335,6 +336,12 @@ void PlugKeyHooks(s_Area& area, const std::function<std::string(const std::strin
         s_keyLog.push_back("seek " + std::to_string(slot) + " " + Key(key) + " " + std::to_string(recno));
         return true;
     };
+    // An index that lags the table (a write failed half-way) is built again by the next write.
+    g_EngineHooks.rebuildStaleIndex = [](s_Area& a, int slot) {
+        s_keyLog.push_back("build " + std::to_string(slot));
+        ntx::SetTicket(a.indexes[slot].header, (uint32_t)a.writeTicket);
+        return true;
+    };
 }
 
 using Log = std::vector<std::string>;
@@ -371,14 +378,18 @@ TEST_F(Writing, IndexesFollowTheKeys)
         {"a failed addition puts the old key back and writes no record",
          [] { return (s_failAdd = 0), db_goto(2) && db_rlock(0) && Contents("NAME") != "" && db_replace("NAME", "Beta") && db_write(); },
          FALSE, 45, {Entry("del", 0, "Row 2", 2), Entry("add", 0, "Beta", 2), Entry("add", 0, "Row 2", 2)}},
-        {"a failed deletion in the second index undoes the first index's change",
+        {"a failed deletion in the second index undoes the first index's change; the failed write left both "
+         "indexes lagging the table, so the next write builds them first",
          [] { return (s_failDelete = 2), db_goto(3) && db_rlock(0) && Contents("NAME") != "" && db_replace("NAME", "Gamma") && db_write(); },
          FALSE, 46,
-         {Entry("del", 0, "Row 3", 3), Entry("add", 0, "Gamma", 3), Entry("del", 2, "Row 3", 3), Entry("del", 0, "Gamma", 3),
-          Entry("add", 0, "Row 3", 3)}},
+         {"build 0", "build 2", Entry("del", 0, "Row 3", 3), Entry("add", 0, "Gamma", 3), Entry("del", 2, "Row 3", 3),
+          Entry("del", 0, "Gamma", 3), Entry("add", 0, "Row 3", 3)}},
         {"a failed addition ends the visit; the append stays done",
          [] { return (s_failAdd = 0), db_blank() && db_replace("NAME", "Sieben") && db_insert(); }, TRUE, 45,
-         {Entry("add", 0, "Sieben", 7)}},
+         {"build 0", "build 2", Entry("add", 0, "Sieben", 7)}},
+        {"the index whose key the append could not add lags the table: the next write builds it",
+         [] { return db_blank() && db_replace("NAME", "Acht") && db_insert(); }, TRUE, 0,
+         {"build 0", "build 2", Entry("add", 0, "Acht", 8), Entry("add", 2, "Acht", 8)}},
     };
     LockRecord(1);
     for (const auto& c : cases) {
@@ -393,7 +404,7 @@ TEST_F(Writing, IndexesFollowTheKeys)
     }
     EXPECT_EQ(Row("Row 2", "    1.00"), StoredRecord(Image(), 2)) << "a failed write leaves the row as it was";
     EXPECT_EQ(Row("Row 3", "    1.00"), StoredRecord(Image(), 3));
-    EXPECT_EQ(7u, Get32(Image(), 4));
+    EXPECT_EQ(8u, Get32(Image(), 4));
 }
 
 // ---- emptying a table ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "WriteTestKit.h"
 
 #include "Job.h"
+#include "NtxFormat.h"
 #include "WriteCommands.h"
 
 namespace writetest {
@@ -26,6 +27,7 @@ std::string IndexImage(unsigned counter, unsigned keySize)
     Put32(image, 4, 1024);
     Put16(image, 12, keySize + 8);
     Put16(image, 14, keySize);
+    ntx::SetTicket((uint8_t*)&image[0], 0);
     return image;
 }
 

@@ -18,7 +18,8 @@ namespace writetest {
 // A DBT file of the engine's layout: the 24-byte header in a 512-byte block 0 (next free block,
 // block size 512), followed by the given blocks.
 std::string MemoImage(unsigned nextFree, const std::string& blocks = std::string());
-// The first 1,024 bytes of an index file: signature 6, change counter, key size.
+// The first 1,024 bytes of an index file: signature 6, change counter, key size, and the write
+// ticket 0 with this engine's mark (an index that took every write of a table of ticket 0).
 std::string IndexImage(unsigned counter, unsigned keySize);
 
 // The ten records of the shared table: NAME C 10 ("Row 1" ...), NOTE M.
