@@ -193,8 +193,12 @@ void WarnUnbalanced(s_Index& index)
 }
 
 // Reads the slot's header (its index byte held). A build holding the slot takes only the change
-// counter: the header it writes is its own. *moved: the counter is not the one remembered.
-bool ReadIndexHeader(s_Index& index, bool* moved)
+// counter: the header it writes is its own. So does a slot whose file holds no usable header (a
+// station of an earlier build killed between its two header writes leaves zero bytes there): the
+// slot keeps the header it has, without the ticket's mark, so that the index lags its table and
+// is built again with the slot's own key. *moved: the counter is not the one remembered;
+// *unusable: the file's header is not usable (for a slot that has a key and no build).
+bool ReadIndexHeader(s_Index& index, bool* moved, bool* unusable)
 {
     uint8_t header[DB_INDEX_HEADER_SIZE];
     LARGE_INTEGER zero{};
@@ -202,9 +206,12 @@ bool ReadIndexHeader(s_Index& index, bool* moved)
     if (!SetFilePointerEx(index.file, zero, nullptr, FILE_BEGIN) ||
         !ReadFile(index.file, header, sizeof header, &read, nullptr) || read != sizeof header)
         return false;
-    if (index.building)
+    *unusable = !index.building && index.keyExpression && _ntx_check_header(header) != 0;
+    if (index.building || *unusable) {
         std::memcpy(index.header + kIndexCounterAt, header + kIndexCounterAt, 2);
-    else
+        if (*unusable)
+            ntx::ClearTicketMark(index.header);
+    } else
         std::memcpy(index.header, header, sizeof header);
     index.ticketOwed = 0;
     const uint32_t counter = dbf::Get16(header + kIndexCounterAt);
@@ -244,7 +251,8 @@ bool RebuildLagging(s_Area& area, int slot, bool* held, bool* moved)
             return false;
         }
         *held = true;
-        if (!ReadIndexHeader(index, moved)) {
+        bool unusable = false;
+        if (!ReadIndexHeader(index, moved, &unusable)) {
             _db_raise_error(DBE_INDEX_READ);
             return false;
         }
@@ -299,12 +307,17 @@ BOOL LockOneIndex(s_Area& area, int slot, BOOL wait, BOOL nested)
             _db_raise_error(DBE_LOCK);
         return FALSE;
     }
-    bool held = true, moved = false;
-    bool ok = ReadIndexHeader(index, &moved);
+    bool held = true, moved = false, unusable = false;
+    bool ok = ReadIndexHeader(index, &moved, &unusable);
     if (!ok)
         _db_raise_error(DBE_INDEX_READ);
-    else if (TicketChecked(area, index))
+    else if (TicketChecked(area, index) && !(unusable && area.readOnly))
         ok = TakeCurrentIndex(area, slot, &held, &moved);
+    else if (unusable && !((area.lockBits & DB_LOCK_HEADER) && !area.readOnly && index.keyExpression)) {
+        // Only a build may follow (a write's or an open's, which hold the header lock).
+        _db_raise_error(DBE_INDEX_BAD);
+        ok = false;
+    }
     if (!ok) {
         // Nothing of the lock stays behind when the index cannot be read.
         --index.lockCount;

@@ -803,20 +803,25 @@ TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockAndTheFirstReadBuildsAnI
 // writer killed before its index pages) finds at its next read that the index lags its table: a
 // station that may write builds it again, a read-only one refuses to read it (error 35). An index
 // without this engine's mark (written by another program or an earlier build) that a read-only
-// station cannot build is read as it is.
+// station cannot build is read as it is. A header of zero bytes (a station of an earlier build
+// killed between its two header writes) is built again with the key the station opened, under the
+// index's lock, so that any station opens the index afterwards.
 TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
 {
+    enum Damage { lags, lagsUnmarked, zeroHeader };
     const struct {
         const char* name;
         unsigned flags;
-        bool marked;
+        Damage damage;
         bool found;
         unsigned error;
         bool built;
     } cases[] = {
-        {"a station that may write", 0, true, true, 0, true},
-        {"a read-only station", 0x10, true, false, DBE_INDEX_BAD, false},
-        {"a read-only station, an index without the mark", 0x10, false, true, 0, false},
+        {"a station that may write", 0, lags, true, 0, true},
+        {"a read-only station", 0x10, lags, false, DBE_INDEX_BAD, false},
+        {"a read-only station, an index without the mark", 0x10, lagsUnmarked, true, 0, false},
+        {"a station that may write, a header of zero bytes", 0, zeroHeader, true, 0, true},
+        {"a read-only station, a header of zero bytes", 0x10, zeroHeader, false, DBE_INDEX_BAD, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -824,14 +829,24 @@ TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
         ASSERT_TRUE(db_use(m_table.c_str(), c.flags, nullptr, 0));
         ASSERT_TRUE(db_set_index_to(1, m_index.c_str()));
         ASSERT_TRUE(db_seek("Row 3     "));
-        if (!c.marked) {
-            ASSERT_TRUE(Overwrite(m_index, 299, std::string(4, '\0')));
+        if (c.damage == zeroHeader) {
+            ASSERT_TRUE(Overwrite(m_index, 0, std::string(1024, '\0')));
+        } else {
+            if (c.damage == lagsUnmarked) {
+                ASSERT_TRUE(Overwrite(m_index, 299, std::string(4, '\0')));
+            }
+            Lag();
         }
-        Lag();
         m_error = 0;
         EXPECT_EQ(c.found, db_seek("Row 7     ") != FALSE);
         EXPECT_EQ(c.error, m_error);
         EXPECT_EQ(c.built, TableTicket() == IndexTicket());
+        if (c.built) {
+            EXPECT_EQ(kNameOrder, Walk());
+            EXPECT_EQ("1 0", m_peer->Run("index 1 " + m_index)) << "another station opens it";
+            EXPECT_EQ("1 0", m_peer->Run("close"));
+            EXPECT_EQ("1 0", m_peer->Run("use " + m_table));
+        }
         // The next case begins with an index of this build that holds the table's ticket.
         db_close(3);
         ASSERT_TRUE(db_use(m_table.c_str(), 0, nullptr, 0));
