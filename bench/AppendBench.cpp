@@ -3,11 +3,13 @@
 // lock, the write ticket and the flushes of every append. The database library is loaded from a
 // folder given on the command line (LoadLibraryEx with the folder's own imports), so that
 // bench/bench_append.py runs the same program on this build's vlDB07.dll and on another build's
-// in turn and prints the two side by side.
+// in turn and prints the two side by side. Then every row is sought once by its name, in scattered
+// order, on the same shared table (an index lock around each seek, as a reading station takes it).
 //
 //   bench_append <folder of vlDB07.dll> <rows> [flush]
 // prints "append <microseconds per append> <rows>" for a shared table whose files are flushed
-// after each write (the default) or, with "noflush", opened with option 0x4000.
+// after each write (the default) or, with "noflush", opened with option 0x4000, and
+// "seek <microseconds per seek> <rows>".
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +39,8 @@ struct Engine {
     decltype(&db_insert) insert;
     decltype(&db_error) error;
     decltype(&db_set_exclusive) setExclusive;
+    decltype(&db_set_order) setOrder;
+    decltype(&db_seek) seek;
 
     bool Bind(HMODULE library)
     {
@@ -59,6 +63,8 @@ struct Engine {
         bind(insert, "db_insert");
         bind(error, "db_error");
         bind(setExclusive, "db_set_exclusive");
+        bind(setOrder, "db_set_order");
+        bind(seek, "db_seek");
         return ok;
     }
 };
@@ -128,8 +134,23 @@ int main(int argc, char** argv)
         }
     }
     const double seconds = BenchNow() - start;
+    // Every row sought once by its name, in an order that has nothing to do with the appends'.
+    if (!db.setOrder(1)) {
+        std::printf("could not choose the name order (error %u)\n", db.error());
+        return 1;
+    }
+    const double seekStart = BenchNow();
+    for (long i = 0; i < rows; ++i) {
+        std::snprintf(name, sizeof name, "Zeile %08ld", (((i * 4099) % rows) * 7919) % 100000000);
+        if (!db.seek(name)) {
+            std::printf("seek %ld failed (error %u)\n", i, db.error());
+            return 1;
+        }
+    }
+    const double seekSeconds = BenchNow() - seekStart;
     db.close(3);
     Remove(folder);
     std::printf("append %.1f %ld\n", seconds * 1e6 / rows, rows);
+    std::printf("seek %.1f %ld\n", seekSeconds * 1e6 / rows, rows);
     return 0;
 }

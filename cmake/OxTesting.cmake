@@ -16,7 +16,7 @@
 #   allocator only (see below).
 #
 # ox_add_script_test(<name> SCRIPT <file> [DEPENDS <targets...>] [TIMEOUT <s>] [LABELS <l...>]
-#                    [RESOURCE_LOCK <r...>] [ENV <VAR=value...>])
+#                    [RESOURCE_LOCK <r...>] [ENV <VAR=value...>] [ONE_ALLOCATOR])
 #   A Linux-side driver (Python or shell) that starts Windows programs under Wine and checks
 #   their output with independent readers. It receives OX_BIN (the folder of the Windows
 #   programs) and OX_WINE (the emulator command line, words separated by ';'), and
@@ -25,7 +25,9 @@
 #   Their output is unbuffered: a driver stopped at its time limit still shows how far it came.
 #   ENV: more variables (later entries win), e.g. "OX_TEST_CLOCK=2030-03-13 10:15:00": a walk whose
 #   steps depend on the day (its week, its month) runs on that day, whatever day the run is on
-#   (tests/wine_start.py).
+#   (tests/wine_start.py). ONE_ALLOCATOR: a driver whose stations judge what they leave in the
+#   files (kills between processes) runs under the ordinary allocator only; the allocator kinds
+#   run the same engine code in the engine's own tests.
 #
 # ox_split_test(<name> PART <suffix> <gtest filter> <timeout> [PART ...] REST <timeout>)
 #   Runs the GoogleTest program of the test <name> (ox_add_test, with its runs under the allocator
@@ -283,7 +285,7 @@ function(ox_split_test name)
 endfunction()
 
 function(ox_add_script_test name)
-  cmake_parse_arguments(T "SERIAL" "SCRIPT;TIMEOUT" "DEPENDS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;ONE_ALLOCATOR" "SCRIPT;TIMEOUT" "DEPENDS;LABELS;RESOURCE_LOCK;ENV" ${ARGN})
   get_filename_component(script ${T_SCRIPT} ABSOLUTE)
   if(script MATCHES "\\.py$")
     set(cmd /usr/bin/python3 ${script})
@@ -310,7 +312,7 @@ function(ox_add_script_test name)
     add_custom_target(${name}_deps ALL DEPENDS ${T_DEPENDS})
   endif()
   _ox_allocator_suite(kinds)
-  if(kinds)
+  if(kinds AND NOT T_ONE_ALLOCATOR)
     foreach(kind IN LISTS OX_ALLOCATOR_KINDS)
       _ox_allocator_emulator(${kind} emulator)
       string(REPLACE ";" "\\;" emulator "${emulator}")
