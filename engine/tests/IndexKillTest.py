@@ -198,6 +198,17 @@ def play(victim, steps):
     return True
 
 
+def kill_case(what, n, base, root):
+    """A fresh copy of the base for the case of a kill after index write n, and a reading station
+    that holds the table open from before the kill (its reads checked): (case name, folder, reader)."""
+    case = "%s, killed after index write %d" % (what, n)
+    folder = os.path.join(root, "case")
+    fresh_copy(base, folder)
+    reader = station(folder)
+    verified(case + ", the reader before", reader, folder)
+    return case, folder, reader
+
+
 def dies_at_each_write(what, run_once):
     """run_once(n) plays the case with the victim killed at its n-th index write and judges it;
     it answers False once the victim lived through its steps. At least one kill is wanted."""
@@ -242,11 +253,7 @@ def ops(root):
         premise(what, base, root, steps, expected)
 
         def once(n):
-            case = "%s, killed after index write %d" % (what, n)
-            folder = os.path.join(root, "case")
-            fresh_copy(base, folder)
-            reader = station(folder)
-            verified(case + ", the reader before", reader, folder)
+            case, folder, reader = kill_case(what, n, base, root)
             victim = station(folder)
             victim.require("killat iwrite %d" % n)
             if play(victim, steps):
@@ -289,11 +296,7 @@ def builds(root, where):
         what = "%d rows built again %s" % (rows, "when opened" if where == "open" else "inside an append")
 
         def once(n):
-            case = "%s, killed after index write %d" % (what, n)
-            folder = os.path.join(root, "case")
-            fresh_copy(base, folder)
-            reader = station(folder)
-            verified(case + ", the reader before", reader, folder)
+            case, folder, reader = kill_case(what, n, base, root)
             builder = station(folder) if where == "write" else Station(table_of(folder))
             # The table as the killed append left it, under the stations that hold it open.
             with open(table_of(folder), "r+b") as f:
