@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     }
     const double seekStart = BenchNow();
     for (long i = 0; i < rows; ++i) {
-        std::snprintf(name, sizeof name, "Zeile %08ld", (((i * 4099) % rows) * 7919) % 100000000);
+        // The whole key, blanks to the field's width: a prefix is no match while exact is set.
+        std::snprintf(name, sizeof name, "Zeile %08ld      ", (((i * 4099) % rows) * 7919) % 100000000);
         if (!db.seek(name)) {
             std::printf("seek %ld failed (error %u)\n", i, db.error());
             return 1;
