@@ -22,6 +22,10 @@ ROWS = int(os.environ.get("OX_APPEND_ROWS", "2000"))
 
 
 def winpath(path):
+    """A folder of this machine as Windows names it; a Windows path (tools/bench.sh makes
+    OX_BENCH_BASE one) as it is."""
+    if len(path) > 1 and path[1] == ":":
+        return path
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
