@@ -22,8 +22,9 @@ station that locks it builds it again, never reads it as it is:
   each of its writes into them. The next station opens the table, then the reading station that
   held it open through everything reads.
 - failures: a change whose delete meets an unreadable sibling page fails, and leaves the index
-  lagging its table (shared, and opened exclusively); and an index written by another program, whose bytes 297-298 hold the
-  table's ticket by chance but which lacks rows, is built again when a station opens it.
+  lagging its table (shared, and opened exclusively); and an index written by another program,
+  whose bytes 297-298 hold the table's ticket by chance but which lacks rows, is built again when
+  a station opens it.
 
 Each station that reads walks each order from its first key and seeks every record by its stored
 key (verify): every record of the table is met once by both. Then python3-dbfread reads the table
