@@ -515,10 +515,12 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
     uint8_t pending[ntx::kMaxItemSize];
     bool hasPending = false;
     bool ok = CollectKeys(area, slot, count);
-    // From the first write on the header in memory is the one in the file.
-    if (!ok)
+    // From the first write on the header in memory is the one in the file; a build that could not
+    // write its first header leaves the file's header as it was.
+    const bool begun = ok && WriteHeader(index);
+    if (!begun)
         std::memcpy(index.header, before, sizeof before);
-    ok = ok && WriteHeader(index) && WriteTree(index, count, pending, &hasPending);
+    ok = begun && WriteTree(index, count, pending, &hasPending);
     _SORTDONE();
     area.recno = saved.recno;
     area.bof = saved.bof;

@@ -87,10 +87,13 @@ TEST_F(IndexBuild, WritesTheSortedKeysAsAFullTree)
         SCOPED_TRACE("rows: " + std::to_string(c.count));
         const std::vector<Row> rows = Rows(c.count);
         ASSERT_TRUE(Open(rows));
-        ASSERT_TRUE(db_index_on(1, "name", File("name").c_str(), 0));
+        // (a file of its own: a build over an existing file goes on counting its changes)
+        const std::string name = "N" + std::to_string(c.count);
+        ASSERT_TRUE(db_index_on(1, "name", File(name).c_str(), 0));
         EXPECT_EQ(std::vector<unsigned>{}, TakeErrors());
         ASSERT_TRUE(db_close(3));
-        const std::string image = Image("NAME.NTX");
+        const std::string image = Image(name + ".NTX");
+        const std::string table = Image("table.dbf");
         const ntxtest::Scan scan = ntxtest::ScanIndex(image);
         EXPECT_EQ("", scan.error);
         EXPECT_EQ(Expected(rows, NameKey), scan.entries);
@@ -106,7 +109,9 @@ TEST_F(IndexBuild, WritesTheSortedKeysAsAFullTree)
         EXPECT_EQ(25u, Get16(image, 20));
         EXPECT_EQ(std::string("NAME\0", 5), image.substr(22, 5)) << "the expression in upper case";
         EXPECT_EQ(std::string(17, '\0'), image.substr(280, 17)) << "no packed marker";
-        EXPECT_EQ(std::string(1024 - 297, '\0'), image.substr(297, 1024 - 297)) << "the header page's rest";
+        EXPECT_EQ(table.substr(12, 2), image.substr(297, 2)) << "the table's write ticket";
+        EXPECT_TRUE(ntx::TicketMarked((const uint8_t*)image.data())) << "marked as this engine's ticket";
+        EXPECT_EQ(std::string(1024 - 303, '\0'), image.substr(303, 1024 - 303)) << "the header page's rest";
         if (c.count == 0) {
             EXPECT_EQ(2048u, image.size());
             EXPECT_EQ(1024u, Get32(image, 4)) << "the empty leaf is the root";
@@ -443,7 +448,7 @@ TEST_F(IndexBuild, AFailedWriteLeavesTheRowAndEveryIndexAsTheyWere)
         db_set_exclusive(1);
         ASSERT_TRUE(db_set_index_to(1, File("name").c_str()));
         ASSERT_TRUE(db_set_index_to(2, File("born").c_str()));
-        const std::string table = TableImage(changed);
+        std::string table = TableImage(changed);
         TakeErrors();
 
         ASSERT_EQ(recno, db_goto(recno));
@@ -457,9 +462,23 @@ TEST_F(IndexBuild, AFailedWriteLeavesTheRowAndEveryIndexAsTheyWere)
         ASSERT_TRUE(db_unlock(0));
         ASSERT_TRUE(db_close(3));
         EXPECT_EQ(std::vector<unsigned>{}, TakeErrors()) << "nothing is left to write at the close";
-        EXPECT_EQ(table, Image("table.dbf")) << "the row stays as it was";
+        // The header took the write's date and ticket before any key changed; the rest of the
+        // file is as it was.
+        std::string after = Image("table.dbf");
+        ASSERT_EQ(table.size(), after.size());
+        const unsigned ticket = (unsigned char)after[12] | (unsigned char)after[13] << 8;
+        for (std::string* image : {&after, &table})
+            for (size_t at : {1, 2, 3, 12, 13})
+                (*image)[at] = '\0';
+        EXPECT_EQ(table, after) << "the row stays as it was";
         EXPECT_EQ(Expected(rows, NameKey), ScanFile("NAME.NTX").entries) << "the name index keeps the old key";
         EXPECT_EQ(Expected(rows, BornKey), ScanFile("BORN.NTX").entries);
+        // Both indexes lag the table, so the next station builds them again from the rows.
+        for (const char* index : {"NAME.NTX", "BORN.NTX"}) {
+            const std::string header = Image(index);
+            ASSERT_GE(header.size(), 299u) << index;
+            EXPECT_NE(ticket, ntx::Ticket((const uint8_t*)header.data())) << index << " lags its table";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "CtlLog.h"
 #include "EngineHooks.h"
 #include "Job.h"
+#include "NtxFormat.h"
 #include "PackLibrary.h"
 #include "PackedFiles.h"
 #include "PackedReader.h"
@@ -519,12 +520,21 @@ TEST_F(Packed, FailedWriteWhilePackingLeavesTheIndexAsBuilt)
         s_failingPart = part;
         _pk_set_index_write_probe(&FailOnePart);
         m_error = 0;
-        const BOOL built = db_index_on(1, "NAME", File("gepackt.ntx").c_str(), 0);
+        // (a file of its own: a build over an existing file goes on counting its changes)
+        const std::string name = "gepackt" + std::to_string(part) + ".ntx";
+        const BOOL built = db_index_on(1, "NAME", File(name).c_str(), 0);
         _pk_set_index_write_probe(nullptr);
         EXPECT_FALSE(built);
         EXPECT_EQ(34u, m_error);
         db_close(3);
-        EXPECT_EQ(reference, oxtest::ReadFileText(File("gepackt.ntx"))) << "the index as the build wrote it";
+        // The pages as the build wrote them; the header without the ticket's mark, so the index
+        // lags its table and the next station builds it again.
+        const std::string index = oxtest::ReadFileText(File(name));
+        ASSERT_EQ(reference.size(), index.size());
+        EXPECT_FALSE(ntx::TicketMarked((const uint8_t*)index.data())) << "the failed build's index lags";
+        const size_t behindMark = ntx::kTicketMarkAt + ntx::kTicketMarkSize;
+        EXPECT_EQ(reference.substr(0, ntx::kTicketAt), index.substr(0, ntx::kTicketAt)) << "the header as built";
+        EXPECT_EQ(reference.substr(behindMark), index.substr(behindMark)) << "the index as the build wrote it";
         EXPECT_EQ(std::vector<std::string>{}, TemporaryFilesIn(m_dir->Path()));
     }
 
