@@ -107,10 +107,6 @@ const char* TodoStatus(const CString& strState)
     return "NEEDS-ACTION";
 }
 
-} // namespace
-
-namespace {
-
 // The UID made of the data directory's id and the entry's record id.
 std::string RecordUid(const CDataAppointment& entry, const std::string& strDirectoryId)
 {

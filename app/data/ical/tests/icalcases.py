@@ -3,8 +3,9 @@ tests that import them and OX's own file of them again: a weekly rule with an EX
 moved occurrence (RECURRENCE-ID), an hourly one, a monthly one of two weekdays, a New York weekly
 rule across the weeks in which New York has changed its clocks and Berlin not yet, an event over
 three days, a weekly one over two days; beside them an all-day event over four days (a daily
-series), a weekly series OX holds whole and an event whose end lies before its start. The days follow a first day (a Monday) and the Monday
-of a March's first week; python3-icalendar reads the files, python3-dateutil gives the times."""
+series), a weekly series OX holds whole and an event whose end lies before its start. The days
+follow a first day (a Monday) and the Monday of a March's first week; python3-icalendar reads the
+files, python3-dateutil gives the times."""
 import datetime
 
 import icalendar
