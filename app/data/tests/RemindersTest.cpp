@@ -61,6 +61,18 @@ protected:
         return calls;
     }
 
+    // A reminded daily series from 01.03.2005 to 20.03.2005.
+    static Entry RemindedSeries(const char* pszSubject)
+    {
+        Entry series{pszSubject};
+        series.remind = true;
+        series.series = true;
+        series.start = "2005-03-01";
+        series.end = "2005-03-20";
+        series.pattern = Daily(1);
+        return series;
+    }
+
     // Minutes since the start of 1900 of the day serial and minute.
     static long long Minutes(long nDay, int nMinute) { return (long long)nDay * 1440 + nMinute; }
 
@@ -128,6 +140,65 @@ TEST_F(RemindersTest, Acknowledge)
     EXPECT_EQ((std::vector<std::string>{"Delete 7 " + std::to_string(Id("Anderes")),
                                         "Delete 7 " + std::to_string(Id("Anderes"))}),
               m_timers.Calls());
+}
+
+// A postponement copy carries the reminder of its entry (STATUS "D", REMIND kept): acknowledging
+// the copy acknowledges the entry as its own reminder would be, so a single appointment or to-do
+// keeps no bell; a series keeps reminding of its later occurrences (its row and timer untouched);
+// an entry moved since has a reminder of its own, which stays.
+TEST_F(RemindersTest, AcknowledgingAPostponementCopyAcknowledgesItsEntry)
+{
+    struct Case {
+        const char* name;
+        Entry entry;
+        bool movedSince;
+        const char* entryStatus;
+        bool entryRemind;
+    };
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    const Entry series = RemindedSeries("Jour fixe");
+    Entry todo{"Bericht"};
+    todo.todo = true;
+    todo.remind = true;
+    const Case cases[] = {
+        {"single appointment", single, false, "N", false},
+        {"to-do", todo, false, "N", false},
+        {"series", series, false, "D", true},
+        {"single appointment moved since", single, true, "C", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_controller.reset();
+        m_dir = std::make_unique<oxtest::TempDir>("reminders");
+        m_strPath = m_dir->Path() + "\\";
+        Write({k.entry});
+        const long nId = Id(k.entry.subject);
+        CDataController& c = Start();
+        ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
+        ASSERT_TRUE(RunUpdatePass());
+        const std::vector<long> copies = OtherRows({nId});
+        ASSERT_EQ(1u, copies.size());
+        if (k.movedSince)
+            ASSERT_TRUE(c.MoveItemBySpan(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 1, 0, 0)));
+        m_timers.Clear();
+
+        EXPECT_EQ(1, c.AcknowledgeReminder(copies[0], FALSE));
+        const CDataAppointment copy = Stored(copies[0]);
+        EXPECT_EQ("N", std::string(copy.m_strStatus));
+        EXPECT_FALSE(copy.m_bRemind);
+        const CDataAppointment entry = Stored(nId);
+        EXPECT_EQ(k.entryStatus, std::string(entry.m_strStatus));
+        EXPECT_EQ(k.entryRemind, entry.m_bRemind != FALSE);
+        const std::vector<std::string> entryCalls = CallsOf(nId);
+        EXPECT_EQ(0, std::count_if(entryCalls.begin(), entryCalls.end(),
+                                   [](const std::string& call) { return call.rfind("Add", 0) == 0; }))
+            << "no timer comes for the entry";
+        if (std::string(k.entryStatus) != "N")
+            EXPECT_TRUE(entryCalls.empty()) << "the entry's own timer stays";
+        EXPECT_EQ(0, *c.GetBusyCounter());
+        EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+    }
 }
 
 // A row another station holds is not acknowledged: 0, and the timer stays.
@@ -288,12 +359,7 @@ TEST_F(RemindersTest, AReminderPostponedByTheOtherStationIsNotPostponedTwice)
 // at now + span. A copy id whose row is gone gives a new row instead.
 TEST_F(RemindersTest, PostponeSeriesAndTodo)
 {
-    Entry series{"Serie"};
-    series.remind = true;
-    series.series = true;
-    series.start = "2005-03-01";
-    series.end = "2005-03-20";
-    series.pattern = Daily(1);
+    const Entry series = RemindedSeries("Serie");
     Entry todo{"Aufgabe"};
     todo.todo = true;
     todo.remind = true;
@@ -620,6 +686,38 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     EXPECT_EQ(ResourceText(IDS_POSTPONE_FAILED), boxes.back().size() > 2 ? boxes.back()[2] : "");
     EXPECT_EQ(0, *c.GetBusyCounter());
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
+// "Alle Erinnerungen verschieben..." while a postponed reminder is shown again (its window shows
+// the entry, STATUS "D", and names the copy that fired): the reminder is postponed over that copy,
+// as from its own window, not refused as one postponed meanwhile.
+TEST_F(RemindersTest, PostponeEveryOpenReminderPostponesAPostponedOneOverItsCopy)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 5, 0), 0));
+    ASSERT_TRUE(RunUpdatePass());
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+    const CDataAppointment before = Stored(copies[0]);
+
+    auto* pWindow = new CTestReminderWindow(nId, Stored(nId), &m_app.m_dialogs.m_reminderJournal);
+    pWindow->m_span = COleDateTimeSpan(0, 0, 30, 0);
+    pWindow->m_nFiredId = copies[0];
+    c.GetReminderWindows().SetAt((DWORD)nId, pWindow);
+    m_log.Clear();
+    EXPECT_EQ(1, c.PostponeReminders());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(c.GetReminderWindows().IsEmpty());
+    EXPECT_EQ(copies, OtherRows({nId})) << "no second copy";
+    const CDataAppointment after = Stored(copies[0]);
+    EXPECT_EQ("C", std::string(after.m_strStatus));
+    EXPECT_GE(Minutes(after.m_pattern.m_nPatternStart, after.m_pattern.m_nStartTime),
+              Minutes(before.m_pattern.m_nPatternStart, before.m_pattern.m_nStartTime) + 25);
+    EXPECT_EQ("D", std::string(Stored(nId).m_strStatus));
 }
 
 namespace {
