@@ -7,8 +7,9 @@ polling every second.
 
 1. "Verschieben" in the reminder of "Zahnarzt": the entry is postponed (STATUS "D" beside its
    postponement copy "C", read with python3-dbfread), and the status bar says "Bereit" again. The
-   reminder comes again a minute later; once its timer has ended, "Schließen": the entry and its
-   copy are acknowledged (STATUS "N", the entry's REMIND "0"), the appointment list shows no bell.
+   reminder comes again a minute later; its timer ends while the window is open, which answers
+   nothing yet (the entry stays "D", its copy "C"); then "Schließen": the entry and its copy are
+   acknowledged (STATUS "N", the entry's REMIND "0"), the appointment list shows no bell.
    The second run has the reminders in the collective window: "Steuerberater", postponed before
    (its row "D" and its copy due now), falls due at the start; "Schließen" there acknowledges it
    and its copy. The list shows no bell for "Zahnarzt", and "Aktive Termine" does not list it.
@@ -137,6 +138,9 @@ def postponed_reminder(folder, data, log, single):
     shot("reminder-again")
     require("its timer ended", True, wait_for("the copy's finished signal",
                                               lambda: "finished " + copy in oxtest.file_lines(log), 60))
+    # Unanswered while its window is open, as an entry's own reminder is: no bell taken meanwhile.
+    check("until it is answered the entry stays postponed and its copy due", ("D", ["C"]),
+          ((row_of(data, "Zahnarzt") or {}).get("STATUS"), [r["STATUS"] for r in copies_of(data, single)]))
     click_point(rprobe("point", REMINDER, str(IDOK)), "Schlie\u00dfen")
     require("the reminder window goes", "gone 1", rprobe("gone", REMINDER, "30"))
     entry = oxtest.wait_until(lambda: row_of(data, "Zahnarzt"), done=lambda r: r and r["STATUS"] == "N", timeout=20)
@@ -154,6 +158,8 @@ def collective_close(data, log, postponed, copy):
     require("the collective window lists the reminder", "window", rprobe("wait", one, "120").split(" ")[0])
     require("its timer ended", True, wait_for("the copy's finished signal",
                                               lambda: "finished " + copy in oxtest.file_lines(log), 60))
+    check("collective: until it is answered the entry stays postponed and its copy due", ("D", ["C"]),
+          ((row_of(data, "Steuerberater") or {}).get("STATUS"), [r["STATUS"] for r in copies_of(data, postponed)]))
     click_point(rprobe("point", one, str(IDOK)), "Schlie\u00dfen")
     check("the collective window hides", "count 0",
           oxtest.wait_until(lambda: rprobe("count", one), expected="count 0", timeout=30))
