@@ -48,6 +48,16 @@ protected:
         return others;
     }
 
+    // Postpones the stored entry's reminder by the minutes (no copy to reuse): the id of the one
+    // postponement copy beside the rows known, 0 when the postponement failed or wrote no single copy.
+    long PostponeToNewCopy(CDataController& c, long nId, int nMinutes, const std::vector<long>& known)
+    {
+        if (!c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, nMinutes, 0), 0))
+            return 0;
+        const std::vector<long> copies = OtherRows(known);
+        return copies.size() == 1 ? copies[0] : 0;
+    }
+
     // The calls about the id.
     std::vector<std::string> CallsOf(long nId)
     {
@@ -175,16 +185,15 @@ TEST_F(RemindersTest, AcknowledgingAPostponementCopyAcknowledgesItsEntry)
         Write({k.entry});
         const long nId = Id(k.entry.subject);
         CDataController& c = Start();
-        ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
+        const long nCopy = PostponeToNewCopy(c, nId, 15, {nId});
+        ASSERT_NE(0, nCopy);
         ASSERT_TRUE(RunUpdatePass());
-        const std::vector<long> copies = OtherRows({nId});
-        ASSERT_EQ(1u, copies.size());
         if (k.movedSince)
             ASSERT_TRUE(c.MoveItemBySpan(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 1, 0, 0)));
         m_timers.Clear();
 
-        EXPECT_EQ(1, c.AcknowledgeReminder(copies[0], FALSE));
-        const CDataAppointment copy = Stored(copies[0]);
+        EXPECT_EQ(1, c.AcknowledgeReminder(nCopy, FALSE));
+        const CDataAppointment copy = Stored(nCopy);
         EXPECT_EQ("N", std::string(copy.m_strStatus));
         EXPECT_FALSE(copy.m_bRemind);
         const CDataAppointment entry = Stored(nId);
@@ -298,10 +307,8 @@ TEST_F(RemindersTest, PostponingACopyHeldElsewhereAddsNoSecondCopy)
     Write({single});
     const long nId = Id("Zahnarzt");
     CDataController& c = Start();
-    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
-    const std::vector<long> copies = OtherRows({nId});
-    ASSERT_EQ(1u, copies.size());
-    const long nCopy = copies[0];
+    const long nCopy = PostponeToNewCopy(c, nId, 15, {nId});
+    ASSERT_NE(0, nCopy);
     const CDataAppointment copy = Stored(nCopy);
 
     CTerminTable other(m_session.get(), FALSE);
@@ -698,22 +705,21 @@ TEST_F(RemindersTest, PostponeEveryOpenReminderPostponesAPostponedOneOverItsCopy
     Write({single});
     const long nId = Id("Zahnarzt");
     CDataController& c = Start();
-    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 5, 0), 0));
+    const long nCopy = PostponeToNewCopy(c, nId, 5, {nId});
+    ASSERT_NE(0, nCopy);
     ASSERT_TRUE(RunUpdatePass());
-    const std::vector<long> copies = OtherRows({nId});
-    ASSERT_EQ(1u, copies.size());
-    const CDataAppointment before = Stored(copies[0]);
+    const CDataAppointment before = Stored(nCopy);
 
     auto* pWindow = new CTestReminderWindow(nId, Stored(nId), &m_app.m_dialogs.m_reminderJournal);
     pWindow->m_span = COleDateTimeSpan(0, 0, 30, 0);
-    pWindow->m_nFiredId = copies[0];
+    pWindow->m_nFiredId = nCopy;
     c.GetReminderWindows().SetAt((DWORD)nId, pWindow);
     m_log.Clear();
     EXPECT_EQ(1, c.PostponeReminders());
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(c.GetReminderWindows().IsEmpty());
-    EXPECT_EQ(copies, OtherRows({nId})) << "no second copy";
-    const CDataAppointment after = Stored(copies[0]);
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId})) << "no second copy";
+    const CDataAppointment after = Stored(nCopy);
     EXPECT_EQ("C", std::string(after.m_strStatus));
     EXPECT_GE(Minutes(after.m_pattern.m_nPatternStart, after.m_pattern.m_nStartTime),
               Minutes(before.m_pattern.m_nPatternStart, before.m_pattern.m_nStartTime) + 25);
