@@ -28,13 +28,14 @@ protected:
 
     // A frame of 1024 x 768 whose only view is a list of the class, put in place as the inner frame
     // does it.
-    CViewEntryList* MakeListOf(CRuntimeClass* pClass, std::function<void(CViewEntryList*)> beforeUpdate = nullptr)
+    CViewEntryList* MakeListOf(CRuntimeClass* pClass, std::function<void(CViewEntryList*)> beforeUpdate = nullptr,
+                               int cxFrame = 1024)
     {
         CCreateContext context;
         context.m_pNewViewClass = pClass;
         context.m_pCurrentDoc = &m_doc;
         m_pFrame = new CFrameWnd;
-        if (!m_pFrame->Create(NULL, "Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), NULL, NULL, 0,
+        if (!m_pFrame->Create(NULL, "Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, cxFrame, 768), NULL, NULL, 0,
                               &context)) {
             m_pFrame = NULL;
             return NULL;
@@ -330,6 +331,85 @@ TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
 // The side view's to-do pane and the to-do list of view mode 4 keep an order each: a sort of one
 // is stored in its own setting and leaves the other's; each loads with its own (the pane starts
 // with the list's when it has none of its own yet).
+// The columns' left edges and widths, and the list's client width.
+struct Columns {
+    std::vector<int> lefts, widths;
+    int cxClient = 0;
+};
+Columns ColumnsOf(CViewEntryList* pView)
+{
+    Columns columns;
+    CBrowserViewList* pList = pView->GetList();
+    RECT client;
+    ::GetClientRect(pList->GetControl(), &client);
+    columns.cxClient = client.right;
+    int x = 0;
+    for (int i = 0; i < pList->GetColumnCount(); ++i) {
+        BRCOLUMN column;
+        pList->GetColumn(i, &column);
+        columns.lefts.push_back(x);
+        columns.widths.push_back(column.width);
+        x += column.width;
+    }
+    return columns;
+}
+
+// At the first start the lists show every column where they are wide enough to show each at 40
+// pixels or more, the subject the widest; a narrow pane shows the subject beside the icons. After
+// a restart at another width (the pane's window maximised at the end, normal at the next start)
+// the columns follow the width as they did before.
+TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
+{
+    Start();
+    const CString strLayouts = CDataApplication::Get()->GetRegistryPath() + "\\BrwConfig";
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
+    const std::function<void(CViewEntryList*)> sidePane = [](CViewEntryList* pView) {
+        static_cast<CViewTodoList*>(pView)->SetSidePane();
+    };
+    struct Case {
+        const char* pszWhat;
+        CRuntimeClass* pClass;
+        bool bPane;
+        int cxFirst, cxAtTheEnd, cxNext;
+        int nSubject;
+    };
+    const Case cases[] = {
+        {"to-do list", RUNTIME_CLASS(CViewTodoList), false, 1024, 1024, 1024, CViewTodoList::colSubject},
+        {"to-do list, wider at the end", RUNTIME_CLASS(CViewTodoList), false, 1024, 1600, 1024,
+         CViewTodoList::colSubject},
+        {"appointment list", RUNTIME_CLASS(CViewAppList), false, 1280, 1280, 800, CViewAppList::colSubject},
+        {"to-do pane", RUNTIME_CLASS(CViewTodoList), true, 200, 560, 200, CViewTodoList::colSubject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        for (int nStart : {1, 2}) {
+            const int cx = nStart == 1 ? c.cxFirst : c.cxNext;
+            CViewEntryList* pView = MakeListOf(c.pClass, c.bPane ? sidePane : nullptr, cx);
+            ASSERT_NE(nullptr, pView);
+            const Columns columns = ColumnsOf(pView);
+            ASSERT_GT(columns.cxClient, 100);
+            const int nLast = (int)columns.widths.size() - 1;
+            if (!c.bPane) {
+                EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient) << "start " << nStart
+                                                                                           << ": every column shows";
+                for (int i = c.nSubject; i <= nLast; ++i) {
+                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "start " << nStart << ", column " << i;
+                    EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "start " << nStart << ", column " << i;
+                }
+            }
+            EXPECT_LE(columns.lefts[c.nSubject] + 60, columns.cxClient) << "start " << nStart << ": the subject shows";
+            if (nStart == 1) {
+                m_pFrame->SetWindowPos(NULL, 0, 0, c.cxAtTheEnd, 768, SWP_NOMOVE | SWP_NOZORDER);
+                oxtest::PumpMessages();
+            }
+            m_pFrame->DestroyWindow();
+            m_pFrame = NULL;
+            oxtest::PumpMessages();
+        }
+    }
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
+}
+
 TEST_F(ListViewsTest, TheToDoPaneAndTheToDoListKeepTheirOwnSortOrders)
 {
     std::vector<Entry> entries;

@@ -217,6 +217,38 @@ void CViewEntryList::OnInitialUpdate()
     OnUpdate(NULL, 0, NULL);
 }
 
+void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconColumns)
+{
+    CRect rcClient;
+    GetClientRect(rcClient);
+    std::vector<int> start = widths;
+    int nIcons = 0, nTexts = 0;
+    for (size_t i = 0; i < widths.size(); ++i)
+        ((int)i < nIconColumns ? nIcons : nTexts) += widths[i];
+    const int nRoom = 100 - nIcons;
+    bool bFitted = false;
+    if (nTexts > nRoom && nRoom > 0 && (int)widths.size() > nIconColumns) {
+        int nNarrowest = 100, nGiven = 0;
+        for (size_t i = nIconColumns + 1; i < widths.size(); ++i) {
+            start[i] = widths[i] * nRoom / nTexts;
+            nNarrowest = std::min(nNarrowest, start[i]);
+            nGiven += start[i];
+        }
+        start[nIconColumns] = nRoom - nGiven; // the subject: its share and the rounding's rest
+        bFitted = nNarrowest * rcClient.Width() / 100 >= kLeastStartWidth;
+        if (!bFitted)
+            start = widths;
+    }
+    m_pList->SetColumnWidths((int)start.size(), start.data());
+}
+
+int CViewEntryList::IconColumnShare() const
+{
+    CRect rcClient;
+    GetClientRect(rcClient);
+    return rcClient.Width() > 0 ? (kIconColumnWidth * 100 + rcClient.Width() - 1) / rcClient.Width() : 10;
+}
+
 int CViewEntryList::GetSortOrderToSet()
 {
     CAppSettings* pSettings = GetSettings();

@@ -99,6 +99,23 @@ protected:
     virtual CBrowserViewList* CreateList(HWND hControl) = 0;
     // The list's fixed set-up: icons, titles, options, columns and widths (the layout comes after).
     virtual void SetUpList() = 0;
+    // Sets the widths the list starts with, given in percent of its width for its first
+    // nIconColumns icon columns and its text columns after them (the first of which is the
+    // subject). Where they end beyond the list's right edge and the list is wide enough to show
+    // every column at kLeastStartWidth pixels or more, the text columns share what the icon
+    // columns leave in the proportions given, so that every column shows, and the subject takes
+    // the rounding's rest; a narrower list (the side view's pane) keeps the given widths, the
+    // subject beside the icons.
+    void SetStartWidths(const std::vector<int>& widths, int nIconColumns);
+
+    // The share of the list's width in percent that an icon column starts with: 20 pixels or a
+    // little more (10 while the view has no width).
+    int IconColumnShare() const;
+
+public:
+    enum { kLeastStartWidth = 40, kIconColumnWidth = 20 };
+
+protected:
     // The update is none of this view's.
     virtual BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const = 0;
     // The row made current after a table load: the row the entry of the remembered item data is
