@@ -354,10 +354,12 @@ Columns ColumnsOf(CViewEntryList* pView)
     return columns;
 }
 
-// At the first start the lists show every column where they are wide enough to show each at 40
-// pixels or more, the subject the widest; a narrow pane shows the subject beside the icons. After
-// a restart at another width (the pane's window maximised at the end, normal at the next start)
-// the columns follow the width as they did before.
+// At the first start a list shows every column where it is wide enough to show each at the width
+// of a date (90 pixels), else every column of the entry's own (the bookkeeping columns from
+// "Erstellt am" on lie to the right), the subject the widest; a narrow pane shows the subject
+// beside the icons. After a restart at another width (the window maximised at the end, normal at
+// the next start) the columns follow the width as they did before: the entry's columns and the
+// pane's subject still show.
 TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
 {
     Start();
@@ -366,19 +368,22 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
     const std::function<void(CViewEntryList*)> sidePane = [](CViewEntryList* pView) {
         static_cast<CViewTodoList*>(pView)->SetSidePane();
     };
+    CRuntimeClass* const pTodos = RUNTIME_CLASS(CViewTodoList);
+    CRuntimeClass* const pAppointments = RUNTIME_CLASS(CViewAppList);
+    const int nSubject = CViewTodoList::colSubject, nAppSubject = CViewAppList::colSubject;
     struct Case {
         const char* pszWhat;
         CRuntimeClass* pClass;
         bool bPane;
         int cxFirst, cxAtTheEnd, cxNext;
         int nSubject;
+        int nShown; // the columns shown whole at the first start (0: the pane)
     };
     const Case cases[] = {
-        {"to-do list", RUNTIME_CLASS(CViewTodoList), false, 1024, 1024, 1024, CViewTodoList::colSubject},
-        {"to-do list, wider at the end", RUNTIME_CLASS(CViewTodoList), false, 1024, 1600, 1024,
-         CViewTodoList::colSubject},
-        {"appointment list", RUNTIME_CLASS(CViewAppList), false, 1280, 1280, 800, CViewAppList::colSubject},
-        {"to-do pane", RUNTIME_CLASS(CViewTodoList), true, 200, 560, 200, CViewTodoList::colSubject},
+        {"to-do list", pTodos, false, 1024, 1024, 1024, nSubject, CViewTodoList::colCreated},
+        {"to-do list, wider at the end", pTodos, false, 1024, 1600, 1024, nSubject, CViewTodoList::colCreated},
+        {"appointment list", pAppointments, false, 1280, 1280, 900, nAppSubject, CViewAppList::colCreated},
+        {"to-do pane", pTodos, true, 200, 560, 200, nSubject, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -388,13 +393,13 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
             ASSERT_NE(nullptr, pView);
             const Columns columns = ColumnsOf(pView);
             ASSERT_GT(columns.cxClient, 100);
-            const int nLast = (int)columns.widths.size() - 1;
-            if (!c.bPane) {
-                EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient) << "start " << nStart
-                                                                                           << ": every column shows";
-                for (int i = c.nSubject; i <= nLast; ++i) {
-                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "start " << nStart << ", column " << i;
-                    EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "start " << nStart << ", column " << i;
+            if (c.nShown > 0) {
+                const int nLast = c.nShown - 1;
+                EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient)
+                    << "start " << nStart << ": the columns up to " << nLast << " show";
+                for (int i = c.nSubject; i <= nLast && nStart == 1; ++i) {
+                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "column " << i;
+                    EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "column " << i;
                 }
             }
             EXPECT_LE(columns.lefts[c.nSubject] + 60, columns.cxClient) << "start " << nStart << ": the subject shows";

@@ -60,7 +60,7 @@ void CViewAppList::SetUpList()
         m_pList->SetColumn(&column);
     }
     const int w = IconColumnShare();
-    SetStartWidths({w, w, w, 40, 40, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject);
+    SetStartWidths({w, w, w, 40, 40, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject, colCreated);
 }
 
 CString CViewAppList::FormatDuration(int nMinutes)

@@ -75,7 +75,7 @@ void CViewTodoList::SetUpList()
         m_pList->SetColumn(&column);
     }
     const int w = IconColumnShare();
-    SetStartWidths({w, 2 * w, w, w, 45, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject);
+    SetStartWidths({w, 2 * w, w, w, 45, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject, colCreated);
 }
 
 CString CViewTodoList::StatusText(const CString& strState)
