@@ -414,6 +414,95 @@ TEST_F(MonthViewsTest, KeysTheWheelAndDaysOfOtherMonthsShowTheirMonth)
     EXPECT_EQ("2199-12-15", shows("2199-12-15"));
 }
 
+// A long property of the grid as the grid holds it.
+long GridLong(CctCalendar& grid, DISPID dispid)
+{
+    IDispatch* pDispatch = NULL;
+    grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    afxtest::CallResult r;
+    afxtest::Call(r, pDispatch, dispid, DISPATCH_PROPERTYGET, {});
+    pDispatch->Release();
+    return r.hr == S_OK && r.result.v.vt == VT_I4 ? r.result.v.lVal : -1;
+}
+
+// The arrow keys in the grid, within the month and past its edge into the next: the day chosen is
+// the one framed (the grid's current day), the day framed before is no longer.
+TEST_F(MonthViewsTest, OnlyTheDayTheArrowsChoseIsFramed)
+{
+    Start();
+    m_doc.SetViewDay("2010-01-30");
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    const struct {
+        WPARAM vk;
+        const char* pszDay;
+    } steps[] = {{VK_RIGHT, "2010-01-31"}, {VK_RIGHT, "2010-02-01"}, {VK_RIGHT, "2010-02-02"},
+                 {VK_DOWN, "2010-02-09"}, {VK_LEFT, "2010-02-08"}};
+    for (const auto& step : steps) {
+        pView->m_calendar.SendMessage(WM_KEYDOWN, step.vk, 0);
+        EXPECT_EQ(Day(step.pszDay), GridLong(pView->m_calendar, QZ_CALEND_CURRENTDAY)) << step.pszDay << " framed";
+        CDateValue day(Day(step.pszDay), 0);
+        EXPECT_EQ(day.GetDay(), m_doc.m_nDay) << step.pszDay;
+        EXPECT_EQ(day.GetMonth(), pView->GetShownMonth()) << step.pszDay;
+    }
+}
+
+// The day names over the columns are of one form, chosen to fit: written out in a wide view,
+// all abbreviated where one of them would not fit its column; the form changes with the width.
+TEST_F(MonthViewsTest, TheDayNamesAreOfOneFormChosenToFit)
+{
+    Start();
+    m_calendar.Revoke();
+    ServeGrid("qzrecorder.dll", CLSID_QzCalendar);
+    m_doc.SetViewDay("2010-02-10");
+    const std::wstring strWritten = L"6 put BSTR=Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag";
+    const std::wstring strShort = L"6 put BSTR=So,Mo,Di,Mi,Do,Fr,Sa";
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(std::vector<std::wstring>{strWritten}, LinesOf({6})) << "1024 pixels";
+    const struct {
+        int cx;
+        std::vector<std::wstring> puts;
+    } widths[] = {{400, {strShort}}, {380, {}}, {1000, {strWritten}}, {900, {}}};
+    for (const auto& width : widths) {
+        m_pfnReset();
+        m_pFrame->SetWindowPos(NULL, 0, 0, width.cx, 768, SWP_NOMOVE | SWP_NOZORDER);
+        oxtest::PumpMessages();
+        EXPECT_EQ(width.puts, LinesOf({6})) << width.cx << " pixels";
+    }
+}
+
+// A day tip that shows when the month changes goes with it (the cells under it are another
+// month's now); a reload of the same month leaves it.
+TEST_F(MonthViewsTest, TheDayTipGoesWhenTheMonthChanges)
+{
+    Write({At("Zahnarzt", "2010-02-10", 570)});
+    Start();
+    m_app.GetSettings()->m_bShowDataTip = TRUE;
+    m_doc.SetViewDay("2010-02-10");
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    CRect rect;
+    pView->GetClientRect(&rect);
+    pView->ClientToScreen(&rect);
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    ASSERT_TRUE(CViewDayTip::Show(pView, Day("2010-02-10"), std::make_shared<bool>(true)));
+    HWND hBalloon = NULL;
+    ASSERT_TRUE(oxtest::WaitUntil([&] {
+        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+        return hBalloon != NULL && ::IsWindowVisible(hBalloon);
+    }, oxtest::Scaled(5000)));
+    m_doc.UpdateAllViews(NULL);
+    oxtest::PumpMessages();
+    EXPECT_TRUE(::IsWindow(hBalloon)) << "the same month again";
+    pView->StepMonths(1);
+    oxtest::PumpMessages();
+    EXPECT_FALSE(::IsWindow(hBalloon)) << "March shown";
+    if (::IsWindow(hBalloon))
+        ::DestroyWindow(hBalloon);
+    ::SetCursorPos(1200, 1000);
+}
+
 // A click on a grey day shows that day's month at once; the double click it begins opens the day
 // clicked first in the day view, not the day that then lies under the mouse.
 TEST_F(MonthViewsTest, ADoubleClickOnAGreyDayOpensThatDay)
