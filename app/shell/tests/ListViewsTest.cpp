@@ -328,9 +328,6 @@ TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
     EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pView, 9));
 }
 
-// The side view's to-do pane and the to-do list of view mode 4 keep an order each: a sort of one
-// is stored in its own setting and leaves the other's; each loads with its own (the pane starts
-// with the list's when it has none of its own yet).
 // The columns' left edges and widths, and the list's client width.
 struct Columns {
     std::vector<int> lefts, widths;
@@ -415,6 +412,9 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
     ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
 }
 
+// The side view's to-do pane and the to-do list of view mode 4 keep an order each: a sort of one
+// is stored in its own setting and leaves the other's; each loads with its own (the pane starts
+// with the list's when it has none of its own yet).
 TEST_F(ListViewsTest, TheToDoPaneAndTheToDoListKeepTheirOwnSortOrders)
 {
     std::vector<Entry> entries;
