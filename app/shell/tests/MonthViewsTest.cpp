@@ -3,6 +3,8 @@
 // month.
 #include "ViewsTestKit.h"
 
+#include "CBalloonTip.h"
+
 namespace viewstest {
 namespace {
 
@@ -472,34 +474,86 @@ TEST_F(MonthViewsTest, TheDayNamesAreOfOneFormChosenToFit)
     }
 }
 
-// A day tip that shows when the month changes goes with it (the cells under it are another
-// month's now); a reload of the same month leaves it.
+// A day tip that shows when the month under it changes goes with it (the cells under it are
+// another month's now), and the timer of one that waits ends; a reload of the same month leaves
+// the tip. So in the month view (a month on by the keys) and in the navigator (a view date two months on,
+// set by another view; a day of the month its right calendar shows changes no month).
 TEST_F(MonthViewsTest, TheDayTipGoesWhenTheMonthChanges)
 {
     Write({At("Zahnarzt", "2010-02-10", 570)});
     Start();
-    m_app.GetSettings()->m_bShowDataTip = TRUE;
-    m_doc.SetViewDay("2010-02-10");
-    CViewMonth* pView = MakeMonthView();
-    ASSERT_NE(nullptr, pView);
-    CRect rect;
-    pView->GetClientRect(&rect);
-    pView->ClientToScreen(&rect);
-    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
-    ASSERT_TRUE(CViewDayTip::Show(pView, Day("2010-02-10"), std::make_shared<bool>(true)));
-    HWND hBalloon = NULL;
-    ASSERT_TRUE(oxtest::WaitUntil([&] {
-        hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
-        return hBalloon != NULL && ::IsWindowVisible(hBalloon);
-    }, oxtest::Scaled(5000)));
-    m_doc.UpdateAllViews(NULL);
-    oxtest::PumpMessages();
-    EXPECT_TRUE(::IsWindow(hBalloon)) << "the same month again";
-    pView->StepMonths(1);
-    oxtest::PumpMessages();
-    EXPECT_FALSE(::IsWindow(hBalloon)) << "March shown";
-    if (::IsWindow(hBalloon))
-        ::DestroyWindow(hBalloon);
+    struct Case {
+        const char* pszView;
+        std::function<CView*()> make;
+        std::function<void(CView*)> hover; // the mouse at rest on the 10th of the left month
+        std::vector<const char*> sameMonths; // view dates another view sets that leave the tip
+        std::function<void(CView*)> nextMonth;
+    };
+    const Case cases[] = {
+        {"month view", [&] { return (CView*)MakeMonthView(); },
+         [](CView* p) { static_cast<CViewMonth*>(p)->OnDayHover(Day("2010-02-10")); }, {"2010-02-11"},
+         [](CView* p) { static_cast<CViewMonth*>(p)->StepMonths(1); }},
+        {"navigator", [&] { return (CView*)MakeNavigator(); },
+         [](CView* p) {
+             short nDay = 10;
+             static_cast<CViewMonthCalendar*>(p)->DayHover(TRUE, &nDay);
+         },
+         {"2010-02-10", "2010-03-10"},
+         [&](CView*) {
+             int nYear = 0, nMonth = 0, nDay = 0;
+             m_doc.GetSelectedDay(nYear, nMonth, nDay);
+             m_doc.SetViewDay(nYear, nMonth + 2, 10);
+             m_doc.UpdateAllViews(NULL);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszView);
+        // (the grid's own rest of the mouse starts no tip beside the one shown here)
+        m_app.GetSettings()->m_bShowDataTip = FALSE;
+        m_doc.SetViewDay("2010-02-10");
+        CView* pView = c.make();
+        ASSERT_NE(nullptr, pView);
+        CRect rect;
+        pView->GetClientRect(&rect);
+        pView->ClientToScreen(&rect);
+        ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+        ASSERT_TRUE(CViewDayTip::Show(pView, Day("2010-02-10"), std::make_shared<bool>(true)));
+        HWND hBalloon = NULL;
+        ASSERT_TRUE(oxtest::WaitUntil([&] {
+            hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+            return hBalloon != NULL && ::IsWindowVisible(hBalloon);
+        }, oxtest::Scaled(5000)));
+        // (its own end after 5 s stopped: under load the steps may take longer)
+        ::KillTimer(hBalloon, CBalloonTip::kFadeInTimer);
+        ::KillTimer(hBalloon, CBalloonTip::kTimeoutTimer);
+        for (const char* pszDay : c.sameMonths) {
+            m_doc.SetViewDay(pszDay);
+            m_doc.UpdateAllViews(NULL);
+            oxtest::PumpMessages();
+            EXPECT_TRUE(::IsWindow(hBalloon)) << pszDay << " shown: the same month";
+        }
+        c.nextMonth(pView);
+        oxtest::PumpMessages();
+        EXPECT_FALSE(::IsWindow(hBalloon)) << "another month shown";
+        if (::IsWindow(hBalloon))
+            ::DestroyWindow(hBalloon);
+        // the tip's timer runs, the month changes before it ends: the timer ends with it (the mouse
+        // away from the grid, whose own rest on a day of the new month would start it anew)
+        ::SetCursorPos(1200, 1000);
+        oxtest::PumpMessages();
+        m_app.GetSettings()->m_bShowDataTip = TRUE;
+        c.hover(pView);
+        c.nextMonth(pView);
+        MSG timer = {};
+        const DWORD dwStart = ::GetTickCount();
+        while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) &&
+               ::GetTickCount() - dwStart < oxtest::Scaled(300))
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
+        EXPECT_NE((UINT)WM_TIMER, timer.message) << "the waiting tip's timer";
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        oxtest::PumpMessages();
+    }
     ::SetCursorPos(1200, 1000);
 }
 
