@@ -449,31 +449,6 @@ TEST_F(MonthViewsTest, OnlyTheDayTheArrowsChoseIsFramed)
     }
 }
 
-// The day names over the columns are of one form, chosen to fit: written out in a wide view,
-// all abbreviated where one of them would not fit its column; the form changes with the width.
-TEST_F(MonthViewsTest, TheDayNamesAreOfOneFormChosenToFit)
-{
-    Start();
-    m_calendar.Revoke();
-    ServeGrid("qzrecorder.dll", CLSID_QzCalendar);
-    m_doc.SetViewDay("2010-02-10");
-    const std::wstring strWritten = L"6 put BSTR=Sonntag,Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag";
-    const std::wstring strShort = L"6 put BSTR=So,Mo,Di,Mi,Do,Fr,Sa";
-    CViewMonth* pView = MakeMonthView();
-    ASSERT_NE(nullptr, pView);
-    EXPECT_EQ(std::vector<std::wstring>{strWritten}, LinesOf({6})) << "1024 pixels";
-    const struct {
-        int cx;
-        std::vector<std::wstring> puts;
-    } widths[] = {{400, {strShort}}, {380, {}}, {1000, {strWritten}}, {900, {}}};
-    for (const auto& width : widths) {
-        m_pfnReset();
-        m_pFrame->SetWindowPos(NULL, 0, 0, width.cx, 768, SWP_NOMOVE | SWP_NOZORDER);
-        oxtest::PumpMessages();
-        EXPECT_EQ(width.puts, LinesOf({6})) << width.cx << " pixels";
-    }
-}
-
 // A day tip that shows when the month under it changes goes with it (the cells under it are
 // another month's now), and the timer of one that waits ends; a reload of the same month leaves
 // the tip. So in the month view (a month on by the keys) and in the navigator (a view date two months on,

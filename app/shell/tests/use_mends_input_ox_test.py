@@ -16,7 +16,7 @@ ox_lists_fixture), every setting at its default.
    window of 1024 x 768: its subjects show.
 Screenshots to build/shots/input/ (open-list-after-letter, list-closed-after-return,
 typed-dates, open-status-after-letter) and build/shots/views/ (todo-list-maximised,
-pane-after-restart, month-headings, month-headings-narrow)."""
+pane-after-restart, month-headings)."""
 
 import datetime
 import os
@@ -268,8 +268,6 @@ def main():
         shot("views", "pane-after-restart")
         view_bar(MONTH_ITEM, 2)
         shot("views", "month-headings")
-        require("OX at 600 x 600", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "narrow.png")), 600, 600))
-        shot("views", "month-headings-narrow")
         end(process, "the walk")
         process = None
     finally:

@@ -192,16 +192,18 @@ void CViewMonth::SetUpCalendar()
         m_calendar.SelectDay(nViewDay, FALSE);
         m_calendar.SetCurrentDay(nViewDay);
     }
-    CString strMonths;
+    CString strDays, strMonths;
+    strDays.Format("%s,%s,%s,%s,%s,%s,%s", (LPCTSTR)ResourceString(IDS_DAY_SUNDAY),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY), (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 1),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 2), (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 3),
+                   (LPCTSTR)ResourceString(IDS_WEEKDAY_MONDAY + 4), (LPCTSTR)ResourceString(IDS_DAY_MONDAY + 5));
     CString m[12];
     for (int i = 0; i < 12; ++i)
         m[i] = ResourceString(IDS_MONTH_FULL_FIRST + i);
     strMonths.Format("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", (LPCTSTR)m[0], (LPCTSTR)m[1], (LPCTSTR)m[2], (LPCTSTR)m[3],
                      (LPCTSTR)m[4], (LPCTSTR)m[5], (LPCTSTR)m[6], (LPCTSTR)m[7], (LPCTSTR)m[8], (LPCTSTR)m[9],
                      (LPCTSTR)m[10], (LPCTSTR)m[11]);
-    CRect rcGrid;
-    m_calendar.GetClientRect(&rcGrid);
-    ShowDayNames(rcGrid.Width());
+    m_calendar.SetDayNames(strDays);
     m_calendar.SetMonthNames(strMonths);
     m_calendar.SetOption55(TRUE);
     m_calendar.SetOption60(18);
@@ -214,36 +216,6 @@ void CViewMonth::SetUpCalendar()
     m_calendar.SetOption51(1);
     m_calendar.SetOption52(1);
     m_calendar.SetHolidayColor((long)kViewHolidayColor);
-}
-
-void CViewMonth::ShowDayNames(int cxGrid)
-{
-    // Monday to Sunday written out and abbreviated
-    const UINT nFirst[2] = {IDS_WEEKDAY_MONDAY, IDS_DAY_MONDAY};
-    CString names[2][7];
-    for (int nForm = 0; nForm < 2; ++nForm)
-        for (int i = 0; i < 7; ++i)
-            names[nForm][i] = ResourceString(nFirst[nForm] + i);
-    // (the grid draws them in the form's font, centred over columns of a seventh of its width)
-    const int kMargins = 6;
-    int nWidest = 0;
-    {
-        CClientDC dc(this);
-        CFont* pOld = dc.SelectObject(GetFont());
-        for (const CString& strName : names[0])
-            nWidest = std::max(nWidest, (int)dc.GetTextExtent(strName).cx);
-        dc.SelectObject(pOld);
-    }
-    const int nForm = nWidest + kMargins <= cxGrid / 7 ? 0 : 1;
-    if (nForm == m_nDayNameForm)
-        return;
-    // (Sunday first)
-    const CString* n = names[nForm];
-    CString strDays;
-    strDays.Format("%s,%s,%s,%s,%s,%s,%s", (LPCTSTR)n[6], (LPCTSTR)n[0], (LPCTSTR)n[1], (LPCTSTR)n[2], (LPCTSTR)n[3],
-                   (LPCTSTR)n[4], (LPCTSTR)n[5]);
-    m_calendar.SetDayNames(strDays);
-    m_nDayNameForm = nForm;
 }
 
 void CViewMonth::AddPictures()
@@ -546,8 +518,6 @@ void CViewMonth::OnSize(UINT nType, int cx, int cy)
     if (m_calendar.m_hWnd == NULL)
         return;
     m_calendar.MoveWindow(0, 0, std::max(cx, 0), std::max(cy, 0));
-    if (m_nDayNameForm != -1)
-        ShowDayNames(std::max(cx, 0));
     // The grid fills the view: the form never scrolls.
     if (cx > 0)
         SetScaleToFitSize(CSize(cx, cx));

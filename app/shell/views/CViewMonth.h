@@ -83,10 +83,6 @@ protected:
     BOOL GetViewDate(int& nYear, int& nMonth, int& nDay) const;
     void SetViewDate(long nDay);
     void SetUpCalendar();
-    // The day names over the grid's columns of the width, in one form: written out where each
-    // fits its column, else all abbreviated ("Mo" to "So"). Given to the grid when the form
-    // changes.
-    void ShowDayNames(int cxGrid);
     void AddPictures();
     void Reload();
     void ShowEditMenu(CPoint ptScreen);
@@ -96,8 +92,6 @@ protected:
     // Cleared when the view is destroyed: the day tip pumps messages and looks at it afterwards.
     std::shared_ptr<bool> m_pAlive;
     int m_nShownYear, m_nShownMonth;
-    // The form of the day names the grid has: -1 none yet, 0 written out, 1 abbreviated.
-    int m_nDayNameForm = -1;
     // What is left of a notch of the mouse wheel.
     int m_nWheelRest;
 
