@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -1406,6 +1407,90 @@ TEST_F(MfxDialogs, LateComboBoxIsMadeByFocusAndClicksAndKeepsTheTabOrder)
     ::SendMessageA(hBox, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_FALSE(::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0));
     again.DestroyWindow();
+}
+
+// Keys pressed as real input, each message handled as the program's loop hands it on (the dialog's
+// keys first), until done() holds or the time is up; answers done().
+bool PressKeysUntil(CDialog& dlg, std::initializer_list<WORD> keys, const std::function<bool()>& done)
+{
+    for (WORD vk : keys)
+        for (DWORD dwUp : {0ul, (DWORD)KEYEVENTF_KEYUP}) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.wScan = (WORD)::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+            input.ki.dwFlags = dwUp;
+            ::SendInput(1, &input, sizeof input);
+        }
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (!dlg.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        if (done())
+            return true;
+        if (::GetTickCount() - dwStart > oxtest::Scaled(5000))
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// A letter typed into the open list of a late box chooses the next entry that begins with it, and
+// the list stays open; Return then closes the list and nothing else: the dialog's OK is not
+// pressed. So in each kind of late box (a drop-down box's letter goes into its field).
+TEST_F(MfxDialogs, ALetterInAnOpenListChoosesItsEntryAndReturnOnlyClosesTheList)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    std::string strWhy;
+    ASSERT_TRUE(oxtest::BringToForeground(dlg.m_hWnd, &strWhy)) << strWhy;
+    const struct {
+        int nID;
+        const char* pszWhat;
+        bool bList;
+    } boxes[] = {
+        {IDC_LCB_LIST, "list", true},
+        {IDC_LCB_OWNER, "owner-drawn list", true},
+        {IDC_LCB_DROPDOWN, "drop-down box", false},
+    };
+    for (const auto& box : boxes) {
+        HWND hBox = dlg.Item(box.nID);
+        for (const char* pszEntry : {"Minuten", "Stunden", "Tage", "Termine"})
+            ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM)pszEntry);
+        ::SendMessageA(hBox, CB_SETCURSEL, 0, 0);
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hBox, TRUE);
+        oxtest::PumpMessages();
+        auto dropped = [&] { return ::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
+        ASSERT_TRUE(PressKeysUntil(dlg, {VK_F4}, dropped)) << box.pszWhat << ": F4 drops the list";
+        dlg.m_commands.clear();
+        // (the entries after "Minuten" that begin with T: "Tage", then "Termine")
+        const int nChosen = box.bList ? 2 : -2;
+        PressKeysUntil(dlg, {'T'}, [&] {
+            return !dropped() || (box.bList ? ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == nChosen
+                                            : ::GetWindowTextLengthA(hBox) > 0 && WindowText(hBox) != "Minuten");
+        });
+        EXPECT_TRUE(dropped()) << box.pszWhat << ": the list stays open after a letter";
+        if (box.bList) {
+            EXPECT_EQ(nChosen, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat;
+            EXPECT_TRUE(dlg.Sent(box.nID, CBN_SELCHANGE, hBox)) << box.pszWhat << ": the owner hears of the choice";
+            PressKeysUntil(dlg, {'T'}, [&] { return ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == 3; });
+            EXPECT_EQ(3, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat << ": the letter again goes on";
+            EXPECT_TRUE(dropped()) << box.pszWhat;
+        }
+        PressKeysUntil(dlg, {VK_RETURN}, [&] { return !dropped(); });
+        EXPECT_FALSE(dropped()) << box.pszWhat << ": Return closes the list";
+        EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd)) << box.pszWhat;
+        for (const CLateComboDialog::Command& c : dlg.m_commands)
+            EXPECT_NE(IDOK, c.nID) << box.pszWhat << ": Return pressed OK";
+        if (box.bList)
+            EXPECT_EQ("Termine", WindowText(hBox)) << box.pszWhat << ": the entry chosen";
+    }
+    dlg.DestroyWindow();
 }
 
 } // namespace
