@@ -3,6 +3,7 @@
 #include "AfxWindowLayer.h"
 
 #include "AfxDialogItems.h"
+#include "CAfxDispatchLevel.h"
 #include "CFontComboBox.h"
 
 #include <stdio.h>
@@ -81,6 +82,8 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
         CFontComboBox::NoteFontChange();
 
     LRESULT lResult = 0;
+    // (a message from outside the code that runs, or a message it sent: one level deeper)
+    CAfxDispatchLevel level;
     try {
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
         // The OLE controls of a window go when its own handler is done, while their windows

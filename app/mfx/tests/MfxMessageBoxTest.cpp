@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AttendedBox.h"
 #include "CMfxBoxDiversion.h"
+#include "CMfxUiQueue.h"
 #include "CtlLog.h"
 #include "MfxMessageBox.h"
+#include "MfxWindows.h"
 #include "MfxTestResource.h"
 #include "TestKit.h"
 
@@ -198,6 +201,151 @@ TEST_F(BoxTest, FocusGoesBackAfterTheBox)
     EXPECT_EQ(IDOK, AttendedBox::Answer(IDOK, false, seen, [] { return MfxMessageBoxId(IDS_TEST_TEXT, -1, MB_OK); }));
     ASSERT_NE(nullptr, seen.box);
     EXPECT_EQ(edit, GetFocus());
+}
+
+// A window of the class library whose posted message asks the user a question (as a click of the
+// user that opens a dialog does), and then ends the loop that dispatched it: a modal loop of its
+// own, or the system's message box shown by the test.
+class CQuestionWindow : public CWnd {
+public:
+    enum { kAsk = WM_APP + 7 };
+    int m_nAnswer = 0;
+    bool m_bEndModal = false;
+    bool m_bEndBox = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kAsk)
+            return CWnd::WindowProc(message, wParam, lParam);
+        m_nAnswer = MfxMessageBox(NULL, "Trotzdem speichern?", "Termin", MB_YESNO | MB_ICONQUESTION);
+        if (m_bEndModal)
+            EndModalLoop(IDOK);
+        if (m_bEndBox)
+            ::EnumThreadWindows(::GetCurrentThreadId(), &CQuestionWindow::EndBox, 0);
+        return 0;
+    }
+
+private:
+    static BOOL CALLBACK EndBox(HWND hWnd, LPARAM)
+    {
+        char szClass[16] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof szClass);
+        if (strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd))
+            ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+};
+
+// While a diversion lives (a script's call), a message that a pump dispatches is somebody else's
+// work (the user's click): its box is shown and answered there, and the diversion takes nothing
+// of it; the diversion's own box is still taken. Each pump the program's code meets: the waiting
+// messages, a modal loop, a message box's own loop, a plain loop.
+TEST_F(BoxTest, AMessageDispatchedInADiversionShowsItsBox)
+{
+    CQuestionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    const struct {
+        const char* what;
+        std::function<void()> pump;
+    } pumps[] = {
+        {"the waiting messages", [] { MfxPumpWaitingMessages(); }},
+        {"a modal loop",
+         [&] {
+             window.m_bEndModal = true;
+             window.RunModalLoop(MLF_NOIDLEMSG | MLF_NOKICKIDLE);
+             window.m_bEndModal = false;
+         }},
+        {"a message box's own loop",
+         [&] {
+             window.m_bEndBox = true;
+             ::MessageBoxA(NULL, "Bitte warten", "Schleife", MB_OK);
+             window.m_bEndBox = false;
+         }},
+        {"a plain loop",
+         [&] {
+             MSG msg;
+             while (window.m_nAnswer == 0 && ::GetMessageA(&msg, NULL, 0, 0) > 0)
+                 ::DispatchMessageA(&msg);
+         }},
+    };
+    for (const auto& p : pumps) {
+        SCOPED_TRACE(p.what);
+        m_log.Clear();
+        window.m_nAnswer = 0;
+        CMfxBoxDiversion diversion;
+        ASSERT_TRUE(window.PostMessage(CQuestionWindow::kAsk));
+        p.pump();
+        EXPECT_EQ(IDYES, window.m_nAnswer) << "answered by the library's default, not declined by the diversion";
+        EXPECT_EQ((std::vector<Record>{{"MessageBox", "Termin", "Trotzdem speichern?", "0x24", "6"}}),
+                  m_log.Records("MessageBox"))
+            << "the question shown";
+        EXPECT_FALSE(diversion.HasError()) << "the user's question is no error of the diversion";
+        EXPECT_EQ(0, diversion.GetCount());
+        EXPECT_EQ(IDNO, MfxMessageBox(NULL, "Eigene Frage", "Titel", MB_YESNO | MB_ICONQUESTION));
+        EXPECT_STREQ("Eigene Frage", diversion.GetErrorText()) << "the diversion's own box still taken";
+        EXPECT_EQ(1u, m_log.Records("MessageBox").size());
+    }
+    window.DestroyWindow();
+}
+
+// A task that another thread queued for the user-interface thread (an engine report of the update
+// thread) is not the work of a script's call that runs there when it comes: its box is shown,
+// whether its wake-up is dispatched or the end of a hold runs it. A task the thread itself queued
+// in a hold is its own work, and the diversion takes its box.
+TEST_F(BoxTest, AnotherThreadsTaskShowsItsBoxInADiversion)
+{
+    CMfxUiQueue::Attach();
+    ASSERT_TRUE(CMfxUiQueue::IsUiThread());
+    auto report = [](const char* text) { return [text] { MfxMessageBox(NULL, text, "Fehler", MB_ICONHAND); }; };
+    auto queueElsewhere = [&](const char* text) { std::thread([&] { CMfxUiQueue::Run(report(text)); }).join(); };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        bool shown;
+    } cases[] = {
+        {"another thread's, its wake-up dispatched",
+         [&] {
+             queueElsewhere("Bericht");
+             oxtest::WaitUntil([] { return CMfxUiQueue::GetPendingCount() == 0; });
+         },
+         true},
+        {"another thread's, at the end of a hold",
+         [&] {
+             CMfxUiQueue::EnterHold();
+             queueElsewhere("Bericht");
+             CMfxUiQueue::LeaveHold();
+         },
+         true},
+        {"the thread's own, at the end of a hold",
+         [&] {
+             CMfxUiQueue::EnterHold();
+             CMfxUiQueue::Run(report("Bericht"));
+             CMfxUiQueue::LeaveHold();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        CMfxBoxDiversion diversion;
+        c.run();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
+        EXPECT_EQ(c.shown ? 1u : 0u, m_log.Records("MessageBox").size());
+        EXPECT_EQ(c.shown ? "" : "Bericht", std::string(diversion.GetErrorText()));
+    }
+    MfxPumpWaitingMessages(); // (the wake-ups of the tasks that ran at the end of the holds)
+}
+
+// The box before the program ends is shown also in a diversion, which notes its text.
+TEST_F(BoxTest, TheFinalBoxIsShownInADiversion)
+{
+    m_log.Clear();
+    CMfxBoxDiversion diversion;
+    EXPECT_EQ(IDOK, MfxFinalMessageBox(NULL, "Die Anwendung wird beendet!!!", "FEHLER", MB_ICONHAND));
+    EXPECT_EQ((std::vector<Record>{{"MessageBox", "FEHLER", "Die Anwendung wird beendet!!!", "0x10", "1"}}),
+              m_log.Records());
+    EXPECT_STREQ("Die Anwendung wird beendet!!!", diversion.GetErrorText());
 }
 
 // The fatal error box ends the program: mfx_probe shows it in a process of its own.
