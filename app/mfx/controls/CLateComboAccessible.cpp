@@ -15,8 +15,8 @@ struct AccessibilityLibrary {
     AccessibilityLibrary()
     {
         if (HMODULE hModule = ::LoadLibraryA("oleacc.dll")) {
-            pfnCreateStandard = (CreateFn)(void*)::GetProcAddress(hModule, "CreateStdAccessibleObject");
-            pfnResultFromObject = (ResultFn)(void*)::GetProcAddress(hModule, "LresultFromObject");
+            pfnCreateStandard = (CreateFn)::GetProcAddress(hModule, "CreateStdAccessibleObject");
+            pfnResultFromObject = (ResultFn)::GetProcAddress(hModule, "LresultFromObject");
         }
     }
     bool IsThere() const { return pfnCreateStandard != NULL && pfnResultFromObject != NULL; }
@@ -58,18 +58,20 @@ bool IsTextLabel(HWND hWnd)
 
 } // namespace
 
+const IID CLateComboAccessible::kAccessibleId = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
 LRESULT CLateComboAccessible::Answer(HWND hWnd, HWND hBox, HWND hMade, WPARAM wParam, LPARAM lParam)
 {
     (void)hWnd;
     if ((LONG)lParam != OBJID_CLIENT || !Library().IsThere())
         return 0;
     IAccessible* pStandard = NULL;
-    if (FAILED(Library().pfnCreateStandard(hMade != NULL ? hMade : hBox, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(Library().pfnCreateStandard(hMade != NULL ? hMade : hBox, OBJID_CLIENT, kAccessibleId,
                                            (void**)&pStandard)) ||
         pStandard == NULL)
         return 0;
     CLateComboAccessible* pObject = new CLateComboAccessible(hBox, pStandard);
-    const LRESULT lResult = Library().pfnResultFromObject(IID_IAccessible, wParam, (IAccessible*)pObject);
+    const LRESULT lResult = Library().pfnResultFromObject(kAccessibleId, wParam, (IAccessible*)pObject);
     pObject->Release();
     return lResult;
 }
@@ -113,7 +115,7 @@ STDMETHODIMP CLateComboAccessible::QueryInterface(REFIID riid, void** ppv)
 {
     if (ppv == NULL)
         return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IAccessible)) {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, kAccessibleId)) {
         *ppv = (IAccessible*)this;
         AddRef();
         return S_OK;

@@ -27,6 +27,10 @@ public:
     // mnemonic marks taken out, and the mnemonic (0 without one); empty without a label.
     static std::string LabelName(HWND hBox, char* pMnemonic = NULL);
 
+    // The id of IAccessible, {618736E0-3C3D-11CF-810C-00AA00389B71} (the import library's symbol
+    // names data of the accessibility library, which not every system's library holds).
+    static const IID kAccessibleId;
+
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override;
