@@ -240,6 +240,9 @@ def main():
         check("WEG's entries gone", [], other_rows(data))
         check("the user's two entries kept", [(600, ""), (660, "")], user_rows(data))
     finally:
+        if sys.exc_info()[0] is not None:
+            # what the screen shows where the walk stopped (kept with the test's folder)
+            probe("screen", oxtest.winpath(os.path.join(folder, "stopped.png")))
         for _ in range(5):
             if rprobe("box", "*", "0") == "none":
                 break
@@ -252,7 +255,8 @@ def main():
         open(os.path.join(folder, "remove.go"), "w").close()
         open(os.path.join(folder, "end.go"), "w").close()
         if script is not None:
-            oxtest.finish(script, timeout=120, started=("OX.exe",), expected=None)
+            said = oxtest.finish(script, timeout=120, started=("OX.exe",), expected=None)
+            sys.stderr.write("the script said: %s\n" % said.decode("cp850", "replace")[-1500:])
         if station is not None:
             try:
                 station.stdin.write(b"quit\n")
