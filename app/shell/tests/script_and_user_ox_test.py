@@ -241,8 +241,10 @@ def main():
         check("the user's two entries kept", [(600, ""), (660, "")], user_rows(data))
     finally:
         if sys.exc_info()[0] is not None:
-            # what the screen shows where the walk stopped (kept with the test's folder)
-            probe("screen", oxtest.winpath(os.path.join(folder, "stopped.png")))
+            # what the screen shows where the walk stopped (kept with the test's folder; the
+            # whole display: OX may have no window yet)
+            subprocess.run(["import", "-window", "root", os.path.join(folder, "stopped.png")], check=False,
+                           timeout=oxtest.scaled(60))
         for _ in range(5):
             if rprobe("box", "*", "0") == "none":
                 break
