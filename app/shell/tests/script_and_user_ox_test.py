@@ -8,13 +8,17 @@ entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "
 1. While the filters run: a double click at 10:00 opens "Termin"; OK with an empty subject asks
    "... Trotzdem speichern?" over the dialog; "Ja": the entry is stored, the dialog closes.
 2. While the filters run: another station (data_controller_probe) holds the row of "Gesperrt";
-   a double click on it tells the user that the row is in use; the entry does not open.
+   a double click on it tells the user that the row is in use; the entry does not open, and the
+   script's filters go on.
 3. While RemoveAll runs (it has not returned, entries of the 200 are still there): the same as 1
    at 11:00.
 4. Every call of the script answered true without an error (none with the user's text), and
    there were such calls during the dialogs; WEG's entries are gone, the user's two stay.
-Screenshots build/shots/script-user/: the question over the dialog during the filters and during
-RemoveAll, the refusal."""
+Screenshots build/shots/script/: the question over the dialog during the filters and during
+RemoveAll, the refusal. The day grid is emptied and filled again by every filter of the script, so
+it is measured once it shows its item; nothing is waited for by the clock: a step that must not
+happen is judged once the script's filters have gone on past it. Where the walk stops, the whole
+display goes to stopped.png in the test's folder and the script's output to the log."""
 
 import datetime
 import os
@@ -33,7 +37,7 @@ DAY = (datetime.date(2031, 3, 5) - datetime.date(1900, 1, 1)).days  # (the 200 e
 DIALOG = "Termin"
 IDOK, IDCANCEL, IDYES = 1, 2, 6
 QUESTION = "Der Eintrag hat keinen Betreff und erscheint in den Ansichten als leerer Block. Trotzdem speichern?"
-SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "script-user"))
+SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "script"))
 
 SCRIPT = r"""
 var fs = new ActiveXObject("Scripting.FileSystemObject");
@@ -99,17 +103,6 @@ def answer_box(answer):
     oxtest.wait_until(lambda: rprobe("box", "*", "0"), expected="none", timeout=20)
 
 
-def boxes_after(seconds):
-    """The texts of the boxes that come one after another, each answered OK."""
-    texts = []
-    text = the_box(seconds)
-    while text is not None:
-        texts.append(text)
-        answer_box(IDOK)
-        text = the_box(2)
-    return texts
-
-
 def click(title, item):
     point = rprobe("point", title, str(item)).split()
     require(title + ": button %d found" % item, "point", point[0] if point else "")
@@ -130,6 +123,20 @@ def other_rows(data):
 
 def lines(path):
     return oxtest.file_lines(path) if os.path.exists(path) else []
+
+
+def filters_done(path):
+    """How many filters the script has called so far (its counter file)."""
+    counted = lines(path)
+    return int(counted[0]) if counted and counted[0].strip().isdigit() else 0
+
+
+def measured_grid():
+    """The day grid measured on its item, or None while a filter of the script has emptied it."""
+    try:
+        return Grid()
+    except RuntimeError:
+        return None
 
 
 def empty_subject_saved(data, grid, minute, name, during):
@@ -191,8 +198,8 @@ def main():
         require("the script filters", True, oxtest.wait_for_file(os.path.join(folder, "filtering"), timeout=240))
         require("window shows", "window 1", probe("wait"))
         held = open(os.path.join(folder, "held.id")).read().strip()
-        require("Gesperrt shown on the day", True, bool(wait_for("Gesperrt in the grid", grid_items, 60)))
-        grid = Grid()
+        grid = wait_for("the day grid measured on Gesperrt", measured_grid, 60)
+        require("Gesperrt shown on the day", True, grid is not None)
         filters = os.path.join(folder, "filters.n")
 
         # 1. The question while the filters run.
@@ -208,9 +215,13 @@ def main():
         if told is not None:
             shot("refused-while-filtering")
             answer_box(IDOK)
-        check("no further box", [], boxes_after(3))
-        # (a span in which nothing may happen: the dialog of the held entry does not open)
-        check("the held entry does not open", "none", rprobe("wait", DIALOG, "3"))
+        # Two more filters of the script after the answer: the click's handling has ended by then
+        # (a dialog it opened would stand there now).
+        answered = filters_done(filters)
+        check("the script filters on after the refusal", True,
+              bool(wait_for("two filters after the refusal", lambda: filters_done(filters) >= answered + 2, 120)))
+        check("no further box", "none", rprobe("box", "*", "0"))
+        check("the held entry does not open", "none", rprobe("wait", DIALOG, "0"))
         require("the other station lets go", "ok", ask("release"))
 
         # 3. The question while RemoveAll runs.
@@ -269,11 +280,6 @@ def main():
         subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
         clear_settings()
     return oxtest.report()
-
-
-def grid_items():
-    """The items the day's grid shows (their probe lines)."""
-    return [line for line in probe("griditems").splitlines() if len(line.split()) == 5]
 
 
 def said_names(said):
