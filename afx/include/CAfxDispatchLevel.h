@@ -1,21 +1,33 @@
 // The dispatch level of a thread: how deep it is in handling what reached it from outside the
-// code that runs. The library's window procedure (AfxCallWndProc) and its calls of automation
-// members and control events (AfxCallCatching) each hold one level while they run, so a message
-// that a pump, a modal loop or a message box's own loop dispatches runs a level deeper than the
-// code that pumps. The program asks for it to tell its own work from a nested message's (its box
-// diversion of a script's call).
+// code that runs. The library's window procedure (AfxCallWndProc) holds one level while it handles
+// a message that came from outside: one that a pump, a modal loop or a message box's own loop
+// dispatched, or one that another thread sent. A message the thread sent itself (SendMessage, and
+// what the system sends on its behalf, such as WM_SETTEXT or WM_SIZE) is part of the sender's work
+// and runs at the sender's level. The library's calls of automation members and control events
+// (AfxCallCatching) hold one level too. The program asks for it to tell its own work from a nested
+// message's (its box diversion of a script's call).
 #pragma once
 
 #include "AfxBase.h"
 
 class CAfxDispatchLevel {
 public:
-    // One level more for the calling thread while it lives.
-    CAfxDispatchLevel();
+    // One level more for the calling thread while it lives (bDeeper FALSE: none).
+    explicit CAfxDispatchLevel(BOOL bDeeper = TRUE);
     ~CAfxDispatchLevel();
     CAfxDispatchLevel(const CAfxDispatchLevel&) = delete;
     CAfxDispatchLevel& operator=(const CAfxDispatchLevel&) = delete;
 
     // The calling thread's level (0 outside any handling).
     static int AFXAPI GetCurrent();
+
+    // For a window procedure of the library about to handle nMsg for hWnd: FALSE when the calling
+    // thread sent it (its work goes on at the sender's level), TRUE when it came from outside.
+    // Watches the messages sent to the thread's windows from the first call on (the creation of
+    // the library's windows calls it before their first message).
+    static BOOL AFXAPI IsFromOutside(HWND hWnd, UINT nMsg);
+    static void AFXAPI WatchSends();
+
+private:
+    BOOL m_bDeeper;
 };

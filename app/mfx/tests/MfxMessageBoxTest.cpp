@@ -289,6 +289,58 @@ TEST_F(BoxTest, AMessageDispatchedInADiversionShowsItsBox)
     window.DestroyWindow();
 }
 
+// A message that the diversion's own work sends on its thread (a script's save that tells a view)
+// is that work: its box is taken. One that another thread sends comes from outside: shown.
+TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
+{
+    CQuestionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    const HWND hWnd = window.m_hWnd;
+    const struct {
+        const char* what;
+        std::function<void()> send;
+        bool shown;
+    } cases[] = {
+        {"sent by the thread itself", [&] { window.SendMessage(CQuestionWindow::kAsk); }, false},
+        {"sent by the thread itself while a sent message is handled",
+         [&] {
+             // (a system window's procedure between: the library's window hears of it by a send)
+             static HWND s_hQuestion;
+             static WNDPROC s_pfnEdit;
+             s_hQuestion = hWnd;
+             HWND hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+             s_pfnEdit = (WNDPROC)::SetWindowLongPtrA(
+                 hEdit, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                     if (m == WM_APP)
+                         return ::SendMessageA(s_hQuestion, CQuestionWindow::kAsk, 0, 0);
+                     return ::CallWindowProcA(s_pfnEdit, h, m, w, l);
+                 });
+             ::SendMessageA(hEdit, WM_APP, 0, 0);
+             ::DestroyWindow(hEdit);
+         },
+         false},
+        {"sent by another thread",
+         [&] {
+             std::thread sender([hWnd] { ::SendMessageA(hWnd, CQuestionWindow::kAsk, 0, 0); });
+             const bool bAnswered = oxtest::WaitUntil([&] { return window.m_nAnswer != 0; });
+             sender.join();
+             ASSERT_TRUE(bAnswered);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        window.m_nAnswer = 0;
+        CMfxBoxDiversion diversion;
+        c.send();
+        EXPECT_EQ(c.shown ? IDYES : IDNO, window.m_nAnswer);
+        EXPECT_EQ(c.shown ? 1u : 0u, m_log.Records("MessageBox").size());
+        EXPECT_EQ(c.shown ? "" : "Trotzdem speichern?", std::string(diversion.GetErrorText()));
+    }
+    window.DestroyWindow();
+}
+
 // A task that another thread queued for the user-interface thread (an engine report of the update
 // thread) is not the work of a script's call that runs there when it comes: its box is shown,
 // whether its wake-up is dispatched or the end of a hold runs it. A task the thread itself queued
