@@ -290,35 +290,39 @@ TEST_F(BoxTest, AMessageDispatchedInADiversionShowsItsBox)
 }
 
 // A message that the diversion's own work sends on its thread (a script's save that tells a view)
-// is that work: its box is taken. One that another thread sends comes from outside: shown.
+// is that work: its box is taken. One that another thread sends comes from outside: shown. A system
+// window between (a control that tells its parent by a send) belongs to whoever reached it: the
+// code's send, or a pump that dispatched the user's message to it.
 TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
 {
     CQuestionWindow window;
     ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
     const HWND hWnd = window.m_hWnd;
+    // A system window that tells the library's window by a send when it gets WM_APP.
+    static HWND s_hQuestion;
+    static WNDPROC s_pfnEdit;
+    s_hQuestion = hWnd;
+    const HWND hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hEdit != NULL);
+    s_pfnEdit = (WNDPROC)::SetWindowLongPtrA(
+        hEdit, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_APP)
+                return ::SendMessageA(s_hQuestion, CQuestionWindow::kAsk, 0, 0);
+            return ::CallWindowProcA(s_pfnEdit, h, m, w, l);
+        });
     const struct {
         const char* what;
         std::function<void()> send;
         bool shown;
     } cases[] = {
         {"sent by the thread itself", [&] { window.SendMessage(CQuestionWindow::kAsk); }, false},
-        {"sent by the thread itself while a sent message is handled",
+        {"sent by a system window the thread sent a message", [&] { ::SendMessageA(hEdit, WM_APP, 0, 0); }, false},
+        {"sent by a system window the waiting messages gave a message",
          [&] {
-             // (a system window's procedure between: the library's window hears of it by a send)
-             static HWND s_hQuestion;
-             static WNDPROC s_pfnEdit;
-             s_hQuestion = hWnd;
-             HWND hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
-             s_pfnEdit = (WNDPROC)::SetWindowLongPtrA(
-                 hEdit, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                     if (m == WM_APP)
-                         return ::SendMessageA(s_hQuestion, CQuestionWindow::kAsk, 0, 0);
-                     return ::CallWindowProcA(s_pfnEdit, h, m, w, l);
-                 });
-             ::SendMessageA(hEdit, WM_APP, 0, 0);
-             ::DestroyWindow(hEdit);
+             ::PostMessageA(hEdit, WM_APP, 0, 0);
+             MfxPumpWaitingMessages();
          },
-         false},
+         true},
         {"sent by another thread",
          [&] {
              std::thread sender([hWnd] { ::SendMessageA(hWnd, CQuestionWindow::kAsk, 0, 0); });
@@ -338,6 +342,8 @@ TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
         EXPECT_EQ(c.shown ? 1u : 0u, m_log.Records("MessageBox").size());
         EXPECT_EQ(c.shown ? "" : "Trotzdem speichern?", std::string(diversion.GetErrorText()));
     }
+    ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnEdit);
+    ::DestroyWindow(hEdit);
     window.DestroyWindow();
 }
 
