@@ -1,11 +1,13 @@
 // The dispatch level of a thread: how deep it is in handling what reached it from outside the
-// code that runs. The library's window procedure (AfxCallWndProc) holds one level while it handles
-// a message that came from outside: one that a pump, a modal loop or a message box's own loop
-// dispatched, or one that another thread sent. A message the thread sent itself (SendMessage, and
-// what the system sends on its behalf, such as WM_SETTEXT or WM_SIZE) is part of the sender's work
-// and runs at the sender's level. The library's calls of automation members and control events
-// (AfxCallCatching) hold one level too. The program asks for it to tell its own work from a nested
-// message's (its box diversion of a script's call).
+// code that runs. The library's pumps (CWinThread::PumpMessage, AfxPumpMessage) hold one level
+// around each message they take from the queue, whichever window handles it (a system control
+// that tells its parent included). The library's window procedure (AfxCallWndProc) holds one level
+// while it handles a message that came from outside: one that any loop dispatched (a system
+// box's, a plain one), or one that another thread sent. A message the thread sent itself
+// (SendMessage, and what the system sends on its behalf, such as WM_SETTEXT or WM_SIZE) is part of
+// the sender's work and runs at the sender's level. The library's calls of automation members
+// and control events (AfxCallCatching) hold one level too. The program asks for it to tell its
+// own work from a nested message's (its box diversion of a script's call).
 #pragma once
 
 #include "AfxBase.h"

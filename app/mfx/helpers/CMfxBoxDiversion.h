@@ -7,11 +7,12 @@
 // its call. Boxes with the information icon say no error; every other box does.
 //
 // Only the boxes of the scope's own work are taken. A message that a pump dispatches meanwhile
-// (the controller's waiting messages, a dialog's modal loop, a message box's own loop) runs a
-// dispatch level deeper (CAfxDispatchLevel: each window procedure of the class
-// library, each call of an automation client or event of a control) and is somebody else's work,
-// the user's click or another client's call: its boxes are shown, and a dialog it opens asks its
-// questions. The same holds for a task that another thread queued for this one (CMfxUiQueue).
+// (the controller's waiting messages, a dialog's modal loop, a message box's own loop), one that
+// another thread sends, and a call of an automation client or event of a control run a dispatch
+// level deeper (CAfxDispatchLevel) and are somebody else's work, the user's click or another
+// client's call: their boxes are shown, and a dialog they open asks its questions. A message the
+// scope's work sends on its own thread (a view told of a save) is that work: its boxes are taken.
+// The same holds for a task that another thread queued for this one (CMfxUiQueue): shown.
 // Diversions nest (the innermost takes the boxes of its level); a Shown scope shows the boxes of
 // its thread (a dialog a script opened for the user). The boxes before the program ends
 // (MfxFinalMessageBox, MfxFatalErrorBox) are always shown; a diversion notes their text.
