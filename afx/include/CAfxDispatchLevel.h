@@ -30,6 +30,16 @@ public:
     static BOOL AFXAPI IsFromOutside(HWND hWnd, UINT nMsg);
     static void AFXAPI WatchSends();
 
+    // While it lives, the code's own call of a window procedure of the library (AfxCallWndProc
+    // called directly, as SendMessageToDescendants does) counts as a send of the thread.
+    class OwnSend {
+    public:
+        OwnSend(HWND hWnd, UINT nMsg);
+        ~OwnSend();
+        OwnSend(const OwnSend&) = delete;
+        OwnSend& operator=(const OwnSend&) = delete;
+    };
+
 private:
     BOOL m_bDeeper;
 };

@@ -20,21 +20,32 @@ thread_local int t_nSends = 0;
 thread_local HHOOK t_hSendHook = NULL;
 thread_local HHOOK t_hSentHook = NULL;
 
+void PushSend(HWND hWnd, UINT nMsg, bool bThisThread)
+{
+    if (t_nSends < kMaxSends)
+        t_sends[t_nSends] = SentMessage{hWnd, nMsg, bThisThread, false};
+    ++t_nSends;
+}
+
+void PopSend()
+{
+    if (t_nSends > 0)
+        --t_nSends;
+}
+
 LRESULT CALLBACK OnSend(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HC_ACTION) {
         const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (t_nSends < kMaxSends)
-            t_sends[t_nSends] = SentMessage{pMsg->hwnd, pMsg->message, wParam != 0, false};
-        ++t_nSends;
+        PushSend(pMsg->hwnd, pMsg->message, wParam != 0);
     }
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
 
 LRESULT CALLBACK OnSent(int nCode, WPARAM wParam, LPARAM lParam)
 {
-    if (nCode == HC_ACTION && t_nSends > 0)
-        --t_nSends;
+    if (nCode == HC_ACTION)
+        PopSend();
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
 
@@ -77,3 +88,7 @@ BOOL AFXAPI CAfxDispatchLevel::IsFromOutside(HWND hWnd, UINT nMsg)
     sent.bClaimed = true;
     return !sent.bThisThread;
 }
+
+CAfxDispatchLevel::OwnSend::OwnSend(HWND hWnd, UINT nMsg) { PushSend(hWnd, nMsg, true); }
+
+CAfxDispatchLevel::OwnSend::~OwnSend() { PopSend(); }

@@ -295,8 +295,10 @@ TEST_F(BoxTest, AMessageDispatchedInADiversionShowsItsBox)
 // code's send, or a pump that dispatched the user's message to it.
 TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
 {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Dialog", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
     CQuestionWindow window;
-    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, NULL));
     const HWND hWnd = window.m_hWnd;
     // A system window that tells the library's window by a send when it gets WM_APP.
     static HWND s_hQuestion;
@@ -316,6 +318,8 @@ TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
         bool shown;
     } cases[] = {
         {"sent by the thread itself", [&] { window.SendMessage(CQuestionWindow::kAsk); }, false},
+        {"handed to the descendants by the thread itself",
+         [&] { parent.SendMessageToDescendants(CQuestionWindow::kAsk, 0, 0, TRUE, TRUE); }, false},
         {"sent by a system window the thread sent a message", [&] { ::SendMessageA(hEdit, WM_APP, 0, 0); }, false},
         {"sent by a system window the waiting messages gave a message",
          [&] {
@@ -345,6 +349,7 @@ TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
     ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnEdit);
     ::DestroyWindow(hEdit);
     window.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 // A task that another thread queued for the user-interface thread (an engine report of the update

@@ -132,10 +132,11 @@ def filters_done(path):
 
 
 def measured_grid():
-    """The day grid measured on its item, or None while a filter of the script has emptied it."""
+    """The day grid measured on its item, or None while a filter of the script has emptied it or
+    the day view is not there yet (its column not found: "none")."""
     try:
         return Grid()
-    except RuntimeError:
+    except (RuntimeError, ValueError, TypeError):
         return None
 
 
