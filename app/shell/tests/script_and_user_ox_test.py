@@ -113,6 +113,18 @@ def double_click(x, y):
     xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 120, 1)
 
 
+def open_dialog(grid, minute):
+    """A double click at the minute, again while no dialog came (a click the day view got while a
+    filter or a delete of the script filled it again may be lost); the last wait's answer."""
+    opened = None
+    for _ in range(3):
+        double_click(*grid.point(1, minute))
+        opened = rprobe("wait", DIALOG, "20").split(" ")[0]
+        if opened == "window":
+            break
+    return opened
+
+
 def user_rows(data):
     return sorted((r["T_BEGIN"], r["BETREFF"].strip()) for r in rows(data) if r["USER"].strip() == USER)
 
@@ -145,8 +157,7 @@ def empty_subject_saved(data, grid, minute, name, during):
     "Ja", the entry stored. during(): what the script is doing meanwhile, checked while the
     question shows."""
     before = user_rows(data)
-    double_click(*grid.point(1, minute))
-    require(name + ": the dialog opens", "window", rprobe("wait", DIALOG, "60").split(" ")[0])
+    require(name + ": the dialog opens", "window", open_dialog(grid, minute))
     click(DIALOG, IDOK)
     question = the_box(60)
     check(name + ": the question shows", QUESTION, question)
