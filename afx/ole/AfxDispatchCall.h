@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afxdisp.h"
+#include "CAfxDispatchLevel.h"
 
 #include <new>
 
@@ -40,9 +41,11 @@ void AFXAPI AfxFixResultType(VARIANT* pvarResult, VARTYPE vt);
 
 // Runs fn, turning an exception into an HRESULT: DISP_E_EXCEPTION with *pExcepInfo filled for
 // library exceptions (bReport: reported to the user first, unless it is a CUserException),
-// E_OUTOFMEMORY for std::bad_alloc, E_UNEXPECTED for any other.
+// E_OUTOFMEMORY for std::bad_alloc, E_UNEXPECTED for any other. The call came from outside (an
+// automation client, a control's event): fn runs one dispatch level deeper (CAfxDispatchLevel).
 template <class Fn> HRESULT AfxCallCatching(Fn fn, EXCEPINFO* pExcepInfo, BOOL bReport)
 {
+    CAfxDispatchLevel level;
     try {
         fn();
         return S_OK;

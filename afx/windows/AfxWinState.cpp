@@ -1,5 +1,6 @@
 // The calling thread's CWinThread, the main window, and the application's start and end.
 #include "AfxWindowLayer.h"
+#include "CAfxDispatchLevel.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -92,9 +93,12 @@ BOOL AFXAPI AfxPumpMessage()
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
     if (!::GetMessageA(pMsg, NULL, 0, 0))
         return FALSE;
-    if (pMsg->message != WM_KICKIDLE && !CWnd::WalkPreTranslateTree(NULL, pMsg)) {
-        ::TranslateMessage(pMsg);
-        ::DispatchMessageA(pMsg);
+    if (pMsg->message != WM_KICKIDLE) {
+        CAfxDispatchLevel level;
+        if (!CWnd::WalkPreTranslateTree(NULL, pMsg)) {
+            ::TranslateMessage(pMsg);
+            ::DispatchMessageA(pMsg);
+        }
     }
     return TRUE;
 }

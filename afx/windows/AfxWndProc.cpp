@@ -3,6 +3,7 @@
 #include "AfxWindowLayer.h"
 
 #include "AfxDialogItems.h"
+#include "CAfxDispatchLevel.h"
 #include "CFontComboBox.h"
 
 #include <stdio.h>
@@ -81,6 +82,9 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
         CFontComboBox::NoteFontChange();
 
     LRESULT lResult = 0;
+    // A message from outside the code that runs (dispatched, or sent by another thread) is handled
+    // one level deeper; one the thread sent is part of the sender's work.
+    CAfxDispatchLevel level(CAfxDispatchLevel::IsFromOutside(hWnd, nMsg));
     try {
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
         // The OLE controls of a window go when its own handler is done, while their windows
@@ -119,6 +123,7 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
         return;
     if (!SetCreationHook(pState))
         AfxThrowMemoryException();
+    CAfxDispatchLevel::WatchSends();
     pState->m_pWndInit = pWnd;
 }
 

@@ -1,4 +1,5 @@
 #include "AfxWindowLayer.h"
+#include "CAfxDispatchLevel.h"
 #include "CPtrArray.h"
 
 #include <process.h>
@@ -120,9 +121,14 @@ BOOL CWinThread::PumpMessage()
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
     if (!::GetMessageA(pMsg, NULL, 0, 0))
         return FALSE;
-    if (pMsg->message != WM_KICKIDLE && !PreTranslateMessage(pMsg)) {
-        ::TranslateMessage(pMsg);
-        ::DispatchMessageA(pMsg);
+    if (pMsg->message != WM_KICKIDLE) {
+        // (from the queue: whatever handles it, the library's window or a system window that
+        // tells one, runs a level deeper than the code that pumps)
+        CAfxDispatchLevel level;
+        if (!PreTranslateMessage(pMsg)) {
+            ::TranslateMessage(pMsg);
+            ::DispatchMessageA(pMsg);
+        }
     }
     return TRUE;
 }

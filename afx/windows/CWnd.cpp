@@ -2,6 +2,7 @@
 #include "afxcmn.h"
 
 #include "AfxDialogItems.h"
+#include "CAfxDispatchLevel.h"
 #include "CAfxChildWindows.h"
 #include "CAfxIdleTree.h"
 
@@ -1130,16 +1131,20 @@ void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wPara
         const std::vector<HWND> windows = pState->m_pIdleTree->Windows(hWnd, afxMapHWND());
         for (HWND hWndChild : windows) {
             CWnd* pWnd = FromHandlePermanent(hWndChild);
-            if (pWnd != NULL && ::IsWindow(hWndChild))
+            if (pWnd != NULL && ::IsWindow(hWndChild)) {
+                CAfxDispatchLevel::OwnSend send(hWndChild, message);
                 AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
+            }
         }
         return;
     }
     for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
         if (bOnlyPerm) {
             CWnd* pWnd = FromHandlePermanent(hWndChild);
-            if (pWnd != NULL)
+            if (pWnd != NULL) {
+                CAfxDispatchLevel::OwnSend send(hWndChild, message);
                 AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
+            }
         } else {
             ::SendMessageA(hWndChild, message, wParam, lParam);
         }

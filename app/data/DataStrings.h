@@ -4,7 +4,7 @@
 #define IDS_TIME_FORMAT 6120      // "%H:%M" (times of the conflict list and of the mail's subject)
 #define IDS_ALL_USERS 6402        // " < Alle Benutzer >" (the filter dialogs' choice of every user)
 #define IDS_DB_SECTION_GENERAL 21014 // "Allgemein" (the side file's section of the collation)
-#define IDS_DB_NO_FREE_AREA 40002   // "Keinen freie Area für Datenbank gefunden! ..."
+#define IDS_DB_NO_FREE_AREA 40002   // "Keine freie Area für Datenbank gefunden! ..."
 #define IDS_DB_OPEN_ERROR 40003     // "Fehler beim Öffnen der Datenbank!"
 #define IDS_DB_CREATE_ERROR 40005   // "Es ist ein Fehler aufgetreten!\nDie Datenbank konnte daher nicht korrekt erstellt werden!"
 #define IDS_DB_INDEX_ERROR 40006    // "Es ist ein Fehler aufgetreten!\nDer Index konnten daher nicht korrekt erstellt werden!"

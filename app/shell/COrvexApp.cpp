@@ -155,7 +155,13 @@ void COrvexApp::OnAppAbout()
     dlg.DoModal();
 }
 
-void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
+namespace {
+
+// The tray icon's tip.
+const char kTrayTip[] = "velmar chronivo";
+
+// The window's tray icon (id 1) with its callback message and the tip; no flags set.
+NOTIFYICONDATAA TrayIconData(CWnd* pWnd, LPCSTR lpszTip)
 {
     NOTIFYICONDATAA data;
     ZeroMemory(&data, sizeof(data));
@@ -163,10 +169,18 @@ void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
     data.hWnd = pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
     data.uID = 1;
     data.uCallbackMessage = WM_TRAY_NOTIFY;
+    lstrcpynA(data.szTip, lpszTip, sizeof(data.szTip));
+    return data;
+}
+
+} // namespace
+
+void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
+{
+    NOTIFYICONDATAA data = TrayIconData(pWnd, kTrayTip);
     data.hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(),
                                      MAKEINTRESOURCEA(IsWindowsXPOrLater() ? IDI_TRAY_XP : IDI_TRAY_OLD), IMAGE_ICON,
                                      16, 16, 0);
-    lstrcpynA(data.szTip, "velmar chronivo", 64);
     DWORD dwMessage;
     switch (nAction) {
     case 0:
@@ -185,6 +199,13 @@ void COrvexApp::SetTrayIcon(int nAction, CWnd* pWnd)
     ::Shell_NotifyIconA(dwMessage, &data);
     if (data.hIcon != NULL)
         ::DestroyIcon(data.hIcon);
+}
+
+void COrvexApp::ShowTrayTip(BOOL bShow, CWnd* pWnd)
+{
+    NOTIFYICONDATAA data = TrayIconData(pWnd, bShow ? kTrayTip : "");
+    data.uFlags = NIF_TIP;
+    ::Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 
 void COrvexApp::InitRichEditLate()

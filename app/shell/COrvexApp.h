@@ -37,6 +37,9 @@ public:
 
     // Action 0 adds, 1 modifies, 2 deletes the tray icon of the window.
     void SetTrayIcon(int nAction, CWnd* pWnd);
+    // The tip of the window's tray icon: the program's name, or none (bShow FALSE) while the tray
+    // menu is open, which the tip of the icon under the resting pointer would otherwise cover.
+    void ShowTrayTip(BOOL bShow, CWnd* pWnd);
     // The rich edit library loaded once the main window is painted (the main frame's completion of
     // the start): only the appointment dialog's notes and the help window use it, and each loads it
     // itself; a library that cannot be loaded is said in a box.

@@ -44,7 +44,7 @@
 #define IDB_DAY_MORE_PRIVATE_SERIES 32395
 
 #define IDS_MONTH_FULL_FIRST 6000   // "Januar" .. "Dezember" (6000 .. 6011)
-#define IDS_WEEKDAY_MONDAY 6040     // "Montag" .. "Freitag" (6040 .. 6044)
+#define IDS_WEEKDAY_MONDAY 6040     // "Montag" .. "Sonntag" (6040 .. 6046)
 #define IDS_DAYTIP_COUNT 6363       // "Termine:  %d\n"
 
 // the appointment list (view mode 3) and the to-do list (view mode 4 and the side view's pane)

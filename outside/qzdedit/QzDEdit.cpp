@@ -61,6 +61,7 @@ void CQzDEdit::InitState()
     m_nMaxDate = QZ_DEDIT_DEFAULT_MAXDATE;
     m_nPart = 0;
     m_nTyped = 0;
+    m_bMovedOn = false;
 }
 
 HRESULT CQzDEdit::LoadWord(WORD wWord)
@@ -120,6 +121,7 @@ HRESULT CQzDEdit::PutValue(const Member& member, const VARIANT*, const VARIANT& 
         return DISP_E_MEMBERNOTFOUND;
     }
     m_nTyped = 0; // a put ends any typing
+    m_bMovedOn = false;
     Invalidate();
     return S_OK;
 }
@@ -144,6 +146,7 @@ HRESULT CQzDEdit::CallMethod(const Member& member, const VARIANT*, VARIANT* pRes
         return DISP_E_MEMBERNOTFOUND;
     }
     m_nTyped = 0;
+    m_bMovedOn = false;
     Invalidate();
     return S_OK;
 }
@@ -298,8 +301,10 @@ void CQzDEdit::TypeDigit(int nDigit)
     int nPart = m_nPart;
     int nValue = m_nPending;
     m_nTyped = 0;
-    if (ApplyPart(nPart, nValue) && nPart + 1 < PartCount())
+    if (ApplyPart(nPart, nValue) && nPart + 1 < PartCount()) {
         MovePart(nPart + 1);
+        m_bMovedOn = true;
+    }
     Invalidate();
 }
 
@@ -329,12 +334,14 @@ void CQzDEdit::MovePart(int nPart)
         nPart = PartCount() - 1;
     m_nPart = nPart;
     m_nTyped = 0;
+    m_bMovedOn = false;
     Invalidate();
 }
 
 void CQzDEdit::Step(int nDirection)
 {
     m_nTyped = 0;
+    m_bMovedOn = false;
     Invalidate();
     if (m_nMode == QZ_DEDIT_MODE_TIME) {
         // the host decides what a step of the time is
@@ -523,6 +530,7 @@ bool CQzDEdit::OnKeyDown(WPARAM wParam)
     case VK_DELETE:
     case VK_ESCAPE:
         m_nTyped = 0;
+        m_bMovedOn = false;
         Invalidate();
         return true;
     }
@@ -569,10 +577,12 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         if (message == WM_KILLFOCUS)
             CommitTyping();
+        m_bMovedOn = false;
         Invalidate();
         return 0;
     case WM_ENABLE:
         m_nTyped = 0;
+        m_bMovedOn = false;
         m_nPressed = -1;
         Invalidate();
         return 0;
@@ -602,16 +612,20 @@ LRESULT CQzDEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (OnKeyDown(wParam))
             return 0;
         break;
-    case WM_CHAR:
+    case WM_CHAR: {
         HideHint();
+        const bool bMovedOn = m_bMovedOn;
+        m_bMovedOn = false;
         if (wParam >= '0' && wParam <= '9') {
             TypeDigit((int)(wParam - '0'));
-        } else if (wParam == '.' || wParam == ':' || wParam == ',' || wParam == ' ') {
+        } else if ((wParam == '.' || wParam == ':' || wParam == ',' || wParam == ' ') && !bMovedOn) {
+            // (right after the caret went on by itself the separator is that move)
             int nPart = m_nPart;
             CommitTyping();
             MovePart(nPart + 1);
         }
         return 0;
+    }
     }
     return CQzControl::WindowProc(message, wParam, lParam);
 }

@@ -1,7 +1,9 @@
 // The date or time field (qzdedit): "dd.mm.yyyy" or "hh:mm", spin arrows and a drop-down
-// button. Typing edits the part under the caret; the spin arrows and Up/Down step the day of a
-// date field and ask the host to step a time field (Spin); the button, F4 and Alt+Down raise
-// DropDown. Change follows an edit by the user, never a put.
+// button. Typing edits the part under the caret, which goes on to the next part once a part is
+// full; a separator goes on as well, except right after that move (it is the move the user
+// meant: "26.03.2027", "26.3.2027" and "26032027" are one date). The spin arrows and Up/Down
+// step the day of a date field and ask the host to step a time field (Spin); the button, F4 and
+// Alt+Down raise DropDown. Change follows an edit by the user, never a put.
 #pragma once
 
 #include "QzControl.h"
@@ -63,6 +65,9 @@ private:
     int m_nPart = 0;     // part under the caret
     int m_nTyped = 0;    // digits typed into it so far
     int m_nPending = 0;  // their value
+    // The caret went on to this part by itself when the part before it filled: a separator typed
+    // next is the move the user meant, already made ("26.03.2027" as "26032027").
+    bool m_bMovedOn = false;
     int m_nPressed = -1; // 0 spin up, 1 spin down, 2 button while the mouse holds it
     RECT m_partRects[3] = {};
     HWND m_hHint = NULL; // the balloon of Refuse

@@ -1345,7 +1345,12 @@ int CBrowseControl::SaveLayout(WPARAM flags, const void* record)
     std::vector<int> widths = EffectiveWidths();
     for (size_t i = 0; i < m_columns.size(); i++) {
         ColumnLayout c;
-        c.width = (m_columns[i].flags & BRCF_STRETCH) ? m_columns[i].width : widths[i];
+        // a column that follows the client width is stored as its share, so that it follows the
+        // width of the list it is loaded into (a narrower pane after a restart) as it did here
+        if (m_columns[i].percent >= 0)
+            c.width = -1 - m_columns[i].percent;
+        else
+            c.width = (m_columns[i].flags & BRCF_STRETCH) ? m_columns[i].width : widths[i];
         c.position = (int32_t)(std::find(m_order.begin(), m_order.end(), (int)i) - m_order.begin());
         c.flags = m_columns[i].flags;
         layout.columns.push_back(c);
@@ -1385,8 +1390,8 @@ int CBrowseControl::LoadLayout(WPARAM flags, const void* record)
     for (size_t i = 0; i < m_columns.size(); i++) {
         const ColumnLayout& c = layout.columns[i];
         if (apply & BRL_WIDTHS) {
-            m_columns[i].width = c.width;
-            m_columns[i].percent = -1;
+            m_columns[i].width = c.width >= 0 ? c.width : 0;
+            m_columns[i].percent = c.width >= 0 ? -1 : -1 - c.width;
         }
         if (apply & BRL_FLAGS)
             m_columns[i].flags = c.flags;
@@ -1401,6 +1406,7 @@ int CBrowseControl::LoadLayout(WPARAM flags, const void* record)
         m_sortOrder = layout.sortOrder;
         SortRows();
     }
+    ApplyPercentWidths();
     Changed();
     return 0;
 }

@@ -9,6 +9,9 @@ namespace {
 const size_t kHeaderSize = 16;
 const size_t kColumnSize = 12;
 const int32_t kMaxWidth = 30000;
+// the widths of the first version are pixels alone
+const uint32_t kPixelsOnlyVersion = 1;
+const int32_t kLeastWidth = -1 - 100; // 100 percent
 
 void Put32(std::string& s, uint32_t v)
 {
@@ -46,8 +49,10 @@ bool DecodeLayout(const std::string& bytes, int columns, LayoutValue* layout)
     if (bytes.size() < kHeaderSize || Get32(bytes, 0) != BRLAYOUT_MAGIC)
         return false;
     uint32_t word = Get32(bytes, 4);
-    if ((word & 0xFFFF) != BRLAYOUT_VERSION || (int)(word >> 16) != columns)
+    const uint32_t version = word & 0xFFFF;
+    if ((version != BRLAYOUT_VERSION && version != kPixelsOnlyVersion) || (int)(word >> 16) != columns)
         return false;
+    const int32_t leastWidth = version == kPixelsOnlyVersion ? 0 : kLeastWidth;
     if (bytes.size() != kHeaderSize + kColumnSize * (size_t)columns)
         return false;
     LayoutValue value;
@@ -60,7 +65,7 @@ bool DecodeLayout(const std::string& bytes, int columns, LayoutValue* layout)
         c.width = (int32_t)Get32(bytes, at);
         c.position = (int32_t)Get32(bytes, at + 4);
         c.flags = Get32(bytes, at + 8);
-        if (c.width < 0 || c.width > kMaxWidth || c.position < 0 || c.position >= columns || seen[c.position])
+        if (c.width < leastWidth || c.width > kMaxWidth || c.position < 0 || c.position >= columns || seen[c.position])
             return false;
         seen[c.position] = true;
         value.columns.push_back(c);

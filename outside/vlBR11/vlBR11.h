@@ -195,11 +195,13 @@ typedef struct BRLAYOUTTEXT {
 // The stored value (REG_BINARY, little-endian):
 //   0  4  magic BRLAYOUT_MAGIC     4  2  version BRLAYOUT_VERSION     6  2  column count n
 //   8  4  BRL_* flags saved       12  4  sort order
-//  16  12 * n  per column: width in pixels, display position, BRCF_* flags
-// A value of another size, magic, version or column count is refused (BRERR_LAYOUT) and changes
-// nothing.
+//  16  12 * n  per column: width, display position, BRCF_* flags
+// The width is in pixels, or -1 - p for a column whose width is p percent of the client width
+// (BRM_SETCOLWIDTHS, not sized since): loaded, it follows the client width again. Values of
+// version 1 (widths in pixels only) are read as well. A value of another size, magic, version or
+// column count is refused (BRERR_LAYOUT) and changes nothing.
 #define BRLAYOUT_MAGIC   0x594C5242u // "BRLY"
-#define BRLAYOUT_VERSION 1
+#define BRLAYOUT_VERSION 2
 
 // ---- icons in texts ------------------------------------------------------------------------------
 // "\x02" N "\x02" at the start of a cell or title draws icon N (BRM_GETICON) before the text;

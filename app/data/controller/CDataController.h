@@ -273,8 +273,9 @@ public:
     // Deletes the entry of the id, after asking when bAsk. 0 for an id no longer in the table,
     // another user's private entry, a refusal for rights (bit 4 for other users' entries) or an
     // entry whose dialog is open here (message 40193); 1 when not confirmed; otherwise whether the
-    // row was deleted.
-    int DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk);
+    // row was deleted. nDay (a day serial) is the day of the occurrence the user chose: the
+    // question about a series names it and says that the whole series goes.
+    int DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk, long nDay = 0);
     int DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk);
     // The companion notice (CCompanionNotice) of a written or deleted entry.
     void NotifyCompanionWindows(BOOL bDeleted, long nRecordId, BOOL bTodo);
@@ -724,7 +725,7 @@ private:
     int EditEntry(EntrySide side, LPCTSTR lpszRecordId);
     BOOL SaveEntry(EntrySide side, CDataAppointment& record, CString& strRecordId, BOOL bNoDialog,
                    BOOL bNotifyViews);
-    int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk);
+    int DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk, long nDay = 0);
     // The read-back row of a saved entry (a changed one's old key gone) registered when the side's
     // filter, with the filter user's clause, admits it, as the next complete pass would
     // (CReloadPasses::AdmitsRow: it moves the side's table instance and puts its row back, so a

@@ -972,14 +972,14 @@ void CDataController::DropOrphanCopies(const EntrySide& side)
     }
 }
 
-int CDataController::DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk)
+int CDataController::DeleteAppointment(LPCTSTR lpszRecordId, BOOL bAsk, long nDay)
 {
-    return DeleteEntry(AppointmentSide(), lpszRecordId, bAsk);
+    return DeleteEntry(AppointmentSide(), lpszRecordId, bAsk, nDay);
 }
 
 int CDataController::DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk) { return DeleteEntry(TodoSide(), lpszRecordId, bAsk); }
 
-int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk)
+int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk, long nDay)
 {
     if (IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
         // Its dialog holds the row until it ends: the user closes that window first.
@@ -1016,7 +1016,8 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         Warn(IDS_DELETE_OWN_ONLY);
         return 0;
     }
-    if (bAsk && MfxMessageBoxText(DeleteEntryQuestion(record, side.bTodo), -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (bAsk &&
+        MfxMessageBoxText(DeleteEntryQuestion(record, side.bTodo, nDay), -1, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
 
     PumpWaitingMessages();

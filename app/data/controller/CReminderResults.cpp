@@ -69,29 +69,39 @@ COleDateTime DayAt(long nDay, short nMinute) { return CDateValue(nDay, std::max<
 
 int CReminderResults::LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo)
 {
-    const CString strId = StoredIdText(nRecordId);
     for (BOOL bTodoSide : {FALSE, TRUE}) {
         CItemMap& map = bTodoSide ? m_c.m_todoMap : m_c.m_appointmentMap;
         if (!map.Find(nRecordId))
             continue;
-        CTerminTable* pTable = bTodoSide ? m_c.m_pTodoTable : m_c.m_pAppointmentTable;
-        const long nRecNo = pTable->FindRecordById(strId);
-        if (nRecNo <= 0)
-            continue;
-        row.reset(new CTerminRecordBuffer(pTable));
-        row->AttachFields();
-        // Locked first, then read: nothing another station writes can come between. A row
-        // deleted meanwhile is no entry any more.
-        const int nRead = m_c.LockLiveRow(*row, nRecNo, strId);
-        if (nRead == -1)
-            return -1;
-        if (nRead == 0) {
+        const int nFound = LockRowOfSide(bTodoSide, nRecordId, row);
+        if (nFound != 0) {
             bTodo = bTodoSide;
-            return 1;
+            return nFound;
         }
     }
-    row.reset();
     return 0;
+}
+
+int CReminderResults::LockRowOfSide(BOOL bTodo, long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row)
+{
+    const CString strId = StoredIdText(nRecordId);
+    CTerminTable* pTable = bTodo ? m_c.m_pTodoTable : m_c.m_pAppointmentTable;
+    row.reset();
+    const long nRecNo = pTable->FindRecordById(strId);
+    if (nRecNo <= 0)
+        return 0;
+    row.reset(new CTerminRecordBuffer(pTable));
+    row->AttachFields();
+    // Locked first, then read: nothing another station writes can come between. A row deleted
+    // meanwhile is no entry any more.
+    const int nRead = m_c.LockLiveRow(*row, nRecNo, strId);
+    if (nRead == -1)
+        return -1;
+    if (nRead != 0) {
+        row.reset();
+        return 0;
+    }
+    return 1;
 }
 
 BOOL CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
@@ -157,46 +167,86 @@ int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
     CFrameBusyGuard frameBusy(MainFrame());
     m_c.EnterBusy();
     CControllerBusyGuard busy(m_c);
+    long nEntryOfCopy = 0;
+    BOOL bTodo = FALSE;
+    if (!AcknowledgeRow(nRecordId, FALSE, nEntryOfCopy, bTodo))
+        return 0;
+    // A postponement copy carried the reminder of its entry, which was left with STATUS "D" and
+    // its reminder flag: the copy's reminder answered is the entry's answered, as if its own
+    // reminder had been. A single entry loses its reminder now; a series keeps reminding of its
+    // later occurrences, and an entry moved or acknowledged since (no longer "D") has its own
+    // reminder. (An entry held elsewhere keeps its reminder; the copy is answered.)
+    if (nEntryOfCopy != 0 && nEntryOfCopy != nRecordId) {
+        long nNone = 0;
+        AcknowledgeRow(nEntryOfCopy, TRUE, nNone, bTodo);
+    }
+    return 1;
+}
+
+namespace {
+
+// What acknowledging does to a row: STATUS "N"; a single entry's reminder flag goes too (a series
+// keeps it for its later occurrences).
+void MarkAcknowledged(CTerminRecordBuffer& row)
+{
+    row.SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
+    if (row.FieldValue("SERIE") != "1")
+        row.SetFieldValue("REMIND", "0");
+}
+
+} // namespace
+
+BOOL CReminderResults::AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, long& nEntryOfCopy, BOOL& bTodo)
+{
+    nEntryOfCopy = 0;
     if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row (the timer's finished signal came meanwhile): marked
-        // through that dialog's row, whose OK keeps it.
+        // through that dialog's row, whose OK keeps it. (Copies are never open in a dialog.)
         const BOOL bWritten = m_c.WriteRowOfOpenDialog(
             nRecordId,
-            [](CTerminRecordBuffer& row) {
-                row.SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
-                if (row.FieldValue("SERIE") != "1")
-                    row.SetFieldValue("REMIND", "0");
+            [bEntryOfCopy](CTerminRecordBuffer& row) {
+                if (!bEntryOfCopy || (row.FieldValue("STATUS") == kStatusPostponed && row.FieldValue("SERIE") != "1"))
+                    MarkAcknowledged(row);
             },
             TRUE);
         if (!bWritten)
-            return 0;
-        m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
-        return 1;
+            return FALSE;
+        if (!bEntryOfCopy)
+            m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
+        return TRUE;
     }
     std::unique_ptr<CTerminRecordBuffer> row;
-    BOOL bTodo = FALSE;
-    const int nFound = LockEntryRow(nRecordId, row, bTodo);
+    // The entry of a copy is looked for on the copy's side, also when the filter left it out of
+    // the maps.
+    const int nFound = bEntryOfCopy ? LockRowOfSide(bTodo, nRecordId, row) : LockEntryRow(nRecordId, row, bTodo);
     if (nFound < 0)
-        return 0;
+        return FALSE;
     if (nFound > 0) {
-        row->SetFieldValue("STATUS", CDataAppointment::kStatusAcknowledged);
-        if (row->FieldValue("SERIE") != "1")
-            row->SetFieldValue("REMIND", "0");
+        // The copy carried the entry's reminder only while the entry stands postponed ("D"); a
+        // series keeps reminding of its later occurrences.
+        if (bEntryOfCopy && (row->FieldValue("STATUS") != kStatusPostponed || row->FieldValue("SERIE") == "1")) {
+            row->UnlockRecord();
+            return TRUE;
+        }
+        if (!bEntryOfCopy)
+            nEntryOfCopy = CItemVersion::ParseNumber(row->FieldValue("MOVERECID"));
+        MarkAcknowledged(*row);
         const BOOL bWritten = row->WriteRecord() == 0;
         const BOOL bUnlocked = row->UnlockRecord() == 0;
         // A row that was not written keeps its reminder.
         if (!bWritten || !bUnlocked)
-            return 0;
+            return FALSE;
         // The entry is registered again from the row as written (an acknowledged reminder gets no
         // timer) and the views hear of it at once: the lists drop the bell of a single entry now,
         // not after the next reload pass. Its timer goes with the entry registered before.
         if (row->ReadRecord(row->GetRecNo()) == 0) {
             m_c.RegisterRowAgain(bTodo ? m_c.TodoSide() : m_c.AppointmentSide(), *row, StoredIdText(nRecordId));
-            return 1;
+            return TRUE;
         }
     }
-    m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
-    return 1;
+    if (!bEntryOfCopy)
+        m_c.m_pTimers->Delete(m_c.m_nTimerJob, nRecordId);
+    return TRUE;
 }
 
 // ---- postponing ------------------------------------------------------------------------------------
@@ -418,6 +468,7 @@ int CReminderResults::PostponeReminders()
             CDataAppointment record;
             COleDateTimeSpan span;
             COleDateTime next;
+            long nFiredId = 0;
             BOOL bOpen;
             {
                 // The window may have gone meanwhile (another handler closed it).
@@ -428,6 +479,7 @@ int CReminderResults::PostponeReminders()
                     record = pWindow->GetRecord();
                     span = pWindow->GetSpan();
                     next = pWindow->GetNextOccurrence();
+                    nFiredId = pWindow->GetFiredId();
                 }
             }
             if (bOpen && m_c.IsOpenInDialog(nId)) {
@@ -437,7 +489,8 @@ int CReminderResults::PostponeReminders()
                     nFirstOpenInDialog = nId;
             } else if (bOpen) {
                 CDataAppointment shown;
-                if (Postpone(IdText(nId), record, span, 0, &shown)) {
+                // A postponed reminder shown again is postponed over its copy, as from its window.
+                if (Postpone(IdText(nId), record, span, nFiredId, &shown)) {
                     SetNextOccurrence(nId, next);
                     m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
                 } else {

@@ -37,6 +37,14 @@ private:
     // first); 1, 0 when neither map holds the id or its row is gone, -1 when the row is held by
     // another station.
     int LockEntryRow(long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row, BOOL& bTodo);
+    // The same on the table of one side, whatever the maps hold.
+    int LockRowOfSide(BOOL bTodo, long nRecordId, std::unique_ptr<CTerminRecordBuffer>& row);
+    // AcknowledgeReminder's work on one row: STATUS "N" (REMIND "0" unless a series), the entry
+    // registered again, its timer gone. nEntryOfCopy: the entry (MOVERECID) when the row is a
+    // postponement copy, else 0; bTodo: the row's side. bEntryOfCopy: the row is that entry (on
+    // the side bTodo names), which is left as it is when it is a series, and whose timer stays
+    // as registered. FALSE when the row is held by another station or could not be written.
+    BOOL AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, long& nEntryOfCopy, BOOL& bTodo);
 
     CDataController& m_c;
 };

@@ -9,7 +9,9 @@ CString DescribeEntry(const CDataAppointment& record, BOOL bTodo, long nDay)
 {
     CString strEntry = record.m_strSubject;
     const CDataSerienTermin& pattern = record.m_pattern;
-    const long nShownDay = nDay > 0 ? nDay : pattern.m_nPatternStart;
+    // A day of its own is one occurrence's, which only a series has: any other entry is named by
+    // its first day, whichever of its days was chosen.
+    const long nShownDay = record.m_bSeries && nDay > 0 ? nDay : pattern.m_nPatternStart;
     if (!bTodo && nShownDay > 0) {
         CString strWhen = CDateValue(nShownDay, 0).Format("%d.%m.%Y");
         const int nStart = pattern.m_nStartTime, nEnd = pattern.m_nEndTime;

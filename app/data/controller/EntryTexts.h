@@ -9,7 +9,8 @@ class CDataAppointment;
 
 // The subject, and for an appointment a line "dd.mm.yyyy, hh:mm - hh:mm" (the day alone for an
 // all-day one); empty parts are left out. nDay (a day serial) names the day of one occurrence of
-// a series (a reminder's); 0 names the entry's first day.
+// a series (a reminder's, the one chosen in a view); 0, and any day of an entry that is not a
+// series, names the entry's first day.
 CString DescribeEntry(const CDataAppointment& record, BOOL bTodo, long nDay = 0);
 
 // 41003 "Wollen Sie diesen Eintrag wirklich löschen?" followed by a blank line and the entry. A

@@ -117,13 +117,15 @@ std::string CICalExport::Build(const std::vector<CDataAppointment>& entries, CIC
     }
     CICalWriter body;
     body.Reserve(entries.size() * 600 + 1024);
-    for (const CDataAppointment& entry : entries)
-        CICalMapping::WriteEntry(body, entry, context, report);
+    const std::vector<std::string> uids = CICalMapping::FileUids(entries, context.strDirectoryId);
+    for (size_t i = 0; i < entries.size(); ++i)
+        CICalMapping::WriteEntry(body, entries[i], uids[i], context, report);
     CICalWriter file;
     file.Reserve(body.GetData().size() + 2048);
     file.Begin("VCALENDAR");
     file.Line("VERSION", "2.0");
-    file.Line("PRODID", "-//OX//OX Terminplaner//DE");
+    // (the product as its title and About box name it)
+    file.Line("PRODID", "-//velmar//velmar chronivo//DE");
     file.Line("CALSCALE", "GREGORIAN");
     if (context.bZoneUsed)
         context.zone.Write(file);

@@ -51,7 +51,8 @@ struct Existing {
     CDataAppointment record;
 };
 
-// The user's entries by UID and part (OX's own entries by the UID the export gives them).
+// The user's entries by UID and part: each one under the UID its export writes (as a whole
+// component), and an imported one also under the UID and part it was imported with.
 typedef std::map<std::string, std::map<std::string, Existing>> ExistingEntries;
 
 std::function<void()> s_lookedUpHook;
@@ -64,16 +65,26 @@ COleDateTime NullTime()
 }
 COleDateTime s_now = NullTime();
 
-void Remember(ExistingEntries& existing, const CDataAppointment& entry, const std::string& strDirectoryId)
+// The entries under the identities the import finds them by: first each one's UID in the file
+// its export writes (CICalMapping::FileUids: OX's own file of them, imported again, finds every
+// entry, also a single appointment made of an occurrence or a day of a component), then the UID
+// and part each imported one was imported with, where no other entry is found already (the
+// original file, imported again, finds its parts).
+void Remember(ExistingEntries& existing, const std::vector<CDataAppointment>& entries, const std::vector<std::string>& uids)
 {
-    CICalExchangeInfo info;
-    Existing item;
-    item.strId = entry.m_strRecordId;
-    item.record = entry;
-    if (info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser))
-        existing[info.m_strUid][info.m_strPart] = item;
-    else
-        existing[CICalMapping::UidOf(entry, strDirectoryId)][""] = item;
+    auto itemOf = [](const CDataAppointment& entry) {
+        Existing item;
+        item.strId = entry.m_strRecordId;
+        item.record = entry;
+        return item;
+    };
+    for (size_t i = 0; i < entries.size(); ++i)
+        existing[uids[i]].emplace("", itemOf(entries[i]));
+    for (const CDataAppointment& entry : entries) {
+        CICalExchangeInfo info;
+        if (info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser))
+            existing[info.m_strUid].emplace(info.m_strPart, itemOf(entry));
+    }
 }
 
 // The rows appended to the table since the import looked the user's entries up: another station
@@ -99,7 +110,7 @@ public:
             CDataAppointment entry(CDataAppointment::NoDefaultUser{});
             row.GetAppointment(entry, FALSE);
             if (CICalExport::UserKey(entry.m_strUser) == strUpperUser && entry.m_strMovedRecordId.IsEmpty())
-                Remember(existing, entry, strDirectoryId);
+                Remember(existing, {entry}, {CICalMapping::UidOf(entry, strDirectoryId)});
         }
         m_nKnown = nCount;
     }
@@ -521,6 +532,13 @@ private:
                 return -1;
             }
             strId = found->second.strId;
+            // Found by the UID its export writes: the entry keeps the UID and part it was imported
+            // with, so that the file it came from finds it again.
+            CICalExchangeInfo held;
+            if (held.Parse(found->second.record.m_strExchange) && held.AppliesTo(found->second.record.m_strUser)) {
+                entry.info.m_strUid = held.m_strUid;
+                entry.info.m_strPart = held.m_strPart;
+            }
             m_slices.Before(entry.record.m_bTodo);
             CDataAppointment record;
             CTerminRecordBuffer buffer(entry.record.m_bTodo ? m_controller.GetTaskTable()
@@ -681,8 +699,7 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
     context.nNow = (long long)context.nToday * 86400 + now.GetHour() * 3600 + now.GetMinute() * 60 + now.GetSecond();
     const std::string strDirectoryId = CICalDirectory::GetId(controller.GetDatabaseDirectory());
     ExistingEntries existing;
-    for (const CDataAppointment& entry : stored)
-        Remember(existing, entry, strDirectoryId);
+    Remember(existing, stored, CICalMapping::FileUids(stored, strDirectoryId));
     CAppendedRows appended(nKnownRows < 0 ? 0 : nKnownRows);
     if (s_lookedUpHook)
         s_lookedUpHook();

@@ -39,13 +39,21 @@ public:
         bool bZoneUsed = false;     // a written value carries the zone: the file needs its VTIMEZONE
         std::string strStamp;       // DTSTAMP: the export's time in UTC ("YYYYMMDDTHHMMSSZ")
     };
-    // The entry's component into the writer; false, with a line in the report, when it is not
-    // written (a series that shows no day). A postponement copy is no entry: the caller skips it.
-    static bool WriteEntry(CICalWriter& writer, const CDataAppointment& entry, ExportContext& context,
-                           CICalReport& report);
+    // The entry's component, of the UID strUid, into the writer; false, with a line in the report,
+    // when it is not written (a series that shows no day). A postponement copy is no entry: the
+    // caller skips it.
+    static bool WriteEntry(CICalWriter& writer, const CDataAppointment& entry, const std::string& strUid,
+                           ExportContext& context, CICalReport& report);
     // The entry's UID: the one it was imported with (with its part), else one made of the data
     // directory's id and the record id, the same at every export.
     static std::string UidOf(const CDataAppointment& entry, const std::string& strDirectoryId);
+    // The UID the file gives each of the entries: UidOf, but no UID twice. Where entries come to
+    // the same UID (an entry and its copy, made by imports of former builds or by two stations of
+    // the former code at once), the one imported as that whole component keeps it, else the one
+    // made first (the lowest record id); each other one gets the UID made of its record id. The
+    // import finds every entry under the UID given here, so the file makes no entry anew.
+    static std::vector<std::string> FileUids(const std::vector<CDataAppointment>& entries,
+                                             const std::string& strDirectoryId);
     // The record id an UID made by UidOf names, when it was made for that data directory; 0 else.
     static long OwnRecordId(const std::string& strUid, const std::string& strDirectoryId);
     // The entry's SEQUENCE: it grows with every write of the row. The table counts the writes in

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 
 #include "CDateValue.h"
 #include "CICalReport.h"
@@ -106,6 +107,14 @@ const char* TodoStatus(const CString& strState)
     return "NEEDS-ACTION";
 }
 
+// The UID made of the data directory's id and the entry's record id.
+std::string RecordUid(const CDataAppointment& entry, const std::string& strDirectoryId)
+{
+    char szId[16];
+    snprintf(szId, sizeof szId, "%010ld", atol(entry.m_strRecordId));
+    return kOwnUidPrefix + std::string(szId) + "-" + strDirectoryId + kOwnUidSuffix;
+}
+
 } // namespace
 
 std::string CICalMapping::UidOf(const CDataAppointment& entry, const std::string& strDirectoryId)
@@ -119,9 +128,43 @@ std::string CICalMapping::UidOf(const CDataAppointment& entry, const std::string
         strPart.erase(std::remove(strPart.begin(), strPart.end(), ':'), strPart.end());
         return info.m_strUid + "-" + strPart;
     }
-    char szId[16];
-    snprintf(szId, sizeof szId, "%010ld", atol(entry.m_strRecordId));
-    return kOwnUidPrefix + std::string(szId) + "-" + strDirectoryId + kOwnUidSuffix;
+    return RecordUid(entry, strDirectoryId);
+}
+
+std::vector<std::string> CICalMapping::FileUids(const std::vector<CDataAppointment>& entries,
+                                                const std::string& strDirectoryId)
+{
+    std::vector<std::string> uids;
+    uids.reserve(entries.size());
+    std::map<std::string, size_t> keeper; // a UID: the entry that keeps it
+    // OX's own entry (its UID is its record's), then the entry imported as the whole component of
+    // that UID, then the one made first.
+    auto rank = [&](size_t i) {
+        CICalExchangeInfo info;
+        int nRank = 2;
+        if (!info.Parse(entries[i].m_strExchange) || !info.AppliesTo(entries[i].m_strUser))
+            nRank = 0;
+        else if (info.m_strPart.empty())
+            nRank = 1;
+        return std::make_pair(nRank, atol(entries[i].m_strRecordId));
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uids.push_back(UidOf(entries[i], strDirectoryId));
+        auto found = keeper.emplace(uids[i], i);
+        if (!found.second && rank(i) < rank(found.first->second))
+            found.first->second = i;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (keeper[uids[i]] == i)
+            continue;
+        // (a UID another entry keeps is never given twice)
+        std::string strUid = RecordUid(entries[i], strDirectoryId);
+        for (int n = 2; keeper.count(strUid) != 0; ++n)
+            strUid = RecordUid(entries[i], strDirectoryId) + "-" + std::to_string(n);
+        keeper.emplace(strUid, i);
+        uids[i] = strUid;
+    }
+    return uids;
 }
 
 long CICalMapping::OwnRecordId(const std::string& strUid, const std::string& strDirectoryId)
@@ -247,8 +290,8 @@ bool CICalMapping::RuleOfPattern(const CDataSerienTermin& pattern, SeriesRule& s
     return true;
 }
 
-bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry, ExportContext& context,
-                              CICalReport& report)
+bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry, const std::string& strUid,
+                              ExportContext& context, CICalReport& report)
 {
     report.NextComponent();
     const CDataSerienTermin& pattern = entry.m_pattern;
@@ -260,7 +303,7 @@ bool CICalMapping::WriteEntry(CICalWriter& writer, const CDataAppointment& entry
     }
     const char* pszComponent = entry.m_bTodo ? "VTODO" : "VEVENT";
     writer.Begin(pszComponent);
-    writer.Line("UID", ical::EscapeText(UidOf(entry, context.strDirectoryId)));
+    writer.Line("UID", ical::EscapeText(strUid));
     CICalExchangeInfo info;
     const bool bImported = info.Parse(entry.m_strExchange) && info.AppliesTo(entry.m_strUser);
 

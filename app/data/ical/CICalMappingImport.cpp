@@ -830,10 +830,15 @@ private:
                 const CICalProperty* pOverrideEnd = pOverride->Find("DTEND");
                 long long nOverrideDuration = 0;
                 if (pOverrideEnd != NULL && overrideEnd.ParseProperty(*pOverrideEnd))
-                    nEndOwn = std::max(nStartOwn, m_clock.Own(overrideEnd, ClockOf(overrideEnd, m_context, strOther)));
+                    nEndOwn = m_clock.Own(overrideEnd, ClockOf(overrideEnd, m_context, strOther));
                 else if (const CICalProperty* pD = pOverride->Find("DURATION"))
                     if (ParseDuration(pD->strValue, nOverrideDuration))
-                        nEndOwn = nStartOwn + std::max(0LL, nOverrideDuration);
+                        nEndOwn = nStartOwn + nOverrideDuration;
+                // An end before the start: the occurrence is taken at its start, and listed.
+                if (nEndOwn < nStartOwn) {
+                    m_bEndBeforeStart = true;
+                    nEndOwn = nStartOwn;
+                }
             }
             m_instances.push_back(Instance{m_clock.ToLocal(nStartOwn), m_clock.ToLocal(nEndOwn),
                                            overrideStart.IsDate() || m_bDate, strPart, pOverride});
@@ -854,8 +859,10 @@ private:
         const long long nEnd = instance.nEnd;
         nStartMinute = CICalDateTime::SecondOfDay(instance.nStart) / 60;
         if (nEnd <= instance.nStart) {
+            // No length: it ends at its start (an end of -1, "none", would make the lists count
+            // its length from minute -1).
             nLast = nFirst;
-            nEndMinute = -1;
+            nEndMinute = nStartMinute;
             return;
         }
         // An end at midnight ends the day before, at its last minute.

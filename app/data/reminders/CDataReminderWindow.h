@@ -20,6 +20,8 @@ public:
     virtual COleDateTimeSpan GetSpan() = 0;
     // The next occurrence of a series as the timer library reported it (null until known).
     virtual COleDateTime GetNextOccurrence() const = 0;
+    // The id of the postponement copy whose reminder the window shows (its timer fired), else 0.
+    virtual long GetFiredId() const = 0;
     // The parent the next Create gives the window.
     virtual void SetParentWindow(HWND hParent) = 0;
     // Creates the (hidden, modeless) window; FALSE on failure.

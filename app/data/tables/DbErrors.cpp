@@ -77,7 +77,8 @@ void ShowReport(HWND hOwner, const CString& strText, const CString& strTitle, in
     case 1:
     case 2: {
         MessageBeep(MB_ICONHAND);
-        MfxMessageBox(pOwner, strText + "\n\nDie Anwendung wird beendet!!!", strTitle, MB_ICONHAND);
+        // The user hears why the program ends, also in the middle of a script's call.
+        MfxFinalMessageBox(pOwner, strText + "\n\nDie Anwendung wird beendet!!!", strTitle, MB_ICONHAND);
         if (nSeverity == 1) {
             HWND hWnd = pOwner != NULL ? pOwner->m_hWnd : ::GetActiveWindow();
             if (hWnd != NULL)

@@ -1,11 +1,12 @@
 // A process of its own for the reports that end the program:
 //
-//   data_probe <events file> <folder> report <severity> [nomain]
+//   data_probe <events file> <folder> report <severity> [nomain] [diverted]
 //       ReportError with message 40049, the severity and the context "Test". The application has
 //       a main window "OX Hauptfenster", or with "nomain" only an active window.
-//   data_probe <events file> <folder> noarea
+//   data_probe <events file> <folder> noarea [diverted]
 //       opens a table of the folder in all 250 work areas, then once more with the alias
 //       "LETZTE".
+//   (with "diverted" the boxes are diverted, as in a script's call: CMfxBoxDiversion)
 //   data_probe <events file> <folder> handler <code>...
 //       calls the error handler with each code, a table HANDLER current (for the tests of the debug
 //       lines, which go to the channel that was there when the libraries loaded); exit code 0.
@@ -25,6 +26,7 @@
 #include "CDbAreaLock.h"
 #include "CDbTable.h"
 #include "CErrorReporter.h"
+#include "CMfxBoxDiversion.h"
 #include "DataStrings.h"
 #include "DataTestKit.h"
 #include "DbErrors.h"
@@ -91,6 +93,14 @@ int CallHandler(const std::string& folder, int count, char** codes)
     return 0;
 }
 
+bool HasWord(int argc, char** argv, const char* word)
+{
+    for (int i = 4; i < argc; ++i)
+        if (strcmp(argv[i], word) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,13 +118,16 @@ int main(int argc, char** argv)
 
     CWinApp app("data_probe");
     CWnd main;
-    const bool withMain = !(argc > 5 && strcmp(argv[5], "nomain") == 0);
+    const bool withMain = !HasWord(argc, argv, "nomain");
     if (withMain) {
         main.Attach(MakeWindow("OX Hauptfenster"));
         app.m_pMainWnd = &main;
     } else
         MakeWindow("aktiv");
 
+    std::unique_ptr<CMfxBoxDiversion> diversion;
+    if (HasWord(argc, argv, "diverted"))
+        diversion.reset(new CMfxBoxDiversion);
     if (mode == "report" && argc > 4) {
         CErrorReporter reporter;
         ReportError(&reporter, IDS_DB_NO_JOB, atoi(argv[4]), "Test");

@@ -460,7 +460,16 @@ TEST_F(ErrorTest, FatalReportsEndTheProgram)
          ""},
         {"noarea",
          {{"MessageBox", "FEHLER BEI: LETZTE",
-           "Keinen freie Area f\xFCr Datenbank gefunden!\\nBeenden Sie ggf. andere Anwendungen.\\n\\nDie Anwendung "
+           "Keine freie Area f\xFCr Datenbank gefunden!\\nBeenden Sie ggf. andere Anwendungen.\\n\\nDie Anwendung "
+           "wird beendet!!!",
+           "0x10", "1"}},
+         "main WM_CLOSE\n"},
+        // In a script's call the user still hears why the program ends.
+        {"report 1 diverted", {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"}}, "main WM_CLOSE\n"},
+        {"report 2 diverted", {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"}}, "main WM_DESTROY\n"},
+        {"noarea diverted",
+         {{"MessageBox", "FEHLER BEI: LETZTE",
+           "Keine freie Area f\xFCr Datenbank gefunden!\\nBeenden Sie ggf. andere Anwendungen.\\n\\nDie Anwendung "
            "wird beendet!!!",
            "0x10", "1"}},
          "main WM_CLOSE\n"},

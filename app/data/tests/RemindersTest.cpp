@@ -48,6 +48,16 @@ protected:
         return others;
     }
 
+    // Postpones the stored entry's reminder by the minutes (no copy to reuse): the id of the one
+    // postponement copy beside the rows known, 0 when the postponement failed or wrote no single copy.
+    long PostponeToNewCopy(CDataController& c, long nId, int nMinutes, const std::vector<long>& known)
+    {
+        if (!c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, nMinutes, 0), 0))
+            return 0;
+        const std::vector<long> copies = OtherRows(known);
+        return copies.size() == 1 ? copies[0] : 0;
+    }
+
     // The calls about the id.
     std::vector<std::string> CallsOf(long nId)
     {
@@ -59,6 +69,18 @@ protected:
                 calls.push_back(call);
         }
         return calls;
+    }
+
+    // A reminded daily series from 01.03.2005 to 20.03.2005.
+    static Entry RemindedSeries(const char* pszSubject)
+    {
+        Entry series{pszSubject};
+        series.remind = true;
+        series.series = true;
+        series.start = "2005-03-01";
+        series.end = "2005-03-20";
+        series.pattern = Daily(1);
+        return series;
     }
 
     // Minutes since the start of 1900 of the day serial and minute.
@@ -128,6 +150,64 @@ TEST_F(RemindersTest, Acknowledge)
     EXPECT_EQ((std::vector<std::string>{"Delete 7 " + std::to_string(Id("Anderes")),
                                         "Delete 7 " + std::to_string(Id("Anderes"))}),
               m_timers.Calls());
+}
+
+// A postponement copy carries the reminder of its entry (STATUS "D", REMIND kept): acknowledging
+// the copy acknowledges the entry as its own reminder would be, so a single appointment or to-do
+// keeps no bell; a series keeps reminding of its later occurrences (its row and timer untouched);
+// an entry moved since has a reminder of its own, which stays.
+TEST_F(RemindersTest, AcknowledgingAPostponementCopyAcknowledgesItsEntry)
+{
+    struct Case {
+        const char* name;
+        Entry entry;
+        bool movedSince;
+        const char* entryStatus;
+        bool entryRemind;
+    };
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    const Entry series = RemindedSeries("Jour fixe");
+    Entry todo{"Bericht"};
+    todo.todo = true;
+    todo.remind = true;
+    const Case cases[] = {
+        {"single appointment", single, false, "N", false},
+        {"to-do", todo, false, "N", false},
+        {"series", series, false, "D", true},
+        {"single appointment moved since", single, true, "C", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_controller.reset();
+        m_dir = std::make_unique<oxtest::TempDir>("reminders");
+        m_strPath = m_dir->Path() + "\\";
+        Write({k.entry});
+        const long nId = Id(k.entry.subject);
+        CDataController& c = Start();
+        const long nCopy = PostponeToNewCopy(c, nId, 15, {nId});
+        ASSERT_NE(0, nCopy);
+        ASSERT_TRUE(RunUpdatePass());
+        if (k.movedSince)
+            ASSERT_TRUE(c.MoveItemBySpan(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 1, 0, 0)));
+        m_timers.Clear();
+
+        EXPECT_EQ(1, c.AcknowledgeReminder(nCopy, FALSE));
+        const CDataAppointment copy = Stored(nCopy);
+        EXPECT_EQ("N", std::string(copy.m_strStatus));
+        EXPECT_FALSE(copy.m_bRemind);
+        const CDataAppointment entry = Stored(nId);
+        EXPECT_EQ(k.entryStatus, std::string(entry.m_strStatus));
+        EXPECT_EQ(k.entryRemind, entry.m_bRemind != FALSE);
+        const std::vector<std::string> entryCalls = CallsOf(nId);
+        EXPECT_EQ(0, std::count_if(entryCalls.begin(), entryCalls.end(),
+                                   [](const std::string& call) { return call.rfind("Add", 0) == 0; }))
+            << "no timer comes for the entry";
+        if (std::string(k.entryStatus) != "N")
+            EXPECT_TRUE(entryCalls.empty()) << "the entry's own timer stays";
+        EXPECT_EQ(0, *c.GetBusyCounter());
+        EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+    }
 }
 
 // A row another station holds is not acknowledged: 0, and the timer stays.
@@ -227,10 +307,8 @@ TEST_F(RemindersTest, PostponingACopyHeldElsewhereAddsNoSecondCopy)
     Write({single});
     const long nId = Id("Zahnarzt");
     CDataController& c = Start();
-    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 15, 0), 0));
-    const std::vector<long> copies = OtherRows({nId});
-    ASSERT_EQ(1u, copies.size());
-    const long nCopy = copies[0];
+    const long nCopy = PostponeToNewCopy(c, nId, 15, {nId});
+    ASSERT_NE(0, nCopy);
     const CDataAppointment copy = Stored(nCopy);
 
     CTerminTable other(m_session.get(), FALSE);
@@ -288,12 +366,7 @@ TEST_F(RemindersTest, AReminderPostponedByTheOtherStationIsNotPostponedTwice)
 // at now + span. A copy id whose row is gone gives a new row instead.
 TEST_F(RemindersTest, PostponeSeriesAndTodo)
 {
-    Entry series{"Serie"};
-    series.remind = true;
-    series.series = true;
-    series.start = "2005-03-01";
-    series.end = "2005-03-20";
-    series.pattern = Daily(1);
+    const Entry series = RemindedSeries("Serie");
     Entry todo{"Aufgabe"};
     todo.todo = true;
     todo.remind = true;
@@ -620,6 +693,37 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     EXPECT_EQ(ResourceText(IDS_POSTPONE_FAILED), boxes.back().size() > 2 ? boxes.back()[2] : "");
     EXPECT_EQ(0, *c.GetBusyCounter());
     EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
+// "Alle Erinnerungen verschieben..." while a postponed reminder is shown again (its window shows
+// the entry, STATUS "D", and names the copy that fired): the reminder is postponed over that copy,
+// as from its own window, not refused as one postponed meanwhile.
+TEST_F(RemindersTest, PostponeEveryOpenReminderPostponesAPostponedOneOverItsCopy)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    const long nCopy = PostponeToNewCopy(c, nId, 5, {nId});
+    ASSERT_NE(0, nCopy);
+    ASSERT_TRUE(RunUpdatePass());
+    const CDataAppointment before = Stored(nCopy);
+
+    auto* pWindow = new CTestReminderWindow(nId, Stored(nId), &m_app.m_dialogs.m_reminderJournal);
+    pWindow->m_span = COleDateTimeSpan(0, 0, 30, 0);
+    pWindow->m_nFiredId = nCopy;
+    c.GetReminderWindows().SetAt((DWORD)nId, pWindow);
+    m_log.Clear();
+    EXPECT_EQ(1, c.PostponeReminders());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(c.GetReminderWindows().IsEmpty());
+    EXPECT_EQ((std::vector<long>{nCopy}), OtherRows({nId})) << "no second copy";
+    const CDataAppointment after = Stored(nCopy);
+    EXPECT_EQ("C", std::string(after.m_strStatus));
+    EXPECT_GE(Minutes(after.m_pattern.m_nPatternStart, after.m_pattern.m_nStartTime),
+              Minutes(before.m_pattern.m_nPatternStart, before.m_pattern.m_nStartTime) + 25);
+    EXPECT_EQ("D", std::string(Stored(nId).m_strStatus));
 }
 
 namespace {

@@ -40,6 +40,7 @@ public:
     void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override;
     COleDateTime GetNextOccurrence() const override { return m_dtNextOccurrence; }
+    long GetFiredId() const override { return m_nOriginalId; }
     void SetParentWindow(HWND hParent) override { m_pParent = CWnd::FromHandle(hParent); }
     BOOL Create() override;
     HWND GetWindowHandle() const override { return m_hWnd; }

@@ -1,6 +1,9 @@
 #include "CLateComboBox.h"
 
+#include <commctrl.h>
 #include <usp10.h>
+
+#include "CLateComboAccessible.h"
 
 #include <string>
 #include <vector>
@@ -299,6 +302,73 @@ void TakeMadeHeight(HWND hWnd, LateBox* pBox)
     pBox->bMaking = bMaking;
 }
 
+// ---- letters in an open list ------------------------------------------------------------------
+
+// A letter typed into the open list of a drop-down list chooses the next entry that begins with it,
+// as the arrow keys choose one: the list stays open, the field shows the entry and the owner hears
+// CBN_SELCHANGE; Return then closes the list and nothing else. The system's box under Wine takes
+// the choice of a letter for the list's final one and closes the list, so the Return meant to
+// confirm it pressed the dialog's default button.
+const UINT_PTR kOpenListLetters = 0x4C43; // the subclass's id
+
+void ChooseByLetter(HWND hMade, WCHAR chLetter)
+{
+    const int nCurrent = (int)::SendMessageW(hMade, CB_GETCURSEL, 0, 0);
+    const WCHAR szLetter[2] = {chLetter, 0};
+    // (the search begins after the current entry and comes round to it: the letter again goes on)
+    const int nFound = (int)::SendMessageW(hMade, CB_FINDSTRING, (WPARAM)nCurrent, (LPARAM)szLetter);
+    if (nFound == CB_ERR || nFound == nCurrent)
+        return;
+    ::SendMessageW(hMade, CB_SETCURSEL, (WPARAM)nFound, 0);
+    HWND hParent = ::GetParent(hMade);
+    if (hParent != NULL)
+        ::SendMessageW(hParent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hMade), CBN_SELCHANGE), (LPARAM)hMade);
+}
+
+LRESULT CALLBACK OpenListLetters(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (nMsg == WM_CHAR && wParam >= L' ' && ::SendMessageW(hMade, CB_GETDROPPEDSTATE, 0, 0)) {
+        ChooseByLetter(hMade, (WCHAR)wParam);
+        return 0;
+    }
+    if (nMsg == WM_NCDESTROY)
+        ::RemoveWindowSubclass(hMade, OpenListLetters, kOpenListLetters);
+    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
+}
+
+// A made drop-down list of texts takes the letters of its open list as above.
+void KeepListOpenForLetters(HWND hMade, const LateBox* pBox)
+{
+    if (IsDropDownList(pBox) && HasStrings(pBox))
+        ::SetWindowSubclass(hMade, OpenListLetters, kOpenListLetters, 0);
+}
+
+// ---- what assistive tools see, the wheel, the drop height --------------------------------------
+
+// The system's box, once made, answers tools that ask it directly as the late box does: named by
+// the late box's label (it is the late box's only child, so no label stands before it).
+LRESULT CALLBACK PresentMadeProc(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dwBox)
+{
+    if (nMsg == WM_GETOBJECT)
+        if (LRESULT lResult = CLateComboAccessible::Answer(hMade, (HWND)dwBox, hMade, wParam, lParam))
+            return lResult;
+    if (nMsg == WM_NCDESTROY)
+        ::RemoveWindowSubclass(hMade, PresentMadeProc, 0);
+    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
+}
+
+void PresentMade(HWND hWnd, HWND hMade) { ::SetWindowSubclass(hMade, PresentMadeProc, 0, (DWORD_PTR)hWnd); }
+
+// A combo box named by its label, made or not.
+LRESULT Present(HWND hWnd, const LateBox* pBox, WPARAM wParam, LPARAM lParam)
+{
+    if (LRESULT lResult = CLateComboAccessible::Answer(hWnd, hWnd, pBox->hMade, wParam, lParam))
+        return lResult;
+    return ::DefWindowProcA(hWnd, WM_GETOBJECT, wParam, lParam);
+}
+
+// ---- making the system's box -------------------------------------------------------------------
+
 HWND MakeBox(HWND hWnd, LateBox* pBox)
 {
     if (pBox->hMade != NULL || pBox->bMaking)
@@ -338,13 +408,34 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
         ::SendMessageA(hMade, WM_SETTEXT, 0, (LPARAM)pBox->strText.c_str());
     if (!pBox->bRedraw)
         ::SendMessageA(hMade, WM_SETREDRAW, FALSE, 0);
+    KeepListOpenForLetters(hMade, pBox);
     pBox->items.clear();
     pBox->items.shrink_to_fit();
     pBox->strText.clear();
     pBox->hMade = hMade;
+    PresentMade(hWnd, hMade);
     TakeMadeHeight(hWnd, pBox);
     pBox->bMaking = false;
     return hMade;
+}
+
+// The wheel turns the selection as over the system's box: the box is used, so it is made, and
+// takes the wheel itself (it changes its entry and tells the dialog).
+LRESULT Wheel(HWND hWnd, LateBox* pBox, WPARAM wParam, LPARAM lParam)
+{
+    if (HWND hMade = MakeBox(hWnd, pBox))
+        return ::SendMessageA(hMade, WM_MOUSEWHEEL, wParam, lParam);
+    return ::DefWindowProcA(hWnd, WM_MOUSEWHEEL, wParam, lParam);
+}
+
+// A drop height asked for once the system's box is made goes to it at once (a change of the
+// width alone gives it with WM_SIZE).
+void GiveDropHeight(const LateBox* pBox)
+{
+    RECT made;
+    ::GetWindowRect(pBox->hMade, &made);
+    ::SetWindowPos(pBox->hMade, NULL, 0, 0, made.right - made.left, pBox->nDropHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The messages a box not yet made answers itself; TRUE with *pResult set when it did.
@@ -683,8 +774,11 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
             RECT rect;
             ::GetWindowRect(hWnd, &rect);
             const int nHeight = pBox->hMade != NULL ? rect.bottom - rect.top : BoxHeight(pBox);
-            if (pPos->cy > nHeight && pPos->cy != rect.bottom - rect.top)
+            if (pPos->cy > nHeight && pPos->cy != rect.bottom - rect.top && pPos->cy != pBox->nDropHeight) {
                 pBox->nDropHeight = pPos->cy;
+                if (pBox->hMade != NULL)
+                    GiveDropHeight(pBox);
+            }
             pPos->cy = nHeight;
         }
         return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
@@ -712,6 +806,10 @@ LRESULT CALLBACK CLateComboBox::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, 
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETOBJECT:
+        return Present(hWnd, pBox, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        return Wheel(hWnd, pBox, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = ::BeginPaint(hWnd, &ps);

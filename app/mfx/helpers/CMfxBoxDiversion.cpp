@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "CAfxDispatchLevel.h"
+
 namespace {
 
 thread_local CMfxBoxDiversion* t_pActive = nullptr;
@@ -25,25 +27,46 @@ int DecliningAnswer(UINT nType)
     }
 }
 
+int DispatchLevel() { return CAfxDispatchLevel::GetCurrent(); }
+
 } // namespace
 
-CMfxBoxDiversion::CMfxBoxDiversion() : m_pOuter(t_pActive) { t_pActive = this; }
+CMfxBoxDiversion::CMfxBoxDiversion() : m_pOuter(t_pActive), m_nLevel(DispatchLevel()) { t_pActive = this; }
 
 CMfxBoxDiversion::~CMfxBoxDiversion() { t_pActive = m_pOuter; }
 
+CMfxBoxDiversion* CMfxBoxDiversion::Current()
+{
+    // A box raised deeper than the innermost diversion's own work belongs to a message dispatched
+    // meanwhile: no diversion takes it.
+    CMfxBoxDiversion* pActive = t_pActive;
+    return pActive != nullptr && pActive->m_nLevel == DispatchLevel() ? pActive : nullptr;
+}
+
+void CMfxBoxDiversion::Keep(LPCTSTR lpszText, UINT nType)
+{
+    if ((nType & MB_ICONMASK) != MB_ICONINFORMATION && m_strError.IsEmpty()) {
+        m_strError = lpszText != NULL ? lpszText : "";
+        m_nErrorId = t_nTextId;
+    }
+}
+
 BOOL CMfxBoxDiversion::Take(LPCTSTR lpszText, UINT nType, int* pAnswer)
 {
-    CMfxBoxDiversion* pActive = t_pActive;
+    CMfxBoxDiversion* pActive = Current();
     if (pActive == nullptr)
         return FALSE;
     ++pActive->m_nCount;
-    if ((nType & MB_ICONMASK) != MB_ICONINFORMATION && pActive->m_strError.IsEmpty()) {
-        pActive->m_strError = lpszText != NULL ? lpszText : "";
-        pActive->m_nErrorId = t_nTextId;
-    }
+    pActive->Keep(lpszText, nType);
     if (pAnswer != NULL)
         *pAnswer = DecliningAnswer(nType);
     return TRUE;
+}
+
+void CMfxBoxDiversion::Note(LPCTSTR lpszText, UINT nType)
+{
+    if (CMfxBoxDiversion* pActive = Current())
+        pActive->Keep(lpszText, nType);
 }
 
 CMfxBoxDiversion::TextId::TextId(UINT nId) : m_nOuter(t_nTextId) { t_nTextId = nId; }

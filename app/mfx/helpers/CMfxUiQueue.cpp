@@ -2,6 +2,8 @@
 
 #include <afxmt.h>
 
+#include "CMfxBoxDiversion.h"
+
 #include <atomic>
 #include <deque>
 
@@ -12,9 +14,16 @@ const DWORD s_dwStartThreadId = ::GetCurrentThreadId();
 
 const char kWindowClass[] = "OxMfxUiQueue";
 
+// A queued task, and whether another thread queued it (it is not the work of whatever the
+// user-interface thread is doing when it runs: a script's call does not take its boxes).
+struct QueuedTask {
+    CMfxUiQueue::Task task;
+    bool bOtherThread = false;
+};
+
 struct QueueState {
     CCriticalSection lock;
-    std::deque<CMfxUiQueue::Task> tasks;
+    std::deque<QueuedTask> tasks;
     // The wake-up window and its thread.
     HWND hWnd = NULL;
     DWORD dwWindowThread = 0;
@@ -123,7 +132,7 @@ BOOL CMfxUiQueue::Run(Task task)
     }
     {
         CSingleLock lock(&state.lock, TRUE);
-        state.tasks.push_back(std::move(task));
+        state.tasks.push_back(QueuedTask{std::move(task), !IsUiThread()});
     }
     Wake();
     return FALSE;
@@ -142,16 +151,20 @@ void CMfxUiQueue::RunPending()
         ~Running() { State().bRunning = false; }
     } running;
     for (;;) {
-        Task task;
+        QueuedTask queued;
         {
             CSingleLock lock(&state.lock, TRUE);
             if (state.tasks.empty())
                 break;
-            task = std::move(state.tasks.front());
+            queued = std::move(state.tasks.front());
             state.tasks.pop_front();
         }
         try {
-            task();
+            if (queued.bOtherThread) {
+                CMfxBoxDiversion::Shown shown;
+                queued.task();
+            } else
+                queued.task();
         } catch (CException* e) {
             e->Delete();
         }

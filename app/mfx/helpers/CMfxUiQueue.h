@@ -15,6 +15,9 @@
 // user-interface thread waits for its lock would otherwise wait for that thread for ever (the box
 // disables and activates windows of the user-interface thread).
 //
+// A task another thread queued shows its boxes whatever the user-interface thread is doing when
+// it runs (CMfxBoxDiversion::Shown): a script's call there does not take them.
+//
 // Queued tasks never run nested: a task that pumps messages (a box) does not start the next queued
 // one; they run one after another. A task handed to Run by a running task runs at once, as part
 // of it. A queued task that throws a class-library exception is ended there, the exception

@@ -125,12 +125,18 @@ int MfxMessageBoxAutoId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner, in
     return MfxMessageBoxAuto(OwnerOrMainWindow(pOwner), strText, strCaption, nType, nExtended, strKey);
 }
 
+int MfxFinalMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    CMfxBoxDiversion::Note(lpszText, nType);
+    return CtlMessageBoxA(pOwner != NULL ? pOwner->m_hWnd : NULL, lpszText, lpszCaption, nType);
+}
+
 void MfxFatalErrorBox(UINT nIDText, UINT nValue1, UINT nValue2)
 {
     CMfxString strText;
     if (nIDText != 0)
         strText.FormatId(nIDText, nValue1, nValue2);
     CString strCaption = MainWindowTitle();
-    CtlMessageBoxA(NULL, strText, strCaption, MB_TASKMODAL | MB_ICONERROR);
+    MfxFinalMessageBox(NULL, strText, strCaption, MB_TASKMODAL | MB_ICONERROR);
     AfxAbort();
 }

@@ -32,7 +32,11 @@ int MfxMessageBoxStr(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, CWnd* pO
 int MfxMessageBoxAutoId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner = NULL, int nExtended = -1,
                         LPCTSTR lpszKey = NULL);
 
+// The box before the program ends: shown to the user always, also while a script's call keeps
+// the boxes off the screen (CMfxBoxDiversion); that call's diversion notes its text as its error.
+int MfxFinalMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
+
 // The fatal error: the string nIDText formatted with the two numbers (an id of 0 gives an empty
 // text), the main window's title as caption (empty without one), a task-modal error box without
-// owner; then the program ends through AfxAbort.
+// owner (MfxFinalMessageBox); then the program ends through AfxAbort.
 [[noreturn]] void MfxFatalErrorBox(UINT nIDText, UINT nValue1, UINT nValue2);

@@ -1,5 +1,7 @@
 #include "MfxWindows.h"
 
+#include "CAfxDispatchLevel.h"
+
 #include <string.h>
 
 BOOL MfxForceForegroundWindow(CWnd* pWnd)
@@ -57,6 +59,9 @@ void MfxPumpWaitingMessages()
             ::PostQuitMessage((int)msg.wParam);
             return;
         }
+        // (somebody else's work, the user's click: a level deeper than the code that pumps, also
+        // when a system window handles it and tells a window of the program)
+        CAfxDispatchLevel level;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }

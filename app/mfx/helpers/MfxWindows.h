@@ -13,7 +13,8 @@ BOOL MfxForceForegroundWindow(CWnd* pWnd);
 int MfxGetCtrlID(CWnd* pWnd);
 
 // Dispatches the messages waiting for this thread and returns when none is left. A WM_QUIT is
-// posted again and ends the pumping, for the message loop that ends the thread.
+// posted again and ends the pumping, for the message loop that ends the thread. Each message is
+// handled a dispatch level deeper than the caller (CAfxDispatchLevel): it is not the caller's work.
 void MfxPumpWaitingMessages();
 
 // TRUE on Windows NT 5.1 (XP) or later.

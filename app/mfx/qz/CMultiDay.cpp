@@ -269,6 +269,14 @@ CString CMultiDay::GetItemKey(short nItem)
     return result;
 }
 
+long CMultiDay::GetItemDate(short nItem)
+{
+    static const BYTE params[] = VTS_I2;
+    long result = 0;
+    InvokeHelper(QZ_MDAY_ITEMDATE, DISPATCH_PROPERTYGET, VT_I4, &result, params, nItem);
+    return result;
+}
+
 void CMultiDay::SetItemDate(short nItem, long nDay)
 {
     static const BYTE params[] = VTS_I2 VTS_I4;

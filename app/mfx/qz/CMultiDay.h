@@ -54,6 +54,7 @@ public:
     void SetItemOption188(short nItem, BOOL bValue);
     void SetItemOption189(short nItem, BOOL bValue);
     CString GetItemKey(short nItem); // the key given to AddItem
+    long GetItemDate(short nItem); // the day serial the item is shown on
     void SetItemDate(short nItem, long nDay);
     void SetItemOption196(short nItem, BOOL bValue);
     void SetItemSeries(short nItem, short nValue);

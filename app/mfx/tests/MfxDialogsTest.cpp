@@ -5,6 +5,9 @@
 
 #include <afxwin.h>
 
+#include <oleacc.h>
+
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "CColorPickerCombo.h"
 #include "CHistoryCombo.h"
 #include "CItemDataComboBox.h"
+#include "CLateComboAccessible.h"
 #include "CLateComboBox.h"
 #include "CMfxDialog.h"
 #include "CMfxModelessDlg.h"
@@ -1406,6 +1410,274 @@ TEST_F(MfxDialogs, LateComboBoxIsMadeByFocusAndClicksAndKeepsTheTabOrder)
     ::SendMessageA(hBox, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_FALSE(::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0));
     again.DestroyWindow();
+}
+
+// The wheel over a late box not yet made turns its selection and tells the dialog, as over the
+// system's box of the same style beside it: down, down again, up.
+TEST_F(MfxDialogs, LateComboBoxTakesTheWheelAsTheSystemsBox)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    const struct {
+        const char* what;
+        int nSystem, nLate;
+    } pairs[] = {{"drop-down list", IDC_LCB_SYS_LIST, IDC_LCB_LIST}, {"drop-down box", IDC_LCB_SYS_DROPDOWN, IDC_LCB_DROPDOWN}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        HWND hSystem = dlg.Item(pair.nSystem), hLate = dlg.Item(pair.nLate);
+        for (HWND h : {hSystem, hLate}) {
+            for (const char* entry : {"Minuten", "Stunden", "Tage"})
+                ::SendMessageA(h, CB_ADDSTRING, 0, (LPARAM)entry);
+            ::SendMessageA(h, CB_SETCURSEL, 0, 0);
+        }
+        ASSERT_FALSE(CLateComboBox::IsMade(hLate));
+        const struct {
+            int nDelta;
+            int nSel;
+            const char* text;
+        } turns[] = {{-WHEEL_DELTA, 1, "Stunden"}, {-WHEEL_DELTA, 2, "Tage"}, {WHEEL_DELTA, 1, "Stunden"}};
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(turn.nSel);
+            for (HWND h : {hSystem, hLate}) {
+                RECT rect;
+                ::GetWindowRect(h, &rect);
+                dlg.m_commands.clear();
+                ::SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, turn.nDelta),
+                               MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+                EXPECT_EQ(turn.nSel, ::SendMessageA(h, CB_GETCURSEL, 0, 0)) << (h == hLate ? "late" : "system");
+                EXPECT_EQ(turn.text, WindowText(h)) << (h == hLate ? "late" : "system");
+                EXPECT_TRUE(dlg.Sent(h == hLate ? pair.nLate : pair.nSystem, CBN_SELCHANGE, h))
+                    << (h == hLate ? "late" : "system") << ": the dialog told, naming the box";
+            }
+        }
+    }
+    dlg.DestroyWindow();
+}
+
+// A drop height set on a late box after its system's box is made reaches that box also when the
+// width stays, as it reaches the system's box beside it: higher, then lower again.
+TEST_F(MfxDialogs, LateComboBoxTakesADropHeightSetAfterItIsMade)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND hSystem = dlg.Item(IDC_LCB_SYS_LIST), hLate = dlg.Item(IDC_LCB_LIST);
+    ASSERT_NE((HWND)NULL, CLateComboBox::Made(hLate));
+    const int nClosed = Height(hLate);
+    auto dropped = [](HWND h) {
+        RECT rect = {};
+        ::SendMessageA(h, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&rect);
+        return rect.bottom - rect.top;
+    };
+    ASSERT_EQ(dropped(hSystem), dropped(hLate));
+    for (int nHeight : {Height(hSystem) + dropped(hSystem) + 120, Height(hSystem) + dropped(hSystem) + 40}) {
+        SCOPED_TRACE(nHeight);
+        const int nBefore = dropped(hSystem);
+        for (HWND h : {hSystem, hLate}) {
+            RECT rect;
+            ::GetWindowRect(h, &rect);
+            ::SetWindowPos(h, NULL, 0, 0, rect.right - rect.left, nHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ASSERT_NE(nBefore, dropped(hSystem)) << "the system's box takes the height";
+        EXPECT_EQ(dropped(hSystem), dropped(hLate)) << "the late box's list drops as high";
+        EXPECT_EQ(nClosed, Height(hLate)) << "the closed box keeps its height";
+    }
+    dlg.DestroyWindow();
+}
+
+std::string Narrow(BSTR text)
+{
+    if (text == NULL)
+        return std::string();
+    char sz[256] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, text, -1, sz, sizeof sz, NULL, NULL);
+    return sz;
+}
+
+// What a tool learns of a window's client through WM_GETOBJECT (AccessibleObjectFromWindow).
+struct Presented {
+    long nRole = 0;
+    std::string name, value, shortcut;
+    bool operator==(const Presented& o) const
+    {
+        return nRole == o.nRole && name == o.name && value == o.value && shortcut == o.shortcut;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Presented& p)
+{
+    return os << "role " << p.nRole << ", name \"" << p.name << "\", value \"" << p.value << "\", shortcut \""
+              << p.shortcut << "\"";
+}
+
+Presented PresentedBy(HWND hWnd)
+{
+    Presented p;
+    IAccessible* pAcc = NULL;
+    if (FAILED(::AccessibleObjectFromWindow(hWnd, (DWORD)OBJID_CLIENT, CLateComboAccessible::kAccessibleId,
+                                            (void**)&pAcc)) ||
+        pAcc == NULL)
+        return p;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    ::VariantInit(&role);
+    if (SUCCEEDED(pAcc->get_accRole(self, &role)) && role.vt == VT_I4)
+        p.nRole = role.lVal;
+    BSTR text = NULL;
+    if (SUCCEEDED(pAcc->get_accName(self, &text)))
+        p.name = Narrow(text);
+    ::SysFreeString(text);
+    text = NULL;
+    if (SUCCEEDED(pAcc->get_accValue(self, &text)))
+        p.value = Narrow(text);
+    ::SysFreeString(text);
+    text = NULL;
+    if (SUCCEEDED(pAcc->get_accKeyboardShortcut(self, &text)))
+        p.shortcut = Narrow(text);
+    ::SysFreeString(text);
+    pAcc->Release();
+    return p;
+}
+
+// Assistive tools see a late box as a combo box named by the label before it, its text as its
+// value and the label's mnemonic as its shortcut: before it is made (asking does not make it),
+// and after, through the late box and through the system's box inside it (no label stands before
+// that one). Labels with a mnemonic, with a doubled "&", without prefix processing; a box behind
+// an edit field has no label.
+TEST_F(MfxDialogs, LateComboBoxPresentsItselfAsAComboBoxNamedByItsLabel)
+{
+    // (a tool's object crosses to it marshalled, as between processes)
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(NULL)));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(NULL);
+    wc.lpszClassName = "OxLateComboLabels";
+    ::RegisterClassA(&wc);
+    CLateComboBox::Register();
+    HWND hParent = ::CreateWindowExA(0, wc.lpszClassName, "Termin", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200, NULL, NULL,
+                                     wc.hInstance, NULL);
+    ASSERT_NE((HWND)NULL, hParent);
+    HFONT hFont = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    const struct {
+        const char* label;
+        const char* labelClass;
+        DWORD dwLabelStyle;
+        Presented expected;
+    } cases[] = {
+        {"Betre&ff:", "Static", SS_LEFT, {ROLE_SYSTEM_COMBOBOX, "Betreff:", "Zahnarzt", "Alt+f"}},
+        {"Ort && &Raum:", "Static", SS_LEFT, {ROLE_SYSTEM_COMBOBOX, "Ort & Raum:", "Zahnarzt", "Alt+R"}},
+        {"Mit & ohne", "Static", SS_LEFT | SS_NOPREFIX, {ROLE_SYSTEM_COMBOBOX, "Mit & ohne", "Zahnarzt", ""}},
+        {"Betreff:", "Edit", ES_LEFT, {ROLE_SYSTEM_COMBOBOX, "", "Zahnarzt", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        HWND hLabel = ::CreateWindowExA(0, c.labelClass, c.label, WS_CHILD | WS_VISIBLE | c.dwLabelStyle, 6, 6, 80, 20,
+                                        hParent, (HMENU)100, wc.hInstance, NULL);
+        HWND hLate = ::CreateWindowExA(0, CLateComboBox::kClassName, "",
+                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 90, 6, 200,
+                                       120, hParent, (HMENU)101, wc.hInstance, NULL);
+        ASSERT_NE((HWND)NULL, hLate);
+        ::SendMessageA(hLate, WM_SETFONT, (WPARAM)hFont, FALSE);
+        ::SendMessageA(hLate, CB_ADDSTRING, 0, (LPARAM) "Zahnarzt");
+        ::SendMessageA(hLate, CB_SETCURSEL, 0, 0);
+        EXPECT_EQ(c.expected, PresentedBy(hLate)) << "not made";
+        EXPECT_FALSE(CLateComboBox::IsMade(hLate)) << "asking does not make the box";
+        HWND hMade = CLateComboBox::Made(hLate);
+        ASSERT_NE((HWND)NULL, hMade);
+        EXPECT_EQ(c.expected, PresentedBy(hLate)) << "made, asked through the late box";
+        EXPECT_EQ(c.expected, PresentedBy(hMade)) << "made, asked through the system's box";
+        ::DestroyWindow(hLate);
+        ::DestroyWindow(hLabel);
+    }
+    ::DestroyWindow(hParent);
+    ::CoUninitialize();
+}
+
+// Keys pressed as real input, each message handled as the program's loop hands it on (the dialog's
+// keys first), until done() holds or the time is up; answers done().
+bool PressKeysUntil(CDialog& dlg, std::initializer_list<WORD> keys, const std::function<bool()>& done)
+{
+    for (WORD vk : keys)
+        for (DWORD dwUp : {0ul, (DWORD)KEYEVENTF_KEYUP}) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.wScan = (WORD)::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+            input.ki.dwFlags = dwUp;
+            ::SendInput(1, &input, sizeof input);
+        }
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (!dlg.PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        if (done())
+            return true;
+        if (::GetTickCount() - dwStart > oxtest::Scaled(5000))
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// A letter typed into the open list of a late box chooses the next entry that begins with it, and
+// the list stays open; Return then closes the list and nothing else: the dialog's OK is not
+// pressed. So in each kind of late box (a drop-down box's letter goes into its field).
+TEST_F(MfxDialogs, ALetterInAnOpenListChoosesItsEntryAndReturnOnlyClosesTheList)
+{
+    CLateComboDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
+    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    std::string strWhy;
+    ASSERT_TRUE(oxtest::BringToForeground(dlg.m_hWnd, &strWhy)) << strWhy;
+    const struct {
+        int nID;
+        const char* pszWhat;
+        bool bList;
+    } boxes[] = {
+        {IDC_LCB_LIST, "list", true},
+        {IDC_LCB_OWNER, "owner-drawn list", true},
+        {IDC_LCB_DROPDOWN, "drop-down box", false},
+    };
+    for (const auto& box : boxes) {
+        HWND hBox = dlg.Item(box.nID);
+        for (const char* pszEntry : {"Minuten", "Stunden", "Tage", "Termine"})
+            ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM)pszEntry);
+        ::SendMessageA(hBox, CB_SETCURSEL, 0, 0);
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hBox, TRUE);
+        oxtest::PumpMessages();
+        auto dropped = [&] { return ::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
+        ASSERT_TRUE(PressKeysUntil(dlg, {VK_F4}, dropped)) << box.pszWhat << ": F4 drops the list";
+        dlg.m_commands.clear();
+        // (the entries after "Minuten" that begin with T: "Tage", then "Termine")
+        const int nChosen = box.bList ? 2 : -2;
+        PressKeysUntil(dlg, {'T'}, [&] {
+            return !dropped() || (box.bList ? ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == nChosen
+                                            : ::GetWindowTextLengthA(hBox) > 0 && WindowText(hBox) != "Minuten");
+        });
+        EXPECT_TRUE(dropped()) << box.pszWhat << ": the list stays open after a letter";
+        if (box.bList) {
+            EXPECT_EQ(nChosen, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat;
+            EXPECT_TRUE(dlg.Sent(box.nID, CBN_SELCHANGE, hBox)) << box.pszWhat << ": the owner hears of the choice";
+            PressKeysUntil(dlg, {'T'}, [&] { return ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == 3; });
+            EXPECT_EQ(3, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat << ": the letter again goes on";
+            EXPECT_TRUE(dropped()) << box.pszWhat;
+        }
+        PressKeysUntil(dlg, {VK_RETURN}, [&] { return !dropped(); });
+        EXPECT_FALSE(dropped()) << box.pszWhat << ": Return closes the list";
+        EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd)) << box.pszWhat;
+        for (const CLateComboDialog::Command& c : dlg.m_commands)
+            EXPECT_NE(IDOK, c.nID) << box.pszWhat << ": Return pressed OK";
+        if (box.bList)
+            EXPECT_EQ("Termine", WindowText(hBox)) << box.pszWhat << ": the entry chosen";
+    }
+    dlg.DestroyWindow();
 }
 
 } // namespace

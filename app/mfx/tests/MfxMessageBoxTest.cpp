@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AttendedBox.h"
 #include "CMfxBoxDiversion.h"
+#include "CMfxUiQueue.h"
 #include "CtlLog.h"
 #include "MfxMessageBox.h"
+#include "MfxWindows.h"
 #include "MfxTestResource.h"
 #include "TestKit.h"
 
@@ -198,6 +201,214 @@ TEST_F(BoxTest, FocusGoesBackAfterTheBox)
     EXPECT_EQ(IDOK, AttendedBox::Answer(IDOK, false, seen, [] { return MfxMessageBoxId(IDS_TEST_TEXT, -1, MB_OK); }));
     ASSERT_NE(nullptr, seen.box);
     EXPECT_EQ(edit, GetFocus());
+}
+
+// A window of the class library whose posted message asks the user a question (as a click of the
+// user that opens a dialog does), and then ends the loop that dispatched it: a modal loop of its
+// own, or the system's message box shown by the test.
+class CQuestionWindow : public CWnd {
+public:
+    enum { kAsk = WM_APP + 7 };
+    int m_nAnswer = 0;
+    bool m_bEndModal = false;
+    bool m_bEndBox = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kAsk)
+            return CWnd::WindowProc(message, wParam, lParam);
+        m_nAnswer = MfxMessageBox(NULL, "Trotzdem speichern?", "Termin", MB_YESNO | MB_ICONQUESTION);
+        if (m_bEndModal)
+            EndModalLoop(IDOK);
+        if (m_bEndBox)
+            ::EnumThreadWindows(::GetCurrentThreadId(), &CQuestionWindow::EndBox, 0);
+        return 0;
+    }
+
+private:
+    static BOOL CALLBACK EndBox(HWND hWnd, LPARAM)
+    {
+        char szClass[16] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof szClass);
+        if (strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd))
+            ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+};
+
+// While a diversion lives (a script's call), a message that a pump dispatches is somebody else's
+// work (the user's click): its box is shown and answered there, and the diversion takes nothing
+// of it; the diversion's own box is still taken. Each pump the program's code meets: the waiting
+// messages, a modal loop, a message box's own loop, a plain loop.
+TEST_F(BoxTest, AMessageDispatchedInADiversionShowsItsBox)
+{
+    CQuestionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    const struct {
+        const char* what;
+        std::function<void()> pump;
+    } pumps[] = {
+        {"the waiting messages", [] { MfxPumpWaitingMessages(); }},
+        {"a modal loop",
+         [&] {
+             window.m_bEndModal = true;
+             window.RunModalLoop(MLF_NOIDLEMSG | MLF_NOKICKIDLE);
+             window.m_bEndModal = false;
+         }},
+        {"a message box's own loop",
+         [&] {
+             window.m_bEndBox = true;
+             ::MessageBoxA(NULL, "Bitte warten", "Schleife", MB_OK);
+             window.m_bEndBox = false;
+         }},
+        {"a plain loop",
+         [&] {
+             MSG msg;
+             while (window.m_nAnswer == 0 && ::GetMessageA(&msg, NULL, 0, 0) > 0)
+                 ::DispatchMessageA(&msg);
+         }},
+    };
+    for (const auto& p : pumps) {
+        SCOPED_TRACE(p.what);
+        m_log.Clear();
+        window.m_nAnswer = 0;
+        CMfxBoxDiversion diversion;
+        ASSERT_TRUE(window.PostMessage(CQuestionWindow::kAsk));
+        p.pump();
+        EXPECT_EQ(IDYES, window.m_nAnswer) << "answered by the library's default, not declined by the diversion";
+        EXPECT_EQ((std::vector<Record>{{"MessageBox", "Termin", "Trotzdem speichern?", "0x24", "6"}}),
+                  m_log.Records("MessageBox"))
+            << "the question shown";
+        EXPECT_FALSE(diversion.HasError()) << "the user's question is no error of the diversion";
+        EXPECT_EQ(0, diversion.GetCount());
+        EXPECT_EQ(IDNO, MfxMessageBox(NULL, "Eigene Frage", "Titel", MB_YESNO | MB_ICONQUESTION));
+        EXPECT_STREQ("Eigene Frage", diversion.GetErrorText()) << "the diversion's own box still taken";
+        EXPECT_EQ(1u, m_log.Records("MessageBox").size());
+    }
+    window.DestroyWindow();
+}
+
+// A message that the diversion's own work sends on its thread (a script's save that tells a view)
+// is that work: its box is taken. One that another thread sends comes from outside: shown. A system
+// window between (a control that tells its parent by a send) belongs to whoever reached it: the
+// code's send, or a pump that dispatched the user's message to it.
+TEST_F(BoxTest, AMessageSentInADiversionIsItsSendersWork)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Dialog", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    CQuestionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Frage", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, NULL));
+    const HWND hWnd = window.m_hWnd;
+    // A system window that tells the library's window by a send when it gets WM_APP.
+    static HWND s_hQuestion;
+    static WNDPROC s_pfnEdit;
+    s_hQuestion = hWnd;
+    const HWND hEdit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hEdit != NULL);
+    s_pfnEdit = (WNDPROC)::SetWindowLongPtrA(
+        hEdit, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_APP)
+                return ::SendMessageA(s_hQuestion, CQuestionWindow::kAsk, 0, 0);
+            return ::CallWindowProcA(s_pfnEdit, h, m, w, l);
+        });
+    const struct {
+        const char* what;
+        std::function<void()> send;
+        bool shown;
+    } cases[] = {
+        {"sent by the thread itself", [&] { window.SendMessage(CQuestionWindow::kAsk); }, false},
+        {"handed to the descendants by the thread itself",
+         [&] { parent.SendMessageToDescendants(CQuestionWindow::kAsk, 0, 0, TRUE, TRUE); }, false},
+        {"sent by a system window the thread sent a message", [&] { ::SendMessageA(hEdit, WM_APP, 0, 0); }, false},
+        {"sent by a system window the waiting messages gave a message",
+         [&] {
+             ::PostMessageA(hEdit, WM_APP, 0, 0);
+             MfxPumpWaitingMessages();
+         },
+         true},
+        {"sent by another thread",
+         [&] {
+             std::thread sender([hWnd] { ::SendMessageA(hWnd, CQuestionWindow::kAsk, 0, 0); });
+             const bool bAnswered = oxtest::WaitUntil([&] { return window.m_nAnswer != 0; });
+             sender.join();
+             ASSERT_TRUE(bAnswered);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        window.m_nAnswer = 0;
+        CMfxBoxDiversion diversion;
+        c.send();
+        EXPECT_EQ(c.shown ? IDYES : IDNO, window.m_nAnswer);
+        EXPECT_EQ(c.shown ? 1u : 0u, m_log.Records("MessageBox").size());
+        EXPECT_EQ(c.shown ? "" : "Trotzdem speichern?", std::string(diversion.GetErrorText()));
+    }
+    ::SetWindowLongPtrA(hEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnEdit);
+    ::DestroyWindow(hEdit);
+    window.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// A task that another thread queued for the user-interface thread (an engine report of the update
+// thread) is not the work of a script's call that runs there when it comes: its box is shown,
+// whether its wake-up is dispatched or the end of a hold runs it. A task the thread itself queued
+// in a hold is its own work, and the diversion takes its box.
+TEST_F(BoxTest, AnotherThreadsTaskShowsItsBoxInADiversion)
+{
+    CMfxUiQueue::Attach();
+    ASSERT_TRUE(CMfxUiQueue::IsUiThread());
+    auto report = [](const char* text) { return [text] { MfxMessageBox(NULL, text, "Fehler", MB_ICONHAND); }; };
+    auto queueElsewhere = [&](const char* text) { std::thread([&] { CMfxUiQueue::Run(report(text)); }).join(); };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        bool shown;
+    } cases[] = {
+        {"another thread's, its wake-up dispatched",
+         [&] {
+             queueElsewhere("Bericht");
+             oxtest::WaitUntil([] { return CMfxUiQueue::GetPendingCount() == 0; });
+         },
+         true},
+        {"another thread's, at the end of a hold",
+         [&] {
+             CMfxUiQueue::EnterHold();
+             queueElsewhere("Bericht");
+             CMfxUiQueue::LeaveHold();
+         },
+         true},
+        {"the thread's own, at the end of a hold",
+         [&] {
+             CMfxUiQueue::EnterHold();
+             CMfxUiQueue::Run(report("Bericht"));
+             CMfxUiQueue::LeaveHold();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        CMfxBoxDiversion diversion;
+        c.run();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
+        EXPECT_EQ(c.shown ? 1u : 0u, m_log.Records("MessageBox").size());
+        EXPECT_EQ(c.shown ? "" : "Bericht", std::string(diversion.GetErrorText()));
+    }
+    MfxPumpWaitingMessages(); // (the wake-ups of the tasks that ran at the end of the holds)
+}
+
+// The box before the program ends is shown also in a diversion, which notes its text.
+TEST_F(BoxTest, TheFinalBoxIsShownInADiversion)
+{
+    m_log.Clear();
+    CMfxBoxDiversion diversion;
+    EXPECT_EQ(IDOK, MfxFinalMessageBox(NULL, "Die Anwendung wird beendet!!!", "FEHLER", MB_ICONHAND));
+    EXPECT_EQ((std::vector<Record>{{"MessageBox", "FEHLER", "Die Anwendung wird beendet!!!", "0x10", "1"}}),
+              m_log.Records());
+    EXPECT_STREQ("Die Anwendung wird beendet!!!", diversion.GetErrorText());
 }
 
 // The fatal error box ends the program: mfx_probe shows it in a process of its own.

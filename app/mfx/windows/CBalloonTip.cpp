@@ -127,14 +127,14 @@ BOOL CBalloonTip::Create(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, un
     return TRUE;
 }
 
-void CBalloonTip::LaunchBalloon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, UINT nIconId, unsigned nOptions,
+HWND CBalloonTip::LaunchBalloon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, UINT nIconId, unsigned nOptions,
                                 CWnd* pParent, LPCTSTR lpszUrl, int nTimeoutMs)
 {
     HICON hIcon = (HICON)::LoadImageA(NULL, MAKEINTRESOURCEA(nIconId), IMAGE_ICON, 16, 16, LR_SHARED);
-    LaunchBalloonWithIcon(lpszTitle, lpszBody, ptAnchor, hIcon, nOptions, pParent, lpszUrl, nTimeoutMs);
+    return LaunchBalloonWithIcon(lpszTitle, lpszBody, ptAnchor, hIcon, nOptions, pParent, lpszUrl, nTimeoutMs);
 }
 
-void CBalloonTip::LaunchBalloonWithIcon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, HICON hIcon,
+HWND CBalloonTip::LaunchBalloonWithIcon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, HICON hIcon,
                                         unsigned nOptions, CWnd* pParent, LPCTSTR lpszUrl, int nTimeoutMs)
 {
     CBalloonTip* pTip = new CBalloonTip;
@@ -145,7 +145,16 @@ void CBalloonTip::LaunchBalloonWithIcon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POI
             pTip->DestroyWindow();
         else
             delete pTip;
+        return NULL;
     }
+    return pTip->m_hWnd;
+}
+
+BOOL CBalloonTip::IsBalloon(HWND hWnd)
+{
+    char szClass[32] = "";
+    return hWnd != NULL && ::IsWindow(hWnd) && ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 &&
+           lstrcmpA(szClass, kClassName) == 0;
 }
 
 int CBalloonTip::GetBalloonQuadrant(POINT ptAnchor)

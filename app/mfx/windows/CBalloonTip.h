@@ -26,13 +26,17 @@ public:
     BOOL Create(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, unsigned nOptions, CWnd* pParent = NULL,
                 LPCTSTR lpszUrl = "", int nTimeoutMs = 0, HICON hIcon = NULL);
     // A self-deleting balloon with a 16 x 16 system icon (resource id, e.g. 32516) or a caller's
-    // icon; an object whose window cannot be made is deleted at once.
-    static void LaunchBalloon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, UINT nIconId, unsigned nOptions,
+    // icon; an object whose window cannot be made is deleted at once. Answers the balloon's window
+    // (NULL when none was made), which goes by itself.
+    static HWND LaunchBalloon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, UINT nIconId, unsigned nOptions,
                               CWnd* pParent = NULL, LPCTSTR lpszUrl = "", int nTimeoutMs = 0);
-    static void LaunchBalloonWithIcon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, HICON hIcon,
+    static HWND LaunchBalloonWithIcon(LPCTSTR lpszTitle, LPCTSTR lpszBody, POINT ptAnchor, HICON hIcon,
                                       unsigned nOptions, CWnd* pParent = NULL, LPCTSTR lpszUrl = "",
                                       int nTimeoutMs = 0);
     static ATOM RegisterWindowClass();
+    // Whether the window is a balloon of this class (a window that went may have left its handle
+    // to another).
+    static BOOL IsBalloon(HWND hWnd);
 
     // Quadrant of an anchor on the desktop: bit 0 left half, bit 1 lower half.
     static int GetBalloonQuadrant(POINT ptAnchor);

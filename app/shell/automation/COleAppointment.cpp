@@ -6,6 +6,7 @@
 #include "CDataDocument.h"
 #include "CDateValue.h"
 #include "CFrameBusyGuard.h"
+#include "CMfxBoxDiversion.h"
 #include "CRecurrencePattern.h"
 #include "CScriptCall.h"
 #include "CTerminRecordBuffer.h"
@@ -431,6 +432,8 @@ BOOL COleAppointment::Display()
     CDataController* pController = CDataApplication::Controller();
     if (pController == NULL)
         return FALSE;
+    // The user's dialog asks and tells the user, whoever called.
+    CMfxBoxDiversion::Shown shown;
     try {
         CString strId = m_nRecordId != 0 ? StoredId(m_nRecordId) : CString();
         return SaveRecord(*pController, strId, FALSE, TRUE);

@@ -5,8 +5,10 @@
 // failed ends with the script's error, a COM exception (DISP_E_EXCEPTION) whose description is
 // the German text of the box that would have told the user and whose code is that message's
 // number (without a number: code 0 and status E_FAIL). A script reads it as an error of the call
-// (JScript: e.description; VBScript: Err.Description). Display, which opens a dialog for the
-// user, runs without: the user's own dialogs keep their boxes.
+// (JScript: e.description; VBScript: Err.Description). Only the call's own boxes are taken: a
+// message the call's work dispatches meanwhile (a click of the user, another client's call) shows
+// its boxes, and a call that did its work answers success. Display, which opens a dialog for the
+// user, shows its boxes (CMfxBoxDiversion::Shown): the user's own dialogs keep their boxes.
 #pragma once
 
 #include <afx.h>

@@ -918,7 +918,11 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
                 ::SetMenuDefaultItem(pPopup->m_hMenu, ID_TRAY_SHOW, FALSE);
                 CPoint point;
                 ::GetCursorPos(&point);
+                // The pointer rests on the icon while the menu is open: the shell would show the
+                // icon's tip there, over the menu's last items ("Beenden").
+                theApp.ShowTrayTip(FALSE, this);
                 pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+                theApp.ShowTrayTip(TRUE, this);
             }
         }
         // the menu closes when the user clicks elsewhere

@@ -88,6 +88,21 @@ CReminderDialog* FindWindowOf(CDataController* pController, DWORD nId)
     return map.Lookup(nId, pWindow) ? dynamic_cast<CReminderDialog*>(pWindow) : NULL;
 }
 
+// The window that shows the reminder of the postponement copy of the id (kept under its entry's
+// id, with the copy's id as the fired one).
+CReminderDialog* FindWindowOfCopy(CDataController* pController, long nCopyId)
+{
+    CArray<DWORD, DWORD> ids;
+    CArray<CDataReminderWindow*, CDataReminderWindow*> windows;
+    pController->GetReminderWindows().GetSnapshot(ids, windows);
+    for (INT_PTR i = 0; i < windows.GetSize(); ++i) {
+        CReminderDialog* pDialog = dynamic_cast<CReminderDialog*>(windows[i]);
+        if (pDialog != NULL && pDialog->m_nOriginalId == nCopyId)
+            return pDialog;
+    }
+    return NULL;
+}
+
 // Looks the id up again, removes the entry and deletes its window.
 void RemoveWindowOf(CDataController* pController, DWORD nId)
 {
@@ -347,8 +362,11 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
 
     switch ((int)wParam) {
     case REMINDER_CLOSE:
+        // The timer that finished is the copy's when the window shows a postponed reminder:
+        // acknowledging the copy acknowledges the entry it was made for.
         if (pDialog->m_bTimerFinished)
-            pController->AcknowledgeReminder((long)nId, FALSE);
+            pController->AcknowledgeReminder(pDialog->m_nOriginalId != 0 ? pDialog->m_nOriginalId : (long)nId,
+                                             FALSE);
         pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
         RemoveWindowOf(pController, nId);
         break;
@@ -377,9 +395,13 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         if (!RowExists(pController, (long)nId)) {
             MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
             RemoveWindowOf(pController, nId);
-        } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span))
+        } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span)) {
+            // A postponed reminder is answered by the move: its copy, whose timer may have
+            // finished while the window was open, reminds no more (the moved entry keeps its own).
+            if (pDialog->m_nOriginalId != 0)
+                pController->AcknowledgeReminder(pDialog->m_nOriginalId, FALSE);
             RemoveWindowOf(pController, nId);
-        else
+        } else
             MfxMessageBoxId(IDS_MOVE_FAILED, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
         break;
     }
@@ -405,6 +427,10 @@ LRESULT CMainFrame::FinishReminder(long nId)
     PumpWaiting();
     ::Sleep(500);
     CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
+    // A postponement copy's reminder is shown under its entry's id: while it is open, the copy is
+    // acknowledged (with its entry) when the window is closed, as an entry's own reminder is.
+    if (pDialog == NULL)
+        pDialog = FindWindowOfCopy(pController, nId);
     if (pDialog != NULL) {
         pController->AcknowledgeReminder(nId, TRUE);
         pDialog->m_bTimerFinished = TRUE;

@@ -1,7 +1,9 @@
 #include "CProgressStatusBar.h"
 
+#include "CMfxString.h"
 #include "CProgressBlocksWnd.h"
 #include "CTkGlobalData.h"
+#include "MfxStrings.h"
 
 BEGIN_MESSAGE_MAP(CProgressStatusBar, CTkStatusBar)
 ON_WM_ERASEBKGND()
@@ -74,6 +76,18 @@ void CProgressStatusBar::SetPaneText(LPCTSTR lpszText)
     if (!ControlHasText(lpszText))
         CTkStatusBar::SetPaneText(0, lpszText, TRUE);
     UpdateWindow();
+}
+
+void CProgressStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    CTkStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    // A progress that ended at a position leaves "Moment bitte...": what the operation set off
+    // (the views' updates, a window's refresh) is still on its way. Once the thread is idle with
+    // no progress running it has all been done, and the text would otherwise stay until a menu
+    // or a toolbar button happened to set another one.
+    if (m_pProgressWnd == NULL && pTarget != NULL && m_hWnd != NULL &&
+        ControlHasText(CMfxString(IDS_MFX_PLEASE_WAIT)))
+        pTarget->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
 BOOL CProgressStatusBar::ControlHasText(LPCTSTR lpszText)

@@ -26,6 +26,9 @@ public:
     int GetProgressPos() override;
     void SetPaneText(LPCTSTR lpszText) override;
     using CTkStatusBar::SetPaneText;
+    // The idle update (the thread has run every message waiting): the panes, and a "Moment
+    // bitte..." that a finished progress left in pane 0 gives way to the frame's idle prompt.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     BOOL IsProgressActive() const { return m_bProgressActive; }
     CProgressBlocksWnd* GetProgressWnd() const { return m_pProgressWnd; }

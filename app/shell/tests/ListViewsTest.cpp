@@ -28,13 +28,14 @@ protected:
 
     // A frame of 1024 x 768 whose only view is a list of the class, put in place as the inner frame
     // does it.
-    CViewEntryList* MakeListOf(CRuntimeClass* pClass, std::function<void(CViewEntryList*)> beforeUpdate = nullptr)
+    CViewEntryList* MakeListOf(CRuntimeClass* pClass, std::function<void(CViewEntryList*)> beforeUpdate = nullptr,
+                               int cxFrame = 1024)
     {
         CCreateContext context;
         context.m_pNewViewClass = pClass;
         context.m_pCurrentDoc = &m_doc;
         m_pFrame = new CFrameWnd;
-        if (!m_pFrame->Create(NULL, "Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1024, 768), NULL, NULL, 0,
+        if (!m_pFrame->Create(NULL, "Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, cxFrame, 768), NULL, NULL, 0,
                               &context)) {
             m_pFrame = NULL;
             return NULL;
@@ -325,6 +326,90 @@ TEST_F(ListViewsTest, SortingByPercentIsNumericAndTheOrderIsStored)
     EXPECT_EQ(10, m_app.GetSettings()->m_nSortOrderTodoBrw);
     pView->GetList()->SetSortOrder(-10);
     EXPECT_EQ((std::vector<std::string>{"100", "10", "9"}), Column(pView, 9));
+}
+
+// The columns' left edges and widths, and the list's client width.
+struct Columns {
+    std::vector<int> lefts, widths;
+    int cxClient = 0;
+};
+Columns ColumnsOf(CViewEntryList* pView)
+{
+    Columns columns;
+    CBrowserViewList* pList = pView->GetList();
+    RECT client;
+    ::GetClientRect(pList->GetControl(), &client);
+    columns.cxClient = client.right;
+    int x = 0;
+    for (int i = 0; i < pList->GetColumnCount(); ++i) {
+        BRCOLUMN column;
+        pList->GetColumn(i, &column);
+        columns.lefts.push_back(x);
+        columns.widths.push_back(column.width);
+        x += column.width;
+    }
+    return columns;
+}
+
+// At the first start a list shows every column where it is wide enough to show each at the width
+// of a date (90 pixels), else every column of the entry's own (the bookkeeping columns from
+// "Erstellt am" on lie to the right), the subject the widest; a narrow pane shows the subject
+// beside the icons. After a restart at another width (the window maximised at the end, normal at
+// the next start) the columns follow the width as they did before: the entry's columns and the
+// pane's subject still show.
+TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
+{
+    Start();
+    const CString strLayouts = CDataApplication::Get()->GetRegistryPath() + "\\BrwConfig";
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
+    const std::function<void(CViewEntryList*)> sidePane = [](CViewEntryList* pView) {
+        static_cast<CViewTodoList*>(pView)->SetSidePane();
+    };
+    CRuntimeClass* const pTodos = RUNTIME_CLASS(CViewTodoList);
+    CRuntimeClass* const pAppointments = RUNTIME_CLASS(CViewAppList);
+    const int nSubject = CViewTodoList::colSubject, nAppSubject = CViewAppList::colSubject;
+    struct Case {
+        const char* pszWhat;
+        CRuntimeClass* pClass;
+        bool bPane;
+        int cxFirst, cxAtTheEnd, cxNext;
+        int nSubject;
+        int nShown; // the columns shown whole at the first start (0: the pane)
+    };
+    const Case cases[] = {
+        {"to-do list", pTodos, false, 1024, 1024, 1024, nSubject, CViewTodoList::colCreated},
+        {"to-do list, wider at the end", pTodos, false, 1024, 1600, 1024, nSubject, CViewTodoList::colCreated},
+        {"appointment list", pAppointments, false, 1280, 1280, 900, nAppSubject, CViewAppList::colCreated},
+        {"to-do pane", pTodos, true, 200, 560, 200, nSubject, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        for (int nStart : {1, 2}) {
+            const int cx = nStart == 1 ? c.cxFirst : c.cxNext;
+            CViewEntryList* pView = MakeListOf(c.pClass, c.bPane ? sidePane : nullptr, cx);
+            ASSERT_NE(nullptr, pView);
+            const Columns columns = ColumnsOf(pView);
+            ASSERT_GT(columns.cxClient, 100);
+            if (c.nShown > 0) {
+                const int nLast = c.nShown - 1;
+                EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient)
+                    << "start " << nStart << ": the columns up to " << nLast << " show";
+                for (int i = c.nSubject; i <= nLast && nStart == 1; ++i) {
+                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "column " << i;
+                    EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "column " << i;
+                }
+            }
+            EXPECT_LE(columns.lefts[c.nSubject] + 60, columns.cxClient) << "start " << nStart << ": the subject shows";
+            if (nStart == 1) {
+                m_pFrame->SetWindowPos(NULL, 0, 0, c.cxAtTheEnd, 768, SWP_NOMOVE | SWP_NOZORDER);
+                oxtest::PumpMessages();
+            }
+            m_pFrame->DestroyWindow();
+            m_pFrame = NULL;
+            oxtest::PumpMessages();
+        }
+    }
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
 }
 
 // The side view's to-do pane and the to-do list of view mode 4 keep an order each: a sort of one

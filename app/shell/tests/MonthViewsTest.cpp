@@ -3,6 +3,8 @@
 // month.
 #include "ViewsTestKit.h"
 
+#include "CBalloonTip.h"
+
 namespace viewstest {
 namespace {
 
@@ -412,6 +414,122 @@ TEST_F(MonthViewsTest, KeysTheWheelAndDaysOfOtherMonthsShowTheirMonth)
     m_doc.UpdateAllViews(NULL);
     EXPECT_TRUE(PreTranslateKey(pView, hGrid, WM_KEYDOWN, VK_NEXT, false, false));
     EXPECT_EQ("2199-12-15", shows("2199-12-15"));
+}
+
+// A long property of the grid as the grid holds it.
+long GridLong(CctCalendar& grid, DISPID dispid)
+{
+    IDispatch* pDispatch = NULL;
+    grid.GetControlUnknown()->QueryInterface(IID_IDispatch, (void**)&pDispatch);
+    afxtest::CallResult r;
+    afxtest::Call(r, pDispatch, dispid, DISPATCH_PROPERTYGET, {});
+    pDispatch->Release();
+    return r.hr == S_OK && r.result.v.vt == VT_I4 ? r.result.v.lVal : -1;
+}
+
+// The arrow keys in the grid, within the month and past its edge into the next: the day chosen is
+// the one framed (the grid's current day), the day framed before is no longer.
+TEST_F(MonthViewsTest, OnlyTheDayTheArrowsChoseIsFramed)
+{
+    Start();
+    m_doc.SetViewDay("2010-01-30");
+    CViewMonth* pView = MakeMonthView();
+    ASSERT_NE(nullptr, pView);
+    const struct {
+        WPARAM vk;
+        const char* pszDay;
+    } steps[] = {{VK_RIGHT, "2010-01-31"}, {VK_RIGHT, "2010-02-01"}, {VK_RIGHT, "2010-02-02"},
+                 {VK_DOWN, "2010-02-09"}, {VK_LEFT, "2010-02-08"}};
+    for (const auto& step : steps) {
+        pView->m_calendar.SendMessage(WM_KEYDOWN, step.vk, 0);
+        EXPECT_EQ(Day(step.pszDay), GridLong(pView->m_calendar, QZ_CALEND_CURRENTDAY)) << step.pszDay << " framed";
+        CDateValue day(Day(step.pszDay), 0);
+        EXPECT_EQ(day.GetDay(), m_doc.m_nDay) << step.pszDay;
+        EXPECT_EQ(day.GetMonth(), pView->GetShownMonth()) << step.pszDay;
+    }
+}
+
+// A day tip that shows when the month under it changes goes with it (the cells under it are
+// another month's now), and the timer of one that waits ends; a reload of the same month leaves
+// the tip. So in the month view (a month on by the keys) and in the navigator (a view date two months on,
+// set by another view; a day of the month its right calendar shows changes no month).
+TEST_F(MonthViewsTest, TheDayTipGoesWhenTheMonthChanges)
+{
+    Write({At("Zahnarzt", "2010-02-10", 570)});
+    Start();
+    struct Case {
+        const char* pszView;
+        std::function<CView*()> make;
+        std::function<void(CView*)> hover; // the mouse at rest on the 10th of the left month
+        std::vector<const char*> sameMonths; // view dates another view sets that leave the tip
+        std::function<void(CView*)> nextMonth;
+    };
+    const Case cases[] = {
+        {"month view", [&] { return (CView*)MakeMonthView(); },
+         [](CView* p) { static_cast<CViewMonth*>(p)->OnDayHover(Day("2010-02-10")); }, {"2010-02-11"},
+         [](CView* p) { static_cast<CViewMonth*>(p)->StepMonths(1); }},
+        {"navigator", [&] { return (CView*)MakeNavigator(); },
+         [](CView* p) {
+             short nDay = 10;
+             static_cast<CViewMonthCalendar*>(p)->DayHover(TRUE, &nDay);
+         },
+         {"2010-02-10", "2010-03-10"},
+         [&](CView*) {
+             int nYear = 0, nMonth = 0, nDay = 0;
+             m_doc.GetSelectedDay(nYear, nMonth, nDay);
+             m_doc.SetViewDay(nYear, nMonth + 2, 10);
+             m_doc.UpdateAllViews(NULL);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszView);
+        // (the grid's own rest of the mouse starts no tip beside the one shown here)
+        m_app.GetSettings()->m_bShowDataTip = FALSE;
+        m_doc.SetViewDay("2010-02-10");
+        CView* pView = c.make();
+        ASSERT_NE(nullptr, pView);
+        CRect rect;
+        pView->GetClientRect(&rect);
+        pView->ClientToScreen(&rect);
+        ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+        ASSERT_TRUE(CViewDayTip::Show(pView, Day("2010-02-10"), std::make_shared<bool>(true)));
+        HWND hBalloon = NULL;
+        ASSERT_TRUE(oxtest::WaitUntil([&] {
+            hBalloon = ::FindWindowA("BalloonHelpClass", NULL);
+            return hBalloon != NULL && ::IsWindowVisible(hBalloon);
+        }, oxtest::Scaled(5000)));
+        // (its own end after 5 s stopped: under load the steps may take longer)
+        ::KillTimer(hBalloon, CBalloonTip::kFadeInTimer);
+        ::KillTimer(hBalloon, CBalloonTip::kTimeoutTimer);
+        for (const char* pszDay : c.sameMonths) {
+            m_doc.SetViewDay(pszDay);
+            m_doc.UpdateAllViews(NULL);
+            oxtest::PumpMessages();
+            EXPECT_TRUE(::IsWindow(hBalloon)) << pszDay << " shown: the same month";
+        }
+        c.nextMonth(pView);
+        oxtest::PumpMessages();
+        EXPECT_FALSE(::IsWindow(hBalloon)) << "another month shown";
+        if (::IsWindow(hBalloon))
+            ::DestroyWindow(hBalloon);
+        // the tip's timer runs, the month changes before it ends: the timer ends with it (the mouse
+        // away from the grid, whose own rest on a day of the new month would start it anew)
+        ::SetCursorPos(1200, 1000);
+        oxtest::PumpMessages();
+        m_app.GetSettings()->m_bShowDataTip = TRUE;
+        c.hover(pView);
+        c.nextMonth(pView);
+        MSG timer = {};
+        const DWORD dwStart = ::GetTickCount();
+        while (!::PeekMessageA(&timer, pView->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE) &&
+               ::GetTickCount() - dwStart < oxtest::Scaled(300))
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_TIMER);
+        EXPECT_NE((UINT)WM_TIMER, timer.message) << "the waiting tip's timer";
+        m_pFrame->DestroyWindow();
+        m_pFrame = NULL;
+        oxtest::PumpMessages();
+    }
+    ::SetCursorPos(1200, 1000);
 }
 
 // A click on a grey day shows that day's month at once; the double click it begins opens the day

@@ -6,6 +6,11 @@
 // With names, only the entries named; "later" is one more: the single appointment "Zahnarzt Lang"
 // tomorrow 10:00 - 10:45, reminded 15 minutes before (not due while a test runs). "many=<n>" writes
 // n single appointments "Rückruf 001" ... reminded about now as the others; prints "many <count>".
+// Two more without a reminder, only when named: "weekly", the series "Jour fixe" every Friday
+// 10:00 - 11:00 from 18.12.2026 to 22.01.2027 (six dates), and "todo", the to-do "Ablage
+// sortieren" due today, in progress. "postponed", only when named: the single appointment
+// "Steuerberater" whose reminder was postponed (STATUS "D") and its postponement copy, due now;
+// prints "postponed <id>" and "postponedcopy <id>".
 #include <afxdisp.h>
 
 #include <stdio.h>
@@ -88,9 +93,23 @@ int main(int argc, char** argv)
 
     CDataAppointment later = Base("Zahnarzt Lang", nToday + 1, 600, 645, 15);
 
+    const long nFirstFriday = CDateValue(COleDateTime(2026, 12, 18, 0, 0, 0)).GetDaySerial();
+    CDataAppointment weekly = Base("Jour fixe", nFirstFriday, 600, 660, 0);
+    weekly.m_bRemind = FALSE;
+    weekly.m_bSeries = TRUE;
+    weekly.m_pattern.m_nPatternEnd = nFirstFriday + 35;
+    weekly.m_pattern.m_nType = CDataSerienTermin::weekly;
+    weekly.m_pattern.m_nWeeklyInterval = 1;
+    weekly.m_pattern.m_bWeekdays[5] = TRUE;
+    CDataAppointment todo = Base("Ablage sortieren", nToday, 480, 480, 0);
+    todo.m_bRemind = FALSE;
+    todo.m_bTodo = TRUE;
+    todo.m_strTodoState = "I";
+
     auto wanted = [&](const char* pszName) {
         if (argc <= 2)
-            return strcmp(pszName, "later") != 0;
+            return strcmp(pszName, "later") != 0 && strcmp(pszName, "weekly") != 0 && strcmp(pszName, "todo") != 0 &&
+                   strcmp(pszName, "postponed") != 0;
         for (int i = 2; i < argc; ++i)
             if (strcmp(argv[i], pszName) == 0)
                 return true;
@@ -104,6 +123,20 @@ int main(int argc, char** argv)
         printf("single %ld\n", WriteEntry(table, single));
     if (wanted("later"))
         printf("later %ld\n", WriteEntry(table, later));
+    if (wanted("weekly"))
+        printf("weekly %ld\n", WriteEntry(table, weekly));
+    if (wanted("todo"))
+        printf("todo %ld\n", WriteEntry(table, todo));
+    if (wanted("postponed")) {
+        CDataAppointment postponed =
+            Base("Steuerberater", nToday, nMinuteNow, (short)std::min(nMinuteNow + 60, 1439), 0);
+        postponed.m_strStatus = "D";
+        const long nPostponed = WriteEntry(table, postponed);
+        CDataAppointment copy = postponed;
+        copy.m_strStatus = "C";
+        copy.m_strMovedRecordId.Format("%ld", nPostponed);
+        printf("postponed %ld\npostponedcopy %ld\n", nPostponed, WriteEntry(table, copy));
+    }
     for (int i = 2; i < argc; ++i) {
         if (strncmp(argv[i], "many=", 5) != 0)
             continue;

@@ -125,6 +125,16 @@
 //                                       last paint: "line <text>" each, then "end"
 //   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
 //                                       width> <width of column 0> <width of column 1> ..."
+//   ox_shell_probe tips                 the visible tips and popup menus of the desktop, whichever
+//                                       program shows them: "tip <left> <top> <right> <bottom>
+//                                       <text>" per tooltip window, "menu <left> <top> <right>
+//                                       <bottom>" per popup menu, then "end"
+//   ox_shell_probe moveto <x> <y>       moves the main window's top left corner there (its size
+//                                       kept); prints "moved <0|1>"
+//   ox_shell_probe trayspot             "spot <x> <y>": the screen middle of the first icon of the
+//                                       emulator's own tray window ("Wine System Tray", the icons
+//                                       in a row of squares from its client area's left end, as
+//                                       on a display without a tray of its own), or "none"
 #include <windows.h>
 
 #include <commctrl.h>
@@ -1072,6 +1082,41 @@ int Command(int argc, char** argv)
                hProgram != NULL && ::FindResourceA(hProgram, MAKEINTRESOURCEA(152), (LPCSTR)RT_DIALOG) != NULL);
         return hProgram != NULL ? 0 : 1;
     }
+    if (strcmp(what, "tips") == 0) {
+        ::EnumWindows(
+            [](HWND hTop, LPARAM) -> BOOL {
+                char szClass[32] = "";
+                ::GetClassNameA(hTop, szClass, sizeof(szClass));
+                const bool bTip = lstrcmpiA(szClass, "tooltips_class32") == 0;
+                if (!::IsWindowVisible(hTop) || (!bTip && lstrcmpA(szClass, "#32768") != 0))
+                    return TRUE;
+                RECT rect;
+                ::GetWindowRect(hTop, &rect);
+                char szText[256] = "";
+                // (a tooltip answers its current text, whichever program it belongs to)
+                if (bTip)
+                    ::SendMessageTimeoutA(hTop, WM_GETTEXT, sizeof(szText), (LPARAM)szText, SMTO_ABORTIFHUNG, 2000,
+                                          NULL);
+                printf("%s %ld %ld %ld %ld%s%s\n", bTip ? "tip" : "menu", rect.left, rect.top, rect.right, rect.bottom,
+                       bTip ? " " : "", szText);
+                return TRUE;
+            },
+            0);
+        printf("end\n");
+        return 0;
+    }
+    if (strcmp(what, "trayspot") == 0) {
+        HWND hTray = ::FindWindowA(NULL, "Wine System Tray");
+        RECT client = {};
+        if (hTray == NULL || !::IsWindowVisible(hTray) || !::GetClientRect(hTray, &client) || client.bottom <= 0) {
+            printf("none\n");
+            return 0;
+        }
+        POINT spot = {client.bottom / 2, client.bottom / 2};
+        ::ClientToScreen(hTray, &spot);
+        printf("spot %ld %ld\n", spot.x, spot.y);
+        return 0;
+    }
     if (strcmp(what, "popupmenu") == 0) {
         // how many popup menus are open on the desktop (a menu's window shows before its loop
         // takes keys, and keys that come meanwhile wait in the queue for it)
@@ -2008,6 +2053,10 @@ int Command(int argc, char** argv)
         }
         printf("item %ld %ld %d %s\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
                hItem != NULL && ::IsWindowEnabled(hItem) ? 1 : 0, hItem != NULL ? szText : "none");
+        return 0;
+    } else if (strcmp(what, "moveto") == 0 && argc > 3) {
+        printf("moved %d\n", ::SetWindowPos(hWnd, NULL, atoi(argv[2]), atoi(argv[3]), 0, 0,
+                                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 1 : 0);
         return 0;
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);

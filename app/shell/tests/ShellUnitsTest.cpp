@@ -501,6 +501,47 @@ TEST_F(ProgressBarTest, EachTextIsPaintedOnceAndAnEndInOnePaint)
     m_pFrame->ShowWindow(SW_HIDE);
 }
 
+// "Moment bitte..." left by a progress that ended at a position stays only while the program is
+// busy: once the thread is idle (the frame's idle update) the frame's idle prompt shows. Any
+// other text stays, and so does a progress still running.
+TEST_F(ProgressBarTest, TheWaitTextGivesWayToTheIdlePromptOnceIdle)
+{
+    m_pFrame->SetWindowPos(NULL, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    CStatusProgress progress;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* busy; // the pane before the idle update
+        const char* idle; // after it
+    } cases[] = {
+        {"a progress ended at a position", [&] {
+             progress.Begin("Aufgabe speichern");
+             progress.SetPos(40);
+             progress.End();
+         }, "Moment bitte...", "Bereit"},
+        {"a progress ended without one", [&] {
+             progress.Begin("Aufgabe speichern");
+             progress.End();
+         }, "Fertig!", "Fertig!"},
+        {"a progress still running", [&] {
+             progress.Begin("Termine werden geladen");
+             progress.SetPos(40);
+         }, "Termine werden geladen", "Termine werden geladen"},
+        {"the wait text set while a progress runs", [&] { m_bar.SetPaneText("Moment bitte..."); },
+         "Moment bitte...", "Moment bitte..."},
+        {"its end", [&] { progress.End(); }, "Moment bitte...", "Bereit"},
+        {"another text", [&] { m_bar.SetPaneText("Termine: 3"); }, "Termine: 3", "Termine: 3"},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_STREQ(c.busy, PaneText()) << c.name;
+        AfxGetApp()->OnIdle(0);
+        EXPECT_STREQ(c.idle, PaneText()) << c.name << ", idle";
+    }
+    m_pFrame->ShowWindow(SW_HIDE);
+}
+
 TEST_F(ProgressBarTest, StatusProgressEndsWithItsText)
 {
     CStatusProgress progress;

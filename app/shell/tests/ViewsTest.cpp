@@ -10,6 +10,19 @@
 namespace viewstest {
 namespace {
 
+// "Jour fixe" every day of the week of Monday 07.01.2008 to Friday, 09:00 - 09:30.
+Entry WeekSeries()
+{
+    Entry e{"Jour fixe"};
+    e.series = true;
+    e.start = "2008-01-07";
+    e.end = "2008-01-11";
+    e.startTime = 540;
+    e.endTime = 570;
+    e.pattern = controllertest::Daily(1);
+    return e;
+}
+
 // ---- the grid calls of one entry ---------------------------------------------------------------------
 
 TEST_F(ViewsTest, EachEntryIsMappedToItsGridCallsByKind)
@@ -22,16 +35,6 @@ TEST_F(ViewsTest, EachEntryIsMappedToItsGridCallsByKind)
         int nMode;
         const char* rights;
         std::vector<std::wstring> expected; // {id} stands for the record id, {day} for the day
-    };
-    auto series = [] {
-        Entry e{"Jour fixe"};
-        e.series = true;
-        e.start = "2008-01-07";
-        e.end = "2008-01-11";
-        e.startTime = 540;
-        e.endTime = 570;
-        e.pattern = controllertest::Daily(1);
-        return e;
     };
     auto timed = [](const char* subject, const char* user, bool isPrivate, const char* place) {
         Entry e{subject};
@@ -73,7 +76,7 @@ TEST_F(ViewsTest, EachEntryIsMappedToItsGridCallsByKind)
          {L"135 method I2=600 I2=660 I4={day} BSTR=Bank BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
           L"185 put I2=3 BOOL=TRUE", L"184 put I2=3 BOOL=TRUE", L"183 put I2=3 BOOL=FALSE", L"196 put I2=3 BOOL=FALSE",
           L"182 put I2=3 I4=255"}},
-        {"series in the week", series(), 1, "",
+        {"series in the week", WeekSeries(), 1, "",
          {L"135 method I2=540 I2=570 I4={day} BSTR=Jour fixe BSTR={id} ->", L"188 put I2=3 BOOL=TRUE",
           L"185 put I2=3 BOOL=FALSE", L"184 put I2=3 BOOL=FALSE", L"183 put I2=3 BOOL=FALSE", L"208 put I2=3 I2=1",
           L"196 put I2=3 BOOL=TRUE", L"182 put I2=3 I4=255"}},
@@ -729,6 +732,48 @@ TEST_F(ViewsTest, KeysOnTheFormAreTakenByTheView)
     EXPECT_EQ(std::vector<std::string>{Text(IDS_ASK_DELETE) + "\\n\\nZahnarzt\\n08.01.2008"}, BoxTexts());
     CDataAppointment stored;
     EXPECT_FALSE(StoredRow(Id("Zahnarzt"), stored));
+}
+
+// Entf and "Löschen" on one occurrence of a series ask about the day chosen, and say that the whole
+// series goes with all its dates (the reminder window's question); "Nein" keeps the series, "Ja"
+// deletes it.
+TEST_F(ViewsTest, TheDeleteQuestionOfASeriesNamesTheDayChosen)
+{
+    Write({WeekSeries()});
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+    short nThursday = 0;
+    for (short nItem = 1; nItem <= 5; ++nItem)
+        if (pView->m_grid.GetItemDate(nItem) == Day("2008-01-10"))
+            nThursday = nItem;
+    ASSERT_GT(nThursday, 0) << "the series shows on Thursday";
+    pView->m_grid.SetSelectedItem(nThursday);
+    const std::string expected =
+        Text(IDS_ASK_DELETE) + "\\n\\nJour fixe\\n10.01.2008, 09:00 - 09:30\\n\\n" + Text(IDS_ASK_DELETE_SERIES);
+    CDataAppointment stored;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } ways[] = {
+        {"Entf", [&] { Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)}); }},
+        {"Löschen", [&] { pView->SendMessage(WM_COMMAND, 32787); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        m_log.SetAnswers("IDNO");
+        m_log.Clear();
+        way.ask();
+        EXPECT_EQ(std::vector<std::string>{expected}, BoxTexts());
+        EXPECT_TRUE(StoredRow(Id("Jour fixe"), stored)) << "No keeps it";
+    }
+    m_log.SetAnswers("IDYES");
+    m_log.Clear();
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_DELETE), Var::I2(0)});
+    EXPECT_EQ(std::vector<std::string>{expected}, BoxTexts());
+    EXPECT_FALSE(StoredRow(Id("Jour fixe"), stored)) << "Yes deletes the series";
 }
 
 // ---- data tip --------------------------------------------------------------------------------------

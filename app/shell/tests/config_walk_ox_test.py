@@ -112,17 +112,12 @@ def dialog_gone(title):
 
 
 def choose_by_keys(item, *keys):
-    """A drop-down list opened by a click, the keys pressed in it; a typed character takes its
-    entry and closes the list, other keys (Home, Down) are followed by Return."""
+    """A drop-down list opened by a click, the keys pressed in it and Return: a typed character
+    chooses its entry as Home or Down do and leaves the list open, so Return closes the list (and
+    nothing else) either way."""
     click_item(TITLE, item)
     wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
-    # (which of the two is decided by the keys, not by a look at the list: on a busy machine the
-    # list is still open when OX has not taken the character yet, and a Return sent then would
-    # press OK once the character has closed the list)
-    if len(keys[-1]) == 1:
-        xdotool("key", *keys)
-    else:
-        xdotool("key", *keys, "Return")
+    xdotool("key", *keys, "Return")
     wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
 
 

@@ -209,8 +209,8 @@ def main():
         check("the script's file", 5, len(components(script_export)))
         check("ImportICalendar answers the entries made", "=7", answers.get("import"))
         report = answers.get("importreport", "")
-        for part in ("Tagebuch: Journaleintr\u00e4ge (VJOURNAL) kann OX nicht speichern",
-                     "Kaputt: Zeile ", "Laufen: Die Wiederholung kann OX nicht als Serie speichern (EXDATE)",
+        for part in ("Tagebuch: Journaleintr\u00e4ge (VJOURNAL) kann velmar chronivo nicht speichern",
+                     "Kaputt: Zeile ", "Laufen: Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE)",
                      "Messe Leipzig: Der ganzt\u00e4gige Eintrag \u00fcber mehrere Tage wurde als t\u00e4gliche Serie"):
             check("ICalendarReport names " + part, True, part in report)
         check("a second import makes nothing", "=0", answers.get("again"))

@@ -59,11 +59,8 @@ void CViewAppList::SetUpList()
         column.flags |= BRCF_OWNERSORT;
         m_pList->SetColumn(&column);
     }
-    CRect rcClient;
-    GetClientRect(rcClient);
-    const int w = rcClient.Width() > 0 ? 2000 / rcClient.Width() : 10;
-    const int widths[colCount] = {w, w, w, 40, 40, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
-    m_pList->SetColumnWidths(colCount, widths);
+    const int w = IconColumnShare();
+    SetStartWidths({w, w, w, 40, 40, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject, colCreated);
 }
 
 CString CViewAppList::FormatDuration(int nMinutes)

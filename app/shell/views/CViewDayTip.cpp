@@ -13,6 +13,10 @@
 
 namespace {
 
+// The last tip shown and the view it was shown for.
+HWND g_hTip = NULL;
+HWND g_hTipView = NULL;
+
 CString ResourceString(UINT nId)
 {
     CString s;
@@ -123,6 +127,16 @@ BOOL CViewDayTip::Show(CWnd* pView, long nDay, std::shared_ptr<bool> pAlive)
     if (!*pAlive || !::IsWindow(pView->m_hWnd) || IsBlocked(pView))
         return FALSE;
     // Every x64 system is Windows XP or later: the balloon takes the system's information icon.
-    CBalloonTip::LaunchBalloon(strTitle, strBody, ptCursor, 32516, 0x24, pView, "", 5000);
+    g_hTip = CBalloonTip::LaunchBalloon(strTitle, strBody, ptCursor, 32516, 0x24, pView, "", 5000);
+    g_hTipView = pView->m_hWnd;
     return TRUE;
+}
+
+void CViewDayTip::Hide(CWnd* pView)
+{
+    if (pView == NULL || pView->m_hWnd == NULL || pView->m_hWnd != g_hTipView)
+        return;
+    if (CBalloonTip::IsBalloon(g_hTip))
+        ::DestroyWindow(g_hTip);
+    g_hTip = g_hTipView = NULL;
 }

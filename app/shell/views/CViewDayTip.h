@@ -35,4 +35,6 @@ public:
     // member of the view that the waiting messages delete. Answers whether the balloon was
     // launched.
     static BOOL Show(CWnd* pView, long nDay, std::shared_ptr<bool> pAlive);
+    // The tip the view showed last goes now, when it is still there (the month under it changed).
+    static void Hide(CWnd* pView);
 };

@@ -607,9 +607,7 @@ void CViewDays::OnGridKeyDown(short* pnKeyCode, short)
             }
         } else if (nKey == VK_DELETE) {
             StopDataTip();
-            const short nItem = m_grid.GetSelectedItem();
-            if (nItem > 0)
-                pController->DeleteAppointment(m_grid.GetItemKey(nItem), TRUE);
+            DeleteItem(m_grid.GetSelectedItem());
         }
     });
 }
@@ -788,12 +786,17 @@ void CViewDays::OnDestroy()
 void CViewDays::OnDeleteEntry()
 {
     StopDataTip();
-    Guarded([this] {
-        CDataController* pController = GetController();
-        const CString strKey = GetSelectedKey();
-        if (pController != NULL && !strKey.IsEmpty())
-            pController->DeleteAppointment(strKey, TRUE);
-    });
+    Guarded([this] { DeleteItem(m_grid.GetSelectedItem()); });
+}
+
+void CViewDays::DeleteItem(short nItem)
+{
+    CDataController* pController = GetController();
+    if (pController == NULL || nItem <= 0)
+        return;
+    const CString strKey = m_grid.GetItemKey(nItem);
+    if (!strKey.IsEmpty())
+        pController->DeleteAppointment(strKey, TRUE, m_grid.GetItemDate(nItem));
 }
 
 void CViewDays::OnEditEntry()

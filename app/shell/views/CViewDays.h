@@ -115,6 +115,9 @@ protected:
     CString GetSelectedKey();
     // Opens the item's entry in its dialog.
     void OpenItem(short nItem);
+    // Deletes the item's entry after asking; the question names the day the item is shown on
+    // (for a series, the occurrence chosen, and that the whole series goes).
+    void DeleteItem(short nItem);
     // A new appointment in the remembered range, when there is one.
     void NewAppointmentInRange();
     void ShowContextMenu(CPoint ptScreen);

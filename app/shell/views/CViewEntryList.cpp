@@ -217,6 +217,50 @@ void CViewEntryList::OnInitialUpdate()
     OnUpdate(NULL, 0, NULL);
 }
 
+void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconColumns, int nEntryColumns)
+{
+    CRect rcClient;
+    GetClientRect(rcClient);
+    const int nColumns = (int)widths.size();
+    int nIcons = 0;
+    for (int i = 0; i < nIconColumns && i < nColumns; ++i)
+        nIcons += widths[i];
+    const int nRoom = 100 - nIcons;
+    // Every column in the list, else the entry's own ones (the columns after them, who made and
+    // changed the entry when and whose it is, to the right of the list's edge), else as given.
+    std::vector<int> start = widths;
+    for (int nShown : {nColumns, std::min(nEntryColumns, nColumns)}) {
+        int nTexts = 0;
+        for (int i = nIconColumns; i < nShown; ++i)
+            nTexts += widths[i];
+        if (nShown <= nIconColumns || nRoom <= 0)
+            break;
+        if (nTexts <= nRoom && nShown == nColumns)
+            break; // (they show as given)
+        int nNarrowest = 100, nGiven = 0;
+        for (int i = nIconColumns + 1; i < nColumns; ++i) {
+            start[i] = widths[i] * nRoom / nTexts;
+            if (i < nShown) {
+                nNarrowest = std::min(nNarrowest, start[i]);
+                nGiven += start[i];
+            }
+        }
+        start[nIconColumns] = nRoom - nGiven; // the subject: its share and the rounding's rest
+        nNarrowest = std::min(nNarrowest, start[nIconColumns]);
+        if (nNarrowest * rcClient.Width() / 100 >= kLeastStartWidth)
+            break;
+        start = widths;
+    }
+    m_pList->SetColumnWidths(nColumns, start.data());
+}
+
+int CViewEntryList::IconColumnShare() const
+{
+    CRect rcClient;
+    GetClientRect(rcClient);
+    return rcClient.Width() > 0 ? (kIconColumnWidth * 100 + rcClient.Width() - 1) / rcClient.Width() : 10;
+}
+
 int CViewEntryList::GetSortOrderToSet()
 {
     CAppSettings* pSettings = GetSettings();

@@ -99,6 +99,25 @@ protected:
     virtual CBrowserViewList* CreateList(HWND hControl) = 0;
     // The list's fixed set-up: icons, titles, options, columns and widths (the layout comes after).
     virtual void SetUpList() = 0;
+    // Sets the widths the list starts with, given in percent of its width for its first
+    // nIconColumns icon columns and its text columns after them (the first of which is the
+    // subject; the entry's own columns end before nEntryColumns). Where they end beyond the list's
+    // right edge, the text columns share what the icon columns leave in the proportions given, so
+    // that every column shows at kLeastStartWidth pixels or more, or else every column of the
+    // entry's own (those after them follow to the right); the subject takes the rounding's rest. A
+    // list too narrow for either (the side view's pane) keeps the given widths: the subject shows
+    // beside the icons.
+    void SetStartWidths(const std::vector<int>& widths, int nIconColumns, int nEntryColumns);
+
+    // The share of the list's width in percent that an icon column starts with: 20 pixels or a
+    // little more (10 while the view has no width).
+    int IconColumnShare() const;
+
+public:
+    // (kLeastStartWidth: a date with its day, "30.12.2026 Mi.", and the cell's margins)
+    enum { kLeastStartWidth = 90, kIconColumnWidth = 20 };
+
+protected:
     // The update is none of this view's.
     virtual BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const = 0;
     // The row made current after a table load: the row the entry of the remembered item data is

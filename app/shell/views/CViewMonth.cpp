@@ -265,6 +265,9 @@ void CViewMonth::Reload()
     m_calendar.ClearDays();
     int nYear = 0, nMonth = 0, nDay = 0;
     if (GetViewDate(nYear, nMonth, nDay)) {
+        // a tip that shows stays over cells of another month now
+        if (nYear != m_nShownYear || nMonth != m_nShownMonth)
+            CViewDayTip::Hide(this);
         long nFirst = 0, nLast = 0;
         GetShownRange(nYear, nMonth, nFirst, nLast);
         m_calendar.SetFirstDay(nFirst);
@@ -396,6 +399,8 @@ void CViewMonth::OnDaySelected(long nDay)
         if (m_nShownMonth != 0 && GetViewDate(nYear, nMonth, nDayOfMonth) &&
             (nYear != m_nShownYear || nMonth != m_nShownMonth))
             Reload();
+        else
+            m_calendar.SetCurrentDay(nDay); // the frame goes with it: only the view's day is framed
     });
 }
 

@@ -334,6 +334,15 @@ void CViewMonthCalendar::Reload(CView* pSender, LPARAM lHint)
         m_right.SetMonth((short)(nMonth == 12 ? 1 : nMonth + 1));
         m_right.SetYear((short)(nMonth == 12 ? nYear + 1 : nYear));
     }
+    // Another month under the mouse: the tip that shows and the one that waits are of the cells
+    // before.
+    if (m_left.GetYear() != m_nMarkedYear || m_left.GetMonth() != m_nMarkedMonth) {
+        KillTimer(kTimerDayTip);
+        m_nHoverDay = -1;
+        CViewDayTip::Hide(this);
+        m_nMarkedYear = m_left.GetYear();
+        m_nMarkedMonth = m_left.GetMonth();
+    }
     CMfxWaitCursor wait;
     ApplyWeekNumbers();
     m_left.ClearDayMarks();

@@ -84,6 +84,9 @@ protected:
     BOOL m_bSettingUpAgain = FALSE;
     // Reloads so far (a set-up that ended before its own reload reads the marks after it).
     unsigned m_nReloads = 0;
+    // The left calendar's month at the last reload: a tip shown or waiting before it changed is of
+    // days the calendars no longer show there.
+    int m_nMarkedYear = 0, m_nMarkedMonth = 0;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

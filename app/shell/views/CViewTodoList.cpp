@@ -74,11 +74,8 @@ void CViewTodoList::SetUpList()
         }
         m_pList->SetColumn(&column);
     }
-    CRect rcClient;
-    GetClientRect(rcClient);
-    const int w = rcClient.Width() > 0 ? 2000 / rcClient.Width() : 10;
-    const int widths[colCount] = {w, 2 * w, w, w, 45, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
-    m_pList->SetColumnWidths(colCount, widths);
+    const int w = IconColumnShare();
+    SetStartWidths({w, 2 * w, w, w, 45, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24}, colSubject, colCreated);
 }
 
 CString CViewTodoList::StatusText(const CString& strState)

@@ -286,6 +286,60 @@ TEST_F(QzDEditTest, TypedDigitsFillTheDayMonthAndYear)
     EXPECT_FALSE(SaveShot(&m_host, "fields-after-typing").empty());
 }
 
+TEST_F(QzDEditTest, ASeparatorRightAfterAPartFilledItselfIsThatMove)
+{
+    // Whole dates and times typed from the first part as people type them: with the separators
+    // of the German forms or without, the day or hour with one digit or two.
+    const long k18122027 = 46737, k05122026 = 46359;
+    struct Case {
+        bool bTime;
+        long nStart; // date or minutes
+        const char* pszTyped;
+        const char* pszShown;
+    };
+    const Case cases[] = {
+        {false, k18122027, "26.03.2027", "26.03.2027"},
+        {false, k18122027, "26.3.2027", "26.03.2027"},
+        {false, k18122027, "26032027", "26.03.2027"},
+        {false, k05122026, "21.01.2027", "21.01.2027"},
+        {false, k18122027, "6.3.2027", "06.03.2027"},
+        {false, k18122027, "1.3.2027", "01.03.2027"},
+        {false, k18122027, "03.1.2027", "03.01.2027"},
+        {false, k18122027, "26,03,2027", "26.03.2027"},
+        {false, k18122027, "26 03 2027", "26.03.2027"},
+        {true, 8 * 60, "14:30", "14:30"},
+        {true, 8 * 60, "9:05", "09:05"},
+        {true, 8 * 60, "0930", "09:30"},
+        {true, 8 * 60, "14.30", "14:30"},
+        {true, 8 * 60, "1:5", "01:05"},
+    };
+    ASSERT_TRUE(BringToFront(&m_host));
+    for (const Case& c : cases) {
+        CWnd* pField = c.bTime ? m_pTime : m_pDate;
+        if (c.bTime)
+            SetShort(pField, QZ_DEDIT_TIME, (short)c.nStart);
+        else
+            SetLong(pField, QZ_DEDIT_DATE, c.nStart);
+        ClickAt(pField, TextPoint(pField, 0)); // the day or the hour
+        ASSERT_EQ(pField->m_hWnd, ::GetFocus()) << c.pszTyped;
+        TypeText(c.pszTyped);
+        // (a minute of one digit waits for a second one until the focus leaves)
+        PressKey(VK_TAB);
+        EXPECT_EQ(c.pszShown, WindowText(pField)) << c.pszTyped;
+        EXPECT_EQ("", ShownHint(pField)) << c.pszTyped << ": nothing refused";
+    }
+    EXPECT_EQ(46470 /* 26.03.2027 */, GetLong(m_pDate, QZ_DEDIT_DATE));
+    EXPECT_EQ(1 * 60 + 5, GetShort(m_pTime, QZ_DEDIT_TIME));
+
+    // A separator typed where the caret did not go on by itself still goes on: a part skipped
+    // keeps its value.
+    SetLong(m_pDate, QZ_DEDIT_DATE, k18122027);
+    ClickAt(m_pDate, TextPoint(m_pDate, 0));
+    TypeText("..2030");
+    PressKey(VK_TAB);
+    EXPECT_EQ("18.12.2030", WindowText(m_pDate));
+}
+
 TEST_F(QzDEditTest, ArrowsStepTheDateAndAskTheHostToStepTheTime)
 {
     SetLong(m_pDate, QZ_DEDIT_DATE, k07012008);

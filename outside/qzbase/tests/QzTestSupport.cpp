@@ -309,11 +309,22 @@ void PressKey(WORD vk, bool bAlt)
     Settle();
 }
 
-void TypeText(const char* pszDigits)
+void TypeText(const char* pszText)
 {
-    for (const char* p = pszDigits; *p != '\0'; p++) {
-        SendKey((WORD)(unsigned char)*p, false);
-        SendKey((WORD)(unsigned char)*p, true);
+    for (const char* p = pszText; *p != '\0'; p++) {
+        if (*p >= '0' && *p <= '9') {
+            SendKey((WORD)(unsigned char)*p, false);
+            SendKey((WORD)(unsigned char)*p, true);
+            continue;
+        }
+        // any other character as the character itself, whatever key makes it on this keyboard
+        for (DWORD dwUp : {0ul, (DWORD)KEYEVENTF_KEYUP}) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = (WORD)(unsigned char)*p;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | dwUp;
+            ::SendInput(1, &input, sizeof(input));
+        }
     }
     Settle();
 }

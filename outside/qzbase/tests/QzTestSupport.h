@@ -101,7 +101,8 @@ void RightClickAt(CWnd* pWnd, POINT ptClient);
 // unless bHold (the drag stays in progress).
 void DragTo(CWnd* pWnd, POINT ptFrom, POINT ptTo, bool bHold = false);
 void ReleaseAt(CWnd* pWnd, POINT ptClient);
-void TypeText(const char* pszDigits);
+// Digits by their keys, other characters (a date's separators) as typed characters.
+void TypeText(const char* pszText);
 // Handles every waiting message through the thread's loop (dialog keys included).
 void Settle();
 

@@ -511,6 +511,38 @@ TEST_F(ProtocolTest, LayoutSavedAndLoadedThroughTheRegistry)
     EXPECT_FALSE(other.Column(2).flags & BRCF_OWNERSORT) << "flags not asked for";
 }
 
+// Columns that follow the list's width (given in percent, never sized by hand) follow the width of
+// the list the layout is loaded into, as they did in the list that stored it; a column sized by
+// hand keeps its pixels. A narrow pane thus shows its columns as at its first start when it was
+// wider as the layout was stored.
+TEST_F(ProtocolTest, ColumnsThatFollowTheWidthFollowItAfterALoad)
+{
+    LayoutKey key("Shares");
+    BRLAYOUT place = key.Record("ViewTodoPane");
+    {
+        TestDialog wide("Protokoll", 600, 300, false);
+        FourColumns(wide);
+        wide.ChangeColumn(3, [](BRCOLUMN& c) { c.width = 111; });
+        ASSERT_EQ(0, wide.Send(BRM_SAVELAYOUT, 0x1007, (LPARAM)&place));
+    }
+    TestDialog narrow("Protokoll", 200, 300, false);
+    narrow.Send(BRM_SETTITLES, 0, (LPARAM) "A\tB\tC\tD");
+    int32_t others[4] = {40, 30, 20, 10};
+    narrow.Send(BRM_SETCOLWIDTHS, 4, (LPARAM)others);
+    ASSERT_EQ(0, narrow.Send(BRM_LOADLAYOUT, 0x1007, (LPARAM)&place));
+    RECT client;
+    GetClientRect(narrow.List(), &client);
+    ASSERT_GT(client.right, 100);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ((i + 1) * 10 * client.right / 100, narrow.Column(i).width) << "column " << i;
+    EXPECT_EQ(111, narrow.Column(3).width) << "sized by hand";
+    // and on: the list sized, the shares follow
+    SetWindowPos(narrow.List(), NULL, 0, 0, client.right * 2 + 4, 200, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(narrow.List(), &client);
+    EXPECT_EQ(30 * client.right / 100, narrow.Column(2).width);
+    EXPECT_EQ(111, narrow.Column(3).width);
+}
+
 TEST_F(ProtocolTest, DamagedLayoutsAreRefusedAndChangeNothing)
 {
     LayoutKey key("Damaged");

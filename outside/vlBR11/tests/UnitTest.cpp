@@ -56,7 +56,8 @@ LayoutValue ThreeColumns()
     LayoutValue layout;
     layout.flags = BRL_WIDTHS | BRL_ORDER | BRL_FLAGS;
     layout.sortOrder = -6;
-    layout.columns = {{20, 1, BRCF_CENTER}, {150, 0, BRCF_TEXTSORT}, {90, 2, BRCF_OWNERSORT}};
+    // (the last column's width a share of the list's: 24 percent)
+    layout.columns = {{20, 1, BRCF_CENTER}, {150, 0, BRCF_TEXTSORT}, {-1 - 24, 2, BRCF_OWNERSORT}};
     return layout;
 }
 
@@ -74,7 +75,15 @@ TEST(LayoutValue, RoundTripKeepsEveryField)
     ASSERT_EQ(3u, back.columns.size());
     EXPECT_EQ(150, back.columns[1].width);
     EXPECT_EQ(0, back.columns[1].position);
+    EXPECT_EQ(-1 - 24, back.columns[2].width);
     EXPECT_EQ((uint32_t)BRCF_OWNERSORT, back.columns[2].flags);
+
+    // a value of the first version (pixels only), as earlier builds stored it, is read
+    std::string first = EncodeLayout(ThreeColumns());
+    first[4] = 1;
+    first.replace(16 + 2 * 12, 4, std::string("\x5A\0\0\0", 4)); // 90 pixels
+    ASSERT_TRUE(DecodeLayout(first, 3, &back));
+    EXPECT_EQ(90, back.columns[2].width);
 }
 
 TEST(LayoutValue, DamagedOrForeignValuesAreRefusedAndLeaveTheResultAlone)
@@ -95,11 +104,13 @@ TEST(LayoutValue, DamagedOrForeignValuesAreRefusedAndLeaveTheResultAlone)
         {"cut in a column", good.substr(0, good.size() - 1), 3},
         {"one byte too many", good + "x", 3},
         {"another magic", with(0, 'X'), 3},
-        {"another version", with(4, 2), 3},
+        {"another version", with(4, 3), 3},
+        {"a share in a value of pixels only", with(4, 1), 3},
         {"another column count", good, 4},
         {"position twice", with(16 + 12 + 4, 1), 3},
         {"position out of range", with(16 + 4, 7), 3},
         {"negative width", with(16 + 3, (char)0x80), 3},
+        {"a share over 100 percent", with(16 + 2 * 12, (char)(-1 - 101)), 3},
     };
     for (const Case& c : cases) {
         LayoutValue out;

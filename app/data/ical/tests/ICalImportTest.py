@@ -29,7 +29,14 @@ python3-dbfread and compared field by field, the report line by line:
   unchanged and lists nothing; a file whose lines end in a CR alone reads as with CR LF;
 - exchange within the same minute: station A exports, B imports, A changes the place and exports
   again at once, B imports: B has the new place (SEQUENCE grew, DTSTAMP is the export's time); B's
-  change goes back to A the same way.
+  change goes back to A the same way;
+- OX's own file of the cases of icalcases.py (recurrences and events that become single
+  appointments: an EXDATE, a moved occurrence, hourly, two weekdays a month, New York's zone, over
+  several days) imported again twice, then the original file: nothing made or changed, the table's
+  bytes as they were; a second export writes the same components and no UID twice; the singles at
+  dateutil's times; an event whose end lies before its start at its start without length, listed;
+- entries that imports of former builds made twice (an occurrence's single and its copies): the
+  export writes no UID twice, and its file imported again makes nothing.
 """
 import datetime
 import hashlib
@@ -43,6 +50,7 @@ import icalendar
 from dateutil.rrule import MONTHLY, TU, rrule
 from dateutil.tz import gettz
 
+import icalcases
 import oxtest
 from oxtest import check, require, winpath
 
@@ -135,11 +143,11 @@ def fixtures(folder):
         line, counts, report = probe.import_file(os.path.join(FIXTURES, "webkalender.ics"))
         check("web calendar: entries made", 39, counts.get("made"))
         check("web calendar: report", [
-            "Team: Die Wiederholung kann OX nicht als Serie speichern (RECURRENCE-ID); sie wurde als 5 einzelne Termine \u00fcbernommen.",
+            "Team: Die Wiederholung kann velmar chronivo nicht als Serie speichern (RECURRENCE-ID); sie wurde als 5 einzelne Termine \u00fcbernommen.",
             "Urlaub: Der ganzt\u00e4gige Eintrag \u00fcber mehrere Tage wurde als t\u00e4gliche Serie vom 14.04.2025 bis 18.04.2025 \u00fcbernommen.",
             "Nachtzug nach Wien: Der Eintrag \u00fcber mehrere Tage (01.05.2025 bis 02.05.2025) wurde als 2 Termine \u00fcbernommen, einer je Tag.",
-            "Stammtisch: Die Wiederholung kann OX nicht als Serie speichern (FREQ=MONTHLY;BYDAY=1TU,3TU;UNTIL=20251231T230000Z); sie wurde als 24 einzelne Termine \u00fcbernommen.",
-            "Tabletten: Die Wiederholung kann OX nicht als Serie speichern (FREQ=HOURLY;INTERVAL=2;COUNT=3); sie wurde als 3 einzelne Termine \u00fcbernommen.",
+            "Stammtisch: Die Wiederholung kann velmar chronivo nicht als Serie speichern (FREQ=MONTHLY;BYDAY=1TU,3TU;UNTIL=20251231T230000Z); sie wurde als 24 einzelne Termine \u00fcbernommen.",
+            "Tabletten: Die Wiederholung kann velmar chronivo nicht als Serie speichern (FREQ=HOURLY;INTERVAL=2;COUNT=3); sie wurde als 3 einzelne Termine \u00fcbernommen.",
         ], report)
         line, counts, report = probe.import_file(os.path.join(FIXTURES, "buerokalender.ics"))
         check("desktop program: entries made", 4, counts.get("made"))
@@ -150,12 +158,12 @@ def fixtures(folder):
         check("phone: counts", (3, 2, 3), (counts.get("made"), counts.get("adjusted"), counts.get("skipped")))
         arzt = "Arzttermin Kinderarzt mit einem Betreff\tder \u00fcber eine Zeile hinaus gefaltet ist"
         check("phone: report", [
-            "Notiz vom Urlaub: Journaleintr\u00e4ge (VJOURNAL) kann OX nicht speichern; nicht \u00fcbernommen.",
-            "(ohne Betreff): Frei/Belegt-Angaben (VFREEBUSY) kann OX nicht speichern; nicht \u00fcbernommen.",
+            "Notiz vom Urlaub: Journaleintr\u00e4ge (VJOURNAL) kann velmar chronivo nicht speichern; nicht \u00fcbernommen.",
+            "(ohne Betreff): Frei/Belegt-Angaben (VFREEBUSY) kann velmar chronivo nicht speichern; nicht \u00fcbernommen.",
             "Kaputter Termin: Zeile 49 ist fehlerhaft; der Eintrag wurde nicht \u00fcbernommen.",
-            "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 \u20ac: Ein Zeichen, das OX nicht speichern kann, wurde durch \u201e?\u201c ersetzt.",
+            "Fr\u00fchst\u00fcck mit ? f\u00fcr 10 \u20ac: Ein Zeichen, das velmar chronivo nicht speichern kann, wurde durch \u201e?\u201c ersetzt.",
             arzt + ": Die Zeitzone \u201eMars/Olympus_Mons\u201c ist unbekannt; die Zeiten wurden als Ortszeit \u00fcbernommen.",
-            arzt + ": Die Erinnerung (DISPLAY PT10M) kann OX nicht speichern; ohne diese Erinnerung \u00fcbernommen.",
+            arzt + ": Die Erinnerung (DISPLAY PT10M) kann velmar chronivo nicht speichern; ohne diese Erinnerung \u00fcbernommen.",
         ], report)
 
         table = rows(data)
@@ -267,7 +275,7 @@ def fixtures(folder):
               (counts.get("made"), counts.get("changed"), [l for l in report if l.startswith("Zahnarzt")]))
         line, counts, report = probe.import_file(os.path.join(FIXTURES, "webkalender.ics"))
         check("the older version: nothing changed", (0, 0), (counts.get("made"), counts.get("changed")))
-        check("the older version listed", True, any(l.startswith("Zahnarzt: Der Eintrag in OX weicht ab") for l in report))
+        check("the older version listed", True, any(l.startswith("Zahnarzt: Der Eintrag in velmar chronivo weicht ab") for l in report))
 
         # No iCalendar file: nothing changes.
         before = digest(data)
@@ -403,18 +411,18 @@ def a_calendar_with_a_past(folder):
         check("the report", [
             "Bei 2 \u00fcbernommenen Eintr\u00e4gen lag die Zeit der Erinnerung schon vor dem Import: ihre Erinnerungen "
             "wurden als erledigt gespeichert und erscheinen nicht.",
-            "Monatstreffen: Die Wiederholung kann OX nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
+            "Monatstreffen: Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
             "\u00fcbernommen.",
             "Monatstreffen: \u00dcbernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\u00f6chstens zwei Jahre und "
             "500 Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\u00e4ter liegt); 178 fr\u00fchere und "
             "853 sp\u00e4tere fehlen.",
-            "Geburtstag Urgro\u00dfvater: Die Serie beginnt am 12.04.1850; OX zeigt Tage erst ab 1900 und hat sie ab dem "
+            "Geburtstag Urgro\u00dfvater: Die Serie beginnt am 12.04.1850; velmar chronivo zeigt Tage erst ab 1900 und hat sie ab dem "
             "12.04.1900 \u00fcbernommen. Die 50 Termine davor fehlen.",
             "Kur in Bad W\u00f6rishofen: Der Eintrag \u00fcber mehrere Tage (01.01.2027 bis 09.02.2027) wurde als 31 Termine "
             "\u00fcbernommen, einer je Tag bis zum 31.01.2027; die \u00fcbrigen 9 Tage fehlen.",
             "Fotos sortieren: Die Aufgabe hat weder Beginn noch F\u00e4lligkeit; sie wurde als am Tag des Imports "
             "(15.12.2026) f\u00e4llig \u00fcbernommen.",
-            "Yoga: Die Wiederholung kann OX nicht als Serie speichern (FREQ=WEEKLY;BYDAY=MO;COUNT=3); sie wurde als 3 "
+            "Yoga: Die Wiederholung kann velmar chronivo nicht als Serie speichern (FREQ=WEEKLY;BYDAY=MO;COUNT=3); sie wurde als 3 "
             "einzelne Termine \u00fcbernommen.",
         ], report)
         made = counts.get("made")
@@ -480,6 +488,83 @@ def same_minute(folder):
         b.close()
 
 
+def own_file_again(folder):
+    """OX's own file of single appointments cut from recurrences and from events over several days
+    (icalcases), imported again, twice, and the original file again: nothing new, nothing changed;
+    a second export writes what the first wrote, no UID twice; the singles at dateutil's times."""
+    data = os.path.join(folder, "own_file")
+    os.mkdir(data)
+    source, first, second = (os.path.join(folder, n) for n in ("einzeltermine.ics", "eigene.ics", "eigene2.ics"))
+    monday = D(2027, 1, 4)
+    cases = icalcases.cases(monday, icalcases.march_monday(monday))
+    with open(source, "w", encoding="utf-8", newline="") as f:
+        f.write(icalcases.calendar(cases))
+    made = sum(n for _, _, _, n in cases)
+    probe = Probe(data, now="2027-01-04 08:00")
+    try:
+        line, counts, report = probe.import_file(source)
+        check("the cases' rows made", made, counts.get("made"))
+        table = rows(data)
+        for subject, _, _, n in cases:
+            check("%s: rows" % subject, n, len([r for r in table if r["BETREFF"].startswith(subject)]))
+        check("an end before the start: at the start without length, and listed", ([(1380, 1380)], True),
+              ([(int(r["T_BEGIN"]), int(r["T_END"])) for r in by_subject(table, icalcases.END_BEFORE_START)],
+               icalcases.END_BEFORE_START_LINE in report))
+        require("exported", "exported %d" % made, probe.ask("export " + winpath(first))[0])
+        check("the file: no UID twice", [], icalcases.uids_twice(first))
+        before = digest(data)
+        for n in (1, 2):
+            line, counts, report = probe.import_file(first)
+            check("OX's own file, import %d: nothing made or changed, every entry unchanged" % n, (0, 0, made, 0, []),
+                  (counts.get("made"), counts.get("changed"), counts.get("unchanged"), counts.get("adjusted"), report))
+        check("the table as it was", before, digest(data))
+        line, counts, report = probe.import_file(source)
+        check("the original file again: nothing made or changed", (0, 0, made),
+              (counts.get("made"), counts.get("changed"), counts.get("unchanged")))
+        check("the table still as it was", before, digest(data))
+        require("exported again", "exported %d" % made, probe.ask("export " + winpath(second))[0])
+        check("the second file: no UID twice", [], icalcases.uids_twice(second))
+        check("the second export: the same components", icalcases.components(first), icalcases.components(second))
+    finally:
+        probe.close()
+    exported = icalcases.starts(first)
+    for subject, days in icalcases.expected_starts(monday, icalcases.march_monday(monday)).items():
+        check("%s: the exported singles at dateutil's times" % subject, [d.astimezone(icalcases.BERLIN) for d in days],
+              exported.get(subject))
+
+
+def copies_of_former_builds(folder):
+    """Entries that imports of former builds made twice (an occurrence's single and the copy its own
+    file made of it; two copies): each gets a UID of its own in the file, and the file imported
+    again makes nothing."""
+    data = os.path.join(folder, "copies")
+    os.mkdir(data)
+    first, second = os.path.join(folder, "kopien.ics"), os.path.join(folder, "kopien2.ics")
+    info = "X-OX-ICALENDAR:1\r\nUSER:ANNA\r\nUID:%s\r\nSEQUENCE:0" + "%s"
+    occurrence = "serie@beispiel.example"
+    probe = Probe(data, now="2027-01-04 08:00")
+    try:
+        for exchange in (info % (occurrence, "\r\nPART:R:20270301T090000"),
+                         info % (occurrence + "-R20270301T090000", ""), info % (occurrence + "-R20270301T090000", ""),
+                         None):
+            fields = "subject=Stammtisch\tday=2027-03-01\tstart=540\tend=600"
+            if exchange is not None:
+                fields += "\texchange=" + exchange.replace("%", "%25").replace("\r", "%0D").replace("\n", "%0A")
+            require("an entry made", True, probe.ask("add " + fields)[0].startswith("entry "))
+        require("exported", "exported 4", probe.ask("export " + winpath(first))[0])
+        check("no UID twice", [], icalcases.uids_twice(first))
+        before = digest(data)
+        line, counts, report = probe.import_file(first)
+        check("the file again: nothing made or changed", (0, 0, 4), (counts.get("made"), counts.get("changed"),
+                                                                      counts.get("unchanged")))
+        check("the table as it was", before, digest(data))
+        require("exported again", "exported 4", probe.ask("export " + winpath(second))[0])
+        check("the copies' second export: the same components", icalcases.components(first),
+              icalcases.components(second))
+    finally:
+        probe.close()
+
+
 def main():
     folder = oxtest.folder("ical_import_")
     fixtures(folder)
@@ -487,6 +572,8 @@ def main():
     two_stations(folder)
     a_calendar_with_a_past(folder)
     same_minute(folder)
+    own_file_again(folder)
+    copies_of_former_builds(folder)
     return oxtest.report()
 
 

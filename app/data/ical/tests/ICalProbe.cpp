@@ -9,7 +9,8 @@
 //                             texts UTF-8): kind (appointment, todo), subject, place, with, notes,
 //                             private, remind, lead, day (yyyy-mm-dd), start, end (minutes), due
 //                             (yyyy-mm-dd), priority, state, percent, pattern (the 16 numbers of
-//                             recurrence_probe after the name, dates as yyyy-mm-dd): "entry <id>"
+//                             recurrence_probe after the name, dates as yyyy-mm-dd), exchange (the
+//                             text an import keeps in APP_DAT2): "entry <id>"
 //                             written straight into the table: "entry <count>"
 //   days <id>                 OX's days of the entry: "days <id> yyyymmdd,..." (a series'
 //                             expansion, a single appointment's day)
@@ -276,6 +277,8 @@ private:
                 record.m_strTodoState = value.c_str();
             else if (name == "percent")
                 record.m_nPercentDone = atol(value.c_str());
+            else if (name == "exchange")
+                record.m_strExchange = value.c_str();
             else if (name == "pattern") {
                 char szStart[16], szEnd[16], szDays[16];
                 int nType, bNoEnd, bDefaultEnd, nDaily, bWorkdays, nWeekly, bByDay, nMonthly, nDay, nInstance, nWeekday,

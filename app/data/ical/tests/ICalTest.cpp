@@ -664,8 +664,8 @@ struct ReadResult {
     std::vector<std::string> lines;
 };
 
-// The first VEVENT or VTODO of the text (with the VTIMEZONEs before it) read on a machine of
-// Berlin's rules at the wall time nNow.
+// The first VEVENT or VTODO of the text (with the VTIMEZONEs before it and the components that
+// override its occurrences) read on a machine of Berlin's rules at the wall time nNow.
 ReadResult ReadFirst(const std::string& strBody, long long nNow)
 {
     ReadResult result;
@@ -677,10 +677,13 @@ ReadResult ReadFirst(const std::string& strBody, long long nNow)
     context.nNow = nNow;
     context.strUser = "ANNA";
     const CICalComponent* pFirst = nullptr;
+    std::vector<const CICalComponent*> overrides; // (the components of a RECURRENCE-ID)
     for (const auto& pChild : root.m_children.at(0)->m_children) {
         CICalTimeZone zone;
         if (pChild->GetName() == "VTIMEZONE" && zone.FromComponent(*pChild))
             context.zones[zone.GetId()] = zone;
+        else if (pChild->Find("RECURRENCE-ID") != NULL)
+            overrides.push_back(pChild.get());
         else if (pFirst == nullptr && (pChild->GetName() == "VEVENT" || pChild->GetName() == "VTODO"))
             pFirst = pChild.get();
     }
@@ -689,7 +692,7 @@ ReadResult ReadFirst(const std::string& strBody, long long nNow)
         return result;
     CICalReport report;
     CStringArray adjustments;
-    result.bRead = CICalMapping::ReadComponent(*pFirst, {}, context, result.entries, report, adjustments);
+    result.bRead = CICalMapping::ReadComponent(*pFirst, overrides, context, result.entries, report, adjustments);
     for (int i = 0; i < adjustments.GetSize(); ++i)
         result.adjustments.push_back((LPCTSTR)adjustments[i]);
     for (int i = 0; i < report.GetLines().GetSize(); ++i)
@@ -742,7 +745,7 @@ TEST(ICalMappingTest, ASeriesFrom1850IsASeriesFrom1900AndSaysSo)
     const CDataSerienTermin& p = allDay.entries[0].record.m_pattern;
     EXPECT_EQ(CDataSerienTermin::yearly, p.m_nType);
     EXPECT_TRUE(p.m_bYearlyByDate && p.m_nMonth == 4 && p.m_nDayOfMonth == 12 && p.m_bNoEnd);
-    EXPECT_EQ(std::vector<std::string>{"Die Serie beginnt am 12.04.1850; OX zeigt Tage erst ab 1900 und hat sie ab dem "
+    EXPECT_EQ(std::vector<std::string>{"Die Serie beginnt am 12.04.1850; velmar chronivo zeigt Tage erst ab 1900 und hat sie ab dem "
                                        "12.04.1900 \xFC" "bernommen. Die 50 Termine davor fehlen."},
               allDay.adjustments);
 
@@ -781,7 +784,7 @@ TEST(ICalMappingTest, APastSeriesBringsNoPastReminders)
     EXPECT_EQ("15.01.2027 09:00-09:30 -", shown[1]);
     EXPECT_EQ("15.11.2028 09:00-09:30 -", shown.back());
     EXPECT_EQ((std::vector<std::string>{
-                  "Die Wiederholung kann OX nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
+                  "Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
                   "\xFC" "bernommen.",
                   "\xDC" "bernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\xF6" "chstens zwei Jahre und 500 "
                   "Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\xE4" "ter liegt); 178 fr\xFC" "here und "
@@ -818,7 +821,7 @@ TEST(ICalMappingTest, APastSeriesBringsNoPastReminders)
     const ReadResult past = ReadFirst(
         Event("DTSTART:20120101T090000\r\nRRULE:FREQ=DAILY;COUNT=10\r\nEXDATE:20120103T090000\r\n"), nNow);
     EXPECT_FALSE(past.bRead);
-    EXPECT_EQ(std::vector<std::string>{"Termin: Die Wiederholung kann OX nicht als Serie speichern (EXDATE), und alle "
+    EXPECT_EQ(std::vector<std::string>{"Termin: Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE), und alle "
                                        "ihre 9 Termine liegen vor dem Tag des Imports (15.12.2026); nicht \xFC" "bernommen."},
               past.lines);
 }
@@ -839,6 +842,53 @@ TEST(ICalMappingTest, ATimedEventOverManyDaysIsADayEachForItsFirst31)
     // Up to 31 days, every day.
     EXPECT_EQ(31u, ReadFirst(Event("DTSTART:20270101T100000\r\nDTEND:20270131T120000\r\n"), At(2026, 12, 15, 10, 0))
                        .entries.size());
+}
+
+// An event whose end lies before its start is taken at its start without length, and listed (not
+// stored as without an end: the lists would count its length from minute -1); an event that has
+// no end has no length either.
+TEST(ICalMappingTest, AnEndBeforeTheStartIsTheStartWithoutLengthAndListed)
+{
+    const std::string strMoved = "BEGIN:VEVENT\r\nUID:u@example.org\r\nRECURRENCE-ID:20270128T100000\r\n"
+                                 "DTSTART:20270128T230000\r\n";
+    const struct {
+        const char* pszName;
+        std::string strBody;
+        std::vector<std::string> shown;
+        bool bListed;
+    } cases[] = {
+        {"DTEND before DTSTART", Event("DTSTART:20270121T230000\r\nDTEND:20270121T000100\r\n"),
+         {"21.01.2027 23:00-23:00 -"}, true},
+        {"DTEND on the day before", Event("DTSTART:20270121T100000\r\nDTEND:20270120T110000\r\n"),
+         {"21.01.2027 10:00-10:00 -"}, true},
+        {"DTEND in another zone before DTSTART",
+         Event("DTSTART;TZID=America/New_York:20270121T170000\r\nDTEND:20270121T215900Z\r\n"),
+         {"21.01.2027 23:00-23:00 -"}, true},
+        {"a negative DURATION", Event("DTSTART:20270121T230000\r\nDURATION:-PT1H\r\n"), {"21.01.2027 23:00-23:00 -"},
+         true},
+        {"a series", Event("DTSTART:20270121T230000\r\nDTEND:20270121T220000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"),
+         {"series from 21.01.2027 23:00-23:00 -"}, true},
+        {"a moved occurrence's DTEND before its DTSTART",
+         Event("DTSTART:20270121T100000\r\nDTEND:20270121T110000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n") + strMoved +
+             "DTEND:20270128T220000\r\nEND:VEVENT\r\n",
+         {"21.01.2027 10:00-11:00 -", "28.01.2027 23:00-23:00 -"}, true},
+        {"a moved occurrence's negative DURATION",
+         Event("DTSTART:20270121T100000\r\nDTEND:20270121T110000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n") + strMoved +
+             "DURATION:-PT30M\r\nEND:VEVENT\r\n",
+         {"21.01.2027 10:00-11:00 -", "28.01.2027 23:00-23:00 -"}, true},
+        {"all day, DTEND before DTSTART", Event("DTSTART;VALUE=DATE:20270121\r\nDTEND;VALUE=DATE:20270120\r\n"),
+         {"21.01.2027 00:00-23:59 -"}, true},
+        {"no DTEND", Event("DTSTART:20270121T230000\r\n"), {"21.01.2027 23:00-23:00 -"}, false},
+        {"DTEND at DTSTART", Event("DTSTART:20270121T230000\r\nDTEND:20270121T230000\r\n"),
+         {"21.01.2027 23:00-23:00 -"}, false},
+    };
+    for (const auto& c : cases) {
+        const ReadResult result = ReadFirst(c.strBody, At(2027, 1, 4, 8, 0));
+        EXPECT_EQ(c.shown, Shown(result)) << c.pszName;
+        EXPECT_EQ(c.bListed, HasLine(result.adjustments, "Das Ende liegt vor dem Beginn; der Termin wurde nur mit "
+                                                         "seinem Beginn \xFC" "bernommen."))
+            << c.pszName;
+    }
 }
 
 TEST(ICalMappingTest, AToDoWithoutDatesIsDueOnTheImportDayAndSaysSo)

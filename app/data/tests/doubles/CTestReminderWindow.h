@@ -23,12 +23,15 @@ public:
     void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override { return m_span; }
     COleDateTime GetNextOccurrence() const override { return m_dtNext; }
+    long GetFiredId() const override { return m_nFiredId; }
     void SetParentWindow(HWND hParent) override { m_hParent = hParent; }
     BOOL Create() override;
     HWND GetWindowHandle() const override { return m_hWnd; }
 
     COleDateTimeSpan m_span;
     COleDateTime m_dtNext;
+    // The postponement copy whose reminder the window shows (0: the entry's own).
+    long m_nFiredId = 0;
     // Create fails.
     BOOL m_bFailCreate = FALSE;
 

@@ -1,0 +1,304 @@
+"""A script's calls and the user's own work in OX.exe at once. A JScript client under cscript
+starts OX, sets the appointments' filter to the user WEG again and again, then removes WEG's 200
+entries with RemoveAll; meanwhile the user MEIER works in the day view of 4 March 2031 with the
+real mouse (xdotool). Message boxes show as they are; the test reads and answers them. The
+entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "Gesperrt" at
+08:00 on the 4th, which the script saves.
+
+1. While the filters run: a double click at 10:00 opens "Termin"; OK with an empty subject asks
+   "... Trotzdem speichern?" over the dialog; "Ja": the entry is stored, the dialog closes.
+2. While the filters run: another station (data_controller_probe) holds the row of "Gesperrt";
+   a double click on it tells the user that the row is in use; the entry does not open, and the
+   script's filters go on.
+3. While RemoveAll runs (it has not returned, entries of the 200 are still there): the same as 1
+   at 11:00.
+4. Every call of the script answered true without an error (none with the user's text), and
+   there were such calls during the dialogs; WEG's entries are gone, the user's two stay.
+Screenshots build/shots/script/: the question over the dialog during the filters and during
+RemoveAll, the refusal. The day grid is emptied and filled again by every filter of the script, so
+it is measured once it shows its item; nothing is waited for by the clock: a step that must not
+happen is judged once the script's filters have gone on past it. Where the walk stops, the whole
+display goes to stopped.png in the test's folder and the script's output to the log."""
+
+import datetime
+import os
+import subprocess
+import sys
+
+import oxtest
+from oxtest import check, require
+from days_walk_ox_test import Grid
+from reminders_test import probe as rprobe
+from shell_window_test import clear_settings, probe, set_setting
+from walkkit import rows, wait_for, xdotool
+
+USER, OTHER = "MEIER", "WEG"
+DAY = (datetime.date(2031, 3, 5) - datetime.date(1900, 1, 1)).days  # (the 200 entries' day serial)
+DIALOG = "Termin"
+IDOK, IDCANCEL, IDYES = 1, 2, 6
+QUESTION = "Der Eintrag hat keinen Betreff und erscheint in den Ansichten als leerer Block. Trotzdem speichern?"
+SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "script"))
+
+SCRIPT = r"""
+var fs = new ActiveXObject("Scripting.FileSystemObject");
+var out = [], errors = [];
+function mark(name, text) { var f = fs.CreateTextFile(name, true); f.Write(text); f.Close(); }
+function ole(y, mo, d, h, mi) { return Date.UTC(y, mo - 1, d, h, mi, 0) / 86400000 + 25569; }
+// Each call's answer; an error is the script's error of the call (its text).
+function call(name, f) {
+    try { var r = f(); if (r !== true) out.push(name + "=" + r); return r; }
+    catch (e) { errors.push(name + "!" + e.description); return null; }
+}
+var o = new ActiveXObject("Orvex.Application");
+try {
+    o.CurrentUserRights = "TTTTTTTTTT";
+    var g = o.Appointments.Add();
+    g.Subject = "Gesperrt"; g.User = "WEG"; g.Reminder = false;
+    g.Start = ole(2031, 3, 4, 8, 0); g.End = ole(2031, 3, 4, 9, 0);
+    call("save", function () { return g.Save(); });
+    mark("held.id", g.UniqueID);
+    var c = o.Appointments;
+    call("filter", function () { return c.SetFilter(4, "", "", "WEG"); });
+    o.ActiveView = 0;
+    o.ViewDate = ole(2031, 3, 4, 0, 0);
+    o.UpdateViewsDeterministic();
+    o.Visible = true;
+    // 1, 2: the filters, counted, until the driver says go on.
+    var n = 0;
+    mark("filtering", "1");
+    while (!fs.FileExists("remove.go")) {
+        call("filter", function () { return c.SetFilter(4, "", "", "WEG"); });
+        mark("filters.n", String(++n));
+    }
+    out.push("filters=" + n);
+    // 3: RemoveAll over the 200 and "Gesperrt".
+    out.push("before=" + c.Count);
+    mark("removing", "1");
+    call("removeall", function () { return c.RemoveAll(); });
+    mark("removed", "1");
+    out.push("after=" + c.Count);
+} catch (e) { errors.push("fatal!" + e.description); }
+for (var i = 0; i < errors.length; i++) out.push(errors[i]);
+out.push("errors=" + errors.length);
+WScript.Echo(out.join("\n"));
+WScript.Echo("END");
+// OX stays for the driver's last look (it ends when this client lets it go).
+var until = new Date().getTime() + KEEP_ALIVE_MS;
+while (!fs.FileExists("end.go") && new Date().getTime() < until) o.GetOptions(1);
+"""
+
+
+def shot(name):
+    check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(SHOTS, name + ".png"))))
+
+
+def the_box(seconds):
+    """The text of the message box shown (any caption), or None after the time."""
+    answer = rprobe("box", "*", str(seconds))
+    return answer[len("box "):].encode("latin-1").decode("cp1252") if answer.startswith("box ") else None
+
+
+def answer_box(answer):
+    check("box answered", "posted", rprobe("boxanswer", "*", str(answer)))
+    oxtest.wait_until(lambda: rprobe("box", "*", "0"), expected="none", timeout=20)
+
+
+def click(title, item):
+    point = rprobe("point", title, str(item)).split()
+    require(title + ": button %d found" % item, "point", point[0] if point else "")
+    xdotool("mousemove", point[1], point[2], "click", 1)
+
+
+def double_click(x, y):
+    xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 120, 1)
+
+
+def open_dialog(grid, minute):
+    """A double click at the minute, again while no dialog came (a click the day view got while a
+    filter or a delete of the script filled it again may be lost); the last wait's answer."""
+    opened = None
+    for _ in range(3):
+        double_click(*grid.point(1, minute))
+        opened = rprobe("wait", DIALOG, "20").split(" ")[0]
+        if opened == "window":
+            break
+    return opened
+
+
+def user_rows(data):
+    return sorted((r["T_BEGIN"], r["BETREFF"].strip()) for r in rows(data) if r["USER"].strip() == USER)
+
+
+def other_rows(data):
+    return [r for r in rows(data) if r["USER"].strip() == OTHER]
+
+
+def lines(path):
+    return oxtest.file_lines(path) if os.path.exists(path) else []
+
+
+def filters_done(path):
+    """How many filters the script has called so far (its counter file)."""
+    counted = lines(path)
+    return int(counted[0]) if counted and counted[0].strip().isdigit() else 0
+
+
+def measured_grid():
+    """The day grid measured on its item, or None while a filter of the script has emptied it or
+    the day view is not there yet (its column not found: "none")."""
+    try:
+        return Grid()
+    except (RuntimeError, ValueError, TypeError):
+        return None
+
+
+def empty_subject_saved(data, grid, minute, name, during):
+    """A double click at the minute, OK with the empty subject: the question over the dialog,
+    "Ja", the entry stored. during(): what the script is doing meanwhile, checked while the
+    question shows."""
+    before = user_rows(data)
+    require(name + ": the dialog opens", "window", open_dialog(grid, minute))
+    click(DIALOG, IDOK)
+    question = the_box(60)
+    check(name + ": the question shows", QUESTION, question)
+    if question is None:
+        return
+    during()
+    shot(name)
+    answer_box(IDYES)
+    check(name + ": the dialog closes", "gone 1", rprobe("gone", DIALOG, "60"))
+    stored = wait_for(name + ": the entry stored", lambda: [r for r in user_rows(data) if r not in before], 60)
+    check(name + ": one entry at its minute, without a subject", [(minute, "")], stored)
+
+
+def main():
+    folder = oxtest.folder("ox_script_user_")
+    data = os.path.join(folder, "data")
+    os.mkdir(data)
+    os.makedirs(SHOTS, exist_ok=True)
+    # Boxes show as they are: the test reads and answers them on the screen.
+    os.environ.pop("VLCT11_UNATTENDED", None)
+    os.environ.pop("VLCT11_ANSWERS", None)
+    os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
+    with open(os.path.join(os.environ["OX_SOURCE_DIR"], "app", "data", "DataStrings.rc"), encoding="utf-8") as f:
+        in_use = [line.split(None, 1)[1].strip().strip('"') for line in f if line.split()[:1] == ["IDS_DB_RECORD_IN_USE"]]
+    require("the text of a row in use", 1, len(in_use))
+    script = station = None
+    try:
+        station = subprocess.Popen(oxtest.command("data_controller_probe", oxtest.winpath(data) + "\\", OTHER),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+        def ask(text):
+            station.stdin.write((text + "\n").encode("latin-1"))
+            station.stdin.flush()
+            return station.stdout.readline().decode("latin-1").strip()
+
+        require("the other station starts", "ready", station.stdout.readline().decode("latin-1").strip())
+        # (one line for each entry written, then "done")
+        written = [ask("burst Weg 200 %d" % DAY)]
+        while written[-1].startswith("ok "):
+            written.append(station.stdout.readline().decode("latin-1").strip())
+        require("the 200 entries written", (200, "done"), (len(written) - 1, written[-1]))
+        clear_settings()
+        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+        set_setting("CurrentUser", "REG_SZ", USER)
+        set_setting("PackOnStart", "REG_DWORD", 0)
+        oxtest.register_ox("registered", required=True)
+        oxtest.write_script(folder, "calls.js", SCRIPT)
+        script = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "calls.js"], cwd=folder,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        require("the script filters", True, oxtest.wait_for_file(os.path.join(folder, "filtering"), timeout=240))
+        require("window shows", "window 1", probe("wait"))
+        held = open(os.path.join(folder, "held.id")).read().strip()
+        grid = wait_for("the day grid measured on Gesperrt", measured_grid, 60)
+        require("Gesperrt shown on the day", True, grid is not None)
+        filters = os.path.join(folder, "filters.n")
+
+        # 1. The question while the filters run.
+        counted = lines(filters)
+        empty_subject_saved(data, grid, 600, "question-during-filters", lambda: None)
+        check("the script filtered meanwhile", True, lines(filters) != counted)
+
+        # 2. A row another station holds: the user is told.
+        require("the other station holds the row", "ok", ask("hold %s" % held))
+        double_click(*grid.point(1, 480 + 30))
+        told = the_box(60)
+        check("the refusal shows", in_use[0], told)
+        if told is not None:
+            shot("refused-while-filtering")
+            answer_box(IDOK)
+        # Two more filters of the script after the answer: the click's handling has ended by then
+        # (a dialog it opened would stand there now).
+        answered = filters_done(filters)
+        check("the script filters on after the refusal", True,
+              bool(wait_for("two filters after the refusal", lambda: filters_done(filters) >= answered + 2, 120)))
+        check("no further box", "none", rprobe("box", "*", "0"))
+        check("the held entry does not open", "none", rprobe("wait", DIALOG, "0"))
+        require("the other station lets go", "ok", ask("release"))
+
+        # 3. The question while RemoveAll runs.
+        open(os.path.join(folder, "remove.go"), "w").close()
+        require("the script removes", True, oxtest.wait_for_file(os.path.join(folder, "removing"), timeout=240))
+
+        def inside_remove_all():
+            check("RemoveAll has not returned while the question shows", False,
+                  os.path.exists(os.path.join(folder, "removed")))
+            check("entries of the 200 still there", True, len(other_rows(data)) > 0)
+
+        empty_subject_saved(data, grid, 660, "question-during-removeall", inside_remove_all)
+        require("RemoveAll returns", True, oxtest.wait_for_file(os.path.join(folder, "removed"), timeout=300))
+
+        # 4. The script's answers, the rows.
+        open(os.path.join(folder, "end.go"), "w").close()
+        out = oxtest.finish(script, timeout=300, started=("OX.exe",)).decode("cp850", "replace")
+        script = None
+        require("the script ran to its end", True, "END" in out or out[-800:])
+        said = [line.strip() for line in out.splitlines()[:out.splitlines().index("END")]] if "END" in out else []
+        answers = dict(line.split("=", 1) for line in said if "=" in line)
+        check("no call of the script failed", "0", answers.get("errors"))
+        check("no call answered the user's text", [], [line for line in said if "Trotzdem" in line])
+        check("every call answered true", ["after", "before", "errors", "filters"], sorted(said_names(said)))
+        check("the script filtered before RemoveAll", True, int(answers.get("filters", "0")) > 0)
+        check("RemoveAll over the 200 and Gesperrt", ("201", "0"), (answers.get("before"), answers.get("after")))
+        check("WEG's entries gone", [], other_rows(data))
+        check("the user's two entries kept", [(600, ""), (660, "")], user_rows(data))
+    finally:
+        if sys.exc_info()[0] is not None:
+            # what the screen shows where the walk stopped (kept with the test's folder; the
+            # whole display: OX may have no window yet)
+            subprocess.run(["import", "-window", "root", os.path.join(folder, "stopped.png")], check=False,
+                           timeout=oxtest.scaled(60))
+        for _ in range(5):
+            if rprobe("box", "*", "0") == "none":
+                break
+            rprobe("boxanswer", "*", str(IDOK))
+            oxtest.wait_until(lambda: rprobe("box", "*", "0"), expected="none", timeout=5)
+        if rprobe("wait", DIALOG, "0").startswith("window"):
+            point = rprobe("point", DIALOG, str(IDCANCEL)).split()
+            if len(point) == 3:
+                xdotool("mousemove", point[1], point[2], "click", 1)
+        open(os.path.join(folder, "remove.go"), "w").close()
+        open(os.path.join(folder, "end.go"), "w").close()
+        if script is not None:
+            said = oxtest.finish(script, timeout=120, started=("OX.exe",), expected=None)
+            sys.stderr.write("the script said: %s\n" % said.decode("cp850", "replace")[-1500:])
+        if station is not None:
+            try:
+                station.stdin.write(b"quit\n")
+                station.stdin.flush()
+            except OSError:
+                pass
+            oxtest.ended(station, "the other station's quit", timeout=60)
+        subprocess.run(["xdotool", "mousemove", "1000", "700"], check=False)
+        clear_settings()
+    return oxtest.report()
+
+
+def said_names(said):
+    """The names of the script's lines: a call's answer other than true (name=answer), its error
+    (name!text), or the counts."""
+    return [line.replace("!", "=").split("=", 1)[0] for line in said if "=" in line or "!" in line]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
