@@ -113,9 +113,9 @@ def dialog_gone(title):
 
 def choose_by_keys(item, *keys):
     """A drop-down list opened by a click, the keys pressed in it, and Return while the list is
-    still open. A typed character chooses its entry and leaves the list open; the sorted list of
-    the time units closes at the character (the system's list under Wine), so there Return is not
-    pressed: it would press OK. Home, Down and Up leave every list open."""
+    still open. A typed character chooses its entry and leaves the list of a late box open; the
+    time units are a plain system box, whose list under Wine closes at the character, so there
+    Return is not pressed: it would press OK. Home, Down and Up leave every list open."""
     click_item(TITLE, item)
     wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
     if len(keys[-1]) == 1:
