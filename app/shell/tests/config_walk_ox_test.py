@@ -112,12 +112,23 @@ def dialog_gone(title):
 
 
 def choose_by_keys(item, *keys):
-    """A drop-down list opened by a click, the keys pressed in it and Return: a typed character
-    chooses its entry as Home or Down do and leaves the list open, so Return closes the list (and
-    nothing else) either way."""
+    """A drop-down list opened by a click, the keys pressed in it, and Return while the list is
+    still open. A typed character chooses its entry and leaves the list of a late box open; the
+    time units are a plain system box, whose list under Wine closes at the character, so there
+    Return is not pressed: it would press OK. Home, Down and Up leave every list open."""
     click_item(TITLE, item)
     wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
-    xdotool("key", *keys, "Return")
+    if len(keys[-1]) == 1:
+        before = shown(item)
+        xdotool("key", *keys)
+        # (the choice and a closing come in one message: once the entry shows, the list's state
+        # is the one the character left)
+        wait_for("the character taken by %d" % item,
+                 lambda: shown(item) != before or probe("dropped", TITLE, item) == "dropped 0")
+        if probe("dropped", TITLE, item) == "dropped 1":
+            xdotool("key", "Return")
+    else:
+        xdotool("key", *keys, "Return")
     wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
 
 

@@ -75,7 +75,10 @@ def resources(path):
 
 
 def user_list(shot):
-    """The filter bar's user list dropped down to the screenshot; its entry count."""
+    """The filter bar's user list dropped down to the screenshot; its entry count. The pointer
+    goes out of the list's way first: a list that drops under it takes the entry it rests on
+    (where an earlier test left it)."""
+    xdotool("mousemove", "1010", "760")
     answer = probe("dropshot", FILTER_USER, oxtest.winpath(os.path.join(SHOTS, shot + ".png")))
     oxtest.check(shot + ": shot", True, answer.startswith("shot 1"))
     return int(answer.rsplit("=", 1)[-1]) if "count=" in answer else -1
