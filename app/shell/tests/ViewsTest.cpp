@@ -442,6 +442,35 @@ TEST_F(ViewsTest, AMoveThatCannotBeSavedPutsTheItemBack)
     EXPECT_FALSE(StoredRow(nId, stored));
 }
 
+// A range the user chose survives a reload of the same days (another station's change, a script's
+// filter or delete between the two clicks of a double click, or before Return); it is forgotten
+// when other days show, and when the entry was made in it.
+TEST_F(ViewsTest, ChosenRangeOutlivesReloadsOfTheSameDays)
+{
+    Start();
+    ServeGrid(QZ_MDAY_DLL);
+    m_doc.SetViewDay("2008-01-07");
+    CViewDays* pView = MakeDaysView(1);
+    ASSERT_NE(nullptr, pView);
+
+    Fire(pView, QZ_MDAY_EV_RANGESELECTED, {Var::I2(600), Var::I2(630), Var::I2(3)});
+    m_doc.UpdateAllViews(NULL);
+    m_doc.UpdateAllViews(NULL);
+    m_app.m_dialogs.Expect({CScriptedDialogs::appointment, IDCANCEL});
+    Fire(pView, QZ_EV_DBLCLICK, {});
+    ASSERT_EQ(1u, m_app.m_dialogs.m_calls.size()) << "the double click after two reloads makes an entry";
+    EXPECT_TRUE(m_app.m_dialogs.m_calls[0].bNew);
+    EXPECT_EQ(600, pView->m_nRangeStart) << "cancelled: the range stays chosen";
+
+    // Another week: the range's column and minutes name other days now.
+    m_doc.SetViewDay("2008-01-14");
+    m_doc.UpdateAllViews(NULL);
+    Fire(pView, QZ_EV_KEYDOWN, {Var::I2(VK_RETURN), Var::I2(0)});
+    Fire(pView, QZ_EV_DBLCLICK, {});
+    EXPECT_EQ(1u, m_app.m_dialogs.m_calls.size()) << "no entry from a range of other days";
+    EXPECT_EQ(-1, pView->m_nRangeStart);
+}
+
 // Return without a selected item or range does nothing; with a selected range it makes an
 // appointment at the range's first minute on the range's day. A double click opens an all-day item.
 TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
@@ -483,7 +512,7 @@ TEST_F(ViewsTest, KeysAndDoubleClicksMakeAndOpenEntries)
     ASSERT_TRUE(StoredRow(nNew, stored));
     EXPECT_EQ(Day("2008-01-08"), stored.m_pattern.m_nPatternStart) << "Tuesday, the range's column";
     EXPECT_EQ(600, stored.m_pattern.m_nStartTime);
-    EXPECT_EQ(-1, pView->m_nRangeStart) << "the reload forgot the range";
+    EXPECT_EQ(-1, pView->m_nRangeStart) << "the range served: a second Return makes no second entry";
 
     // The all-day entry of the next week opens on a double click.
     m_doc.SetViewDay("2008-01-14");

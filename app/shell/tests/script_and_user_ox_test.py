@@ -16,9 +16,11 @@ entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "
    there were such calls during the dialogs; WEG's entries are gone, the user's two stay.
 Screenshots build/shots/script/: the question over the dialog during the filters and during
 RemoveAll, the refusal. The day grid is emptied and filled again by every filter of the script, so
-it is measured once it shows its item; nothing is waited for by the clock: a step that must not
-happen is judged once the script's filters have gone on past it. Where the walk stops, the whole
-display goes to stopped.png in the test's folder and the script's output to the log."""
+it is measured before the filters begin; a double click on "Gesperrt" that meets the grid emptied
+opens a new entry, which is cancelled and the click made again. Nothing is waited for by the
+clock: a step that must not happen is judged once the script's filters have gone on past it. Where
+the walk stops, the whole display goes to stopped.png in the test's folder and the script's output
+to the log."""
 
 import datetime
 import os
@@ -27,7 +29,7 @@ import sys
 
 import oxtest
 from oxtest import check, require
-from days_walk_ox_test import Grid
+from days_walk_ox_test import Grid, item_at
 from reminders_test import probe as rprobe
 from shell_window_test import clear_settings, probe, set_setting
 from walkkit import rows, wait_for, xdotool
@@ -63,6 +65,10 @@ try {
     o.ViewDate = ole(2031, 3, 4, 0, 0);
     o.UpdateViewsDeterministic();
     o.Visible = true;
+    // The driver measures the day grid on "Gesperrt" while the view stands still.
+    mark("shown", "1");
+    // (a call into OX passes the time: the script host has no WScript.Sleep)
+    while (!fs.FileExists("measured") && !fs.FileExists("remove.go")) o.GetOptions(1);
     // 1, 2: the filters, counted, until the driver says go on.
     var n = 0;
     mark("filtering", "1");
@@ -114,15 +120,11 @@ def double_click(x, y):
 
 
 def open_dialog(grid, minute):
-    """A double click at the minute, again while no dialog came (a click the day view got while a
-    filter or a delete of the script filled it again may be lost); the last wait's answer."""
-    opened = None
-    for _ in range(3):
-        double_click(*grid.point(1, minute))
-        opened = rprobe("wait", DIALOG, "20").split(" ")[0]
-        if opened == "window":
-            break
-    return opened
+    """A double click at the minute; whether the dialog came. One double click: the views filled
+    again by the script's filter or delete between its two clicks do not make the day view forget
+    the range the first click chose."""
+    double_click(*grid.point(1, minute))
+    return rprobe("wait", DIALOG, "60").split(" ")[0]
 
 
 def user_rows(data):
@@ -143,13 +145,30 @@ def filters_done(path):
     return int(counted[0]) if counted and counted[0].strip().isdigit() else 0
 
 
-def measured_grid():
-    """The day grid measured on its item, or None while a filter of the script has emptied it or
-    the day view is not there yet (its column not found: "none")."""
+def measured_grid(seen):
+    """The day grid measured on its item, or None while the day view is not there yet (its column
+    not found: "none") or shows no item yet; seen[0] keeps what the probes answered last."""
     try:
         return Grid()
-    except (RuntimeError, ValueError, TypeError):
+    except (RuntimeError, ValueError, TypeError) as e:
+        seen[:] = ["%s; column 1: %s; items: %s" % (e, probe("gridcolumn", 1), probe("griditems").replace("\n", " | "))]
         return None
+
+
+def refused(grid, minute):
+    """A double click on the held entry at the minute; the box it brings, or None. A click that met
+    the grid while a filter of the script had emptied it opens a new entry: that dialog is
+    cancelled and the click made again."""
+    for _ in range(3):
+        oxtest.wait_until(lambda: item_at(*grid.point(1, minute)) is not None, timeout=60)
+        double_click(*grid.point(1, minute))
+        answer = wait_for("a box or the dialog after the double click",
+                          lambda: the_box(0) or (DIALOG if rprobe("wait", DIALOG, "0").startswith("window") else None), 60)
+        if answer != DIALOG:
+            return answer
+        click(DIALOG, IDCANCEL)
+        check("the new entry's dialog closes", "gone 1", rprobe("gone", DIALOG, "60"))
+    return None
 
 
 def empty_subject_saved(data, grid, minute, name, during):
@@ -207,11 +226,15 @@ def main():
         oxtest.write_script(folder, "calls.js", SCRIPT)
         script = subprocess.Popen(oxtest.wine() + ["cscript", "//nologo", "calls.js"], cwd=folder,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        require("the script filters", True, oxtest.wait_for_file(os.path.join(folder, "filtering"), timeout=240))
+        require("the script shows the day", True, oxtest.wait_for_file(os.path.join(folder, "shown"), timeout=240))
         require("window shows", "window 1", probe("wait"))
         held = open(os.path.join(folder, "held.id")).read().strip()
-        grid = wait_for("the day grid measured on Gesperrt", measured_grid, 60)
-        require("Gesperrt shown on the day", True, grid is not None)
+        seen = []
+        grid = wait_for("the day grid measured on Gesperrt", lambda: measured_grid(seen), 120)
+        require("Gesperrt shown on the day (else what the probes answered)", "shown",
+                "shown" if grid is not None else (seen[0] if seen else "no answer"))
+        open(os.path.join(folder, "measured"), "w").close()
+        require("the script filters", True, oxtest.wait_for_file(os.path.join(folder, "filtering"), timeout=240))
         filters = os.path.join(folder, "filters.n")
 
         # 1. The question while the filters run.
@@ -221,8 +244,7 @@ def main():
 
         # 2. A row another station holds: the user is told.
         require("the other station holds the row", "ok", ask("hold %s" % held))
-        double_click(*grid.point(1, 480 + 30))
-        told = the_box(60)
+        told = refused(grid, 480 + 30)
         check("the refusal shows", in_use[0], told)
         if told is not None:
             shot("refused-while-filtering")

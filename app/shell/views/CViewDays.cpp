@@ -96,7 +96,7 @@ ON_EVENT(CViewDays, IDC_DAYS_GRID, QZ_MDAY_EV_HEADERCLICKED, OnGridHeaderClicked
 END_EVENTSINK_MAP()
 
 CViewDays::CViewDays()
-    : CFormView(IDD_VIEW_DAYS), m_nMode(-1), m_nRangeStart(-1), m_nRangeColumn(-1), m_nHoverItem(-1),
+    : CFormView(IDD_VIEW_DAYS), m_nMode(-1), m_nRangeStart(-1), m_nRangeColumn(-1), m_nShownDays(0), m_nHoverItem(-1),
       m_dLastProgressStep(0), m_ptPress(-1, -1), m_pAlive(std::make_shared<bool>(true))
 {
 }
@@ -273,9 +273,12 @@ void CViewDays::Reload()
     MfxStartMark("days-reload");
     CMfxWaitCursor wait;
     const BOOL bWeek = m_nMode != 0;
-    // A range selected before belongs to the old items, and so does the item under the resting
-    // mouse: its number may name another entry after the reload.
-    m_nRangeStart = m_nRangeColumn = -1;
+    // The item under the resting mouse belongs to the old items: its number may name another
+    // entry after the reload. A range the user chose stays chosen while the same days show (the
+    // grid keeps showing it): a reload between the two clicks of a double click, or between a
+    // click and Return, must not swallow them.
+    const long nShownFirst = m_grid.GetStartDate();
+    const int nShownDays = m_nShownDays;
     KillTimer(kTimerDataTip);
     m_nHoverItem = -1;
 
@@ -294,6 +297,10 @@ void CViewDays::Reload()
         if (!bWeek)
             m_grid.SetHeaderFormat("D, N. M Y");
     }
+
+    m_nShownDays = GetDayCount();
+    if (m_grid.GetStartDate() != nShownFirst || m_nShownDays != nShownDays)
+        m_nRangeStart = m_nRangeColumn = -1;
 
     CStatusProgress progress(bWeek);
     if (bWeek)
@@ -443,7 +450,9 @@ void CViewDays::NewAppointmentInRange()
         return;
     const long nDay = m_grid.GetStartDate() + m_nRangeColumn - 1;
     const int nStart = m_nRangeStart;
-    pController->NewAppointment(nDay, nStart);
+    // The range has served once the entry is made there.
+    if (pController->NewAppointment(nDay, nStart))
+        m_nRangeStart = m_nRangeColumn = -1;
 }
 
 void CViewDays::OnGridDblClick()

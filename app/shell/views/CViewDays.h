@@ -52,6 +52,8 @@ public:
     // The first minute and the column (from 1) of the time range last selected; -1 = none.
     short m_nRangeStart;
     short m_nRangeColumn;
+    // How many days the last reload showed (from the grid's start date).
+    int m_nShownDays;
     // The item under the mouse, the subject of the pending data tip.
     short m_nHoverItem;
     CMultiDay m_grid;
