@@ -162,8 +162,8 @@ def refused(grid, minute):
     for _ in range(3):
         oxtest.wait_until(lambda: item_at(*grid.point(1, minute)) is not None, timeout=60)
         double_click(*grid.point(1, minute))
-        answer = wait_for("a box or the dialog after the double click",
-                          lambda: the_box(0) or (DIALOG if rprobe("wait", DIALOG, "0").startswith("window") else None), 60)
+        answer = wait_for("a box or the dialog after the double click", lambda: the_box(0) or (
+            DIALOG if rprobe("wait", DIALOG, "0").startswith("window") else None), 60)
         if answer != DIALOG:
             return answer
         click(DIALOG, IDCANCEL)
