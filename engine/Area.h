@@ -166,9 +166,12 @@ struct s_Area {
     uint8_t scramblerDecode[129] = {};
     uint8_t scramblerEncode[129] = {};
     int countSource = 1;                // 1 the header's count, 0 computed from the file size
-    int32_t writeTicket = -1;           // shared table: the header's write ticket as read with the
-                                        // count or last written (RecordWrite.cpp); -1 unknown
+    int32_t writeTicket = -1;           // the header's write ticket as read with the count or last
+                                        // written (RecordWrite.cpp); -1 unknown
     int ticketUnderFileLock = 0;        // writeTicket was read or written under the file lock held
+    int keyTicketOpen = 0;              // exclusive table: the table carries a ticket, taken before
+                                        // a change of keys, that no index file's header holds yet;
+                                        // further key changes go on under it (RecordWrite.cpp)
     int packed = 0;
     s_PackedReader* packedReader = nullptr;
     void* userData = nullptr;

@@ -4,6 +4,7 @@
 #include "IndexSlots.h"
 #include "Locks.h"
 #include "Memo.h"
+#include "Pack.h"
 #include "PackedFiles.h"
 #include "RecordWrite.h"
 #include "TableEncryption.h"
@@ -24,6 +25,7 @@ struct FillHooks {
         _idx_hooks(g_EngineHooks);
         _db_crypt_hooks(g_EngineHooks);
         _pk_hooks(g_EngineHooks);
+        _db_pack_hooks(g_EngineHooks);
     }
 } s_fillHooks;
 

@@ -14,6 +14,13 @@ struct s_EngineHooks {
     // Releases every lock of the area (engine's and caller's); the table is being closed.
     void (*unlockAreaAll)(s_Area& area) = nullptr;
 
+    // ---- packing ----
+    // The table file was opened (db_use) or opened again (closed files): a pack that a station
+    // left unfinished is completed, or thrown away when it had not touched the table, before
+    // anything of the table is read (Pack.cpp). 0, else the engine's error: the table must not
+    // be read. Without it nothing is looked for.
+    unsigned (*finishPack)(s_Area& area) = nullptr;
+
     // ---- writing ----
     // Writes what the area's buffer and header still owe the table file: a changed record buffer
     // through the write path of db_write (the keys of every open index first, then the record;
@@ -63,6 +70,11 @@ struct s_EngineHooks {
     // header lock and the slot's index lock; the area's buffer and position stay. FALSE with the
     // error raised. Without it such a write is refused (error 35).
     bool (*rebuildStaleIndex)(s_Area& area, int slot) = nullptr;
+    // Compares a slot's write ticket with its table's and builds a lagging index again, as the
+    // open of an index does (_idx_check_ticket); the files of an exclusive table were opened
+    // again, and another station may have written the table meanwhile. FALSE with the error
+    // raised. Without it the index is taken as it is.
+    bool (*checkIndexTicket)(s_Area& area, int slot) = nullptr;
     // The index lock found that another station changed the index file since the slot was last
     // locked (the change counter moved; the new header is in the slot): drop the slot's cached
     // pages and, with reposition, find the position of the controlling order again.

@@ -9,12 +9,13 @@
 //    6. the slot's index lock (waiting, nested; it takes only the file's change counter, the rest
 //       of the header is the build's). A shared table's index that cannot be locked is not built:
 //       other stations read it. Then the header set up: signature 6, counter = remembered + 1,
-//       the sizes of the key, no ticket mark
+//       the sizes of the key, the build's mark in place of the ticket's
 //    7. the key sort started for the record count; every record (deleted and filtered ones too)
 //       read in blocks, made the area's current record, reported to the position callback, its
 //       key added to the sort
 //    8. the header page written (one write: the header, zeros behind it), the index lagging its
-//       table from here on; then the tree written bottom-up from the sorted keys (below)
+//       table from here on and marked as a build that has not ended; then the tree written
+//       bottom-up from the sorted keys (below)
 //    9. the sort ended; a pending item left by the tree writer added through the b-tree and the
 //       changed pages written
 //   10. last, the header with the table's write ticket and its mark: the index is whole
@@ -488,9 +489,11 @@ bool AddPending(s_Index& slot, const uint8_t* pending)
 
 // The build after the locks are taken (steps 6 to 10). The index takes the table's write ticket
 // (RecordWrite.cpp) when one is given (>= 0): it holds every record the table holds. Until then
-// it lags its table: the header page goes first without the ticket's mark, then the tree's pages
+// it lags its table: the header page goes first with the build's mark, then the tree's pages
 // (and the pending item's), and last the header with the ticket, so that a station killed on the
-// way leaves an index that every station builds again.
+// way leaves an index that every station builds again and a station that only reads refuses. A
+// build without a ticket ends with neither mark (the index lags, as one never written with
+// tickets does).
 bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, int32_t count, int32_t ticket)
 {
     s_Index& index = area.indexes[slot];
@@ -505,7 +508,7 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
     ntx::SetCounter(header, index.changeCounter + 1);
     ntx::SetGeometry(header, keySize, decimals);
     std::memset(header + ntx::kPackedMarkerAt, 0, ntx::kPackedMarkerSize);
-    ntx::ClearTicketMark(header);
+    ntx::SetBuildMark(header);
 
     if (!_SORTINIT(count, (int)keySize, 4)) {
         std::memcpy(index.header, before, sizeof before);
@@ -531,7 +534,13 @@ bool BuildLocked(s_Area& area, int slot, unsigned keySize, unsigned decimals, in
         ok = AddPending(index, pending);
     if (ok && ticket >= 0)
         ntx::SetTicket(header, (uint32_t)ticket);
+    else if (ok)
+        ntx::ClearTicketMark(header);
     ok = ok && WriteHeader(index);
+    // An index file holds the table's ticket now: a later key change of an exclusive table takes
+    // a ticket of its own (RecordWrite.cpp).
+    if (ok)
+        area.keyTicketOpen = 0;
     if (ok && area.flush && !area.exclusive)
         FlushFileBuffers(index.file);
     return ok;

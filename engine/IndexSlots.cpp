@@ -318,6 +318,7 @@ void _idx_hooks(s_EngineHooks& hooks)
     hooks.seekKey = SeekKeyHook;
     hooks.rebuildIndexes = _idx_rebuild_all;
     hooks.rebuildStaleIndex = _idx_rebuild_stale;
+    hooks.checkIndexTicket = _idx_check_ticket;
     hooks.releaseIndexSlot = ReleaseSlotHook;
 }
 

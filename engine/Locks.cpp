@@ -272,8 +272,9 @@ bool RebuildLagging(s_Area& area, int slot, bool* held, bool* moved)
 }
 
 // The index of a slot whose byte is held takes the writes of its table: its ticket is the table's,
-// or it is built again. An index of a read-only table that lags is refused (error 35); one without
-// the engine's mark there is read as it is (it was never written with tickets).
+// or it is built again. An index of a read-only table that lags is refused (error 35), and so is
+// one whose build has not ended (the build's mark); one without either mark is read as it is there
+// (it was never written with tickets).
 bool TakeCurrentIndex(s_Area& area, int slot, bool* held, bool* moved)
 {
     const s_Index& index = area.indexes[slot];
@@ -285,7 +286,7 @@ bool TakeCurrentIndex(s_Area& area, int slot, bool* held, bool* moved)
     if (ntx::TicketCurrent(index.header, dbf::Get16(bytes)))
         return true;
     if (area.readOnly) {
-        if (!ntx::TicketMarked(index.header))
+        if (!ntx::TicketMarked(index.header) && !ntx::BuildMarked(index.header))
             return true;
         _db_raise_error(DBE_INDEX_BAD);
         return false;
@@ -434,6 +435,9 @@ BOOL WriteIndexBack(s_Area& area, int slot, bool flush)
         return FALSE;
     }
     _db_write_step(DB_STEP_INDEX_HEADER, slot);
+    // The index file holds the table's ticket now: a later key change of an exclusive table takes
+    // a ticket of its own (RecordWrite.cpp).
+    area.keyTicketOpen = 0;
     if (flush)
         _db_flush_file(area, index.file);
     else if (area.flush && !area.exclusive)

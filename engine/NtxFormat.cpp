@@ -8,6 +8,7 @@ namespace ntx {
 
 const char kPackedMarker[kPackedMarkerSize] = "-@!velmar/Qiv!@-";
 const uint8_t kTicketMark[kTicketMarkSize] = {0xC3, 0x5A, 0x96, 0x0F};
+const uint8_t kBuildMark[kTicketMarkSize] = {0xC3, 0x5A, 0x96, 0xB7};
 
 void SetTicket(uint8_t* header, uint32_t ticket)
 {
@@ -18,6 +19,10 @@ void SetTicket(uint8_t* header, uint32_t ticket)
 void ClearTicketMark(uint8_t* header) { std::memset(header + kTicketMarkAt, 0, kTicketMarkSize); }
 
 bool TicketMarked(const uint8_t* header) { return std::memcmp(header + kTicketMarkAt, kTicketMark, kTicketMarkSize) == 0; }
+
+void SetBuildMark(uint8_t* header) { std::memcpy(header + kTicketMarkAt, kBuildMark, kTicketMarkSize); }
+
+bool BuildMarked(const uint8_t* header) { return std::memcmp(header + kTicketMarkAt, kBuildMark, kTicketMarkSize) == 0; }
 
 unsigned MaxKeysFor(unsigned keySize)
 {

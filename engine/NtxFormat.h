@@ -36,8 +36,11 @@
 //                 this index took in whole (its pages written, then this header)
 //      299     4  ticket mark: the bytes of kTicketMark where this engine wrote the ticket; the
 //                 ticket counts only with its mark (a file another program wrote may hold data of
-//                 its own from offset 297 on). Other readers of the format read the first 297
-//                 bytes, and writers that predate the ticket write them alone
+//                 its own from offset 297 on). A build writes kBuildMark here in its first header
+//                 and the ticket mark only in its last, so that an index whose build did not end
+//                 is told from one that was never written with tickets. Other readers of the
+//                 format read the first 297 bytes, and writers that predate the ticket write them
+//                 alone
 //
 // Page (1,024 bytes):
 //
@@ -100,6 +103,7 @@ const unsigned kTicketMarkAt = 299;
 const unsigned kTicketMarkSize = 4;
 extern const char kPackedMarker[kPackedMarkerSize];
 extern const uint8_t kTicketMark[kTicketMarkSize];
+extern const uint8_t kBuildMark[kTicketMarkSize];
 
 // Item fields.
 const unsigned kItemChildAt = 0;
@@ -146,9 +150,14 @@ inline void SetCounter(uint8_t* header, uint32_t counter) { dbf::Put16(header + 
 inline uint16_t Ticket(const uint8_t* header) { return dbf::Get16(header + kTicketAt); }
 // The ticket with its mark: this engine's word that the index took every write up to it.
 void SetTicket(uint8_t* header, uint32_t ticket);
-// No mark: the index lags whatever ticket its table holds (a build on its way).
+// No mark: the index lags whatever ticket its table holds, and nothing tells whether it was ever
+// written with tickets.
 void ClearTicketMark(uint8_t* header);
 bool TicketMarked(const uint8_t* header);
+// The build's mark: the index lags whatever ticket its table holds, because its build has not
+// ended (a station that reads only refuses it, any other builds it again).
+void SetBuildMark(uint8_t* header);
+bool BuildMarked(const uint8_t* header);
 // The index took every write of its table up to the table's ticket: marked, and the same ticket.
 inline bool TicketCurrent(const uint8_t* header, uint32_t tableTicket)
 {

@@ -3,35 +3,49 @@
 // hold no other lock.
 //
 // The kept records stay in their natural order. The table file is not changed before the packed
-// records are complete:
+// records are whole beside it:
 //   1. the records are read in batches of up to 100; those before the first deleted record stay
-//      where they are; from the first deleted record on, every kept record is written into a
-//      temporary file in the table's directory (enciphered for the position it will take, when the
-//      table has a cipher);
-//   2. only when every record was read and written, the temporary file's records are copied over
-//      the table's data part, the header gets the new count and today's date, and then the file
-//      is cut after the last kept record (so the count never names records the file lost).
-// A failed read (error 15) or write (error 16) in step 1 leaves the table as it was; the
-// temporary file is removed when it is closed, whatever happens. Copying back overwrites bytes the
-// table file already holds, so it needs no room on the disk: a full disk shows in step 1.
+//      where they are; every kept record after it is written into the pack's side file
+//      (clsPackSideFile, "<table>.pack"), enciphered for the position it will take when the table
+//      has a cipher;
+//   2. only when every record was read and written, the side file gets its header with the mark
+//      that says it is whole (flushed before and after);
+//   3. then its records are copied over the table's data part, the header gets the new count,
+//      today's date and a new write ticket (one write), the file is cut after the last kept
+//      record, flushed, and the side file removed.
+// A pack that ends before step 2 (a failed read, error 15, or write, error 16; a killed station)
+// leaves the table as it was, with its deleted records still marked, and a side file that is not
+// whole: the pack or the next open removes it. From step 2 on the table is packed in the end
+// whatever happens: a pack that ends in step 3 leaves the side file for the next open of the
+// table by any station, which completes it under the table's file lock before it reads the
+// header (a station that only reads refuses the table meanwhile: error 1). So the table never
+// holds a record twice or misses one. Copying back overwrites bytes the table file already holds,
+// so it needs no room on the disk: a full disk shows in step 1.
+//
+// The new ticket (RecordWrite.cpp) goes out with the new count: every index of the table names
+// record numbers the pack changed, and so lags its table until it is built again (the caller
+// rebuilds them; a station killed before that leaves them to the next station that opens them).
+// A pack that removes nothing leaves the ticket as it is.
 //
 // Afterwards every memo reference is checked: one whose memo cannot be read (error 10) is emptied.
-// Index files are not touched; their record numbers no longer match, and the caller rebuilds them.
+// Index files are not touched.
 #include "Pack.h"
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "CallFrame.h"
 #include "DbfFormat.h"
 #include "EngineHooks.h"
+#include "Locks.h"
 #include "Navigation.h"
-#include "PathHelpers.h"
 #include "RecordWrite.h"
 #include "TableFile.h"
 #include "WorkAreas.h"
+#include "clsPackSideFile.h"
 
 namespace {
 
@@ -41,48 +55,6 @@ const unsigned kMemoCheckBuffer = 513;
 const char kBlankMemoReference[] = "          ";
 
 PackWriteProbe s_writeProbe = nullptr;
-
-bool WriteAllowed(PackWriteTarget target, int32_t recno) { return !s_writeProbe || s_writeProbe(target, recno); }
-
-// The temporary file of the moved records: in the table's directory, removed when it is closed.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile()
-    {
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool Create(const s_Area& area)
-    {
-        char drive[256], dir[256];
-        SplitPath(area.fullPath, drive, dir, nullptr, nullptr);
-        char folder[4 * 256 + 8];
-        MakePath(folder, drive, dir, "", "");
-        char name[MAX_PATH];
-        if (!GetTempFileNameA(folder, "dbp", 0, name))
-            return false;
-        m_file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (m_file == INVALID_HANDLE_VALUE) {
-            DeleteFileA(name);
-            return false;
-        }
-        return true;
-    }
-    bool Rewind()
-    {
-        LARGE_INTEGER zero{};
-        return SetFilePointerEx(m_file, zero, nullptr, FILE_BEGIN) != 0;
-    }
-    HANDLE Handle() const { return m_file; }
-
-private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-};
 
 // The batch: up to 100 record buffers, as many as could be allocated.
 class Batch {
@@ -107,33 +79,10 @@ private:
     int m_size = 0;
 };
 
-// Copies the moved records (table records first + 1 to kept) from the temporary file over the
-// table's data part.
-bool CopyBack(s_Area& area, TemporaryFile& temporary, char* buffer, int32_t first, int32_t kept)
-{
-    const DWORD length = (DWORD)area.recordLength;
-    if (!temporary.Rewind()) {
-        _db_raise_error(DBE_PACK_READ);
-        return false;
-    }
-    for (int32_t n = first + 1; n <= kept; ++n) {
-        if (_xread(temporary.Handle(), buffer, length) != length) {
-            _db_raise_error(DBE_PACK_READ);
-            return false;
-        }
-        if (!WriteAllowed(PACK_WRITE_TABLE, n) || _db_write_at(area, buffer, _db_record_offset(area, n), length) != length) {
-            _db_raise_error(DBE_PACK_WRITE);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The pack worker: true when the kept records are in place (the area's record count is the new
-// one; the file is cut behind them once the header holds it);
-// false with nothing changed, with error 13, 15 or 16 raised, or without an error for a table
-// without records.
-bool PackRecords(s_Area& area)
+// Step 1 of the pack: the records read, the moved ones written into the side file (made at the
+// first of them). True with the plan's count, kept and first records; false with nothing changed,
+// with error 13, 15 or 16 raised, or without an error for a table without records.
+bool PackRecords(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
 {
     const int32_t count = area.recordCount;
     if (count <= 0)
@@ -146,9 +95,8 @@ bool PackRecords(s_Area& area)
     }
     const bool encipher = area.IsEncrypted() && g_EngineHooks.encryptBuffer;
 
-    TemporaryFile temporary;
     int32_t read = 0, kept = 0;
-    int32_t firstMoved = -1; // kept records before the first deleted one; -1 until one is seen
+    int32_t first = -1; // kept records before the first deleted one; -1 until one is seen
     while (read < count) {
         int filled = 0;
         for (; filled < batch.Size() && read < count; ++filled, ++read)
@@ -159,31 +107,82 @@ bool PackRecords(s_Area& area)
         for (int i = 0; i < filled; ++i) {
             char* record = batch[i];
             if (record[0] == dbf::kDeletedMark) {
-                if (firstMoved < 0) {
-                    firstMoved = kept;
-                    if (!temporary.Create(area)) {
-                        _db_raise_error(DBE_PACK_WRITE);
-                        return false;
-                    }
-                }
+                if (first < 0)
+                    first = kept;
                 continue;
             }
             ++kept;
-            if (firstMoved < 0)
+            if (first < 0)
                 continue;
+            if (!side.Created() && !side.Create(area.databaseName)) {
+                _db_raise_error(DBE_PACK_WRITE);
+                return false;
+            }
             if (encipher)
                 g_EngineHooks.encryptBuffer(area, (int32_t)_db_record_offset(area, kept), record, length);
-            if (!WriteAllowed(PACK_WRITE_TEMPORARY, kept) || _xwrite(temporary.Handle(), record, length) != length) {
+            if (!_db_pack_write_allowed(PACK_WRITE_SIDE_FILE, kept) || !side.Append(record, length)) {
                 _db_raise_error(DBE_PACK_WRITE);
                 return false;
             }
         }
     }
-
-    if (firstMoved >= 0 && !CopyBack(area, temporary, batch[0], firstMoved, kept))
-        return false;
-    area.recordCount = kept;
+    plan.count = (uint32_t)count;
+    plan.kept = (uint32_t)kept;
+    plan.first = (uint32_t)(first < 0 ? kept : first);
     return true;
+}
+
+// Steps 2 and 3 of a pack that removes records: the side file sealed, the table changed through
+// its own handle (the area's knowledge of the file's bytes goes first). True with the area's
+// count, date and ticket the new ones; false with the error raised (a side file that was sealed
+// stays for the next open).
+bool ApplyPlan(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
+{
+    if (!_db_write_ticket(area))
+        return false;
+    plan.headerLength = (uint16_t)area.headerLength;
+    plan.recordLength = (uint16_t)area.recordLength;
+    plan.ticketBefore = (uint16_t)area.writeTicket;
+    plan.ticketAfter = (uint16_t)(area.writeTicket + 1);
+    _db_today_date(plan.date);
+    if (side.Created() && !side.Seal(plan)) {
+        _db_raise_error(DBE_PACK_WRITE);
+        return false;
+    }
+    area.cache.reset();
+    area.headerWrittenKnown = 0;
+    area.recordCount = -1;
+    area.writeTicket = -1;
+    if (const unsigned code = side.Apply(area.file, plan)) {
+        _db_raise_error(code);
+        return false;
+    }
+    area.recordCount = (int32_t)plan.kept;
+    area.writeTicket = plan.ticketAfter;
+    std::memcpy(area.header + 1, plan.date, 3);
+    area.headerDirty = 0;
+    area.keyTicketOpen = 0;
+    return true;
+}
+
+// A pack left by a station that ended in it, found when the table is opened (or its files opened
+// again): completed, or thrown away when it had not touched the table; under the table's file lock
+// on a shared table. A station that only reads leaves it and refuses a table that would read wrong.
+unsigned FinishLeftPack(s_Area& area)
+{
+    const char* name = area.databaseName;
+    if (!clsPackSideFile::Exists(name))
+        return 0;
+    if (area.readOnly)
+        return clsPackSideFile::ReadableAsItStands(area.file, name) ? 0u : (unsigned)DBE_OPEN;
+    if (area.exclusive)
+        return clsPackSideFile::Complete(area.file, name);
+    if (!LockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH, TRUE))
+        return DBE_LOCK;
+    // Another station may have completed it while this one waited: then there is none.
+    const unsigned code = clsPackSideFile::Complete(area.file, name);
+    UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH);
+    return code;
 }
 
 // A change of the buffer not yet written belongs to the record the buffer holds; it is written
@@ -217,6 +216,10 @@ void CheckMemoReferences(s_Area& area, long count)
 
 void _db_set_pack_write_probe(PackWriteProbe probe) { s_writeProbe = probe; }
 
+bool _db_pack_write_allowed(PackWriteTarget target, int32_t recno) { return !s_writeProbe || s_writeProbe(target, recno); }
+
+void _db_pack_hooks(s_EngineHooks& hooks) { hooks.finishPack = FinishLeftPack; }
+
 // ---- exports ----------------------------------------------------------------------------------
 
 extern "C" BOOL DB_CALL db_pack(void)
@@ -234,18 +237,20 @@ extern "C" BOOL DB_CALL db_pack(void)
     }
     db_set_order(0);
 
-    bool packed = WritePendingChange(*area) && PackRecords(*area);
+    clsPackSideFile side;
+    clsPackSideFile::Plan plan;
+    bool packed = WritePendingChange(*area) && PackRecords(*area, side, plan);
     if (packed) {
         // The buffer's record number no longer names the record it holds.
         area->bufferValid = 0;
         area->changed = 0;
         area->beforeImageValid = 0;
-        _db_stamp_date(*area);
-        // The new count goes to the header before the file is cut behind the kept records, so
-        // that the count never names records the file no longer holds.
-        packed = _db_flush_buffer(*area, false);
-        if (packed)
-            _db_write_at(*area, "", _db_record_offset(*area, area->recordCount + 1), 0);
+        if (plan.kept == plan.count) {
+            // Nothing to remove: the date alone.
+            _db_stamp_date(*area);
+            packed = _db_flush_buffer(*area, false);
+        } else
+            packed = ApplyPlan(*area, side, plan);
     }
 
     // The memo check's calls reset the current error and would reset the caller's error

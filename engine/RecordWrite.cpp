@@ -291,6 +291,33 @@ void GiveTicket(s_Area& area, int slot)
     index.ticketOwed = 1;
 }
 
+// An exclusive table keeps its index pages until it closes them (a join may write some on its
+// way), and takes no locks: before its first change of keys after its files were opened, or after
+// an index file took the table's ticket, the table takes a new ticket. It is due when the area
+// has an open index that is not packed and no such ticket is open.
+bool ExclusiveTicketDue(const s_Area& area)
+{
+    if (!area.exclusive || area.keyTicketOpen || area.packed || area.readOnly || !KeyHooks())
+        return false;
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+        if (IndexInUse(area, slot) && !area.indexes[slot].packed)
+            return true;
+    return false;
+}
+
+// The table's header carries the exclusive table's new ticket (it was before): every open index
+// that took every write up to the ticket before gets the new one, which reaches its file with its
+// header when it is written back (its pages first) at the close. Further key changes go on under
+// it. An index that lagged before goes on lagging.
+void OpenExclusiveTicket(s_Area& area, int32_t before)
+{
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+        if (IndexInUse(area, slot) && !area.indexes[slot].packed &&
+            ntx::TicketCurrent(area.indexes[slot].header, (uint32_t)before))
+            GiveTicket(area, slot);
+    area.keyTicketOpen = 1;
+}
+
 // db_insert: every index gets the key of the new record; the first failure ends the visit (its
 // error stays queued) and answers false. With a ticket, each index that got the key gets the ticket
 // too; the one that failed and those after it keep theirs and are rebuilt by the next station
@@ -439,15 +466,24 @@ bool WriteRecord(s_Area& area, bool stamp, int skipSlot)
         return false;
     }
     const bool withTicket = ticketed && keys.Pending();
+    // An exclusive table's first change of keys takes the table's ticket (see ExclusiveTicketDue).
+    const bool opensTicket = keys.Pending() && ExclusiveTicketDue(area);
+    if (opensTicket && !_db_write_ticket(area)) {
+        ForgetBuffer(area);
+        return false;
+    }
+    const int32_t before = area.writeTicket;
     if (stamp)
         _db_stamp_date(area);
-    if (withTicket) {
+    if (withTicket || opensTicket) {
         NextTicket(area);
         if (!FlushHeader(area, false, true)) {
             area.changed = 0;
             area.beforeImageValid = 0;
             return false;
         }
+        if (opensTicket)
+            OpenExclusiveTicket(area, before);
     }
     if (keysMayChange && !keys.Apply()) {
         if (!withTicket)
@@ -610,13 +646,20 @@ extern "C" BOOL DB_CALL db_insert(void)
     const bool ticketed = TicketedTable(*area);
     if (ticketed && !PrepareTicket(*area, -1))
         return f(FALSE);
+    // An exclusive table's first append with an open index takes the table's ticket with the count.
+    const bool opensTicket = ExclusiveTicketDue(*area);
+    if (opensTicket && !_db_write_ticket(*area))
+        return f(FALSE);
+    const int32_t before = area->writeTicket;
     const int32_t recno = area->recordCount + 1;
     area->recordCount = area->recno = area->bufferRecno = recno;
     area->eof = area->bof = 0;
     _db_stamp_date(*area);
-    if (ticketed)
+    if (ticketed || opensTicket)
         NextTicket(*area);
-    const bool ok = FlushAppended(*area, ticketed);
+    const bool ok = FlushAppended(*area, ticketed || opensTicket);
+    if (ok && opensTicket)
+        OpenExclusiveTicket(*area, before);
     if (ok) {
         if (!AddKeys(*area, ticketed) && !ticketed)
             LeaveIndexesLagging(*area);
@@ -685,13 +728,21 @@ extern "C" BOOL DB_CALL db_zap(void)
     clsDatabaseLock fileLock(*area, DB_LOCK_FILE_WHAT, DB_OWNER_ENGINE);
     if (!fileLock.Lock(TRUE))
         return f(FALSE);
+    // The count 0 goes out with a new ticket: every index of the table lags it until it is built
+    // again (the open ones right below; a station killed before leaves them to the next one).
+    const bool ticket = _db_write_ticket(*area);
     area->recordCount = 0;
     _db_stamp_date(*area);
+    if (ticket) {
+        NextTicket(*area);
+        area->keyTicketOpen = 0;
+    }
     // Nothing of the emptied table is written back: a changed buffer would put a record behind
     // the header again. The count goes first, so that it never names records the file has lost.
     area->changed = 0;
-    if (_db_flush_buffer(*area, true)) {
+    if (FlushBuffer(*area, true, ticket)) {
         _db_write_at(*area, "", area->headerLength, 0);
+        _db_write_step(DB_STEP_CUT, -1);
         if ((area->Version() & dbf::kMemoBit) && area->memoFile != INVALID_HANDLE_VALUE)
             _db_memo_empty(*area);
         if (g_EngineHooks.rebuildIndexes)

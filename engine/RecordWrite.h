@@ -42,6 +42,9 @@ enum DbWriteStep {
     DB_STEP_FLUSHED,       // table and memo file are flushed; the indexes are written next
     DB_STEP_INDEX_PAGE,    // a changed index page is in the index file
     DB_STEP_INDEX_HEADER,  // an index's header is in its file: the index has the write
+    DB_STEP_PACK_SIDE,     // a pack's side file took a moved record, or its header (Pack.cpp)
+    DB_STEP_PACK_COPY,     // a pack copied a moved record back into the table
+    DB_STEP_CUT,           // a pack or zap cut the table file behind its last record
 };
 void _db_set_write_probe(void (*probe)(int step, int slot));
 void _db_write_step(int step, int slot);

@@ -122,6 +122,10 @@ unsigned OpenTable(s_Job* job, s_Area& area, const char* file, unsigned flags, c
     area.file = _db_open_area_file(area, area.databaseName, OPEN_EXISTING, fileFlags);
     if (area.file == INVALID_HANDLE_VALUE)
         return DBE_OPEN;
+    // A pack that a station left unfinished is done with before the header is read.
+    if (g_EngineHooks.finishPack)
+        if (unsigned code = g_EngineHooks.finishPack(area))
+            return code;
 
     uint8_t header[dbf::kHeaderSize];
     if (_db_read_at(area, header, 0, sizeof header) != sizeof header)

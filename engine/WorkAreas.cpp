@@ -178,6 +178,9 @@ bool _db_close_area_files(s_Area& area)
     CloseHandleOf(area.memoFile);
     area.headerWrittenKnown = 0;
     area.memoHeaderKnown = 0;
+    // Other stations may write the table until its files are opened again.
+    area.writeTicket = -1;
+    area.keyTicketOpen = 0;
     return written;
 }
 
@@ -225,6 +228,13 @@ BOOL _db_reopen_files(s_Job* job)
             _db_raise_error(DBE_OPEN);
             return FALSE;
         }
+        // Another station may have packed the table meanwhile and ended in the pack.
+        if (g_EngineHooks.finishPack)
+            if (const unsigned code = g_EngineHooks.finishPack(*area)) {
+                FilesClose(job);
+                _db_raise_error(code);
+                return FALSE;
+            }
     }
     uint8_t date[3];
     if (_db_read_at(*area, date, dbf::kDate, sizeof date) == sizeof date)
@@ -250,9 +260,15 @@ BOOL _db_reopen_files(s_Job* job)
             return FALSE;
         }
         // An exclusive table holds its indexes locked while their files are open: its index
-        // changes are written when the lock is given up.
+        // changes are written when the lock is given up. Other stations may have written the
+        // table while its files were closed: an index that lags it is built again, as when it
+        // was opened (a shared table's first index lock compares the tickets itself).
         if (area->exclusive && g_EngineHooks.keepIndexLocked)
             g_EngineHooks.keepIndexLocked(*area, slot);
+        if (area->exclusive && g_EngineHooks.checkIndexTicket && !g_EngineHooks.checkIndexTicket(*area, slot)) {
+            FilesClose(job);
+            return FALSE;
+        }
     }
     return TRUE;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""A station killed at any write into an index leaves nothing the next station cannot find and
-repair. The table is the program's schedule table cut to the fields of its two orders: order 1
+"""A station killed at any write into an index (or into its table) leaves nothing the next station
+cannot find and repair. The table is the program's schedule table cut to the fields of its two orders: order 1
 RECORDID, order 2 the program's composite key of 226 bytes (two keys a page, so that a handful
 of rows makes a tree of three levels). engine_write_probe serve stations write it; the victim
 ends itself, as a killed station, after its n-th write into an index file (a page, a build's
@@ -26,13 +26,34 @@ station that locks it builds it again, never reads it as it is:
   whose bytes 297-298 hold the table's ticket by chance but which lacks rows, is built again when
   a station opens it.
 
+Three parts kill the victim after its n-th write into the table, a pack's side file or an index
+file (killat write n), for operations that give the table a new ticket of their own before they
+change what the indexes name; after each kill one process plays a station that only reads (it may
+refuse the table while a pack is half done, error 1, and an index that lags or whose build has not
+ended, error 35, but what it reads it reads right), a station that opens the table shared (it
+completes what the victim left and builds what lags), and the read-only station again, which now
+reads everything:
+
+- maintenance: the program's reorganize at its start over five rows of which the second is marked
+  deleted (the table opened exclusively without its indexes, packed, both indexes made anew, closed):
+  the table is as it was or packed, never with a row twice or one missing, whatever write the kill
+  came after (the pack's side file, its copy back, its header, its cut, the builds), and no side
+  file is left; a zap of six rows, after which the station that opens the table appends a row.
+- exclusive: an exclusive station's two appends (the first splits pages up to a new root) and its
+  change of a row whose delete joins pages up to the root, kept in its cache until its close (killed
+  before the close and at each write of it); and an exclusive station that read the table and closed
+  its files while a shared append was killed at each of its writes, and opens its files again: it
+  reads every row.
+- readonly-builds: the indexes of seven rows lag their table (an append killed after its header), a
+  station builds them as it opens them and is killed at each of its writes.
+
 Each station that reads walks each order from its first key and seeks every record by its stored
 key (verify): every record of the table is met once by both. Then python3-dbfread reads the table
 and Perl's XBase::Index walks both index files: every record once, under the key its fields give,
 in key order.
 
-OX_INDEX_KILL_PART=ops, open-builds, write-builds or failures runs one part (CTest runs each as a
-test of its own); without it all run."""
+OX_INDEX_KILL_PART=ops, open-builds, write-builds, failures, maintenance, exclusive or readonly-builds
+runs one part (CTest runs each as a test of its own); without it all run."""
 import datetime
 import os
 import shutil
@@ -126,8 +147,22 @@ def key_of(slot, row):
     return key.upper().ljust(226)
 
 
+def table_records(folder):
+    """Every counted record of the table in record order, as (fields, deleted): python3-dbfread reads
+    the fields, the deleted flag is the record's first byte in the file."""
+    path = table_of(folder)
+    table = dbfread.DBF(path, encoding="cp850", load=True, char_decode_errors="strict")
+    with open(path, "rb") as f:
+        image = f.read()
+    count, header, length = struct.unpack_from("<IHH", image, 4)
+    live, dead = iter(table.records), iter(table.deleted)
+    return [(next(dead, None), True) if image[header + n * length] == ord("*") else (next(live, None), False)
+            for n in range(count)]
+
+
 def rows_of(folder):
-    return list(dbfread.DBF(table_of(folder), encoding="cp850", load=True, char_decode_errors="strict").records)
+    """The fields of every counted record, deleted ones too (the indexes hold them all)."""
+    return [row for row, _ in table_records(folder)]
 
 
 def expected_order(folder, slot):
@@ -135,11 +170,16 @@ def expected_order(folder, slot):
     return [n for _, n in sorted((key_of(slot, row), n) for n, row in enumerate(rows_of(folder), 1))]
 
 
-def verified(what, reader, folder):
-    """A station reads both orders (walk and seeks): every record of the table once, in key order."""
+def verified(what, reader, folder, slots=None, refusable=False):
+    """A station reads both orders (walk and seeks): every record of the table once, in key order.
+    refusable: a station that only reads may refuse an index it cannot read right (error 35)."""
     count = len(rows_of(folder))
     for slot, _, _ in INDEXES:
+        if slots is not None and slot not in slots:
+            continue
         answer = reader.run("verify %d" % slot).split()
+        if refusable and answer[:2] == ["-1", "35"]:
+            continue
         if len(answer) != 4 or answer[1] != "0":
             check(what + ": order %d reads without an error" % slot, "%d 0 walked:... missed:" % count,
                   " ".join(answer))
@@ -154,8 +194,9 @@ def verified(what, reader, folder):
 def oracle(what, folder):
     """dbfread reads the table, Perl walks both indexes: every record once, under its key, in order."""
     rows = rows_of(folder)
-    image = open(table_of(folder), "rb").read()
-    check(what + ": dbfread reads every counted record", int.from_bytes(image[4:8], "little"), len(rows))
+    check(what + ": dbfread reads every counted record", [], [n for n, row in enumerate(rows, 1) if row is None])
+    if None in rows:
+        return
     for slot, name, _ in INDEXES:
         entries = walk(os.path.join(folder, name)) or []
         check(what + ": Perl walks " + name + " to its end", True, entries is not None)
@@ -210,15 +251,16 @@ def kill_case(what, n, base, root):
     return case, folder, reader
 
 
-def dies_at_each_write(what, run_once):
-    """run_once(n) plays the case with the victim killed at its n-th index write and judges it;
-    it answers False once the victim lived through its steps. At least one kill is wanted."""
+def dies_at_each_write(what, run_once, writes="index writes"):
+    """run_once(n) plays the case with the victim killed at its n-th write (an index write, unless
+    writes says otherwise) and judges it; it answers False once the victim lived through its steps.
+    At least one kill is wanted."""
     n = 1
     while run_once(n):
         n += 1
-        oxtest.require(what + ": fewer than 40 index writes", True, n < 40)
-    check(what + ": the operation writes into its indexes", True, n > 1)
-    print("%s: killed after each of %d index writes" % (what, n - 1))
+        oxtest.require(what + ": fewer than 40 " + writes, True, n < 40)
+    check(what + ": the operation makes " + writes, True, n > 1)
+    print("%s: killed after each of %d %s" % (what, n - 1, writes))
 
 
 # ---- ops ----------------------------------------------------------------------------------------
@@ -379,10 +421,212 @@ def failures(root):
     oracle(what, folder)
 
 
+# ---- the stations that come after a kill at any write -------------------------------------------
+
+WRITES = "writes into the table, a side file or an index"
+
+def readonly_reads(what, reader, folder, may_refuse):
+    """The station reader opens the table read-only with both indexes and reads both orders. While
+    it may refuse, it may refuse the table (a pack half done: error 1) or an index (one that lags or
+    whose build did not end: error 35); whatever it reads, it reads right."""
+    opened = reader.run("readonly " + winpath(table_of(folder)))
+    if opened != "1 0":
+        check(what + ": the table opens" + (", or is refused with error 1" if may_refuse else ""),
+              "0 1" if may_refuse else "1 0", opened)
+        return
+    slots = []
+    for slot, path in indexes_of(folder):
+        answer = reader.run("index %d %s" % (slot, winpath(path)))
+        # The index opens; its first read refuses an index it cannot read right (error 35), which
+        # the open's positioning meets already.
+        if answer == "1 0" or (may_refuse and answer == "1 35"):
+            slots.append(slot)
+        else:
+            check(what + ": index %d opens" % slot + (", or is refused with error 35" if may_refuse else ""),
+                  "0 35" if may_refuse else "1 0", answer)
+    verified(what, reader, folder, slots, refusable=may_refuse)
+    reader.require("close")
+
+
+def judge(case, folder, then=()):
+    """What the stations that come after a kill read, played by one process in turn: a station that
+    only reads (it may refuse what it cannot read right), a station that opens the table shared (it
+    completes what the killed station left, builds the indexes that lag, plays the steps then, and
+    reads both orders right), the read-only station again (it reads everything now); then the
+    oracle."""
+    reader = Station()
+    readonly_reads(case + ", a read-only station first", reader, folder, True)
+    reader.require("use " + winpath(table_of(folder)))
+    opened = [reader.run("index %d %s" % (slot, winpath(path))) for slot, path in indexes_of(folder)]
+    check(case + ": a station that opens the table opens both indexes", ["1 0", "1 0"], opened)
+    for step in then:
+        reader.require(step)
+    verified(case + ", a station that opens the table", reader, folder)
+    reader.require("close")
+    readonly_reads(case + ", the read-only station afterwards", reader, folder, False)
+    reader.close()
+    oracle(case, folder)
+
+
+def identities(folder):
+    """(record id, deleted) of every counted record, in record order."""
+    return [(row["RECORDID"] if row else None, deleted) for row, deleted in table_records(folder)]
+
+
+def each_write(what, base, root, steps, judged):
+    """The victim plays steps(folder) on a fresh copy of the base and is killed after its n-th write
+    into the table, a pack's side file or an index file, for n = 1, 2, ... until it lives through
+    them; judged(case, folder, killed) judges what it left."""
+    def once(n):
+        folder = os.path.join(root, "case")
+        fresh_copy(base, folder)
+        victim = Station()
+        victim.require("killat write %d" % n)
+        if play(victim, steps(folder)):
+            victim.close()
+            judged(what + ", not killed", folder, False)
+            return False
+        case = "%s, killed after write %d" % (what, n)
+        check(case + ": the victim's end", 9, victim.died())
+        judged(case, folder, True)
+        return True
+
+    dies_at_each_write(what, once, WRITES)
+
+
+def exclusive_steps(folder):
+    return ["exclusive " + winpath(table_of(folder))] + ["index %d %s" % (slot, winpath(path))
+                                                         for slot, path in indexes_of(folder)]
+
+
+# ---- maintenance: the program's reorganize at its start, a zap ----------------------------------
+
+def reorganize_steps(folder):
+    """The program's reorganize at its start (its removal of dead rows marked them deleted before,
+    through a shared station): the table opened exclusively without its indexes, packed, each index
+    made anew where it stands (db_index_on), closed."""
+    return (["exclusive " + winpath(table_of(folder)), "pack"] +
+            ["indexon %d %s %s" % (slot, winpath(os.path.join(folder, name)), expression)
+             for slot, name, expression in INDEXES] + ["close"])
+
+
+def maintenance(root):
+    # Five rows, the second one dead: the pack moves rows 3 to 5 one place up.
+    base = os.path.join(root, "reorganize")
+    make_base(base, 5)
+    marker = station(base)
+    for step in ("goto 2", "rlock 0", "delete", "unlock 0"):
+        marker.require(step)
+    marker.close()
+    original = identities(base)
+    packed = [(n, False) for n, deleted in original if not deleted]
+
+    def reorganized(case, folder, killed):
+        judge(case, folder)
+        found = identities(folder)
+        check(case + ": the table as it was or packed, no row twice, none missing", True, found in (original, packed))
+        if not killed:
+            check(case + ": packed", packed, found)
+        check(case + ": no side file is left", sorted([TABLE, "NT0.NTX", "NT1.NTX"]), sorted(os.listdir(folder)))
+
+    each_write("the reorganize at the start (pack, both indexes built)", base, root, reorganize_steps, reorganized)
+
+    # A zap of six rows; after the kill a station appends a row.
+    base = os.path.join(root, "base6")
+    if not os.path.isdir(base):
+        make_base(base, 6)
+    before = identities(base)
+    added = (1007, False)
+
+    def zapped(case, folder, killed):
+        judge(case, folder, append_steps(7, 14))
+        check(case + ": the six rows or none, then the new one", True,
+              identities(folder) in (before + [added], [added]))
+
+    each_write("a zap", base, root, lambda folder: [
+        "use " + winpath(table_of(folder))] + ["index %d %s" % (slot, winpath(path)) for slot, path in indexes_of(folder)
+                                              ] + ["zap", "close"], zapped)
+
+
+# ---- exclusive: appends and a root collapse kept until the close, a reopen -----------------------
+
+def exclusive(root):
+    for what, count, steps, expected in [
+        ("an exclusive station's two appends, the first splitting pages up to a new root", 6,
+         append_steps(7, 14) + append_steps(8, 16), (2, 3, False)),
+        ("an exclusive station's change whose delete joins pages up to the root", 7, change_steps(1, 15),
+         (3, 2, True)),
+    ]:
+        base = os.path.join(root, "base%d" % count)
+        if not os.path.isdir(base):
+            make_base(base, count)
+        depth = Ntx(os.path.join(base, "NT1.NTX")).depth()
+
+        def closed(case, folder, killed):
+            if not killed:
+                after = Ntx(os.path.join(folder, "NT1.NTX"))
+                check(case + ": the premise (depth before, after, a page freed)", expected,
+                      (depth, after.depth(), after.free != 0))
+            judge(case, folder)
+
+        each_write(what, base, root, lambda folder: exclusive_steps(folder) + steps + ["close"], closed)
+
+    # An exclusive station reads, closes its files; a shared station's append is killed at each of
+    # its writes; the exclusive station opens its files again and reads.
+    what = "an exclusive station that opens its files again after a shared append"
+    base = os.path.join(root, "base6")
+    if not os.path.isdir(base):
+        make_base(base, 6)
+
+    def once(n):
+        folder = os.path.join(root, "case")
+        fresh_copy(base, folder)
+        keeper = Station()
+        for step in exclusive_steps(folder):
+            keeper.require(step)
+        verified(what + ": the exclusive station before", keeper, folder)
+        keeper.require("filesclose")
+        victim = station(folder)
+        victim.require("killat write %d" % n)
+        lived = play(victim, append_steps(7, 14))
+        case = "%s, not killed" % what if lived else "%s, killed after write %d" % (what, n)
+        if lived:
+            victim.close()
+        else:
+            check(case + ": the victim's end", 9, victim.died())
+        check(case + ": the exclusive station opens its files again", "1 0", keeper.run("filesopen"))
+        verified(case + ", the exclusive station after", keeper, folder)
+        keeper.close()
+        judge(case, folder)
+        return not lived
+
+    dies_at_each_write(what, once, WRITES)
+
+
+# ---- a read-only station after a build killed at each write -------------------------------------
+
+def readonly_builds(root):
+    rows = 7
+    base, lagging = lagging_table(root, rows)
+    what = "a build of %d rows on opening" % rows
+
+    def steps(folder):
+        # The table as a station killed after the header of its append left it.
+        with open(table_of(folder), "r+b") as f:
+            f.write(lagging)
+        return ["use " + winpath(table_of(folder))] + ["index %d %s" % (slot, winpath(path))
+                                                     for slot, path in indexes_of(folder)]
+
+    each_write(what, base, root, steps, lambda case, folder, killed: judge(case, folder))
+
+
+PARTS = ("ops", "open-builds", "write-builds", "failures", "maintenance", "exclusive", "readonly-builds")
+
+
 def main():
     part = os.environ.get("OX_INDEX_KILL_PART", "")
-    if part not in ("", "ops", "open-builds", "write-builds", "failures"):
-        print("OX_INDEX_KILL_PART must be ops, open-builds, write-builds or failures, not %r" % part)
+    if part not in ("",) + PARTS:
+        print("OX_INDEX_KILL_PART must be one of %s, not %r" % (", ".join(PARTS), part))
         return 2
     with tempfile.TemporaryDirectory() as root:
         if part in ("", "ops"):
@@ -393,6 +637,12 @@ def main():
             builds(root, "write")
         if part in ("", "failures"):
             failures(root)
+        if part in ("", "maintenance"):
+            maintenance(root)
+        if part in ("", "exclusive"):
+            exclusive(root)
+        if part in ("", "readonly-builds"):
+            readonly_builds(root)
     return oxtest.report()
 
 

@@ -14,6 +14,7 @@
 #include "Area.h"
 #include "CtlLog.h"
 #include "Job.h"
+#include "NtxFormat.h"
 #include "WriteCommands.h"
 #include "WriteTestKit.h"
 
@@ -709,6 +710,13 @@ protected:
     }
     unsigned TableTicket() const { return Get16At(oxtest::ReadFileText(m_table), 12); }
     unsigned IndexTicket() const { return Get16At(oxtest::ReadFileText(m_index), 297); }
+    // The index holds the table's ticket with this engine's mark: it took every write.
+    bool IndexCurrent() const
+    {
+        const std::string image = oxtest::ReadFileText(m_index);
+        return TableTicket() == IndexTicket() && image.size() >= 303 &&
+               image.compare(299, 4, std::string((const char*)ntx::kTicketMark, 4)) == 0;
+    }
     // Another station's write reached the table and not the index (it was killed in between).
     void Lag() const
     {
@@ -803,12 +811,13 @@ TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockAndTheFirstReadBuildsAnI
 // writer killed before its index pages) finds at its next read that the index lags its table: a
 // station that may write builds it again, a read-only one refuses to read it (error 35). An index
 // without this engine's mark (written by another program or an earlier build) that a read-only
-// station cannot build is read as it is. A header of zero bytes (a station of an earlier build
+// station cannot build is read as it is; one with the mark of a build that has not ended (a station
+// killed in its build) is refused as one that lags, whatever its ticket. A header of zero bytes (a station of an earlier build
 // killed between its two header writes) is built again with the key the station opened, under the
 // index's lock, so that any station opens the index afterwards.
 TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
 {
-    enum Damage { lags, lagsUnmarked, zeroHeader };
+    enum Damage { lags, lagsUnmarked, buildUnfinished, zeroHeader };
     const struct {
         const char* name;
         unsigned flags;
@@ -820,6 +829,8 @@ TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
         {"a station that may write", 0, lags, true, 0, true},
         {"a read-only station", 0x10, lags, false, DBE_INDEX_BAD, false},
         {"a read-only station, an index without the mark", 0x10, lagsUnmarked, true, 0, false},
+        {"a station that may write, a build that has not ended", 0, buildUnfinished, true, 0, true},
+        {"a read-only station, a build that has not ended", 0x10, buildUnfinished, false, DBE_INDEX_BAD, false},
         {"a station that may write, a header of zero bytes", 0, zeroHeader, true, 0, true},
         {"a read-only station, a header of zero bytes", 0x10, zeroHeader, false, DBE_INDEX_BAD, false},
     };
@@ -831,6 +842,9 @@ TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
         ASSERT_TRUE(db_seek("Row 3     "));
         if (c.damage == zeroHeader) {
             ASSERT_TRUE(Overwrite(m_index, 0, std::string(1024, '\0')));
+        } else if (c.damage == buildUnfinished) {
+            // The ticket stays the table's: only the mark tells.
+            ASSERT_TRUE(Overwrite(m_index, 299, std::string((const char*)ntx::kBuildMark, 4)));
         } else {
             if (c.damage == lagsUnmarked) {
                 ASSERT_TRUE(Overwrite(m_index, 299, std::string(4, '\0')));
@@ -840,7 +854,7 @@ TEST_F(TicketedIndex, AReadFindsAnIndexThatLagsItsTable)
         m_error = 0;
         EXPECT_EQ(c.found, db_seek("Row 7     ") != FALSE);
         EXPECT_EQ(c.error, m_error);
-        EXPECT_EQ(c.built, TableTicket() == IndexTicket());
+        EXPECT_EQ(c.built, IndexCurrent());
         if (c.built) {
             EXPECT_EQ(kNameOrder, Walk());
             EXPECT_EQ("1 0", m_peer->Run("index 1 " + m_index)) << "another station opens it";

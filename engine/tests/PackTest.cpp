@@ -1,8 +1,10 @@
-// Packing a table (db_pack): the kept records in their order, the cut file and the header, the
-// refusals, memo references that cannot be read, a protected table, the caller's unwritten change,
-// failures that must leave the table as it was, the rebuilt index, and the trace lines.
+// Packing a table (db_pack): the kept records in their order, the cut file and the header with its
+// new write ticket, the refusals, memo references that cannot be read, a protected table, the
+// caller's unwritten change, failures that must leave the table as it was, a pack left unfinished
+// that the next open completes or throws away, the rebuilt index, and the trace lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -163,6 +165,7 @@ TEST_F(Pack, KeepsTheRecordsInOrderAndCutsTheFile)
     const std::string image = Image();
     EXPECT_EQ(kHeaderLength + 247 * kRecordLength, image.size());
     EXPECT_EQ(247u, Get32(image, 4));
+    EXPECT_EQ(1u, Get16(image, 12)) << "a new write ticket with the count: every index lags";
     EXPECT_EQ(Today(), image.substr(1, 3));
     EXPECT_TRUE(image.substr(kHeaderLength) == Joined(kept)) << "the kept records in their old order";
 
@@ -180,10 +183,11 @@ TEST_F(Pack, TableWithoutDeletedRecordsOrWithoutKeptOnes)
         const char* what;
         std::vector<int> deleted;
         unsigned count;
+        unsigned ticket;   // the table's write ticket afterwards (0 before)
     } cases[] = {
-        {"nothing deleted", {}, 5},
-        {"everything deleted", {1, 2, 3, 4, 5}, 0},
-        {"only the last deleted", {5}, 4},
+        {"nothing deleted", {}, 5, 0},
+        {"everything deleted", {1, 2, 3, 4, 5}, 0, 1},
+        {"only the last deleted", {5}, 4, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +201,7 @@ TEST_F(Pack, TableWithoutDeletedRecordsOrWithoutKeptOnes)
                 kept.push_back(r);
         const std::string image = Image();
         EXPECT_EQ(c.count, Get32(image, 4));
+        EXPECT_EQ(c.ticket, Get16(image, 12));
         EXPECT_TRUE(image.substr(kHeaderLength) == Joined(kept));
         EXPECT_EQ(c.count == 0 ? (unsigned)DB_EOF : 1u, db_recno());
         db_close(3);
@@ -248,10 +253,9 @@ TEST_F(Pack, FailedReadsAndWritesLeaveTheTableAsItWas)
         int32_t recno;    // the failing write; 0: none
         unsigned error;
     } cases[] = {
-        {"the first moved record cannot be written", 8, PACK_WRITE_TEMPORARY, 2, 16},
-        {"a later moved record cannot be written", 8, PACK_WRITE_TEMPORARY, 5, 16},
-        {"the first record cannot be copied back", 8, PACK_WRITE_TABLE, 2, 16},
-        {"record 7 cannot be read", 6, PACK_WRITE_TEMPORARY, 0, 15},
+        {"the first moved record cannot be written", 8, PACK_WRITE_SIDE_FILE, 2, 16},
+        {"a later moved record cannot be written", 8, PACK_WRITE_SIDE_FILE, 5, 16},
+        {"record 7 cannot be read", 6, PACK_WRITE_SIDE_FILE, 0, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,8 +285,117 @@ TEST_F(Pack, FailedReadsAndWritesLeaveTheTableAsItWas)
         g_EngineHooks = m_savedHooks;
         db_close(3);
         EXPECT_TRUE(Image() == before);
-        EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path())) << "no temporary file is left";
+        EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path())) << "no side file is left";
     }
+}
+
+// A copy back that fails half-way (a write error; a killed station stops the same way) leaves the
+// whole side file: a station that only reads refuses the table meanwhile (error 1), the next station
+// that opens it completes the pack before it reads a record, with the new count and ticket.
+TEST_F(Pack, ACopyBackThatFailsIsCompletedByTheNextOpen)
+{
+    const std::vector<std::string> rows = Rows(8, {2});
+    const std::string before = DbfImage(kFields, rows);
+    ASSERT_TRUE(Use("table.dbf", before));
+    s_failTarget = PACK_WRITE_TABLE;
+    s_failRecno = 4;
+    _db_set_pack_write_probe(FailOneWrite);
+    EXPECT_FALSE(db_pack());
+    EXPECT_EQ(16u, db_error());
+    _db_set_pack_write_probe(nullptr);
+    db_close(3);
+    const std::string half = Image();
+    EXPECT_TRUE(half.substr(kHeaderLength, 4 * kRecordLength) == Joined({Row(1), Row(3), Row(4), Row(4)}))
+        << "records 3 and 4 moved up one place, record 4 twice";
+    EXPECT_EQ(8u, Get32(half, 4));
+    std::vector<std::string> files = FilesIn(m_dir->Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"table.dbf", "table.dbf.pack"}), files);
+
+    m_error = 0;
+    EXPECT_FALSE(db_use(Path().c_str(), 0x10, nullptr, 0)) << "read-only";
+    EXPECT_EQ(1u, m_error);
+    EXPECT_TRUE(Image() == half);
+
+    ASSERT_TRUE(db_use(Path().c_str(), 0x00, nullptr, 0)) << "shared";
+    EXPECT_EQ(7u, db_reccount());
+    const std::string image = Image();
+    EXPECT_EQ(kHeaderLength + 7 * kRecordLength, image.size());
+    EXPECT_EQ(7u, Get32(image, 4));
+    EXPECT_EQ(1u, Get16(image, 12));
+    EXPECT_TRUE(image.substr(kHeaderLength) == Joined({Row(1), Row(3), Row(4), Row(5), Row(6), Row(7), Row(8)}));
+    EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path()));
+}
+
+// What the next open does with a pack's side file that a station left, by the state it left: one
+// that is not whole (the station ended before its mark) goes and the table stays as it was; a whole
+// one is completed (copied back, header, cut), or only cut where the header was written, or thrown
+// away where the table has changed since. Every station that may write does so, exclusive or
+// shared; a read-only one leaves the file and refuses only a table that may be half copied back.
+TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
+{
+    // The side file of a pack of Rows(6, {2}) (ticket 5 to 6): records 3 to 6 moved one place up.
+    const auto side = [](bool whole, unsigned count) {
+        std::string header(64, '\0');
+        if (whole) {
+            header.replace(0, 8, std::string("DBPACK\x1A\x01", 8));
+            header[8] = (char)kHeaderLength;
+            header[10] = (char)kRecordLength;
+            header[12] = (char)count;
+            header[16] = 5;   // kept
+            header[20] = 1;   // records that stay
+            header[24] = 5;   // ticket before
+            header[26] = 6;   // ticket after
+            header.replace(28, 3, Today());
+        }
+        return header + Joined({Row(3), Row(4), Row(5), Row(6)});
+    };
+    const auto table = [](const std::vector<std::string>& rows, unsigned ticket, unsigned extra = 0) {
+        std::string image = DbfImage(kFields, rows);
+        image[12] = (char)ticket;
+        for (unsigned i = 0; i < extra; ++i)
+            image += Row(9);
+        return image;
+    };
+    const std::string original = table(Rows(6, {2}), 5);
+    const std::string packed = table(Rows(5), 6);
+    std::string packedImage = packed;
+    packedImage.replace(kHeaderLength, std::string::npos, Joined({Row(1), Row(3), Row(4), Row(5), Row(6)}));
+    packedImage.replace(1, 3, Today());
+    const struct {
+        const char* what;
+        std::string table, side;
+        std::string after;        // the table once a station that may write opened it
+        bool readOnlyOpens;
+    } cases[] = {
+        {"not whole", original, side(false, 6), original, true},
+        {"whole, nothing copied back yet", original, side(true, 6), packedImage, false},
+        {"whole, copied back half-way", table({Row(1), Row(3), Row(4), Row(4), Row(5), Row(6)}, 5), side(true, 6),
+         packedImage, false},
+        {"whole, the header written, the file not yet cut", table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6, 1),
+         side(true, 6), table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6), true},
+        {"whole, the table changed since", table(Rows(7, {2}), 5), side(true, 6), table(Rows(7, {2}), 5), true},
+    };
+    for (const auto& c : cases)
+        for (const unsigned flags : {0x10u, 0x00u, 0x01u}) {
+            SCOPED_TRACE(std::string(c.what) + (flags == 0x10 ? ", read-only" : flags ? ", exclusive" : ", shared"));
+            db_close(3);
+            ASSERT_TRUE(oxtest::WriteFileText(Path(), c.table));
+            ASSERT_TRUE(oxtest::WriteFileText(Path() + ".pack", c.side));
+            m_error = 0;
+            const bool readOnly = flags == 0x10;
+            EXPECT_EQ(!readOnly || c.readOnlyOpens, db_use(Path().c_str(), flags, nullptr, 0) != FALSE);
+            EXPECT_EQ(readOnly && !c.readOnlyOpens ? 1u : 0u, m_error);
+            db_close(3);
+            const std::string image = oxtest::ReadFileText(Path());
+            if (readOnly) {
+                EXPECT_TRUE(image == c.table) << "left as it was";
+                EXPECT_EQ(2u, FilesIn(m_dir->Path()).size());
+                continue;
+            }
+            EXPECT_TRUE(image == c.after);
+            EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path())) << "the side file is gone";
+        }
 }
 
 TEST_F(Pack, UnreadableMemoReferencesAreEmptied)

@@ -423,11 +423,13 @@ TEST_F(Writing, ZapEmptiesTheTableItsMemoFileAndIndexes)
     ASSERT_EQ("Row 2     ", Contents("NAME"));
     Current().record[1] = 'X';
     Current().changed = 1;
+    const unsigned ticket = Get16(Image(), 12);
 
     EXPECT_TRUE(db_zap());
     const std::string image = Image();
     EXPECT_EQ(kHeaderLength, image.size()) << "nothing behind the header, not even the changed buffer";
     EXPECT_EQ(0u, Get32(image, 4));
+    EXPECT_EQ((ticket + 1) & 0xFFFF, Get16(image, 12)) << "a new write ticket with the count: every index lags";
     EXPECT_EQ(Today(), image.substr(1, 3));
     const std::string memo = oxtest::ReadFileText(File("table.dbt"));
     ASSERT_EQ(24u, memo.size());

@@ -56,10 +56,21 @@ int s_killCount = 0;
 // Any write into an index file: a page (or a block of a build's pages) or the header.
 const int kAnyIndexWrite = -1;
 
+// Any write into the table file, a pack's side file or an index file.
+const int kAnyWrite = -2;
+
+bool IndexWrite(int step) { return step == DB_STEP_INDEX_PAGE || step == DB_STEP_INDEX_HEADER; }
+
+bool AnyWrite(int step)
+{
+    return IndexWrite(step) || step == DB_STEP_RECORD || step == DB_STEP_HEADER || step == DB_STEP_PACK_SIDE ||
+           step == DB_STEP_PACK_COPY || step == DB_STEP_CUT;
+}
+
 void KillProbe(int step, int)
 {
-    const bool counted =
-        step == s_killStep || (s_killStep == kAnyIndexWrite && (step == DB_STEP_INDEX_PAGE || step == DB_STEP_INDEX_HEADER));
+    const bool counted = step == s_killStep || (s_killStep == kAnyIndexWrite && IndexWrite(step)) ||
+                         (s_killStep == kAnyWrite && AnyWrite(step));
     if (counted && --s_killCount == 0)
         TerminateProcess(GetCurrentProcess(), 9);
 }
@@ -71,7 +82,8 @@ int KillAt(const std::string& arg)
         int step;
     } kSteps[] = {{"record", DB_STEP_RECORD}, {"header", DB_STEP_HEADER},  {"keys", DB_STEP_KEYS},
                   {"flushed", DB_STEP_FLUSHED}, {"page", DB_STEP_INDEX_PAGE}, {"iheader", DB_STEP_INDEX_HEADER},
-                  {"iwrite", kAnyIndexWrite}};
+                  {"side", DB_STEP_PACK_SIDE}, {"copy", DB_STEP_PACK_COPY}, {"cut", DB_STEP_CUT},
+                  {"iwrite", kAnyIndexWrite}, {"write", kAnyWrite}};
     std::istringstream in(arg);
     std::string name;
     int count = 0;
@@ -158,6 +170,12 @@ long Run(const std::string& verb, const std::string& arg)
         // Exclusively, without flushing (option 0x4000): the fastest mode of writing.
         return db_use(arg.c_str(), 0x01, nullptr, 0x4000);
     }
+    if (verb == "readonly") {
+        g_Job->exclusive = 0;
+        if (!db_files_checkopen())
+            db_files_open();
+        return db_use(arg.c_str(), 0x10, nullptr, 0);
+    }
     if (verb == "slot") {
         const size_t space = arg.find(' ');
         return PlugIndex(std::atoi(arg.c_str()), arg.substr(space + 1));
@@ -218,6 +236,18 @@ long Run(const std::string& verb, const std::string& arg)
     }
     if (verb == "killat")
         return KillAt(arg);
+    if (verb == "die") {
+        TerminateProcess(GetCurrentProcess(), 9);
+        return 0;
+    }
+    if (verb == "pack")
+        return db_pack();
+    if (verb == "zap")
+        return db_zap();
+    if (verb == "filesclose")
+        return db_files_close();
+    if (verb == "filesopen")
+        return db_files_open();
     if (verb == "appendnote") {
         // The whole row in one append, its memo written before: as the program writes a new row.
         const size_t space = arg.find(' ');

@@ -3,14 +3,19 @@
 //
 //   use <path>            db_use shared (the job's exclusive setting off, files kept open)
 //   exclusive <path>      db_use exclusively, without flushing (option 0x4000), files kept open
+//   readonly <path>       db_use shared and read-only (flag 0x10), files kept open
 //   slot <n> <path>       plugs an index file into slot n of the current area (and starts counting
 //                         the changes below); a stand-in without a key: writes leave it alone
 //   index <n> <path>      db_set_index_to: a real index into slot n (not beside "slot")
 //   indexon <n> <path> <expression>  db_index_on
 //   killat <step> <count> the process ends at once, as a killed station, when the write step
-//                         (record, header, keys, flushed, page, iheader: RecordWrite.h; iwrite: any
-//                         write into an index file, a page, a build's block of pages or a header)
-//                         comes for the count-th time
+//                         (record, header, keys, flushed, page, iheader, side, copy, cut:
+//                         RecordWrite.h; iwrite: any write into an index file, a page, a build's
+//                         block of pages or a header; write: any write into the table, a pack's
+//                         side file or an index file) comes for the count-th time
+//   die                   the process ends at once, as a killed station
+//   pack, zap             db_pack, db_zap
+//   filesclose, filesopen db_files_close, db_files_open
 //   appendnote <name> <note>  db_blank, NAME := name, NOTE := note (db_memo_write), db_insert:
 //                         a whole row in one append; answers the new record number
 //   pace old|new          the pace of the engine's own lock waits: "old" retries every 100 ms
