@@ -139,16 +139,35 @@ private:
 
 TEST_F(LongPaths, TableAtTheLimitIsUsedByItsFullPath)
 {
-    // 259 characters: the longest path that fits, with room in its folder for the pack's file.
+    // 259 characters: the longest path that fits.
     const std::string path = MakeLongPath(m_base, 259, std::string(40, 'p') + ".dbf");
     ASSERT_EQ(259u, path.size());
-    ASSERT_TRUE(WriteLong(path, TableImage(kSeekRows)));
+    const std::string image = TableImage(kSeekRows);
+    ASSERT_TRUE(WriteLong(path, image));
     db_files_open();
     ASSERT_TRUE(db_use(path.c_str(), 0x01, "LANG", 0));
     EXPECT_EQ(Lower(path), CurrentPath());
+    // The pack's side file (".pack" behind the table's name) would not fit: the pack fails with
+    // its error and the table stays as it was.
+    EXPECT_FALSE(db_pack());
+    EXPECT_EQ(std::vector<unsigned>{DBE_PACK_WRITE}, TakeErrors());
+    EXPECT_EQ(9u, db_reccount());
+    EXPECT_TRUE(db_close(3));
+    EXPECT_EQ(std::vector<std::string>{NameOf(path)}, ListLong(FolderOf(path)));
+    {
+        CurrentFolder current(FolderOf(path));
+        ASSERT_TRUE(current.Set());
+        EXPECT_EQ(image, oxtest::ReadFileText(NameOf(path)));
+    }
+
+    // 254 characters: the longest path whose pack's side file fits.
+    const std::string packed = MakeLongPath(m_base + "\\fits", 254, std::string(40, 'p') + ".dbf");
+    ASSERT_EQ(254u, packed.size());
+    ASSERT_TRUE(WriteLong(packed, image));
+    ASSERT_TRUE(db_use(packed.c_str(), 0x01, "LANG", 0));
     EXPECT_TRUE(db_pack());
     EXPECT_EQ(7u, db_reccount()) << "the two deleted rows are gone";
-    EXPECT_EQ(std::vector<std::string>{NameOf(path)}, ListLong(FolderOf(path))) << "the pack's file went away";
+    EXPECT_EQ(std::vector<std::string>{NameOf(packed)}, ListLong(FolderOf(packed))) << "the pack's side file went away";
     EXPECT_TRUE(db_close(3));
 
     // The same table in two areas: appending it to itself is refused.
@@ -158,27 +177,10 @@ TEST_F(LongPaths, TableAtTheLimitIsUsedByItsFullPath)
     ASSERT_EQ(2, db_select_area(2));
     ASSERT_TRUE(db_use(path.c_str(), 0, "TWO", 0));
     EXPECT_FALSE(db_append_from("ONE", nullptr));
-    EXPECT_EQ(7u, db_reccount());
+    EXPECT_EQ(9u, db_reccount());
     EXPECT_EQ(std::vector<unsigned>{DBE_APPEND_SOURCE}, TakeErrors());
     db_close(0);
     db_set_exclusive(1);
-
-    // A folder too long for the pack's temporary file beside the table: the pack fails with its
-    // error and the table stays as it was.
-    const std::string deep = MakeLongPath(m_base + "\\deep", 259, "t.dbf");
-    const std::string image = TableImage(kSeekRows);
-    ASSERT_TRUE(WriteLong(deep, image));
-    ASSERT_TRUE(db_use(deep.c_str(), 0x01, "DEEP", 0));
-    EXPECT_FALSE(db_pack());
-    EXPECT_EQ(std::vector<unsigned>{DBE_PACK_WRITE}, TakeErrors());
-    EXPECT_EQ(9u, db_reccount());
-    db_close(0);
-    EXPECT_EQ(std::vector<std::string>{"t.dbf"}, ListLong(FolderOf(deep)));
-    {
-        CurrentFolder current(FolderOf(deep));
-        ASSERT_TRUE(current.Set());
-        EXPECT_EQ(image, oxtest::ReadFileText("t.dbf"));
-    }
 
     // A new table with a memo file at 259 characters.
     const std::string created = MakeLongPath(m_base + "\\new", 259, "neu.dbf");

@@ -547,7 +547,9 @@ TEST_F(MaintenanceTest, DamagedTableIsRefusedAndLeftAsItWas)
 }
 
 // Another program (a backup, say) holds an index file open: the table is packed, making that index
-// anew fails with message 40050, and the controller's tables are open again.
+// anew fails with message 40050, and the controller's tables are open again. The pack gave the
+// table a new write ticket, so the index that still names the rows before it lags: the controller's
+// open builds it again in place (the other program's handle lets it write), and every row is found.
 TEST_F(MaintenanceTest, IndexFileHeldElsewhereGivesTheIndexMessage)
 {
     const std::vector<Row> rows = Fixture();
@@ -563,10 +565,11 @@ TEST_F(MaintenanceTest, IndexFileHeldElsewhereGivesTheIndexMessage)
     CloseHandle(hIndex);
     EXPECT_EQ((std::vector<Record>{kQuestionYes, kReindexFailed}), ProgramBoxes());
     EXPECT_EQ(Survivors(rows, true), StoredRows()) << "the pack itself was done";
-    EXPECT_EQ(indexBefore, oxtest::ReadFileText(m_strPath + "OX4.NT1"));
+    EXPECT_NE(indexBefore, oxtest::ReadFileText(m_strPath + "OX4.NT1")) << "built again when the tables opened";
     EXPECT_EQ(kPacking, ProgressCaptions().at(0));
     EXPECT_TRUE(c.IsOpen());
     ExpectFrameEnded();
+    ExpectFound(LookUps(rows, true), true);
 
     // Nothing holds the file any more: a reindex repairs what the reorganize left.
     m_timers.Clear();
