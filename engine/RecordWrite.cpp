@@ -34,8 +34,12 @@
 //      header last (WriteIndexBack).
 // So from the first page a write puts into an index file (a page written back, or one a join of
 // pages writes on its way) until that index's header, the index lags its table; a key change that
-// fails half-way leaves the index without the ticket (an exclusive table, written without
-// tickets, takes one for it: LeaveIndexesLagging). A build writes its index lagging the same way
+// fails half-way leaves the index without the ticket (an exclusive table takes one more for it:
+// LeaveIndexesLagging). An exclusive table takes no locks and keeps its index pages until it closes
+// them: it writes a new ticket into its header before its first change of keys after its files were
+// opened, or after an index file took the table's ticket (ExclusiveTicketDue), gives it to every
+// open index that held the old one, and its close writes each index's pages, then its header with
+// it. A pack and a zap give the table a new ticket with its new count (Pack.cpp, db_zap). A build writes its index lagging the same way
 // (IndexBuild.cpp). An index that lags is never read: the first lock of each index on a shared
 // table compares the tickets and builds a lagging index again (Locks.cpp), the next write of any
 // station does so under its locks, and so does the open of an index (_idx_check_ticket). An
