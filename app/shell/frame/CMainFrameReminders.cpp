@@ -498,9 +498,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         break;
     }
     case REMINDER_EDIT:
-        // The window goes first; the editor opens once this message has been answered. A series'
-        // next occurrence the window kept is stored, as the other answers store it.
-        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+        // The window goes first; the editor opens once this message has been answered.
         answered(FALSE);
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
         break;
