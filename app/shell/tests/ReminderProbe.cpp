@@ -59,11 +59,11 @@
 //                                                with "answer", then as answernew (the windows
 //                                                there before the save are not new)
 //   ox_reminder_probe postfinished <caption> <id> <main window title> <record id>  posts the
-//                                                button's click to the window, then queues the
 //                                                timer's finished message (1130) for the id to the
-//                                                main window, so that the program takes the signal
-//                                                first and the click while it handles it; prints
-//                                                "queued <0|1>"
+//                                                main window and the button's click behind it
+//                                                (one queue, taken in order): the program takes the
+//                                                signal first, and the click while it handles it
+//                                                when it runs messages then; prints "queued <0|1>"
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
 //   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
@@ -427,10 +427,9 @@ int Command(int argc, char** argv)
         HWND hWindow = WaitFor(pszCaption, 5);
         HWND hMain = ::FindWindowA("OrvexMainFrame", argv[4]);
         const int nButton = atoi(argv[3]);
-        const BOOL bQueued = hWindow != NULL && hMain != NULL &&
+        const BOOL bQueued = hWindow != NULL && hMain != NULL && ::PostMessageA(hMain, 1130, 0, (LPARAM)atol(argv[5])) &&
                              ::PostMessageA(hWindow, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
-                                            (LPARAM)::GetDlgItem(hWindow, nButton)) &&
-                             ::SendNotifyMessageA(hMain, 1130, 0, (LPARAM)atol(argv[5]));
+                                            (LPARAM)::GetDlgItem(hWindow, nButton));
         printf("queued %d\n", bQueued ? 1 : 0);
         return 0;
     }

@@ -104,6 +104,7 @@ def add(subject, button=None):
     answered = [int(line.split()[1]) for line in lines if line.startswith("answered ")]
     if button:
         require(subject + ": its reminder showed and was answered", 1, len(answered))
+        print("%s: answered %d ms after its window showed" % (subject, answered[0]))
         check(subject + ": answered within %d ms of showing" % AT_ONCE_MS, True, answered[0] <= AT_ONCE_MS)
     return added[0]
 
@@ -113,8 +114,7 @@ def no_box(what):
 
 
 def close_late(data, log, record_id, count, what):
-    """The reminder shows again; once its timer has ended "Schließen" acknowledges it."""
-    require(what + ": the reminder comes again", "window", rprobe("wait", REMINDER, "30").split(" ")[0])
+    """Once the reminder's timer has ended "Schließen" acknowledges it."""
     wait_finished(log, record_id, count, what)
     click_point(rprobe("point", REMINDER, str(IDOK)), "Schlie\u00dfen")
     require(what + ": the window goes", "gone 1", rprobe("gone", REMINDER, "30"))
@@ -127,10 +127,11 @@ def moved_at_once(data, log):
     entry = add("Lieferung", MOVE)
     wait_finished(log, entry, 1, "Verlegen")
     check("Verlegen at once: the entry moved, its reminder kept", ("C", True), state(data, entry))
-    require("Verlegen at once: the moved entry reminds again", "window",
-            rprobe("wait", REMINDER, "30").split(" ")[0])
-    shot("answered-moved-again")
-    close_late(data, log, entry, 2, "the moved entry")
+    again = rprobe("wait", REMINDER, "30").split(" ")[0]
+    check("Verlegen at once: the moved entry reminds again", "window", again)
+    if again == "window":
+        shot("answered-moved-again")
+        close_late(data, log, entry, 2, "the moved entry")
     no_box("Verlegen")
 
 
@@ -142,36 +143,28 @@ def edited_at_once(data, log):
     click_point(rprobe("point", DIALOG, str(IDOK)), "OK")
     require("Bearbeiten at once: the dialog closes", "gone 1", rprobe("gone", DIALOG, "30"))
     check("Bearbeiten at once: the OK keeps the reminder", ("", True), state(data, entry))
-    require("Bearbeiten at once: the entry reminds again", "window", rprobe("wait", REMINDER, "30").split(" ")[0])
-    shot("answered-edited-again")
-    close_late(data, log, entry, 2, "the edited entry")
+    again = rprobe("wait", REMINDER, "30").split(" ")[0]
+    check("Bearbeiten at once: the entry reminds again", "window", again)
+    if again == "window":
+        shot("answered-edited-again")
+        close_late(data, log, entry, 2, "the edited entry")
     no_box("Bearbeiten")
 
 
-def until_shown(data, entries, answer):
-    """Reads the rows of the entries and their copies until a reminder window shows (answer: its
-    button clicked at once by the probe, else only waited for): (the (entry, copies) states read,
-    the time it showed, the probe's answer)."""
-    seen = set()
-    result = {}
+def rows_of(data, entries):
+    """(STATUS, REMIND) of each entry with the STATUS of its copies."""
+    try:
+        return tuple((state(data, e), tuple(r["STATUS"].strip() for r in copies_of(data, e))) for e in entries)
+    except Exception as e:  # a read beside the program's write: read again
+        return ("unreadable", type(e).__name__)
 
-    def watch():
-        result["answer"] = (rprobe("answernew", REMINDER, answer, 150) if answer else
-                            rprobe("wait", REMINDER, "150"))
-        result["at"] = datetime.datetime.now()
 
-    watcher = threading.Thread(target=watch)
-    watcher.start()
-    while watcher.is_alive():
-        try:
-            seen.add(tuple((state(data, e), tuple(r["STATUS"].strip() for r in copies_of(data, e))) for e in entries))
-        except Exception as e:  # a read beside the program's write: read again
-            seen.add(("unreadable", type(e).__name__))
-        watcher.join(0.3)
-    return seen, result["at"], result["answer"]
+def seconds_until(moment):
+    return max(0, int((moment - datetime.datetime.now()).total_seconds()))
 
 
 def postponed_at_once(data, log):
+    """Returns the entry, its copy and whether the copy reminded."""
     # 3. "Verschieben" before the timer's end, a few seconds before a minute begins: the copy is
     # due at that minute.
     oxtest.wait_until(lambda: 44 <= datetime.datetime.now().second < 50, timeout=70, poll=0.2)
@@ -182,21 +175,36 @@ def postponed_at_once(data, log):
           (("D", True), ["C"]), (state(data, entry), [r["STATUS"].strip() for r in copies]))
     require("a postponement copy", 1, len(copies))
     copy, due = int(copies[0]["RECORDID"]), due_of(copies[0])
-    # The copy's window, answered at once again: "Verschieben".
-    seen, shown, answer = until_shown(data, [entry], POSTPONE)
+    # The copy's window, answered at once again ("Verschieben"); the rows read until it shows.
+    seen, result = set(), {}
+
+    def watch():
+        result["answer"] = rprobe("answernew", REMINDER, POSTPONE, seconds_until(due) + 45)
+        result["at"] = datetime.datetime.now()
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    while watcher.is_alive():
+        seen.add(rows_of(data, [entry]))
+        watcher.join(0.3)
     check("until the copy reminds: the entry D, its copy C", {((("D", True), ("C",)),)}, seen)
-    require("the copy reminds, answered at once", "answered", answer.split(" ")[0])
-    check("the copy's window answered within %d ms of showing" % AT_ONCE_MS, True, int(answer.split()[1]) <= AT_ONCE_MS)
+    answer = result["answer"].split()
+    check("the copy reminds", "answered", answer[0])
+    if answer[0] != "answered":
+        return entry, copy, False
+    print("the copy reminded %.1f s after its minute; answered %s ms after it showed"
+          % ((result["at"] - due).total_seconds(), answer[1]))
+    check("the copy's window answered within %d ms of showing" % AT_ONCE_MS, True, int(answer[1]) <= AT_ONCE_MS)
     check("the copy reminds at its minute (within %d s)" % ON_TIME_S, True,
-          datetime.timedelta(0) <= shown - due <= datetime.timedelta(seconds=ON_TIME_S))
+          datetime.timedelta(0) <= result["at"] - due <= datetime.timedelta(seconds=ON_TIME_S))
     wait_finished(log, copy, 1, "Verschieben on the copy's window")
     copies = copies_of(data, entry)
     check("Verschieben at once on the copy: the entry D, the same copy rewritten",
           (("D", True), [(copy, "C")]), (state(data, entry), [(int(r["RECORDID"]), r["STATUS"].strip()) for r in copies]))
-    return entry, copy
+    return entry, copy, True
 
 
-def late_control_and_both_again(data, log, first, first_copy):
+def late_control_and_both_again(data, log, first, first_copy, first_again):
     # 4. The control: "Verschieben" once the timer has ended.
     entry = add("Friseur")
     require("the control: its reminder", "window", rprobe("wait", REMINDER, "30").split(" ")[0])
@@ -205,43 +213,50 @@ def late_control_and_both_again(data, log, first, first_copy):
     require("the control: the window goes", "gone 1", rprobe("gone", REMINDER, "30"))
     copies = wait_for("the control's copy", lambda: copies_of(data, entry), 20)
     require("the control's copy", 1, len(copies or []))
-    dues = {first: due_of(copies_of(data, first)[0]), entry: due_of(copies[0])}
-    # Both copies remind at their minute; the rows stay postponed until then.
-    subjects = {first: "Zahnarzt", entry: "Friseur"}
-    arrived, seen = {}, {first: set(), entry: set()}
-    end = time.monotonic() + oxtest.scaled(150)
-    while len(arrived) < 2 and time.monotonic() < end:
+    control_copy = int(copies[0]["RECORDID"])
+    subjects = {entry: "Friseur"}
+    if first_again:
+        subjects[first] = "Zahnarzt"
+    dues = {record_id: due_of(copies_of(data, record_id)[0]) for record_id in subjects}
+    # The copies remind at their minute; the rows stay postponed until then.
+    arrived, seen = {}, {record_id: set() for record_id in subjects}
+    end = max(dues.values()) + datetime.timedelta(seconds=oxtest.scaled(45))
+    while len(arrived) < len(subjects) and datetime.datetime.now() < end:
         for record_id in subjects:
             if record_id not in arrived:
-                try:
-                    seen[record_id].add((state(data, record_id),
-                                         tuple(r["STATUS"].strip() for r in copies_of(data, record_id))))
-                except Exception as e:  # a read beside the program's write: read again
-                    seen[record_id].add(("unreadable", type(e).__name__))
+                seen[record_id].add(rows_of(data, [record_id]))
         shown = rprobe("texts", REMINDER, "1005") if rprobe("count", REMINDER) != "count 0" else ""
         now = datetime.datetime.now()
         for record_id, subject in subjects.items():
             if record_id not in arrived and subject in shown:
                 arrived[record_id] = now
         time.sleep(0.3)
-    for name, record_id in (("at once", first), ("late", entry)):
-        check("postponed %s: until it reminds the entry D, its copy C" % name, {(("D", True), ("C",))}, seen[record_id])
+    for record_id, name in ((first, "at once"), (entry, "late")):
+        if record_id not in subjects:
+            continue
+        check("postponed %s: until it reminds the entry D, its copy C" % name, {((("D", True), ("C",)),)},
+              seen[record_id])
         at = arrived.get(record_id)
+        if at is not None:
+            print("postponed %s: the copy reminded %.1f s after its minute" % (name, (at - dues[record_id]).total_seconds()))
         check("postponed %s: the copy reminds at its minute (within %d s)" % (name, ON_TIME_S), True,
               at is not None and datetime.timedelta(0) <= at - dues[record_id] <= datetime.timedelta(seconds=ON_TIME_S))
+    if not arrived:
+        return
     shot("answered-copies-again")
     # "Schließen" on each once the copies' timers have ended.
-    control_copy = int(copies[0]["RECORDID"])
-    wait_finished(log, first_copy, 2, "the copy postponed at once")
-    wait_finished(log, control_copy, 1, "the control's copy")
+    if first in arrived:
+        wait_finished(log, first_copy, 2, "the copy postponed at once")
+    if entry in arrived:
+        wait_finished(log, control_copy, 1, "the control's copy")
     for left in range(int(rprobe("count", REMINDER).split()[1]) - 1, -1, -1):
         click_point(rprobe("point", REMINDER, str(IDOK)), "Schlie\u00dfen")
         require("a window closed", "count %d" % left,
                 oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count %d" % left, timeout=20))
-    for name, record_id in (("at once", first), ("late", entry)):
-        check("postponed %s: the entry and its copy acknowledged" % name, (("N", False), ["N"]),
-              oxtest.wait_until(lambda: (state(data, record_id), [r["STATUS"].strip() for r in copies_of(data, record_id)]),
-                                expected=(("N", False), ["N"]), timeout=20))
+    for record_id, name in ((first, "at once"), (entry, "late")):
+        if record_id in arrived:
+            check("postponed %s: the entry and its copy acknowledged" % name, ((("N", False), ("N",)),),
+                  oxtest.wait_until(lambda: rows_of(data, [record_id]), expected=((("N", False), ("N",)),), timeout=20))
     no_box("Verschieben")
 
 
@@ -275,8 +290,8 @@ def main():
         require("window shows", "window 1", probe("wait"))
         moved_at_once(data, log)
         edited_at_once(data, log)
-        first, first_copy = postponed_at_once(data, log)
-        late_control_and_both_again(data, log, first, first_copy)
+        first, first_copy, first_again = postponed_at_once(data, log)
+        late_control_and_both_again(data, log, first, first_copy, first_again)
         check("Datei > Beenden", "ended 1", probe("exit"))
         oxtest.ended(process, "OX")
         process = None
