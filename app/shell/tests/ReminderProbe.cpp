@@ -60,10 +60,12 @@
 //                                                there before the save are not new)
 //   ox_reminder_probe postfinished <caption> <id> <main window title> <record id>  posts the
 //                                                timer's finished message (1130) for the id to the
-//                                                main window and the button's click behind it
-//                                                (one queue, taken in order): the program takes the
-//                                                signal first, and the click while it handles it
-//                                                when it runs messages then; prints "queued <0|1>"
+//                                                main window and the button's click behind it,
+//                                                both while the program's thread is held, so both
+//                                                wait in its queue (taken in order): the program
+//                                                takes the signal first, and the click while it
+//                                                handles it when it runs messages then; prints
+//                                                "queued <0|1>"
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
 //   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
@@ -427,9 +429,16 @@ int Command(int argc, char** argv)
         HWND hWindow = WaitFor(pszCaption, 5);
         HWND hMain = ::FindWindowA("OrvexMainFrame", argv[4]);
         const int nButton = atoi(argv[3]);
-        const BOOL bQueued = hWindow != NULL && hMain != NULL && ::PostMessageA(hMain, 1130, 0, (LPARAM)atol(argv[5])) &&
+        const DWORD dwThread = hMain != NULL ? ::GetWindowThreadProcessId(hMain, NULL) : 0;
+        HANDLE hThread = dwThread != 0 ? ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, dwThread) : NULL;
+        const BOOL bHeld = hThread != NULL && ::SuspendThread(hThread) != (DWORD)-1;
+        const BOOL bQueued = bHeld && hWindow != NULL && ::PostMessageA(hMain, 1130, 0, (LPARAM)atol(argv[5])) &&
                              ::PostMessageA(hWindow, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
                                             (LPARAM)::GetDlgItem(hWindow, nButton));
+        if (bHeld)
+            ::ResumeThread(hThread);
+        if (hThread != NULL)
+            ::CloseHandle(hThread);
         printf("queued %d\n", bQueued ? 1 : 0);
         return 0;
     }
