@@ -439,8 +439,9 @@ public:
     // is there and can be locked; FALSE when it is there but held by another station or cannot
     // be read, so that no second copy reminds beside it; a new row when it is gone; FALSE for a
     // single entry's own reminder that was postponed meanwhile, STATUS "D"); only then is the
-    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy); the update thread then loads the
-    // copy. TRUE only when both rows were written. On failure message 40062, and the entry keeps
+    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy), and the copy
+    // registered with its timer at once (the caller's answer may hold the controller busy, so the
+    // update thread's pass would not load it). TRUE only when both rows were written. On failure message 40062, and the entry keeps
     // its status and timer (a new copy written before the entry's save failed is deleted again).
     // A series whose reminder was read with STATUS "D" (an earlier occurrence postponed) and
     // whose row changed since is refused as well, as it may have been postponed again meanwhile;
