@@ -477,9 +477,10 @@ BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BO
     return m_reminders.ReadEntryOfId(nRecordId, record, bTodo);
 }
 
-BOOL CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
+int CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
+                                    BOOL bReportFailure)
 {
-    return m_reminders.ReadDueReminder(nDueId, record, nShownId, nFiredId);
+    return m_reminders.ReadDueReminder(nDueId, record, nShownId, nFiredId, bReportFailure);
 }
 
 BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,

@@ -429,16 +429,19 @@ public:
     // from the instance of the id's map (the to-do instance for ids of the to-do map), and the id
     // the window is kept under (nShownId). A postponement copy's reminder shows the entry it was
     // made for (nFiredId: the copy's id, else 0); a copy whose entry is gone is deleted with its
-    // key and timer, and nothing shows. FALSE when nothing shows (that, or a row that cannot be
-    // read).
-    BOOL ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId);
+    // key and timer, and nothing shows. 1 when read; 0 when there is nothing to remind of (the row
+    // is gone, or the copy's entry); -1 when the row is there but could not be read (the reminder
+    // is still due: the caller tries again later, with bReportFailure FALSE after the first box).
+    int ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
+                        BOOL bReportFailure = TRUE);
     // Postpones the reminder: the postponement copy, a row with MOVERECID = the id, STATUS "C", no
     // lead time and no series, due at now + span, is written (over the row of nCopyId when that
     // is there and can be locked; FALSE when it is there but held by another station or cannot
     // be read, so that no second copy reminds beside it; a new row when it is gone; FALSE for a
     // single entry's own reminder that was postponed meanwhile, STATUS "D"); only then is the
-    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy); the update thread then loads the
-    // copy. TRUE only when both rows were written. On failure message 40062, and the entry keeps
+    // entry saved with STATUS "D" and its timer deleted (not for a series or a copy), and the copy
+    // registered with its timer at once (the caller's answer may hold the controller busy, so the
+    // update thread's pass would not load it). TRUE only when both rows were written. On failure message 40062, and the entry keeps
     // its status and timer (a new copy written before the entry's save failed is deleted again).
     // A series whose reminder was read with STATUS "D" (an earlier occurrence postponed) and
     // whose row changed since is refused as well, as it may have been postponed again meanwhile;
@@ -738,6 +741,9 @@ private:
     // The entry registered again from its row as the buffer read it (its old key, days and timer
     // go first) when the filter admits it, and the views told that it changed, or that it went.
     void RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId);
+    // The same without a word to the views (a postponement copy, which no view lists); whether
+    // the filter admitted it.
+    BOOL RegisterRow(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId);
     // The entry dialog of the side; IDCANCEL without dialogs.
     int RunEntryDialog(const EntrySide& side, CDataAppointment& record, BOOL bNew, CStringList& users);
     // Whether the user information a new or edited entry needs is there (message 41201 if not).

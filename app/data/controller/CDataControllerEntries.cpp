@@ -563,17 +563,19 @@ CDataController::ChangeWrite CDataController::WriteChangedEntry(CTerminRecordBuf
 
 void CDataController::RegisterRowAgain(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId)
 {
-    BOOL bShown;
-    {
-        EnterBusy();
-        CControllerBusyGuard busy(*this);
-        UnregisterEntry(side, CItemVersion::ParseNumber(lpszRecordId));
-        CDataAppointment stored;
-        row.GetAppointment(stored, FALSE);
-        const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
-        bShown = RegisterIfAdmitted(side, stored, strId, strFootprint, (long)row.GetRecNo(), FALSE);
-    }
+    const BOOL bShown = RegisterRow(side, row, lpszRecordId);
     TellViewsOfRegistered(side, bShown, lpszRecordId);
+}
+
+BOOL CDataController::RegisterRow(const EntrySide& side, CTerminRecordBuffer& row, LPCTSTR lpszRecordId)
+{
+    EnterBusy();
+    CControllerBusyGuard busy(*this);
+    UnregisterEntry(side, CItemVersion::ParseNumber(lpszRecordId));
+    CDataAppointment stored;
+    row.GetAppointment(stored, FALSE);
+    const CString strId = row.FieldValue("RECORDID"), strFootprint = row.FieldValue("FOOTPRINT");
+    return RegisterIfAdmitted(side, stored, strId, strFootprint, (long)row.GetRecNo(), FALSE);
 }
 
 // ---- a dialog that outlived a switch of the data directory -------------------------------------------

@@ -149,7 +149,11 @@ int CALLBACK CDataController::TimerMessageCallback(int nType, const TimerInfo* p
         return 0;
     CDataApplication* pApp = CDataApplication::Get();
     CDataDocument* pDocument = pApp != NULL ? pApp->GetDocument() : NULL;
-    if (pDocument != NULL && !pDocument->IsReminderOn())
+    // With reminders switched off a reminder that falls due is not shown (it comes at the next
+    // start). The end of a timer and a series' next occurrence still reach the frame: a reminder
+    // shown before the switch needs them ("Schließen" acknowledges it only once its timer has
+    // ended), and the frame passes over those of a due it did not take.
+    if (nType == TIMER_SIGNAL_DUE && pDocument != NULL && !pDocument->IsReminderOn())
         return 0;
     CDataMainFrame* pFrame = pApp != NULL ? pApp->GetMainFrame() : NULL;
     const HWND hMain = pFrame != NULL ? pFrame->GetFrameWindow() : NULL;

@@ -104,7 +104,8 @@ int CReminderResults::LockRowOfSide(BOOL bTodo, long nRecordId, std::unique_ptr<
     return 1;
 }
 
-BOOL CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId)
+int CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
+                                     BOOL bReportFailure)
 {
     nShownId = nDueId;
     nFiredId = 0;
@@ -113,28 +114,30 @@ BOOL CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, lo
     const CDataController::EntrySide side = m_c.m_todoMap.Find(nDueId) ? m_c.TodoSide() : m_c.AppointmentSide();
     m_c.EnterBusy();
     CControllerBusyGuard busy(m_c);
-    auto read = [&](long nId, CDataAppointment& into) {
+    auto read = [&](long nId, CDataAppointment& into, BOOL bReport) {
         CTerminRecordBuffer row(side.pTable);
-        return side.bTodo ? m_c.ReadTask(StoredIdText(nId), into, row)
-                          : m_c.ReadAppointment(StoredIdText(nId), into, row);
+        return m_c.ReadEntry(side.pTable, StoredIdText(nId), into, row, bReport);
     };
-    if (!read(nDueId, record))
-        return FALSE;
+    // A row that is gone reminds of nothing; one that is there but cannot be read now is still due.
+    if (side.pTable == NULL || side.pTable->FindRecordById(StoredIdText(nDueId)) <= 0)
+        return 0;
+    if (!read(nDueId, record, bReportFailure))
+        return side.pTable->FindRecordById(StoredIdText(nDueId)) > 0 ? -1 : 0;
     if (record.m_strMovedRecordId.IsEmpty())
-        return TRUE;
+        return 1;
     // The postponement copy fell due: the reminder shows the entry it was made for. A copy whose
     // entry is gone (deleted by a station that did not know the copy) goes too, and nothing shows.
     const long nTarget = CItemVersion::ParseNumber(record.m_strMovedRecordId);
     if (side.pTable->FindRecordById(StoredIdText(nTarget)) <= 0) {
         m_c.DeleteCopyRow(side, nDueId, nTarget);
-        return FALSE;
+        return 0;
     }
     nFiredId = nDueId;
     nShownId = nTarget;
     CDataAppointment target;
-    if (read(nTarget, target))
+    if (read(nTarget, target, bReportFailure))
         record = target;
-    return TRUE;
+    return 1;
 }
 
 BOOL CReminderResults::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
@@ -370,7 +373,13 @@ BOOL CReminderResults::Postpone(LPCTSTR lpszRecordId, const CDataAppointment& re
     if (!reminder.m_bSeries && reminder.m_strMovedRecordId.IsEmpty())
         m_c.m_pTimers->Delete(m_c.m_nTimerJob, nId);
 
-    // The update thread loads the copy (with its timer) at once.
+    // The copy is registered, with its timer, now: the update pass woken below is passed over
+    // while the answer that postponed the reminder still holds the controller busy, and the next
+    // one, up to the update interval later, set the copy's timer only then (the reminder came
+    // that late). A rewritten copy's old timer goes with its old key.
+    if (copyRow.ReadRecord(nCopyRecNo) == 0)
+        m_c.RegisterRow(side, copyRow, copyRow.FieldValue("RECORDID"));
+    // The update thread reads the table again at once (another station's changes meanwhile).
     m_c.ResetFileTime(side.bTodo);
     busy.Release();
     m_c.WakeUpdateThread();

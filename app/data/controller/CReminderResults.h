@@ -22,7 +22,7 @@ public:
     // What CDataController's calls of the same names promise (see there).
     int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
     BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
-    BOOL ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId);
+    int ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId, BOOL bReportFailure);
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                           long nCopyId, CDataAppointment* pShown);
     BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);

@@ -335,7 +335,7 @@ public:
             in >> nId;
             CDataAppointment record;
             long nShown = 0, nFired = 0;
-            if (!m_controller->ReadDueReminder(nId, record, nShown, nFired) || !record.m_bRemind)
+            if (m_controller->ReadDueReminder(nId, record, nShown, nFired) != 1 || !record.m_bRemind)
                 return "none";
             return "window " + std::to_string(nShown);
         }

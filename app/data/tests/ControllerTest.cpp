@@ -197,7 +197,8 @@ TEST_F(ControllerTest, ReminderTimerOfEachKindOfEntry)
     }
 }
 
-// The job's signals from the library's own threads become the main window's messages.
+// The job's signals from the library's own threads become the main window's messages. With reminders
+// switched off a due reminder is dropped; the end of a timer and a next occurrence are not.
 TEST_F(ControllerTest, TimerSignalsBecomeMessagesToTheMainWindow)
 {
     m_app.m_frame.MakeWindow();
@@ -218,7 +219,9 @@ TEST_F(ControllerTest, TimerSignalsBecomeMessagesToTheMainWindow)
         {"next occurrence with an invalid time", TRUE, TIMER_SIGNAL_NEXT, 14, TIMER_STATUS_INVALID, {}},
         {"unknown signal", TRUE, 5, 15, TIMER_STATUS_VALID, {}},
         {"reminders switched off", FALSE, TIMER_SIGNAL_DUE, 16, TIMER_STATUS_NULL, {}},
-        {"reminders switched off, next occurrence", FALSE, TIMER_SIGNAL_NEXT, 17, TIMER_STATUS_VALID, {}},
+        // the end of a reminder shown before they were switched off still reaches the frame
+        {"reminders switched off, next occurrence", FALSE, TIMER_SIGNAL_NEXT, 17, TIMER_STATUS_VALID, {1132}},
+        {"reminders switched off, finished", FALSE, TIMER_SIGNAL_FINISHED, 18, TIMER_STATUS_NULL, {1130}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -238,7 +241,7 @@ TEST_F(ControllerTest, TimerSignalsBecomeMessagesToTheMainWindow)
         EXPECT_EQ(k.messages, messages);
         COleDateTime reported;
         const BOOL known = c.LookupDueTime(k.id, reported);
-        EXPECT_EQ(k.id == 13, known) << "only a valid next occurrence goes into the due map";
+        EXPECT_EQ(k.id == 13 || k.id == 17, known) << "only a valid next occurrence goes into the due map";
         if (known) {
             EXPECT_EQ(due, reported);
         }

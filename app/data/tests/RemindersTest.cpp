@@ -71,6 +71,16 @@ protected:
         return calls;
     }
 
+    // The registrations among the calls.
+    static std::vector<std::string> AddsOf(const std::vector<std::string>& calls)
+    {
+        std::vector<std::string> adds;
+        for (const std::string& call : calls)
+            if (call.rfind("Add", 0) == 0)
+                adds.push_back(call);
+        return adds;
+    }
+
     // A reminded daily series from 01.03.2005 to 20.03.2005.
     static Entry RemindedSeries(const char* pszSubject)
     {
@@ -233,8 +243,8 @@ TEST_F(RemindersTest, AcknowledgeRowHeldElsewhere)
 
 // Postponing a single appointment by 15 minutes: the entry gets STATUS "D" and loses its timer;
 // a new row, the copy, carries the reminder (MOVERECID = the id, STATUS "C", lead 0, start now +
-// 15 minutes) and gets its fixed timer when the update thread has loaded it; the copy is in the
-// map but not listed and on no day. Postponing the copy again rewrites that row.
+// 15 minutes) and gets its fixed timer; the copy is in the map but not listed and on no day.
+// Postponing the copy again rewrites that row.
 TEST_F(RemindersTest, PostponeSingleAppointment)
 {
     Entry single{"Zahnarzt"};
@@ -271,11 +281,14 @@ TEST_F(RemindersTest, PostponeSingleAppointment)
     ASSERT_FALSE(entryCalls.empty());
     EXPECT_EQ(0u, std::count_if(entryCalls.begin(), entryCalls.end(),
                                 [](const std::string& call) { return call.rfind("Add", 0) == 0; }));
+    const std::vector<std::string> newCopyCalls = CallsOf(nCopy);
     EXPECT_EQ((std::vector<std::string>{"AddFixed 7 " +
                                         TimerDateText(CDateValue(copy.m_pattern.m_nPatternStart,
                                                                  copy.m_pattern.m_nStartTime)) +
                                         " " + std::to_string(nCopy) + " 0"}),
-              CallsOf(nCopy));
+              AddsOf(newCopyCalls));
+    ASSERT_FALSE(newCopyCalls.empty());
+    EXPECT_EQ(0u, newCopyCalls.back().rfind("AddFixed", 0));
     EXPECT_TRUE(c.GetAppointmentMap().Find(nCopy));
     EXPECT_EQ((std::vector<std::string>{"Zahnarzt"}), ListSubjects(c.GetAppointmentList()));
     EXPECT_TRUE(c.GetDayIndex().GetDaysOf(nCopy).empty());
@@ -295,6 +308,42 @@ TEST_F(RemindersTest, PostponeSingleAppointment)
     const std::vector<std::string> copyCalls = CallsOf(nCopy);
     ASSERT_FALSE(copyCalls.empty());
     EXPECT_EQ(0u, copyCalls.back().rfind("AddFixed", 0)) << "the rewritten copy has its timer again";
+}
+
+// The reminder window's answer holds the controller busy while it postpones (the main frame does),
+// so the update pass the postponement wakes passes the table over. The copy's timer is set all the
+// same before the answer is done: the reminder comes at its minute, not when the update thread
+// next wakes on its own (up to its interval later).
+TEST_F(RemindersTest, APostponedReminderHasItsTimerWhenTheAnswerIsDone)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+    m_timers.Clear();
+
+    const LONG nCycles = c.GetUpdateCycles();
+    c.EnterBusy();
+    ASSERT_TRUE(c.PostponeReminder(IdText(nId).c_str(), Stored(nId), COleDateTimeSpan(0, 0, 1, 0), 0));
+    // the wake-up the postponement asked for ends, passing over the busy tables
+    const DWORD dwStart = GetTickCount();
+    while (c.GetUpdateCycles() == nCycles && GetTickCount() - dwStart < oxtest::Scaled(30000))
+        Sleep(1);
+    EXPECT_NE(nCycles, c.GetUpdateCycles()) << "the postponement woke the update thread";
+    c.LeaveBusy();
+
+    const std::vector<long> copies = OtherRows({nId});
+    ASSERT_EQ(1u, copies.size());
+    const CDataAppointment copy = Stored(copies[0]);
+    EXPECT_EQ((std::vector<std::string>{"AddFixed 7 " +
+                                        TimerDateText(CDateValue(copy.m_pattern.m_nPatternStart,
+                                                                 copy.m_pattern.m_nStartTime)) +
+                                        " " + std::to_string(copies[0]) + " 0"}),
+              AddsOf(CallsOf(copies[0])));
+    EXPECT_TRUE(c.GetAppointmentMap().Find(copies[0]));
+    EXPECT_TRUE(c.GetDayIndex().GetDaysOf(copies[0]).empty());
+    EXPECT_EQ(0, *c.GetBusyCounter());
 }
 
 // The copy that fired is held by another station (which may be postponing the same reminder): the

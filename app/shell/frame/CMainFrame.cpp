@@ -228,6 +228,7 @@ ON_MESSAGE(WM_REMINDER_RESULT, OnReminderResult)
 ON_MESSAGE(CDataMainFrame::msgFinished, OnReminderFinished)
 ON_MESSAGE(CDataMainFrame::msgNextScheduled, OnReminderRescheduled)
 ON_MESSAGE(CMainFrame::msgRaiseReminders, OnRaiseReminders)
+ON_MESSAGE(CMainFrame::msgRetryReminders, OnRetryReminders)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -737,8 +738,11 @@ void CMainFrame::OnPostponeReminders()
     if (pController == NULL)
         return;
     // the caption is the active window's title
-    if (MfxMessageBoxId(IDS_ASK_POSTPONE_ALL, -2, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (MfxMessageBoxId(IDS_ASK_POSTPONE_ALL, -2, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         pController->PostponeReminders();
+        // the reminders that waited behind the windows postponed show now
+        PostMessage(msgRetryReminders);
+    }
 }
 
 void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
@@ -881,6 +885,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     } else if (nIDEvent == kMarkerTimer) {
         if (AdminShutdownMarkerExists())
             PostMessage(WM_CLOSE);
+    } else if (nIDEvent == kReminderRetryTimer) {
+        TakeTimerSignal(msgRetryReminders, 0);
     }
     CTkFrameWnd::OnTimer(nIDEvent);
 }

@@ -15,6 +15,7 @@
 
 #include "CDataMainFrame.h"
 #include "CProgressStatusBar.h"
+#include "CReminderLedger.h"
 #include "CTkDialogBar.h"
 #include "CTkFrameWnd.h"
 #include "CTkOutBarCtrl.h"
@@ -37,6 +38,10 @@ public:
         // the appointment dialog's action pictures made ahead, a few at each tick
         kActionImagesTimer = 7,
         kActionImagesStep = 16,
+        // while a reminder waits to be shown (its window or row could not be had), it is tried
+        // again at each tick
+        kReminderRetryTimer = 8,
+        kReminderRetryInterval = 5000,
         kPackDelay = 2000,
         kMarkerInterval = 120000,
         kMinTrackWidth = 540,
@@ -49,6 +54,9 @@ public:
     // Posted to itself at its creation: what no user sees before the window shows (the menus'
     // pictures, the tray icon) is done after the start's first paint.
     enum { msgCompleteStart = WM_APP + 0x67 };
+    // Posted to itself when a reminder window has gone: the reminders that waited behind it (a
+    // postponement copy due while its entry's window was open) are shown.
+    enum { msgRetryReminders = WM_APP + 0x68 };
 
     CMainFrame();
 
@@ -171,8 +179,16 @@ protected:
     // finished, a series' next occurrence scheduled.
     LRESULT TakeTimerSignal(UINT nMessage, long nId);
     void ShowDueReminder(long nDueId);
+    // Shows the reminder that fell due under the id, or leaves it waiting in the ledger (bFirst:
+    // its due signal was just taken, not a try again).
+    void TryShowReminder(long nDueId, BOOL bFirst);
+    // The reminders waiting in the ledger tried again, in the order they fell due.
+    void ShowWaitingReminders();
+    // The retry clock runs while a reminder waits.
+    void FollowWaitingReminders();
     LRESULT FinishReminder(long nId);
     LRESULT RescheduleReminder(long nId);
+    afx_msg LRESULT OnRetryReminders(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderResult(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReminderRescheduled(WPARAM wParam, LPARAM lParam);
@@ -200,6 +216,8 @@ protected:
     // signal that comes meanwhile is taken after it instead of inside it): message and id.
     std::deque<std::pair<UINT, long>> m_waitingSignals;
     BOOL m_bTakingSignals;
+    // The reminders that fell due, from their due signal to the answer and the end of their timer.
+    CReminderLedger m_reminders;
     int m_nViewMode;
     int m_nPreviousViewMode;
     BOOL m_bViewBarVisible;

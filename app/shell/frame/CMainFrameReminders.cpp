@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "ActionJob.h"
 #include "CAppSettings.h"
@@ -101,6 +102,36 @@ CReminderDialog* FindWindowOfCopy(CDataController* pController, long nCopyId)
             return pDialog;
     }
     return NULL;
+}
+
+// The window that shows the reminder whose timer fired under the id: the entry's own window, or
+// its entry's window showing the postponement copy of that id.
+CReminderDialog* WindowShowing(CDataController* pController, long nFiredId)
+{
+    CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nFiredId);
+    if (pDialog != NULL && pDialog->m_nOriginalId == 0)
+        return pDialog;
+    return FindWindowOfCopy(pController, nFiredId);
+}
+
+// (OX_TEST_REFUSED_REMINDER_WINDOW "<id>[:<count>]": the window of the reminder due under the id
+// cannot be made the first <count> times, 1 unless given, as when the system has no room for it)
+BOOL ReminderWindowRefused(long nDueId)
+{
+    static long s_nId = -1, s_nLeft = 0;
+    if (s_nId < 0) {
+        char szValue[32] = "";
+        s_nId = 0;
+        if (::GetEnvironmentVariableA("OX_TEST_REFUSED_REMINDER_WINDOW", szValue, sizeof szValue) > 0) {
+            s_nId = atol(szValue);
+            const char* pszCount = strchr(szValue, ':');
+            s_nLeft = pszCount != NULL ? atol(pszCount + 1) : 1;
+        }
+    }
+    if (s_nId == 0 || nDueId != s_nId || s_nLeft <= 0)
+        return FALSE;
+    --s_nLeft;
+    return TRUE;
 }
 
 // Looks the id up again, removes the entry and deletes its window.
@@ -204,7 +235,8 @@ LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
     // after a pause of the timer) nested a level deeper for each, until past some sixty levels of
     // window procedures the system called no further one (a row not added to the collective
     // window). A one-time reminder's "finished" comes right behind its due signal and must find
-    // the reminder shown: taken before it, it marked the reminder done unseen.
+    // the reminder shown: taken before it, it marked the reminder done unseen. The reminders
+    // waiting to be shown are tried again in the same turn (msgRetryReminders).
     m_waitingSignals.push_back(std::make_pair(nMessage, nId));
     if (m_bTakingSignals)
         return 0;
@@ -239,6 +271,9 @@ LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
         case msgNextScheduled:
             nResult = RescheduleReminder(signal.second);
             break;
+        case msgRetryReminders:
+            ShowWaitingReminders();
+            break;
         }
         if (bOwn)
             nOwnResult = nResult;
@@ -248,38 +283,102 @@ LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
 
 void CMainFrame::ShowDueReminder(long nDueId)
 {
+    // Whatever an earlier due of the id left behind goes: this one waits until it is shown.
+    m_reminders.Due(nDueId);
+    TryShowReminder(nDueId, TRUE);
+    FollowWaitingReminders();
+}
+
+void CMainFrame::ShowWaitingReminders()
+{
+    for (long nId : m_reminders.Waiting())
+        if (m_reminders.StateOf(nId) == CReminderLedger::kWaiting)
+            TryShowReminder(nId, FALSE);
+    FollowWaitingReminders();
+}
+
+void CMainFrame::FollowWaitingReminders()
+{
+    // While a reminder waits, the clock tries it again (a window that could not be made, a row
+    // that could not be read; also the entry's window gone without an answer the frame saw).
+    if (m_hWnd == NULL)
+        return;
+    if (m_reminders.Waiting().empty())
+        KillTimer(kReminderRetryTimer);
+    else
+        SetTimer(kReminderRetryTimer, kReminderRetryInterval, NULL);
+}
+
+void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
+{
     CDataController* pController = theApp.GetDataController();
-    if (pController == NULL)
+    // (without a controller nothing shows: the row keeps its reminder for the next start)
+    if (pController == NULL || !pController->IsOpen()) {
+        m_reminders.Forget(nDueId);
         return;
-    if (!pController->IsOpen())
-        return;
+    }
     CReminderBusy busy(&m_nBusy, pController);
     // A postponement copy's reminder shows the entry it was made for (a copy whose entry is gone
-    // goes, and nothing shows).
+    // goes, and nothing shows). A row that cannot be read now stays due (one box says so).
     long nId = 0, nFiredId = 0;
     CDataAppointment record;
-    if (!pController->ReadDueReminder(nDueId, record, nId, nFiredId))
+    const int nRead = pController->ReadDueReminder(nDueId, record, nId, nFiredId, bFirst);
+    if (nRead == 0) {
+        m_reminders.Forget(nDueId);
         return;
-
-    if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
-        ActionJob* pJob =
-            new ActionJob(pController, record, FindReminderActionApplication(pController, record.m_action.m_strName));
-        AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
     }
-    if (!record.m_bRemind)
+    if (nRead < 0) {
+        m_reminders.Wait(nDueId);
         return;
+    }
+
+    // The action runs once for the due, when the row is first read.
+    if (!m_reminders.ActionStarted(nDueId)) {
+        m_reminders.SetActionStarted(nDueId);
+        if (!record.m_action.m_strName.IsEmpty() && record.m_action.m_nActionType == 0) {
+            ActionJob* pJob =
+                new ActionJob(pController, record, FindReminderActionApplication(pController, record.m_action.m_strName));
+            AfxBeginThread(RunActionThread, pJob, THREAD_PRIORITY_BELOW_NORMAL, 512);
+        }
+    }
+    if (!record.m_bRemind) {
+        // Nothing to show: the end of its timer acknowledges it, as before.
+        m_reminders.Unseen(nDueId);
+        return;
+    }
 
     CDataController::CReminderWindowMap& map = pController->GetReminderWindows();
     CReminderDialog* pDialog = NULL;
     {
         CSingleLock lock(map.GetLock(), TRUE);
         CDataReminderWindow* pOpen = NULL;
-        if (map.Lookup((DWORD)nId, pOpen))
+        if (map.Lookup((DWORD)nId, pOpen)) {
+            // The entry's window is open. When it shows this reminder (the same due again, or a
+            // series' later date while its window is still open) it stands for it; when it shows
+            // another one (a postponement copy's beside the entry's own, or the other way round)
+            // this one waits until that window has gone.
+            CReminderDialog* pOpenDialog = dynamic_cast<CReminderDialog*>(pOpen);
+            const long nOpenFired = pOpenDialog == NULL || pOpenDialog->m_nOriginalId == 0 ? nId : pOpenDialog->m_nOriginalId;
+            if (nOpenFired == nDueId) {
+                if (pOpenDialog != NULL && m_reminders.TimerFinished(nDueId))
+                    pOpenDialog->m_bTimerFinished = TRUE;
+                m_reminders.Shown(nDueId);
+            } else
+                m_reminders.Wait(nDueId);
             return;
+        }
         pDialog = new CReminderDialog(record, this, CWnd::GetDesktopWindow(), pController);
         pDialog->m_nOriginalId = nFiredId;
+        // what the timer reported while the reminder waited
+        pDialog->m_bTimerFinished = m_reminders.TimerFinished(nDueId);
+        const COleDateTime next = m_reminders.NextDate(nDueId);
+        if (next.GetStatus() == COleDateTime::valid)
+            pDialog->m_dtNextOccurrence = next;
         map.SetAt((DWORD)nId, pDialog);
     }
+    // Shown from here on: an answer given while the window is being made (its making runs
+    // messages) is the ledger's.
+    m_reminders.Shown(nDueId);
     CAppSettings* pSettings = theApp.GetSettings();
     BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bToFront = pSettings == NULL || pSettings->m_bReminderToFront;
@@ -291,11 +390,14 @@ void CMainFrame::ShowDueReminder(long nDueId)
     const BOOL bQuiet = IsDialogOpen() || theApp.IsUserWorking();
     pDialog->m_bWithoutFocus = bQuiet;
     // Without a collective window to be had the reminder gets a window of its own: it is never
-    // kept without being shown.
+    // kept without being shown. A window that cannot be made leaves the reminder due: it is tried
+    // again.
     if (bCollective && !pController->ShowInCollectiveReminder(nId))
         bCollective = FALSE;
-    if (!bCollective && !pDialog->Create()) {
+    if (!bCollective && (ReminderWindowRefused(nDueId) || !pDialog->Create())) {
         RemoveWindowOf(pController, (DWORD)nId);
+        if (m_reminders.StateOf(nDueId) == CReminderLedger::kShown)
+            m_reminders.Wait(nDueId);
         return;
     }
     PlaySoundEvent("OX_Erinnerung");
@@ -322,7 +424,6 @@ void CMainFrame::ShowDueReminder(long nDueId)
     }
     if (!bCollective && FindWindowOf(pController, (DWORD)nId) == pDialog)
         pDialog->ShowWindow(bToFront && !bQuiet ? SW_SHOW : SW_SHOWNOACTIVATE);
-    return;
 }
 
 LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
@@ -348,6 +449,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     CAppSettings* pSettings = theApp.GetSettings();
     const BOOL bCollective = pSettings != NULL && pSettings->m_bMultiReminderDlg;
     const BOOL bTodo = pController->GetTaskMap().Find((long)nId) ? TRUE : FALSE;
+    // The reminder the window shows is kept under the id whose timer fired.
+    const long nFiredId = pDialog->m_nOriginalId != 0 ? pDialog->m_nOriginalId : (long)nId;
 
     if (AnswerChangesRow((int)wParam, pDialog) && pController->IsOpenInDialog((long)nId)) {
         // The entry's own dialog is open and holds its row until it ends: the user is told so, and
@@ -360,16 +463,25 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         return 0;
     }
 
-    switch ((int)wParam) {
-    case REMINDER_CLOSE:
-        // The timer that finished is the copy's when the window shows a postponed reminder:
-        // acknowledging the copy acknowledges the entry it was made for.
-        if (pDialog->m_bTimerFinished)
-            pController->AcknowledgeReminder(pDialog->m_nOriginalId != 0 ? pDialog->m_nOriginalId : (long)nId,
-                                             FALSE);
-        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+    // An answer that removes the window: the reminder is the ledger's to finish (only "Schließen"
+    // acknowledges it), and a reminder that waited behind this window is shown next.
+    auto answered = [&](BOOL bClosedEarly) {
         RemoveWindowOf(pController, nId);
+        m_reminders.Answered(nFiredId, bClosedEarly);
+        PostMessage(msgRetryReminders);
+    };
+    switch ((int)wParam) {
+    case REMINDER_CLOSE: {
+        // The timer that finished is the copy's when the window shows a postponed reminder:
+        // acknowledging the copy acknowledges the entry it was made for. Closed before the
+        // timer ended, the reminder is acknowledged when it ends.
+        const BOOL bFinished = pDialog->m_bTimerFinished;
+        if (bFinished)
+            pController->AcknowledgeReminder(nFiredId, FALSE);
+        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+        answered(!bFinished);
         break;
+    }
     case REMINDER_POSTPONE: {
         const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
         // A refused postponement may leave the window the entry as it stands now (the next try
@@ -377,30 +489,30 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
                                           &pDialog->m_record)) {
             pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
-            RemoveWindowOf(pController, nId);
+            answered(FALSE);
         } else if (!RowExists(pController, (long)nId)) {
             // (the postponement has reported 40062; the entry is gone, so its window goes)
             MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
-            RemoveWindowOf(pController, nId);
+            answered(FALSE);
         }
         break;
     }
     case REMINDER_EDIT:
         // The window goes first; the editor opens once this message has been answered.
-        RemoveWindowOf(pController, nId);
+        answered(FALSE);
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
         break;
     case REMINDER_MOVE: {
         const COleDateTimeSpan span = ChosenSpan(pController, pDialog, bCollective);
         if (!RowExists(pController, (long)nId)) {
             MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
-            RemoveWindowOf(pController, nId);
+            answered(FALSE);
         } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span)) {
             // A postponed reminder is answered by the move: its copy, whose timer may have
             // finished while the window was open, reminds no more (the moved entry keeps its own).
             if (pDialog->m_nOriginalId != 0)
                 pController->AcknowledgeReminder(pDialog->m_nOriginalId, FALSE);
-            RemoveWindowOf(pController, nId);
+            answered(FALSE);
         } else
             MfxMessageBoxId(IDS_MOVE_FAILED, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
         break;
@@ -408,7 +520,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     case REMINDER_DELETE: {
         const int nDeleted = bTodo ? pController->DeleteTask(strId, FALSE) : pController->DeleteAppointment(strId, FALSE);
         if (nDeleted != 0 || !RowExists(pController, (long)nId))
-            RemoveWindowOf(pController, nId);
+            answered(FALSE);
         break;
     }
     default:
@@ -417,6 +529,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+LRESULT CMainFrame::OnRetryReminders(WPARAM, LPARAM) { return TakeTimerSignal(msgRetryReminders, 0); }
+
 LRESULT CMainFrame::OnReminderFinished(WPARAM, LPARAM lParam) { return TakeTimerSignal(msgFinished, (long)lParam); }
 
 LRESULT CMainFrame::FinishReminder(long nId)
@@ -424,20 +538,25 @@ LRESULT CMainFrame::FinishReminder(long nId)
     CDataController* pController = theApp.GetDataController();
     if (nId == 0 || pController == NULL)
         return 0;
-    PumpWaiting();
-    ::Sleep(500);
-    CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
-    // A postponement copy's reminder is shown under its entry's id: while it is open, the copy is
-    // acknowledged (with its entry) when the window is closed, as an entry's own reminder is.
-    if (pDialog == NULL)
-        pDialog = FindWindowOfCopy(pController, nId);
-    if (pDialog != NULL) {
+    // The due signal before this one has been taken (TakeTimerSignal keeps their order), and the
+    // ledger knows what became of its reminder: an answer given before this signal came (the
+    // window gone, or about to go) is never taken for a reminder nobody saw.
+    CReminderDialog* pDialog = WindowShowing(pController, nId);
+    LRESULT nResult = 0;
+    switch (m_reminders.Finished(nId, pDialog != NULL)) {
+    case CReminderLedger::kFinishMarkWindow:
+        // "Schließen" acknowledges it (a postponement copy with its entry), as an entry's own
+        // finished reminder.
         pController->AcknowledgeReminder(nId, TRUE);
         pDialog->m_bTimerFinished = TRUE;
-        LogReminderSignal("finished", nId);
-        return 1;
+        nResult = 1;
+        break;
+    case CReminderLedger::kFinishAcknowledge:
+        nResult = pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
+        break;
+    default:
+        break;
     }
-    const LRESULT nResult = pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
     LogReminderSignal("finished", nId);
     return nResult;
 }
@@ -452,22 +571,27 @@ LRESULT CMainFrame::RescheduleReminder(long nId)
     CDataController* pController = theApp.GetDataController();
     if (nId == 0 || pController == NULL)
         return 0;
-    PumpWaiting();
-    ::Sleep(200);
     COleDateTime due;
     if (!pController->LookupDueTime(nId, due))
         due.SetStatus(COleDateTime::null);
-    CReminderDialog* pDialog = FindWindowOf(pController, (DWORD)nId);
-    if (pDialog == NULL) {
-        const LRESULT nResult = pController->SetNextOccurrence(nId, due);
-        LogReminderSignal("next", nId);
-        return nResult;
+    CReminderDialog* pDialog = WindowShowing(pController, nId);
+    LRESULT nResult = 0;
+    switch (m_reminders.NextOccurrence(nId, pDialog != NULL, due)) {
+    case CReminderLedger::kNextToWindow:
+        // the row is updated when the window is answered
+        if (due.GetStatus() != COleDateTime::valid)
+            return 0;
+        pDialog->m_dtNextOccurrence = due;
+        nResult = 1;
+        break;
+    case CReminderLedger::kNextStore:
+        nResult = pController->SetNextOccurrence(nId, due);
+        break;
+    default:
+        break;
     }
-    if (due.GetStatus() != COleDateTime::valid)
-        return 0;
-    pDialog->m_dtNextOccurrence = due;
     LogReminderSignal("next", nId);
-    return 1;
+    return nResult;
 }
 
 // ---- keeping due reminders in sight ----

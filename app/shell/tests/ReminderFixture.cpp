@@ -8,6 +8,12 @@
 //       copy     ... by the postponement copy due now (MOVERECID = target, in "Kopie")
 //       before   two appointments tomorrow at 10:00 with a reminder that does not fall due
 //       after    while the test runs ("Vorher", "Nachher")
+//       series   a daily series from tomorrow at 10:00 ("Wochenplanung"), postponed before
+//                (STATUS "D") ...
+//       seriescopy  ... and its postponement copy tomorrow at 9:00; neither falls due while the
+//                test runs
+//       refused  "Kundenbesuch", editing "Angebot prüfen", beside "Telefonat": appointments
+//                tomorrow at 10:00 with a reminder that does not fall due while the test runs
 //   ox_reminder_fixture <data directory> many <n>
 //       entry    n appointments tomorrow at 10:00 with a reminder ("Termin <i>")
 //   ox_reminder_fixture <data directory> reports
@@ -96,6 +102,22 @@ void WriteDueSet(CTerminTable& table)
 
     printf("before %ld\n", WriteEntry(table, Base("Vorher", nToday + 1, 600, 660)));
     printf("after %ld\n", WriteEntry(table, Base("Nachher", nToday + 1, 600, 660)));
+
+    CDataAppointment series = Base("Wochenplanung", nToday + 1, 600, 660);
+    series.m_bSeries = TRUE;
+    series.m_pattern.m_nType = CDataSerienTermin::daily;
+    series.m_pattern.m_nDailyInterval = 1;
+    series.m_pattern.m_bNoEnd = TRUE;
+    series.m_strStatus = "D";
+    const long nSeries = WriteEntry(table, series);
+    printf("series %ld\n", nSeries);
+    CDataAppointment seriesCopy = Base("Wochenplanung", nToday + 1, 540, 600);
+    seriesCopy.m_strMovedRecordId.Format("%010ld", nSeries);
+    seriesCopy.m_strStatus = "C";
+    printf("seriescopy %ld\n", WriteEntry(table, seriesCopy));
+    printf("refused %ld\n", WriteEntry(table, Base("Kundenbesuch", nToday + 1, 600, 660)));
+    printf("editing %ld\n", WriteEntry(table, Base("Angebot pr\xFC" "fen", nToday + 1, 600, 660)));
+    printf("beside %ld\n", WriteEntry(table, Base("Telefonat", nToday + 1, 600, 660)));
 }
 
 void WriteMany(CTerminTable& table, int nCount)

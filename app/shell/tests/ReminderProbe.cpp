@@ -45,6 +45,27 @@
 //                                                messages (1128 due, 1130 finished) for the id to
 //                                                OX's main window; prints "handled <0|1>" once
 //                                                OX has handled it
+//   ox_reminder_probe answernew <caption> <id> <seconds>  waits for a window of the caption
+//                                                that was not there when the command began and
+//                                                clicks its button with the mouse (a real click,
+//                                                through the input queue) as soon as it shows;
+//                                                prints "answered <ms from seen to clicked>
+//                                                <window handle>" or "none"
+//   ox_reminder_probe add <subject> <minutes> <lead> [answer <caption> <id> <seconds>]
+//                                                an appointment of the running OX, saved as an
+//                                                automation client saves it, starting the minutes
+//                                                from now (negative: ago) and reminded the lead
+//                                                before; prints "added <record id>" or "failed";
+//                                                with "answer", then as answernew (the windows
+//                                                there before the save are not new)
+//   ox_reminder_probe postfinished <caption> <id> <main window title> <record id>  posts the
+//                                                timer's finished message (1130) for the id to the
+//                                                main window and the button's click behind it,
+//                                                both while the program's thread is held, so both
+//                                                wait in its queue (taken in order): the program
+//                                                takes the signal first, and the click while it
+//                                                handles it when it runs messages then; prints
+//                                                "queued <0|1>"
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
 //   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
@@ -187,6 +208,71 @@ int ByteArrays()
     return 0;
 }
 
+// An appointment saved through the running program's root object, as a client saves it.
+int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
+{
+    ::CoInitialize(NULL);
+    CLSID clsid;
+    IUnknown* pUnknown = NULL;
+    IDispatch* pRoot = NULL;
+    if (FAILED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) || FAILED(::GetActiveObject(clsid, NULL, &pUnknown)) ||
+        FAILED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot))) {
+        if (pUnknown != NULL)
+            pUnknown->Release();
+        printf("failed\n");
+        ::CoUninitialize();
+        return 0;
+    }
+    pUnknown->Release();
+    VARIANT list, entry, value;
+    ::VariantInit(&list);
+    ::VariantInit(&entry);
+    ::VariantInit(&value);
+    Get(pRoot, L"Appointments", &list);
+    std::string id;
+    if (list.vt == VT_DISPATCH && SUCCEEDED(Get(list.pdispVal, L"Add", &entry)) && entry.vt == VT_DISPATCH) {
+        IDispatch* pEntry = entry.pdispVal;
+        wchar_t szSubject[256];
+        ::MultiByteToWideChar(CP_ACP, 0, pszSubject, -1, szSubject, 256);
+        VARIANT v;
+        v.vt = VT_BSTR;
+        v.bstrVal = ::SysAllocString(szSubject);
+        Put(pEntry, L"Subject", v);
+        ::VariantClear(&v);
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        now.wSecond = now.wMilliseconds = 0;
+        double dNow = 0;
+        ::SystemTimeToVariantTime(&now, &dNow);
+        v.vt = VT_DATE;
+        v.date = dNow + nMinutes / 1440.0;
+        Put(pEntry, L"Start", v);
+        v.date += 30 / 1440.0;
+        Put(pEntry, L"End", v);
+        v.vt = VT_I4;
+        v.lVal = nLead;
+        Put(pEntry, L"ReminderMinutesBeforeStart", v);
+        v.vt = VT_BOOL;
+        v.boolVal = VARIANT_TRUE;
+        Put(pEntry, L"Reminder", v);
+        if (SUCCEEDED(Get(pEntry, L"Save", &value)) && value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE) {
+            ::VariantClear(&value);
+            if (SUCCEEDED(Get(pEntry, L"UniqueID", &value)) && value.vt == VT_BSTR) {
+                char sz[64] = "";
+                ::WideCharToMultiByte(CP_ACP, 0, value.bstrVal, -1, sz, sizeof sz, NULL, NULL);
+                id = sz;
+            }
+        }
+    }
+    ::VariantClear(&value);
+    ::VariantClear(&entry);
+    ::VariantClear(&list);
+    pRoot->Release();
+    ::CoUninitialize();
+    printf(id.empty() ? "failed\n" : "added %ld\n", atol(id.c_str()));
+    return 0;
+}
+
 // Ends the running object of the ProgID through its Quit method.
 int QuitRunningObject(const char* pszProgId)
 {
@@ -281,6 +367,47 @@ HWND WaitFor(const char* pszCaption, int nSeconds)
     return NULL;
 }
 
+// Waits for a window of the caption that is not one of those before and clicks its button with
+// the mouse as soon as it shows.
+int AnswerNewWindow(const std::vector<HWND>& before, const char* pszCaption, int nButton, int nSeconds)
+{
+    // Looked for every millisecond or so: the window's first moment on the screen counts.
+    const DWORD dwEnd = ::GetTickCount() + oxtest::Scaled(nSeconds * 1000);
+    HWND hNew = NULL;
+    while (hNew == NULL && (LONG)(::GetTickCount() - dwEnd) < 0) {
+        for (HWND h : Find(pszCaption))
+            if (std::find(before.begin(), before.end(), h) == before.end())
+                hNew = h;
+        if (hNew == NULL)
+            ::Sleep(1);
+    }
+    if (hNew == NULL) {
+        printf("none\n");
+        return 0;
+    }
+    LARGE_INTEGER frequency, seen, clicked;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&seen);
+    RECT r = {0, 0, 0, 0};
+    ::GetWindowRect(::GetDlgItem(hNew, nButton), &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input[3] = {};
+    for (INPUT& in : input) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = (LONG)((x * 65535LL + cx / 2) / (cx - 1));
+        in.mi.dy = (LONG)((y * 65535LL + cy / 2) / (cy - 1));
+    }
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(3, input, sizeof(INPUT));
+    ::QueryPerformanceCounter(&clicked);
+    printf("answered %lld %p\n", (long long)((clicked.QuadPart - seen.QuadPart) * 1000 / frequency.QuadPart),
+           (void*)hNew);
+    return 0;
+}
+
 int Command(int argc, char** argv)
 {
     if (argc < 3)
@@ -289,6 +416,32 @@ int Command(int argc, char** argv)
         return ByteArrays();
     const std::string command = argv[1];
     const char* pszCaption = argv[2];
+    if (command == "add" && argc >= 5) {
+        const std::vector<HWND> before = argc >= 9 ? Find(argv[6]) : std::vector<HWND>();
+        AddAppointment(argv[2], atoi(argv[3]), atoi(argv[4]));
+        if (argc >= 9 && strcmp(argv[5], "answer") == 0)
+            return AnswerNewWindow(before, argv[6], atoi(argv[7]), atoi(argv[8]));
+        return 0;
+    }
+    if (command == "answernew" && argc >= 5)
+        return AnswerNewWindow(Find(pszCaption), pszCaption, atoi(argv[3]), atoi(argv[4]));
+    if (command == "postfinished" && argc >= 6) {
+        HWND hWindow = WaitFor(pszCaption, 5);
+        HWND hMain = ::FindWindowA("OrvexMainFrame", argv[4]);
+        const int nButton = atoi(argv[3]);
+        const DWORD dwThread = hMain != NULL ? ::GetWindowThreadProcessId(hMain, NULL) : 0;
+        HANDLE hThread = dwThread != 0 ? ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, dwThread) : NULL;
+        const BOOL bHeld = hThread != NULL && ::SuspendThread(hThread) != (DWORD)-1;
+        const BOOL bQueued = bHeld && hWindow != NULL && ::PostMessageA(hMain, 1130, 0, (LPARAM)atol(argv[5])) &&
+                             ::PostMessageA(hWindow, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
+                                            (LPARAM)::GetDlgItem(hWindow, nButton));
+        if (bHeld)
+            ::ResumeThread(hThread);
+        if (hThread != NULL)
+            ::CloseHandle(hThread);
+        printf("queued %d\n", bQueued ? 1 : 0);
+        return 0;
+    }
     if (command == "wait" && argc >= 4) {
         HWND hWnd = WaitFor(pszCaption, atoi(argv[3]));
         RECT r = {};

@@ -1,6 +1,8 @@
 // The main window's parts that work without the program around them: the filter bar's choices
-// and its user list, the layout settings as the frame reads them (damaged ones included), and the
-// status bar's block progress display, painted into a memory DC and driven on a hidden frame.
+// and its user list, the layout settings as the frame reads them (damaged ones included), the
+// ledger of due reminders (what the timer's signals do after the user's answers, in any order),
+// and the status bar's block progress display, painted into a memory DC and driven on a hidden
+// frame.
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
@@ -15,6 +17,7 @@
 #include "CMainFrameLayout.h"
 #include "CProgressBlocksWnd.h"
 #include "CProgressStatusBar.h"
+#include "CReminderLedger.h"
 #include "CStatusProgress.h"
 
 namespace {
@@ -240,6 +243,112 @@ TEST(MainFrameLayout, UpdateIntervalIsAtLeastOneMinute)
     EXPECT_EQ(120000u, CMainFrameLayout::UpdateInterval(2));
     EXPECT_EQ(60000u, CMainFrameLayout::UpdateInterval(0));
     EXPECT_EQ(60000u, CMainFrameLayout::UpdateInterval(-5));
+}
+
+// ---- the ledger of due reminders ---------------------------------------------------------------
+
+// One reminder's signals and answers in the order they come, each step a word: "due" (the frame
+// takes the due signal), "shown", "waits", "unseen" (no window: an action only), "close" (the
+// user's "Schließen" before the timer ended), "answer" (Verschieben, Verlegen, Bearbeiten,
+// Löschen), "finished+w"/"finished" and "next+w"/"next" (with or without a window showing the
+// reminder now). What the frame is told to do for the signals, in order: "mark" (the window keeps
+// it), "ack" (acknowledge now), "window" (the window keeps the date), "store" (store the date),
+// "-" (nothing).
+struct LedgerCase {
+    const char* name;
+    std::vector<std::string> steps;
+    std::vector<std::string> outcomes;
+};
+
+std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std::vector<std::string>& steps)
+{
+    const char* const finishes[] = {"-", "mark", "ack"};
+    const char* const nexts[] = {"-", "window", "store"};
+    COleDateTime next(2027, 1, 22, 9, 45, 0);
+    std::vector<std::string> outcomes;
+    for (const std::string& step : steps) {
+        if (step == "due")
+            ledger.Due(nId);
+        else if (step == "shown")
+            ledger.Shown(nId);
+        else if (step == "waits")
+            ledger.Wait(nId);
+        else if (step == "unseen")
+            ledger.Unseen(nId);
+        else if (step == "close" || step == "answer")
+            ledger.Answered(nId, step == "close");
+        else if (step.rfind("finished", 0) == 0)
+            outcomes.push_back(finishes[ledger.Finished(nId, step == "finished+w")]);
+        else if (step.rfind("next", 0) == 0)
+            outcomes.push_back(nexts[ledger.NextOccurrence(nId, step == "next+w", next)]);
+        else
+            ADD_FAILURE() << "unknown step " << step;
+    }
+    return outcomes;
+}
+
+// The timer's "finished" comes some 350 ms after its due signal from another thread, whatever the
+// user did meanwhile: only "Schließen" acknowledges, at once or at the timer's end; an answer that
+// postponed, moved or opened the entry leaves its row as the answer left it. A reminder that waited
+// keeps its timer's end for the window that shows it later; a signal without a due taken (the due
+// dropped while reminders were off) changes nothing.
+TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
+{
+    const LedgerCase cases[] = {
+        {"answered after the timer ended", {"due", "shown", "finished+w"}, {"mark"}},
+        {"postponed, moved or edited before the timer ended", {"due", "shown", "answer", "finished"}, {"-"}},
+        {"closed before the timer ended", {"due", "shown", "close", "finished"}, {"ack"}},
+        {"an action without a reminder", {"due", "unseen", "finished"}, {"ack"}},
+        {"its window went without an answer the frame saw", {"due", "shown", "finished"}, {"-"}},
+        {"waiting behind its entry's window", {"due", "waits", "finished", "shown", "finished+w"}, {"-", "mark"}},
+        {"no due taken", {"finished", "next"}, {"-", "-"}},
+        {"a series' date with its window open", {"due", "shown", "next+w", "next+w"}, {"window", "window"}},
+        {"a series postponed before its date came", {"due", "shown", "answer", "next"}, {"store"}},
+        {"a series closed before its date came", {"due", "shown", "close", "next", "finished"}, {"store", "-"}},
+        {"a date that came while it waited", {"due", "waits", "next"}, {"-"}},
+        // the copy rewritten and due again before the old due's end came: that end stands for
+        // the new due's, which is a one-time timer's as well
+        {"due again before the old due's end", {"due", "shown", "answer", "due", "shown", "finished+w"}, {"mark"}},
+        {"closed, then due again", {"due", "shown", "close", "due", "waits", "finished"}, {"-"}},
+        {"each signal once", {"due", "shown", "close", "finished", "finished"}, {"ack", "-"}},
+    };
+    for (const LedgerCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        CReminderLedger ledger;
+        EXPECT_EQ(k.outcomes, RunLedger(ledger, 4711, k.steps));
+    }
+}
+
+// A waiting reminder keeps what its timer said meanwhile for its window; the waiting ones are
+// tried in the order they fell due; a new due forgets what the one before left.
+TEST(ReminderLedger, AWaitingReminderKeepsItsTimersNews)
+{
+    CReminderLedger ledger;
+    ledger.Due(30);
+    ledger.Due(20);
+    ledger.Due(10);
+    ledger.Shown(20);
+    EXPECT_EQ((std::vector<long>{30, 10}), ledger.Waiting());
+    ledger.SetActionStarted(30);
+    ledger.Finished(30, FALSE);
+    const COleDateTime next(2027, 1, 22, 9, 45, 0);
+    ledger.NextOccurrence(10, FALSE, next);
+    EXPECT_EQ(CReminderLedger::kWaiting, ledger.StateOf(30));
+    EXPECT_EQ((std::vector<bool>{true, true, false}),
+              (std::vector<bool>{!!ledger.ActionStarted(30), !!ledger.TimerFinished(30), !!ledger.TimerFinished(10)}));
+    EXPECT_EQ(Date(next), Date(ledger.NextDate(10)));
+    EXPECT_EQ("null", Date(ledger.NextDate(30)));
+    ledger.Due(30);
+    EXPECT_EQ((std::vector<long>{10, 30}), ledger.Waiting());
+    EXPECT_FALSE(ledger.ActionStarted(30));
+    EXPECT_FALSE(ledger.TimerFinished(30));
+    ledger.Forget(10);
+    EXPECT_EQ(CReminderLedger::kNone, ledger.StateOf(10));
+    // "Schließen" of a reminder the ledger lost sight of still waits for the timer's end
+    ledger.Answered(99, TRUE);
+    EXPECT_EQ(CReminderLedger::kFinishAcknowledge, ledger.Finished(99, FALSE));
+    ledger.Answered(98, FALSE);
+    EXPECT_EQ(CReminderLedger::kNone, ledger.StateOf(98));
 }
 
 // ---- the block progress display ----------------------------------------------------------------

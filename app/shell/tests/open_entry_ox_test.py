@@ -5,8 +5,9 @@ shown as they are and answered by the test. The timer job polls every second.
 
 1. "Bearbeiten..." in the series' reminder opens its dialog. Meanwhile the timer's signals of the
    series come (its next occurrence, its finished reminder): no box (nobody asked for anything),
-   the row holds them at once (python3-dbfread) while the dialog still has it, and the dialog's OK
-   with a subject typed keeps them.
+   the row holds the date at once (python3-dbfread) while the dialog still has it, the reminder
+   answered by "Bearbeiten..." is not taken for done (only "Schließen" acknowledges), and the
+   dialog's OK with a subject typed keeps them.
 2. "Zahnarzt Lang" opened from its reminder; the reminder falls due again while the dialog is open,
    and its timer ends. "Verschieben", "Verlegen", "Löschen" (confirmed), "OK" and "Bearbeiten..."
    in the reminder each say that the entry is open in a window, naming it (not that another user
@@ -111,7 +112,7 @@ def timer_signals_of_the_open_entry(data, series_id, reminder_log):
     check("no box for the timer's signals", [], boxes_after(3))
     row = row_of(data, SERIES)
     check("the next occurrence stored at once", row["D_FIRST_OC"] + datetime.timedelta(days=1), row["D_NEXT_OC"])
-    check("the reminder marked done at once", "N", row["STATUS"].strip())
+    check("the reminder answered by Bearbeiten is not marked done", "", row["STATUS"].strip())
     check("the dialog still open", "window", rprobe("wait", DIALOG, "5").split(" ")[0])
     click(DIALOG, IDC_APPT_SUBJECT)
     require("the focus in the subject", "focus 1", oxtest.wait_until(
@@ -125,11 +126,11 @@ def timer_signals_of_the_open_entry(data, series_id, reminder_log):
     if row:
         check("the dialog's OK keeps the next occurrence", row["D_FIRST_OC"] + datetime.timedelta(days=1),
               row["D_NEXT_OC"])
-        check("the dialog's OK keeps the reminder done", "N", row["STATUS"].strip())
+        check("the dialog's OK keeps the reminder as it was", "", row["STATUS"].strip())
     check("no box at the OK", [], boxes_after(2))
-    # (a span in which nothing may happen: a reminder whose end was lost would come again at the
-    # timer's next sweeps, a second apart)
-    check("the series' reminder done: it does not come again", "none", rprobe("wait", REMINDER, "4"))
+    # (a span in which nothing may happen: a series whose next occurrence was lost would remind of
+    # the date just reminded again at the timer's next sweeps, a second apart)
+    check("the series' date reminded: it does not come again", "none", rprobe("wait", REMINDER, "4"))
     # a reminder that came again (a failure above) is closed for the next step: one OK a window,
     # each of which closes its window
     left = int(rprobe("count", REMINDER).split()[1])

@@ -10,7 +10,14 @@ polling every second:
   window;
 - a window closed before the timer's finished signal ends as one closed after it: the row
   acknowledged (STATUS "N", REMIND "0"). The two signals are sent by ox_reminder_probe, in both
-  orders, for entries whose own timers fall due only tomorrow.
+  orders, for entries whose own timers fall due only tomorrow;
+- a postponement copy falling due while its entry's window shows the series' own date waits, also
+  past its timer's end, and shows once that window has been closed; "Schließen" then acknowledges
+  the copy;
+- a reminder whose window cannot be made (OX_TEST_REFUSED_REMINDER_WINDOW) stays due past its
+  timer's end and shows when it is tried again;
+- "Bearbeiten..." clicked while the timer's finished signal is taken: the entry's dialog does not
+  hold another reminder falling due meanwhile, and the reminder is not acknowledged.
 The table is read as another program reads it (dbfread, code page 850)."""
 import datetime
 import os
@@ -30,6 +37,7 @@ PROGID = "OX.FakeLinkedApp"
 CLSID = "{7C3D2A51-4E8B-4F1C-9A6D-2B5E8F0C1D71}"
 MAIN_TITLE = "velmar chronivo"
 TERMIN = "Erinnerung - Termin"
+DIALOG = "Termin"
 AUFGABE = "Erinnerung - Aufgabe"
 MSG_DUE, MSG_FINISHED = 1128, 1130
 
@@ -239,13 +247,73 @@ def close_before_and_after_finished(data, ids):
                  "none", back)
 
 
+def copy_waits_for_its_entrys_window(data, ids):
+    """The series' own date is shown; its postponement copy falls due meanwhile and its timer ends:
+    the copy waits (not acknowledged) and shows when the series' window has gone."""
+    series, copy = str(ids["series"]), str(ids["seriescopy"])
+    oxtest.check("waits: the series due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), series))
+    oxtest.check("waits: the series' window", "window", probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("waits: the copy due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), copy))
+    oxtest.check("waits: the copy's timer ends", "handled 1", probe("signal", MAIN_TITLE, str(MSG_FINISHED), copy))
+    oxtest.check("waits: one window, the series'", "count 1", probe("count", TERMIN))
+    oxtest.check("waits: the copy still reminds, the series stays postponed", [("C", "1"), ("D", "1")],
+                 [reminder_state(data, ids[k]) for k in ("seriescopy", "series")])
+    oxtest.check("waits: the series' window closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("waits: the copy's reminder shows once the way is free", "window",
+                 probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("waits: it shows the series", True, "Wochenplanung" in probe("text", TERMIN, "1005"))
+    oxtest.check("waits: the copy's window closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("waits: its window gone", "gone 1", probe("gone", TERMIN, "10"))
+    oxtest.check("waits: the copy acknowledged, the series reminds on", [("N", "0"), ("D", "1")],
+                 [reminder_state(data, ids[k]) for k in ("seriescopy", "series")])
+
+
+def refused_window_shows_later(data, ids):
+    """The window of "Kundenbesuch" cannot be made at its due signal: the reminder stays due past
+    its timer's end and shows when it is tried again."""
+    refused = str(ids["refused"])
+    oxtest.check("refused: due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), refused))
+    oxtest.check("refused: no window at once", "count 0", probe("count", TERMIN))
+    oxtest.check("refused: its timer ends", "handled 1", probe("signal", MAIN_TITLE, str(MSG_FINISHED), refused))
+    oxtest.check("refused: still due", ("", "1"), reminder_state(data, ids["refused"]))
+    oxtest.check("refused: the reminder shows when tried again", "window", probe("wait", TERMIN, "30").split(" ")[0])
+    oxtest.check("refused: its entry", True, "Kundenbesuch" in probe("text", TERMIN, "1005"))
+    oxtest.check("refused: closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("refused: window gone", "gone 1", probe("gone", TERMIN, "10"))
+    oxtest.check("refused: acknowledged by Schließen", ("N", "0"), reminder_state(data, ids["refused"]))
+
+
+def editor_beside_the_finished_signal(data, ids):
+    """"Bearbeiten..." clicked while the timer's finished signal is being taken (the click waits in
+    the queue behind it): the entry's dialog opens, another reminder falling due shows above it,
+    and the edited reminder is not acknowledged."""
+    editing, beside = str(ids["editing"]), str(ids["beside"])
+    oxtest.check("editor: due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), editing))
+    oxtest.check("editor: its window", "window", probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("editor: Bearbeiten behind the finished signal", "queued 1",
+                 probe("postfinished", TERMIN, "1067", MAIN_TITLE, editing))
+    oxtest.check("editor: the dialog opens", "window", probe("wait", DIALOG, "30").split(" ")[0])
+    oxtest.check("editor: another reminder due", "handled 1", probe("signal", MAIN_TITLE, str(MSG_DUE), beside))
+    oxtest.check("editor: it shows while the dialog is open", "window", probe("wait", TERMIN, "20").split(" ")[0])
+    oxtest.check("editor: the other entry's", True, "Telefonat" in probe("text", TERMIN, "1005"))
+    oxtest.check("editor: the dialog cancelled", "clicked", probe("click", DIALOG, "2"))
+    oxtest.check("editor: the dialog gone", "gone 1", probe("gone", DIALOG, "20"))
+    oxtest.check("editor: the other reminder's timer ends", "handled 1",
+                 probe("signal", MAIN_TITLE, str(MSG_FINISHED), beside))
+    oxtest.check("editor: the other reminder closed", "clicked", probe("click", TERMIN, "1"))
+    oxtest.check("editor: its window gone", "gone 1", probe("gone", TERMIN, "10"))
+    oxtest.check("editor: the edited reminder not acknowledged, the other one by Schließen", [("", "1"), ("N", "0")],
+                 [reminder_state(data, ids[k]) for k in ("editing", "beside")])
+
+
 def main():
     folder = oxtest.folder("ox_reminders_due_")
     data = os.path.join(folder, "data")
     os.mkdir(data)
     log = os.path.join(folder, "linked.log")
     os.environ["VLCT11_UNATTENDED"] = "1"
-    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 8)
+    # every dialog stays for the test to answer (the reminder windows and the entry's dialog)
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 24)
     os.environ["VLCT11_LOG"] = oxtest.winpath(os.path.join(folder, "ctl.log"))
     os.environ["OX_TEST_TIMER_POLL"] = "1"
     # the linked application started by OX inherits it
@@ -266,11 +334,12 @@ def main():
             time.sleep(60.5 - now.second - now.microsecond / 1e6)
         written = oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "due", timeout=60)
         ids = {line.split()[0]: line.split()[1] for line in written.splitlines() if len(line.split()) == 2}
-        names = ["after", "before", "copy", "target", "todo"]
+        names = ["after", "before", "beside", "copy", "editing", "refused", "series", "seriescopy", "target", "todo"]
         oxtest.check("fixture written", names, sorted(k for k, v in ids.items() if v != "0"))
         if sorted(ids) != names:
             return oxtest.report()
         ids = {k: int(v) for k, v in ids.items()}
+        os.environ["OX_TEST_REFUSED_REMINDER_WINDOW"] = str(ids["refused"])
 
         oxtest.write_script(folder, "client.js", CLIENT)
         # The client's output goes to a file: OX, started by the client's activation, and the
@@ -289,6 +358,9 @@ def main():
         copy_shows_its_target(data, ids)
         automatic_action_runs(data, ids, log)
         close_before_and_after_finished(data, ids)
+        copy_waits_for_its_entrys_window(data, ids)
+        refused_window_shows_later(data, ids)
+        editor_beside_the_finished_signal(data, ids)
         # one row per record id throughout (a second row under an id would be a lost update)
         oxtest.check("no record id twice", [], duplicate_ids(data))
     finally:

@@ -1,0 +1,98 @@
+// What the main frame knows of each reminder that fell due in this session, from its due signal to
+// the user's answer and the end of its timer. The timer's "finished" (and a series' "next
+// occurrence") comes from another thread some 350 ms after the due signal, and a timer deleted
+// meanwhile does not take back a signal already on its way: an answer given at once has removed
+// the window before that signal is taken. The ledger tells such a reminder, answered, from one that
+// was never shown, so that only "Schließen" (or the end of a reminder that had nothing to show)
+// acknowledges it. A reminder that could not be shown waits here until it can.
+//
+// Reminders are kept under the id whose timer fired: a postponement copy's own id, though its
+// window is its entry's.
+#pragma once
+
+#include <afxdisp.h>
+
+#include <map>
+#include <vector>
+
+class CReminderLedger {
+public:
+    enum State {
+        // Nothing of the id is pending: a signal of its timer changes nothing (a timer deleted
+        // when its reminder was answered, or a due dropped while reminders were switched off).
+        kNone,
+        // Due but not shown: its entry's window shows another reminder, or the window or the row
+        // could not be had. It is shown when the way is free.
+        kWaiting,
+        // Shown in its window (or listed in the collective window) until the user answers.
+        kShown,
+        // "Schließen" came before the timer ended: the end acknowledges it.
+        kClosed,
+        // Answered otherwise (postponed, moved, edited, deleted): the end of its timer leaves the
+        // row as the answer left it; a series' next occurrence is still stored.
+        kAnswered,
+        // Due without a window (the entry has no reminder, only an action): the end acknowledges
+        // it, as it always did.
+        kUnseen,
+    };
+    // What the frame does with a timer's "finished".
+    enum Finish {
+        kFinishNothing,
+        // the window that shows the reminder keeps it: "Schließen" acknowledges it
+        kFinishMarkWindow,
+        // acknowledge the row now
+        kFinishAcknowledge,
+    };
+    // What the frame does with a series' "next occurrence".
+    enum Next {
+        kNextNothing,
+        // the window that shows the reminder keeps the date until it is answered
+        kNextToWindow,
+        // store the date in the row now
+        kNextStore,
+    };
+
+    // A due signal taken: the reminder waits to be shown. Whatever an earlier due of the id left
+    // goes (a series' next date, a reminder registered again).
+    void Due(long nId);
+    State StateOf(long nId) const;
+    // The reminder waits (again): its entry's window shows another reminder, or its window or row
+    // could not be had.
+    void Wait(long nId);
+    void Shown(long nId);
+    void Unseen(long nId);
+    // The user answered the reminder: "Schließen" before its timer ended (bClosedEarly) leaves
+    // the acknowledgement to the end of the timer; any other answer leaves the row to it.
+    void Answered(long nId, BOOL bClosedEarly);
+    void Forget(long nId);
+
+    // The timer's "finished": bWindowShowsIt tells whether a window shows the reminder now.
+    Finish Finished(long nId, BOOL bWindowShowsIt);
+    // A series' "next occurrence": bWindowShowsIt as above. A waiting reminder keeps the date for
+    // its window.
+    Next NextOccurrence(long nId, BOOL bWindowShowsIt, const COleDateTime& next);
+
+    // What a waiting reminder has met while it waited: its action run, its timer finished, a
+    // series' next occurrence (null until reported).
+    BOOL ActionStarted(long nId) const;
+    void SetActionStarted(long nId);
+    BOOL TimerFinished(long nId) const;
+    COleDateTime NextDate(long nId) const;
+
+    // The waiting reminders in the order they fell due.
+    std::vector<long> Waiting() const;
+
+private:
+    struct Entry {
+        State state = kNone;
+        BOOL bActionStarted = FALSE;
+        BOOL bTimerFinished = FALSE;
+        COleDateTime next;
+        unsigned long nSequence = 0;
+        Entry() { next.SetStatus(COleDateTime::null); }
+    };
+    const Entry* Find(long nId) const;
+
+    std::map<long, Entry> m_entries;
+    unsigned long m_nSequence = 0;
+};
