@@ -353,7 +353,8 @@ Columns ColumnsOf(CViewEntryList* pView)
 
 // At the first start a list shows every column where it is wide enough to show each at the width
 // of a date (90 pixels), else every column of the entry's own (the bookkeeping columns from
-// "Erstellt am" on lie to the right), the subject the widest; a narrow pane shows the subject
+// "Erstellt am" on lie to the right), the subject the widest (the narrower columns a date's width,
+// the subject and "Mit" what is left); a narrow pane shows the subject
 // beside the icons. After a restart at another width (the window maximised at the end, normal at
 // the next start) the columns follow the width as they did before: the entry's columns and the
 // pane's subject still show.
@@ -380,12 +381,18 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
         {"to-do list", pTodos, false, 1024, 1024, 1024, nSubject, CViewTodoList::colCreated},
         {"to-do list, wider at the end", pTodos, false, 1024, 1600, 1024, nSubject, CViewTodoList::colCreated},
         {"appointment list", pAppointments, false, 1280, 1280, 900, nAppSubject, CViewAppList::colCreated},
+        // (the list beside the view bar in the first start's window, 960 x 753)
+        {"appointment list, first start", pAppointments, false, 840, 840, 840, nAppSubject, CViewAppList::colCreated},
+        {"to-do list, first start", pTodos, false, 840, 840, 840, nSubject, CViewTodoList::colCreated},
         {"to-do pane", pTodos, true, 200, 560, 200, nSubject, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         for (int nStart : {1, 2}) {
             const int cx = nStart == 1 ? c.cxFirst : c.cxNext;
+            // (each case's first start finds no layout stored by the case before)
+            if (nStart == 1)
+                ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
             CViewEntryList* pView = MakeListOf(c.pClass, c.bPane ? sidePane : nullptr, cx);
             ASSERT_NE(nullptr, pView);
             const Columns columns = ColumnsOf(pView);
