@@ -202,6 +202,8 @@ TEST_F(ListViewsTest, AppointmentRowsShowEachKindOfEntry)
         {"Geheim", 4, ""},
         {"Geheim", 5, "01.03.2005 Di."},
         {"Geheim", 14, kOther},
+        // (stored without an end, -1, as earlier builds stored an event without length)
+        {"Geheim", 7, "0 Minuten"},
         {"Jour fixe", 0, "\x02" "1141\x02"},
         {"Jour fixe", 6, "07.01.2018 So."},
         {"Jour fixe", 9, "Wöchentlich"},
@@ -212,6 +214,20 @@ TEST_F(ListViewsTest, AppointmentRowsShowEachKindOfEntry)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.cell, Cell(pView, RowOf(pView, Id(c.subject)), c.column)) << c.subject << " column " << c.column;
+}
+
+// "Dauer" shows hours with a decimal comma, whatever locale the run time has.
+TEST_F(ListViewsTest, TheDurationShowsADecimalCommaInAnyLocale)
+{
+    const struct {
+        int nMinutes;
+        const char* pszShown;
+    } cases[] = {{179, "179 Minuten"}, {180, "3,0 Stunden"}, {185, "3,1 Stunden"}, {1439, "24,0 Stunden"}};
+    for (const char* pszLocale : {"German", "C"}) {
+        setlocale(LC_ALL, pszLocale);
+        for (const auto& c : cases)
+            EXPECT_STREQ(c.pszShown, CViewAppList::FormatDuration(c.nMinutes)) << pszLocale << ", " << c.nMinutes;
+    }
 }
 
 TEST_F(ListViewsTest, TodoRowsShowStateAndPriority)
