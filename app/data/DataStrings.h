@@ -43,7 +43,7 @@
 #define IDS_NOT_LINKED 41203        // "Dieser Termin/Aufgabe ist nicht mit einem Datensatz verknüpft."
 #define IDS_DB_PLEASE_WAIT 50001    // "Bitte einen Augenblick Geduld..."
 #define IDS_PROGRAM_NAME 21015    // the program's name (title of the bulk postponement's progress)
-#define IDS_POSTPONE_FAILED 40062 // "Die Erinnerung(en) konnte nicht verschoben werden. ..."
+#define IDS_POSTPONE_FAILED 40062 // "Die Erinnerung(en) konnte(n) nicht verschoben werden. ..."
 #define IDS_FILTER_RUNNING 50010  // "Filter wird ausgeführt..."
 #define IDS_POSTPONING_REMINDERS 50011 // "Erinnerungen werden verschoben..."
 #define IDS_DB_ERROR_TITLE 50005    // "Fehler!"
