@@ -72,3 +72,9 @@
 #define IDS_TODO_STATE_DONE 6152        // "Erledigt"
 #define IDS_TODO_STATE_WAITING 6153     // "Wartend"
 #define IDS_TODO_STATE_DEFERRED 6154    // "Zurückgestellt"
+
+// The reasons of the engine's error codes in the boxes (DbErrorReason): IDS_DB_REASON_FIRST + the
+// code for the codes 1 to 60 the engine knows (none for 5, 18, 53, 57), the others below.
+#define IDS_DB_REASON_FIRST 43100    // + 33: "Lesefehler in der Indexdatei"
+#define IDS_DB_REASON_UNKNOWN 43198  // "unbekannter Fehlercode"
+#define IDS_DB_REASON_BAD_TYPE 43199 // code 1000: "Ungültiger Datenbanktyp (nur eine Warnung, aber Vorsicht)"
