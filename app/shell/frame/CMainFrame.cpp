@@ -743,10 +743,10 @@ void CMainFrame::OnPostponeReminders()
 
 void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
 {
+    // While reminders are open, in windows of their own or in the collective window (whose rows
+    // go with the entries the postponement takes).
     CDataController* pController = theApp.GetDataController();
-    CAppSettings* pSettings = theApp.GetSettings();
-    pCmdUI->Enable(pController != NULL && pController->GetReminderWindows().GetCount() > 0 && pSettings != NULL &&
-                   !pSettings->m_bMultiReminderDlg);
+    pCmdUI->Enable(pController != NULL && pController->GetReminderWindows().GetCount() > 0);
 }
 
 void CMainFrame::OnSounds() { ::WinExec(kSoundsCommand, SW_SHOWNORMAL); }
@@ -910,14 +910,26 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     if (nMouse == WM_LBUTTONDOWN || nMouse == WM_LBUTTONDBLCLK) {
         ShowMainWindow(TRUE);
     } else if (nMouse == WM_RBUTTONDOWN) {
-        SetForegroundWindow();
+        // A notification icon's menu closes by Escape (and by a click elsewhere) only while a window
+        // of the program is the foreground window and has the display's keyboard focus, which the
+        // icon's click gave the shell's tray. The frame cannot take it while it is hidden in the
+        // tray, nor take it again while it is the foreground window already: a window of the
+        // program's own stands in for the menu's time, a point under the pointer.
+        CPoint point;
+        ::GetCursorPos(&point);
+        HWND hStandIn = ::CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "", WS_POPUP, point.x, point.y, 1, 1, m_hWnd, NULL,
+                                          AfxGetInstanceHandle(), NULL);
+        if (hStandIn != NULL) {
+            ::ShowWindow(hStandIn, SW_SHOW);
+            ::SetForegroundWindow(hStandIn);
+        } else {
+            SetForegroundWindow();
+        }
         CTkPopupMenu menu;
         if (menu.LoadMenu(IDR_TRAY_MENU)) {
             CTkPopupMenu* pPopup = menu.GetSubMenu(0);
             if (pPopup != NULL) {
                 ::SetMenuDefaultItem(pPopup->m_hMenu, ID_TRAY_SHOW, FALSE);
-                CPoint point;
-                ::GetCursorPos(&point);
                 // The pointer rests on the icon while the menu is open: the shell would show the
                 // icon's tip there, over the menu's last items ("Beenden").
                 theApp.ShowTrayTip(FALSE, this);
@@ -925,6 +937,8 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
                 theApp.ShowTrayTip(TRUE, this);
             }
         }
+        if (hStandIn != NULL)
+            ::DestroyWindow(hStandIn);
         // the menu closes when the user clicks elsewhere
         PostMessage(WM_NULL);
     }

@@ -1117,6 +1117,17 @@ int Command(int argc, char** argv)
         printf("spot %ld %ld\n", spot.x, spot.y);
         return 0;
     }
+    if (strcmp(what, "menuitem") == 0 && argc > 2) {
+        // whether the command is enabled in the popup menu open on the desktop: "menuitem <0|1>",
+        // "menuitem none" without a menu or without the command
+        HMENU hPopup = MenuOfWindow(WaitPopupMenu(5000));
+        const UINT nState = hPopup != NULL ? ::GetMenuState(hPopup, (UINT)atoi(argv[2]), MF_BYCOMMAND) : (UINT)-1;
+        if (nState == (UINT)-1)
+            printf("menuitem none\n");
+        else
+            printf("menuitem %d\n", (nState & (MF_GRAYED | MF_DISABLED)) != 0 ? 0 : 1);
+        return 0;
+    }
     if (strcmp(what, "popupmenu") == 0) {
         // how many popup menus are open on the desktop (a menu's window shows before its loop
         // takes keys, and keys that come meanwhile wait in the queue for it)
