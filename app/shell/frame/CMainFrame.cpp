@@ -17,6 +17,7 @@
 #include "CStatusProgress.h"
 #include "CTkGlobalData.h"
 #include "CTkPopupMenu.h"
+#include "CTrayMenuAnchor.h"
 #include "CViewSubSplitter.h"
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
@@ -910,21 +911,11 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     if (nMouse == WM_LBUTTONDOWN || nMouse == WM_LBUTTONDBLCLK) {
         ShowMainWindow(TRUE);
     } else if (nMouse == WM_RBUTTONDOWN) {
-        // A notification icon's menu closes by Escape (and by a click elsewhere) only while a window
-        // of the program is the foreground window and has the display's keyboard focus, which the
-        // icon's click gave the shell's tray. The frame cannot take it while it is hidden in the
-        // tray, nor take it again while it is the foreground window already: a window of the
-        // program's own stands in for the menu's time, a point under the pointer.
+        // The menu takes the keyboard (Escape closes it) only with a window of the program's own
+        // in the foreground, there for the menu's time.
         CPoint point;
         ::GetCursorPos(&point);
-        HWND hStandIn = ::CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "", WS_POPUP, point.x, point.y, 1, 1, m_hWnd, NULL,
-                                          AfxGetInstanceHandle(), NULL);
-        if (hStandIn != NULL) {
-            ::ShowWindow(hStandIn, SW_SHOW);
-            ::SetForegroundWindow(hStandIn);
-        } else {
-            SetForegroundWindow();
-        }
+        CTrayMenuAnchor anchor(this, point);
         CTkPopupMenu menu;
         if (menu.LoadMenu(IDR_TRAY_MENU)) {
             CTkPopupMenu* pPopup = menu.GetSubMenu(0);
@@ -937,8 +928,6 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
                 theApp.ShowTrayTip(TRUE, this);
             }
         }
-        if (hStandIn != NULL)
-            ::DestroyWindow(hStandIn);
         // the menu closes when the user clicks elsewhere
         PostMessage(WM_NULL);
     }

@@ -1117,17 +1117,6 @@ int Command(int argc, char** argv)
         printf("spot %ld %ld\n", spot.x, spot.y);
         return 0;
     }
-    if (strcmp(what, "menuitem") == 0 && argc > 2) {
-        // whether the command is enabled in the popup menu open on the desktop: "menuitem <0|1>",
-        // "menuitem none" without a menu or without the command
-        HMENU hPopup = MenuOfWindow(WaitPopupMenu(5000));
-        const UINT nState = hPopup != NULL ? ::GetMenuState(hPopup, (UINT)atoi(argv[2]), MF_BYCOMMAND) : (UINT)-1;
-        if (nState == (UINT)-1)
-            printf("menuitem none\n");
-        else
-            printf("menuitem %d\n", (nState & (MF_GRAYED | MF_DISABLED)) != 0 ? 0 : 1);
-        return 0;
-    }
     if (strcmp(what, "popupmenu") == 0) {
         // how many popup menus are open on the desktop (a menu's window shows before its loop
         // takes keys, and keys that come meanwhile wait in the queue for it)
@@ -1867,8 +1856,10 @@ int Command(int argc, char** argv)
         printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
         return 0;
     } else if (strcmp(what, "trayopen") == 0) {
-        // the tray menu opened by a right click on the icon and left open for the keys
-        ShowAt(hWnd, 1024, 768);
+        // the tray menu opened by a right click on the icon and left open for the keys (with
+        // "hidden": the main window left as it is, hidden in the tray)
+        if (argc < 3 || strcmp(argv[2], "hidden") != 0)
+            ShowAt(hWnd, 1024, 768);
         ::PostMessageA(hWnd, WM_USER + 0x65, 1, WM_RBUTTONDOWN);
         printf("menu %d\n", WaitPopupMenu(5000) != NULL ? 1 : 0);
         return 0;

@@ -20,11 +20,7 @@ polling every second.
    goes with all its dates; "Nein" keeps the series.
 4. The tray icon's tip shows while the pointer rests on the icon; the pointer comes back to the
    icon and the right button opens the tray menu at once: no tip over the menu while it is open.
-   Escape closes the menu, so does a click beside it; with the main window hidden in the tray
-   Escape closes it too. While the collective window holds a reminder the tray menu's "Alle
-   Erinnerungen verschieben..." is enabled.
-Screenshots to build/shots/reminders/ (reminder-again, series-delete-question, tray-menu,
-tray-menu-closed-by-escape)."""
+Screenshots to build/shots/reminders/ (reminder-again, series-delete-question, tray-menu)."""
 
 import os
 import subprocess
@@ -160,13 +156,6 @@ def collective_close(data, log, postponed, copy):
     # at the start; "Schließen" there acknowledges it as the reminder's own window does.
     one = "1 Erinnerung(en)"
     require("the collective window lists the reminder", "window", rprobe("wait", one, "120").split(" ")[0])
-    # The tray menu's "Alle Erinnerungen verschieben..." (32819) postpones what the collective window
-    # holds, as the main menu's does: enabled; Escape closes the menu.
-    require("the tray menu opens", "menu 1", probe("trayopen"))
-    check("the tray menu's 'Alle Erinnerungen verschieben...' enabled", "menuitem 1", probe("menuitem", 32819))
-    xdotool("key", "Escape")
-    check("Escape closes the tray menu", "popupmenu 0",
-          oxtest.wait_until(lambda: probe("popupmenu"), expected="popupmenu 0", timeout=20))
     require("its timer ended", True, wait_for("the copy's finished signal",
                                               lambda: "finished " + copy in oxtest.file_lines(log), 60))
     check("collective: until it is answered the entry stays postponed and its copy due", ("D", ["C"]),
@@ -275,14 +264,6 @@ def tray_menu():
         time.sleep(0.2)
     check("no tip over the tray menu", [], covered)
     shot("tray-menu")
-    # Escape closes it, the pointer resting on the icon (the menu's keys come to the program: the
-    # program brought a window of its own to the foreground for the menu).
-    xdotool("key", "Escape")
-    check("Escape closes the tray menu", [],
-          oxtest.wait_until(lambda: [t for t in tips() if t[0] == "menu"], expected=[], timeout=20))
-    xdotool("mousemove", x, y, "click", 3)
-    require("the tray menu open again", 1,
-            len(oxtest.wait_until(lambda: [t[1] for t in tips() if t[0] == "menu"], timeout=20)))
     # A click beside the menu, on the main window's caption, closes it (keys would go where the
     # display's keyboard focus is: on the tray's window after its click).
     left, top, right, _ = [int(v) for v in probe("windowrect").split()]
@@ -294,16 +275,6 @@ def tray_menu():
     xdotool("mousemove", x, y)
     check("the tip back once the menu has closed", True, bool(oxtest.wait_until(tip_shown, timeout=20)))
     xdotool("mousemove", x + 60, y + 200)
-    # The main window hidden in the tray (its close box): the menu still closes by Escape.
-    check("the close box hides the main window", "window 0", probe("syscmdclose"))
-    xdotool("mousemove", x, y, "click", 3)
-    require("the tray menu open over the hidden window", 1,
-            len(oxtest.wait_until(lambda: [t[1] for t in tips() if t[0] == "menu"], timeout=20)))
-    xdotool("key", "Escape")
-    check("Escape closes the tray menu of the hidden window", [],
-          oxtest.wait_until(lambda: [t for t in tips() if t[0] == "menu"], expected=[], timeout=20))
-    shot("tray-menu-closed-by-escape")
-    check("a click on the icon shows the main window again", "window 1", probe("tray"))
 
 
 def main():

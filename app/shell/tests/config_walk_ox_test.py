@@ -14,18 +14,20 @@ marker stay in that folder. The controls library runs unattended, keeps the prog
    60-minute rows, the new work-day colour and Lager's entry in its colour, the filter bar's
    swatch too; "Neuer Termin" presets the new lead time; "Datei" > "Beenden": the registry holds
    the 18 values as set, each a REG_DWORD.
-2. The tray's "&Konfigurieren..." opens the same dialog; a close request under it is refused with
+2. The main window hidden in the tray by its close box, the tray menu opened: Escape closes it
+   (screenshot); the menu again, its "&Konfigurieren..." by its letter opens the same dialog; a close request under it is refused with
    40072; changes and a colour, then "Abbrechen": every value and the user colours as before.
 3. The administrator's marker while the dialog is open with a new colour chosen: OX ends, the
    user colours as before.
 4. Three single reminder windows: "Erinnerungen in &Sammeldialog" switched on gives one window
-   "3 Erinnerung(en)", switched off the three single windows again.
+   "3 Erinnerung(en)", and the tray menu's "Alle Erinnerungen verschieben..." is enabled while it
+   holds them (Escape closes that menu too); switched off the three single windows again.
 Screenshots go to build/shots/configuration."""
 import os
 import subprocess
 
 import oxtest
-from oxtest import check
+from oxtest import check, require
 from reminders_test import probe as reminder_probe
 from walkkit import ProbeServer, letter_in_open_list, linked_program, menu_keys, wait_for, xdotool
 
@@ -39,6 +41,7 @@ LAGER = "[\xaeLager]"
 SINGLE = "Erinnerung - Termin"
 COLLECTIVE = "3 Erinnerung(en)"
 DIALOGS_OPEN = "Ein oder mehrere Dialoge wurden noch nicht beendet."
+ASK_POSTPONE_ALL = "Wollen Sie wirklich alle aktiven Erinnerungen verschieben ?"
 IDOK, IDCANCEL, ID_VIEW_WEEK = 1, 2, 32779
 FILTER_USER = 1003
 CHECKS = (1077, 1082, 1078, 1079, 1085, 1074, 1084, 1070)
@@ -239,7 +242,7 @@ def walk():
         with open(ctl_log, encoding="cp1252", errors="replace") as f:
             return len([line for line in f if text in line])
 
-    names = list(WANTED) + ["MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "FilterUser", "HolidayRegion"]
+    names = list(WANTED) + ["MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "FilterUser", "HolidayRegion", "Visible"]
     for name in names:
         reg("delete", SETTINGS, "/v", name, "/f")
     reg("delete", COLORS, "/f")
@@ -350,8 +353,16 @@ def walk():
         reg("add", SETTINGS, "/v", "PackOnStart", "/t", "REG_DWORD", "/d", "0", "/f")
         stored = values(SETTINGS)
         p = start()
-        check("the tray menu opens", "menu 1", probe("trayopen"))
-        xdotool("key", "k")
+        # Hidden in the tray, the tray menu closes by Escape (the icon's right click as the shell
+        # tells it to the program).
+        check("the close box hides the main window", "window 0", probe("syscmdclose"))
+        for attempt in ("Escape", "k"):
+            require("the tray menu opens (%s)" % attempt, "menu 1", probe("trayopen", "hidden"))
+            xdotool("key", attempt)
+            if attempt == "Escape":
+                check("Escape closes the tray menu", "popupmenu 0",
+                      oxtest.wait_until(lambda: probe("popupmenu"), expected="popupmenu 0", timeout=20))
+                shot("ox-tray-menu-closed-by-escape")
         dialog_open(TITLE)
         for item in CHECKS[:4]:
             click_item(TITLE, item)
@@ -363,6 +374,7 @@ def walk():
         wait_for("the dialog in front again", lambda: probe("foreground", TITLE) == "foreground 1")
         click_item(TITLE, IDCANCEL)
         dialog_gone(TITLE)
+        check("a click on the tray icon shows the main window again", "window 1", probe("tray"))
         check("exit", "ended 1", probe("exit"))
         wait_end(p, "exit after Abbrechen")
         stored_query = last_query[SETTINGS]
@@ -421,6 +433,8 @@ def walk():
         reg("add", SETTINGS, "/v", "MultiReminderDlg", "/t", "REG_DWORD", "/d", "0", "/f")
         reg("add", SETTINGS, "/v", "ReminderToFront", "/t", "REG_DWORD", "/d", "0", "/f")
         os.environ["OX_TEST_TIMER_POLL"] = "1"
+        # (the question of "Alle Erinnerungen verschieben..." answered "Nein")
+        os.environ["VLCT11_ANSWERS"] = "IDNO"
         p = start()
         check("three reminder windows", "count 3",
               wait_for("three reminder windows", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 90))
@@ -435,6 +449,18 @@ def walk():
             if wanted == "collective":
                 check("one window for the three", True, rprobe("wait", COLLECTIVE, "60").startswith("window"))
                 check("no single window left", "count 0", rprobe("count", SINGLE))
+                # The tray menu's "Alle Erinnerungen &verschieben..." acts on what the collective
+                # window holds: enabled, its letter asks the question ("Nein" keeps the three).
+                asked = count_log(ASK_POSTPONE_ALL)
+                check("the tray menu opens", "menu 1", probe("trayopen"))
+                xdotool("key", "v")
+                check("the tray menu's 'Alle Erinnerungen verschieben...' is enabled: its question", asked + 1,
+                      oxtest.wait_until(lambda: count_log(ASK_POSTPONE_ALL), expected=asked + 1, timeout=20))
+                check("the collective window stays", True, rprobe("wait", COLLECTIVE, "10").startswith("window"))
+                check("the tray menu opens again", "menu 1", probe("trayopen"))
+                xdotool("key", "Escape")
+                check("Escape closes the tray menu", "popupmenu 0",
+                      oxtest.wait_until(lambda: probe("popupmenu"), expected="popupmenu 0", timeout=20))
             else:
                 check("three single windows again", "count 3",
                       wait_for("three windows again", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 60))
