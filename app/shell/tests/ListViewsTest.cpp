@@ -367,8 +367,22 @@ Columns ColumnsOf(CViewEntryList* pView)
     return columns;
 }
 
+// The width a cell needs to show "30.12.2026 Mi." whole: the text in the list's font and the
+// control's margins (four pixels on either side and its line).
+int DateCellWidth(CViewEntryList* pView)
+{
+    HWND hControl = pView->GetList()->GetControl();
+    HDC hdc = ::GetDC(hControl);
+    HGDIOBJ hOld = ::SelectObject(hdc, (HFONT)::SendMessageA(hControl, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    ::GetTextExtentPoint32A(hdc, "30.12.2026 Mi.", 14, &size);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hControl, hdc);
+    return size.cx + 9;
+}
+
 // At the first start a list shows every column where it is wide enough to show each at the width
-// of a date (90 pixels), else every column of the entry's own (the bookkeeping columns from
+// of a date with its day, else every column of the entry's own (the bookkeeping columns from
 // "Erstellt am" on lie to the right), the subject the widest (the narrower columns a date's width,
 // the subject and "Mit" what is left); a narrow pane shows the subject
 // beside the icons. After a restart at another width (the window maximised at the end, normal at
@@ -413,12 +427,14 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
             ASSERT_NE(nullptr, pView);
             const Columns columns = ColumnsOf(pView);
             ASSERT_GT(columns.cxClient, 100);
+            // a date with its day, as the lists show it, whole in the list's font and margins
+            const int cxDate = DateCellWidth(pView);
             if (c.nShown > 0) {
                 const int nLast = c.nShown - 1;
                 EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient)
                     << "start " << nStart << ": the columns up to " << nLast << " show";
                 for (int i = c.nSubject; i <= nLast && nStart == 1; ++i) {
-                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "column " << i;
+                    EXPECT_GE(columns.widths[i], cxDate) << "column " << i;
                     EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "column " << i;
                 }
             }

@@ -269,7 +269,8 @@ void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconCol
         nIcons += widths[i];
     const int nRoom = 100 - nIcons;
     // A date's width in percent of the list, rounded up.
-    const int nLeast = rcClient.Width() > 0 ? (kLeastStartWidth * 100 + rcClient.Width() - 1) / rcClient.Width() : 100;
+    const int cxLeast = LeastStartWidth();
+    const int nLeast = rcClient.Width() > 0 ? (cxLeast * 100 + rcClient.Width() - 1) / rcClient.Width() : 100;
     // Every column in the list, else the entry's own ones (the columns after them, who made and
     // changed the entry when and whose it is, to the right of the list's edge, each a date's
     // width), else as given.
@@ -290,6 +291,30 @@ void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconCol
         break;
     }
     m_pList->SetColumnWidths(nColumns, start.data());
+}
+
+int CViewEntryList::LeastStartWidth() const
+{
+    HWND hControl = m_pList != NULL ? m_pList->GetControl() : NULL;
+    HDC hdc = ::GetDC(hControl);
+    if (hdc == NULL)
+        return kLeastStartWidth;
+    HFONT hFont = hControl != NULL ? (HFONT)::SendMessageA(hControl, WM_GETFONT, 0, 0) : NULL;
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont != NULL ? (HGDIOBJ)hFont : ::GetStockObject(DEFAULT_GUI_FONT));
+    int cxDate = 0;
+    // (a week's days, 24 to 30 December 2026: the widest digits and day names alike)
+    const long nMonday = CDateValue(COleDateTime(2026, 12, 28, 0, 0, 0)).GetDaySerial() - 4;
+    for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
+        const CString strDate = FormatDay(nDay);
+        SIZE size = {};
+        ::GetTextExtentPoint32A(hdc, strDate, strDate.GetLength(), &size);
+        cxDate = std::max(cxDate, (int)size.cx);
+    }
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hControl, hdc);
+    // (the cell's margins on both sides and the column's line)
+    const int kMargins = 10;
+    return std::max((int)kLeastStartWidth, cxDate + kMargins);
 }
 
 int CViewEntryList::IconColumnShare() const
