@@ -489,13 +489,15 @@ BOOL AFXAPI AfxUnhookWindowCreate();
 // Tells the library that a window of this thread was moved to another parent other than through
 // CWnd::SetParent (the lists of children the idle update keeps are made anew).
 void AFXAPI AfxNoteWindowTreeChange();
-// A function told of the windows made and destroyed on the thread that set it (the creation
+// A function told of the windows made and destroyed on the thread that added it (the creation
 // hook's HCBT_CREATEWND, after the library took the window, and HCBT_DESTROYWND), so that a part
 // of the program watching them needs no hook of its own: under Wine every hook costs each window
-// made, activated, focused or destroyed a request to the system. Setting it sets the creation
-// hook on the thread; NULL takes it away.
+// made, activated, focused or destroyed a request to the system. Adding one sets the creation
+// hook on the thread; up to four watches are told in the order they were added (FALSE when
+// there is no room; a function added again on the same thread stays one watch).
 typedef void(CALLBACK* AFX_WINDOW_WATCH)(int nCode, WPARAM wParam, LPARAM lParam);
-void AFXAPI AfxSetWindowWatch(AFX_WINDOW_WATCH pfnWatch);
+BOOL AFXAPI AfxAddWindowWatch(AFX_WINDOW_WATCH pfnWatch);
+void AFXAPI AfxRemoveWindowWatch(AFX_WINDOW_WATCH pfnWatch);
 
 // What RepositionBars hands every control bar with WM_SIZEPARENT: the rectangle still free
 // (the bar takes its part from it), the size the bars take so far, whether bars stretch over the

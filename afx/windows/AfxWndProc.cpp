@@ -16,9 +16,15 @@
 
 namespace {
 
-// The watch of the windows made and destroyed, and its thread (AfxSetWindowWatch).
-std::atomic<AFX_WINDOW_WATCH> g_pfnWindowWatch{NULL};
-std::atomic<DWORD> g_dwWindowWatchThread{0};
+// The watches of the windows made and destroyed, each with the thread that added it
+// (AfxAddWindowWatch); a free slot holds NULL.
+struct WindowWatch {
+    std::atomic<AFX_WINDOW_WATCH> pfn{NULL};
+    std::atomic<DWORD> dwThread{0};
+};
+const int kMaxWindowWatches = 4;
+WindowWatch g_windowWatches[kMaxWindowWatches];
+std::mutex g_windowWatchesLock; // (adding and removing; the hook reads without it)
 
 // The next window created on the thread becomes the waiting object's; input-method windows
 // that the system may create in between are left alone. The children of a dialog being made
@@ -45,9 +51,13 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
                 *ppfnSuper = pfnOld;
         }
     }
-    if ((code == HCBT_CREATEWND || code == HCBT_DESTROYWND) && g_dwWindowWatchThread == ::GetCurrentThreadId())
-        if (AFX_WINDOW_WATCH pfnWatch = g_pfnWindowWatch)
-            pfnWatch(code, wParam, lParam);
+    if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) {
+        const DWORD dwThread = ::GetCurrentThreadId();
+        for (WindowWatch& watch : g_windowWatches)
+            if (watch.dwThread == dwThread)
+                if (AFX_WINDOW_WATCH pfnWatch = watch.pfn)
+                    pfnWatch(code, wParam, lParam);
+    }
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
 }
 
@@ -127,14 +137,34 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
     pState->m_pWndInit = pWnd;
 }
 
-void AFXAPI AfxSetWindowWatch(AFX_WINDOW_WATCH pfnWatch)
+BOOL AFXAPI AfxAddWindowWatch(AFX_WINDOW_WATCH pfnWatch)
 {
-    g_pfnWindowWatch = NULL;
     if (pfnWatch == NULL)
-        return;
-    g_dwWindowWatchThread = ::GetCurrentThreadId();
-    SetCreationHook(AfxGetThreadState());
-    g_pfnWindowWatch = pfnWatch;
+        return FALSE;
+    const DWORD dwThread = ::GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(g_windowWatchesLock);
+    for (WindowWatch& watch : g_windowWatches)
+        if (watch.pfn == pfnWatch && watch.dwThread == dwThread)
+            return TRUE;
+    for (WindowWatch& watch : g_windowWatches) {
+        if (watch.pfn != NULL)
+            continue;
+        SetCreationHook(AfxGetThreadState());
+        // (the thread before the function: the hook tells a slot once its function is in)
+        watch.dwThread = dwThread;
+        watch.pfn = pfnWatch;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void AFXAPI AfxRemoveWindowWatch(AFX_WINDOW_WATCH pfnWatch)
+{
+    const DWORD dwThread = ::GetCurrentThreadId();
+    std::lock_guard<std::mutex> lock(g_windowWatchesLock);
+    for (WindowWatch& watch : g_windowWatches)
+        if (watch.pfn == pfnWatch && watch.dwThread == dwThread)
+            watch.pfn = NULL;
 }
 
 void AFXAPI AfxNoteWindowTreeChange() { AfxGetThreadState()->m_nWindowTreeChanges++; }

@@ -43,7 +43,7 @@
 #define IDS_NOT_LINKED 41203        // "Dieser Termin/Aufgabe ist nicht mit einem Datensatz verknüpft."
 #define IDS_DB_PLEASE_WAIT 50001    // "Bitte einen Augenblick Geduld..."
 #define IDS_PROGRAM_NAME 21015    // the program's name (title of the bulk postponement's progress)
-#define IDS_POSTPONE_FAILED 40062 // "Die Erinnerung(en) konnte nicht verschoben werden. ..."
+#define IDS_POSTPONE_FAILED 40062 // "Die Erinnerung(en) konnte(n) nicht verschoben werden. ..."
 #define IDS_FILTER_RUNNING 50010  // "Filter wird ausgeführt..."
 #define IDS_POSTPONING_REMINDERS 50011 // "Erinnerungen werden verschoben..."
 #define IDS_DB_ERROR_TITLE 50005    // "Fehler!"
@@ -72,3 +72,9 @@
 #define IDS_TODO_STATE_DONE 6152        // "Erledigt"
 #define IDS_TODO_STATE_WAITING 6153     // "Wartend"
 #define IDS_TODO_STATE_DEFERRED 6154    // "Zurückgestellt"
+
+// The reasons of the engine's error codes in the boxes (DbErrorReason): IDS_DB_REASON_FIRST + the
+// code for the codes 1 to 60 the engine knows (none for 5, 18, 53, 57), the others below.
+#define IDS_DB_REASON_FIRST 43100    // + 33: "Lesefehler in der Indexdatei"
+#define IDS_DB_REASON_UNKNOWN 43198  // "unbekannter Fehlercode"
+#define IDS_DB_REASON_BAD_TYPE 43199 // code 1000: "Ungültiger Datenbanktyp (nur eine Warnung, aber Vorsicht)"

@@ -12,6 +12,7 @@
 #include "CAboutDlg.h"
 #include "CAppSettings.h"
 #include "CDataController.h"
+#include "CDropListLetters.h"
 #include "ClassObjectHook.h"
 #include "CMainFrame.h"
 #include "CMfxString.h"
@@ -235,6 +236,8 @@ BOOL COrvexApp::InitLibraries()
     }
     AfxEnableControlContainer();
     Enable3dControls();
+    // Every drop-down list made on this thread from now on keeps its list open at a letter.
+    CDropListLetters::WatchThread();
     WriteAppearanceDefaults();
     MfxStartMark("ole");
 

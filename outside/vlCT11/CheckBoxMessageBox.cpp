@@ -1,5 +1,7 @@
 #include "CheckBoxMessageBox.h"
 
+#include "CaptionFit.h"
+
 #include <algorithm>
 
 namespace {
@@ -57,6 +59,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
         HWND hwnd = (HWND)wParam;
         if (code == HCBT_ACTIVATE && !state->box && IsDialogWindow(hwnd)) {
             state->box = hwnd;
+            FitBoxToCaption(hwnd);
             AddCheckBox(hwnd);
         } else if (code == HCBT_DESTROYWND && hwnd == state->box)
             state->ticked = IsDlgButtonChecked(hwnd, kCheckBoxId) == BST_CHECKED;

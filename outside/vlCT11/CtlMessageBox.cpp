@@ -7,6 +7,7 @@
 
 #include "ActivityLog.h"
 #include "AnswerScript.h"
+#include "CaptionFit.h"
 #include "CheckBoxMessageBox.h"
 #include "Environment.h"
 #include "MessageBoxRules.h"
@@ -34,7 +35,7 @@ Answer ScriptedAnswer(UINT style)
 
 int PlainBox(HWND owner, const char* text, const char* caption, UINT style, const int* extended)
 {
-    int answer = IsUnattended() ? ScriptedAnswer(style).id : MessageBoxA(owner, text, caption, style);
+    int answer = IsUnattended() ? ScriptedAnswer(style).id : MessageBoxFittingCaption(owner, text, caption, style);
     if (extended)
         WriteActivity({"MessageBox", TextField(caption), TextField(text), HexField(style), std::to_string(answer),
                        std::to_string(*extended)});
@@ -58,7 +59,7 @@ int AutoBox(HWND owner, const char* text, const char* caption, UINT style, const
             answer = scripted.id;
             ticked = scripted.dontShowAgain;
         } else if (key.empty())
-            answer = MessageBoxA(owner, text, caption, style);
+            answer = MessageBoxFittingCaption(owner, text, caption, style);
         else
             answer = MessageBoxWithCheckBox(owner, text, caption, style, &ticked);
         how = ticked && answer != 0 && RememberedAnswers::Store(key, answer) ? "stored" : "shown";

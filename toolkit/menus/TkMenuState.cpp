@@ -28,11 +28,11 @@ namespace {
 // our own would cost each window made a request to the system more). At the end, system settings
 // still switched off by an open popup come back, also when the program ends inside a menu loop.
 struct CTkMenuHookInstaller {
-    CTkMenuHookInstaller() { AfxSetWindowWatch(TkMenuWindowWatch); }
+    CTkMenuHookInstaller() { AfxAddWindowWatch(TkMenuWindowWatch); }
     ~CTkMenuHookInstaller()
     {
         TkRestoreMenuSettings();
-        AfxSetWindowWatch(NULL);
+        AfxRemoveWindowWatch(TkMenuWindowWatch);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <afxwin.h>
 
 // The watch of the windows made and destroyed on the main thread (the class library's creation
-// hook tells it: AfxSetWindowWatch, set by TkMenuState.cpp at program start).
+// hook tells it: AfxAddWindowWatch, added by TkMenuState.cpp at program start).
 void CALLBACK TkMenuWindowWatch(int nCode, WPARAM wParam, LPARAM lParam);
 
 // In the flat look: no caption, thick frame, dialog, window or static edge, then a static edge.

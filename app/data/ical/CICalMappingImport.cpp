@@ -1041,8 +1041,18 @@ private:
                 const long nShown = taken.size() >= m_context.nMaxOccurrences
                                         ? CICalDateTime::DayOfLinear(taken.back().nStart)
                                         : std::min(nWindowLast, LastDay());
-                strWindow.FormatId(IDS_ICAL_RULE_WINDOW, DayText(nWindowFirst).c_str(), DayText(nShown).c_str(),
-                                   (int)nEarlier, (int)nLater);
+                // A rule without end has no count of the later occurrences (what the expansion
+                // reached is no number a user can use): the note says that they all are left out.
+                const bool bOpen = m_bRule && !m_rule.m_bUntil && m_rule.m_nCount == 0;
+                if (!bOpen)
+                    strWindow.FormatId(IDS_ICAL_RULE_WINDOW, DayText(nWindowFirst).c_str(), DayText(nShown).c_str(),
+                                       (int)nEarlier, (int)nLater);
+                else if (nEarlier > 0)
+                    strWindow.FormatId(IDS_ICAL_RULE_WINDOW_OPEN, DayText(nWindowFirst).c_str(), DayText(nShown).c_str(),
+                                       (int)nEarlier);
+                else
+                    strWindow.FormatId(IDS_ICAL_RULE_WINDOW_OPEN_LATER, DayText(nWindowFirst).c_str(),
+                                       DayText(nShown).c_str());
                 m_notes.Add(strWindow);
             }
             if (bCut) {

@@ -26,6 +26,9 @@
 #define IDS_ICAL_DAYS_PARTS 47028
 #define IDS_ICAL_RULE_SINGLES 47029
 #define IDS_ICAL_RULE_WINDOW 47030
+// (a rule without end: its later occurrences have no count)
+#define IDS_ICAL_RULE_WINDOW_OPEN 47068
+#define IDS_ICAL_RULE_WINDOW_OPEN_LATER 47069
 #define IDS_ICAL_ZONE_UNKNOWN 47031
 #define IDS_ICAL_CHARS_REPLACED 47032
 #define IDS_ICAL_CHAR_REPLACED 47090 // (the same for one character)

@@ -51,7 +51,7 @@ void ShowEngineErrorBoxes(unsigned nCode, const CString& strKind, const CString&
     CString strContext;
     strContext.Format("%s (%s)", (LPCTSTR)strKind, (LPCTSTR)strTable);
     ReportError(&reporter, nCode, 0, strContext);
-    MfxMessageBox(reporter.m_pWnd, kRepairHint, DbErrorText(nCode), MB_ICONHAND);
+    MfxMessageBox(reporter.m_pWnd, kRepairHint, DbErrorReason(nCode), MB_ICONHAND);
 }
 
 // The box of a database error; run on the user-interface thread.
@@ -120,6 +120,15 @@ CString DbErrorText(unsigned nCode)
     return szText;
 }
 
+CString DbErrorReason(unsigned nCode)
+{
+    CString strReason;
+    const UINT nId = nCode == 1000 ? IDS_DB_REASON_BAD_TYPE : nCode >= 1 && nCode <= 60 ? IDS_DB_REASON_FIRST + nCode : 0;
+    if (nId == 0 || !strReason.LoadString(nId))
+        strReason.LoadString(IDS_DB_REASON_UNKNOWN);
+    return strReason;
+}
+
 void DB_CALL DbErrorHandler(unsigned nCode)
 {
     g_lastDbError = nCode;
@@ -143,7 +152,7 @@ void DB_CALL DbErrorHandler(unsigned nCode)
         break;
     }
     case DBERR_DATABASE: {
-        const CString strText = DbErrorText(nCode);
+        const CString strText = DbErrorReason(nCode);
         CMfxUiQueue::Run([strText, strTable]() { ShowDatabaseErrorBox(strText, strTable); });
         break;
     }
@@ -202,7 +211,7 @@ void ReportError(CErrorReporter* pReporter, UINT nCode, int nSeverity, LPCTSTR l
         strText.FormatV(strFormat, args);
         va_end(args);
     } else
-        strText.Format("Fehlercode: %u\n(%s)", nCode, (LPCTSTR)DbErrorText(nCode));
+        strText.Format("Fehlercode: %u\n(%s)", nCode, (LPCTSTR)DbErrorReason(nCode));
     CString strTitle = "FEHLER";
     if (lpszContext != NULL && *lpszContext != '\0')
         strTitle = CString("FEHLER BEI: ") + lpszContext;

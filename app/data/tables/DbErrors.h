@@ -4,11 +4,12 @@
 // calling thread once per error when that thread's outermost engine call ends, while the thread
 // still holds the locks of its call sequence. It sorts each code into one of five classes:
 //   traced only   1, 12, 18, 21, 25, 26, 32, 40, 46: the engine's text goes to the debug output
+//                 (the boxes below name the reason in German, DbErrorReason)
 //   critical      3-6, 9, 14, 17, 19, 20, 22-24, 27, 28, 31, 38, 41-43, 47, 48, 50-52, 54-56, 1000
 //   runtime       7, 8, 10, 11, 13, 15, 16, 29, 30, 33-37, 39, 44, 45
 //                 both: an error box "FEHLER BEI: DBF-CriticalError (<table>)" (or RuntimeError),
-//                 then a stop box with the repair hint under the engine's text
-//   database      49: an exclamation box with the engine's text
+//                 then a stop box with the repair hint under the reason
+//   database      49: an exclamation box with the reason
 //   unexpected    every other code: the engine's text goes to the debug output, and the table layer
 //                 throws a CFileException (cause = the code, OS error -4) after the engine call
 //                 (DbChecked). The handler itself never throws: it runs inside the engine, which
@@ -46,8 +47,12 @@ void DB_CALL DbErrorHandler(unsigned nCode);
 enum DbErrorClass { DBERR_TRACED, DBERR_CRITICAL, DBERR_RUNTIME, DBERR_DATABASE, DBERR_UNEXPECTED };
 DbErrorClass DbClassifyError(unsigned nCode);
 
-// The engine's text of an error code.
+// The engine's text of an error code (English: the debug output's).
 CString DbErrorText(unsigned nCode);
+// The reason a box names for an engine error code: German, from the program's strings
+// ("Lesefehler in der Indexdatei" for 33; "unbekannter Fehlercode" for a code the engine has no
+// text for).
+CString DbErrorReason(unsigned nCode);
 
 // Throws the CFileException of an unexpected engine error that reached the handler on this thread
 // since the last check, and forgets it.
@@ -81,7 +86,7 @@ void DbClearThreadError();
 // Shows one error box (on the user-interface thread, outside the engine's locks: see above; a box
 // of severity 0 that has to wait is shown later and ReportError returns at once). nCode is a string resource of the program, formatted with the further
 // values, or, when the program has no such string, an engine error code ("Fehlercode: %u\n(%s)"
-// with the engine's text). The title is "FEHLER BEI: <context>", or "FEHLER" without context.
+// with its reason, DbErrorReason). The title is "FEHLER BEI: <context>", or "FEHLER" without context.
 // Severity 0: exclamation box, then back to the caller. 1: stop box ending in "Die Anwendung wird
 // beendet!!!", WM_CLOSE to the reporter's window (or the active window), then the program ends
 // abnormally. 2: the same box, the main window is destroyed, the program ends. Any other

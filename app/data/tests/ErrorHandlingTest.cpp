@@ -56,15 +56,15 @@ TEST_F(ErrorTest, EachClassOfEngineErrorTakesItsWay)
         {1, {}, false},
         {40, {}, false},
         {46, {}, false},
-        {14, EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "This field does not exist"), false},
-        {3, EngineErrorBoxes("DBF-CriticalError", "", 3, "No database defined in the selected area"), false},
-        {1000, EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 1000, "Bad database type [just a warning, but take care...]"),
+        {14, EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "Dieses Feld gibt es nicht"), false},
+        {3, EngineErrorBoxes("DBF-CriticalError", "", 3, "Im gewählten Bereich ist keine Datenbank geöffnet"), false},
+        {1000, EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 1000, "Ungültiger Datenbanktyp (nur eine Warnung, aber Vorsicht)"),
          false},
-        {7, EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 7, "Read error database file"),
+        {7, EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 7, "Lesefehler in der Datenbankdatei"),
          false},
-        {44, EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 44, "DB_REPLACE() won't work with an unlocked record or file"),
+        {44, EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 44, "Ein Feld kann nur in einem gesperrten Datensatz oder einer gesperrten Datei geändert werden"),
          false},
-        {49, {{"MessageBox", "Datenbank-Fehler aufgetreten (KUNDEN)", "dBase-type index files are not supported", "0x30",
+        {49, {{"MessageBox", "Datenbank-Fehler aufgetreten (KUNDEN)", "Indexdateien im dBase-Format werden nicht unterstützt", "0x30",
            "1"}},
          false},
         {2, {}, true},
@@ -106,6 +106,12 @@ TEST_F(ErrorTest, EveryCodeOfTheErrorTableTakesTheWayOfItsClass)
         {Database, {49}},
         {Unexpected, {2, 53, 57, 58, 59, 60, 61, 62, 999, 1001, 65535}},
     };
+    // The reason a box names is the program's German text, never the engine's English one (its
+    // trace's); 5, the only code shown in a box without an engine text, is an unknown code.
+    auto expectGerman = [](unsigned code, const std::string& reason) {
+        EXPECT_NE(std::string((LPCTSTR)DbErrorText(code)), reason) << "the engine's text";
+        EXPECT_EQ(code == 5, reason == "unbekannter Fehlercode") << reason;
+    };
     std::vector<unsigned> seen;
     for (const auto& cls : classes) {
         for (unsigned code : cls.second) {
@@ -136,12 +142,16 @@ TEST_F(ErrorTest, EveryCodeOfTheErrorTableTakesTheWayOfItsClass)
                 EXPECT_EQ("0x30", boxes[0][3]);
                 EXPECT_EQ("0x10", boxes[1][3]);
                 EXPECT_EQ(0u, boxes[1][2].find("Achtung, die Datenbank ist in einem instabilen Zustand!"));
+                // the reason in both boxes
+                expectGerman(code, boxes[1][1]);
+                EXPECT_EQ("Fehlercode: " + std::to_string(code) + "\\n(" + boxes[1][1] + ")", boxes[0][2]);
                 EXPECT_FALSE(thrown);
                 break;
             case Database:
                 ASSERT_EQ(1u, boxes.size());
                 EXPECT_EQ("Datenbank-Fehler aufgetreten " + table, boxes[0][1]);
                 EXPECT_EQ("0x30", boxes[0][3]);
+                expectGerman(code, boxes[0][2]);
                 EXPECT_FALSE(thrown);
                 break;
             case Unexpected:
@@ -175,7 +185,7 @@ TEST_F(ErrorTest, TracedAndUnexpectedErrorsWriteADebugLine)
         {"Error (OX): The record you want to delete doesn't exist in the index", 1},
         {"UnexpectedError: The selected database has bad or unknown format", 1},
         {"UnexpectedError: <unknown error code>", 1},
-        {"This field does not exist", 0}, // a critical error shows boxes only
+        {"Dieses Feld gibt es nicht", 0}, // a critical error shows boxes only
     };
     for (const auto& e : expected)
         EXPECT_EQ(e.count, oxtest::LinesContaining(lines, e.line).size()) << e.line;
@@ -265,7 +275,7 @@ TEST_F(ErrorTest, AnUncheckedCallLosesNoError)
 // not inside the engine lock alone.
 TEST_F(ErrorTest, ErrorBoxesWaitUntilTheLocksAreLeft)
 {
-    const auto expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "This field does not exist");
+    const auto expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "Dieses Feld gibt es nicht");
     size_t insideInner = 99, insideOuter = 99;
     {
         CDbEngineLock engine;
@@ -291,7 +301,7 @@ TEST_F(ErrorTest, AWorkersErrorIsShownByTheUserInterfaceThread)
     ASSERT_TRUE(datatest::CreateTable(File("ANDERE.DBF"), {{"NAME", 'C', 20, 0}}));
     CDbTable other(m_session.get());
     ASSERT_TRUE(other.Open(File("ANDERE.DBF").c_str(), "ANDERE", 0, datatest::kTableOptions));
-    const auto expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "This field does not exist");
+    const auto expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "Dieses Feld gibt es nicht");
     m_log.Clear();
 
     HANDLE raised = CreateEventA(NULL, TRUE, FALSE, NULL);
@@ -337,7 +347,7 @@ TEST_F(ErrorTest, AWorkersReportWaitsForTheMessageLoop)
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
-    std::vector<Record> expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "This field does not exist");
+    std::vector<Record> expected = EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "Dieses Feld gibt es nicht");
     expected.push_back({"MessageBox", "FEHLER BEI: KUNDEN", "Datensatz Nummer 7", "0x30", "1"});
     EXPECT_EQ(expected, Boxes());
     EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
@@ -354,7 +364,7 @@ TEST_F(ErrorTest, RealEngineFailuresTakeTheSameWays)
     m_table.ReadAllFields();
     m_table.SetFieldValue("NAME", "ohne Sperre");
     EXPECT_FALSE(m_table.WriteRecord());
-    EXPECT_EQ(EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 44, "DB_REPLACE() won't work with an unlocked record or file"),
+    EXPECT_EQ(EngineErrorBoxes("DBF-RuntimeError", "KUNDEN", 44, "Ein Feld kann nur in einem gesperrten Datensatz oder einer gesperrten Datei geändert werden"),
               Boxes());
 
     // A field the table does not have: error 14.
@@ -364,7 +374,7 @@ TEST_F(ErrorTest, RealEngineFailuresTakeTheSameWays)
         char value[8];
         EXPECT_FALSE(DbChecked(db_get_contents("FEHLT", value, sizeof value)));
     }
-    EXPECT_EQ(EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "This field does not exist"), Boxes());
+    EXPECT_EQ(EngineErrorBoxes("DBF-CriticalError", "KUNDEN", 14, "Dieses Feld gibt es nicht"), Boxes());
 
     // An area without a table: error 3, whose report names no table.
     m_log.Clear();
@@ -373,7 +383,7 @@ TEST_F(ErrorTest, RealEngineFailuresTakeTheSameWays)
         char name[15];
         EXPECT_FALSE(DbChecked(db_get_database(249, name, sizeof name)));
     }
-    EXPECT_EQ(EngineErrorBoxes("DBF-CriticalError", "", 3, "No database defined in the selected area"), Boxes());
+    EXPECT_EQ(EngineErrorBoxes("DBF-CriticalError", "", 3, "Im gewählten Bereich ist keine Datenbank geöffnet"), Boxes());
 }
 
 TEST_F(ErrorTest, DamagedTableThrowsAFileExceptionOutOfOpen)
@@ -413,8 +423,8 @@ TEST_F(ErrorTest, ReportErrorTextsAndTitles)
     std::vector<Record> boxes = Boxes();
     ASSERT_EQ(4u, boxes.size());
     EXPECT_EQ((Record{"MessageBox", "FEHLER BEI: KUNDEN", "Datensatz Nummer 42", "0x30", "1"}), boxes[0]);
-    EXPECT_EQ((Record{"MessageBox", "FEHLER", "Fehlercode: 14\\n(This field does not exist)", "0x30", "1"}), boxes[1]);
-    EXPECT_EQ((Record{"MessageBox", "FEHLER", "Fehlercode: 999\\n(<unknown error code>)", "0x30", "1"}), boxes[2]);
+    EXPECT_EQ((Record{"MessageBox", "FEHLER", "Fehlercode: 14\\n(Dieses Feld gibt es nicht)", "0x30", "1"}), boxes[1]);
+    EXPECT_EQ((Record{"MessageBox", "FEHLER", "Fehlercode: 999\\n(unbekannter Fehlercode)", "0x30", "1"}), boxes[2]);
     EXPECT_EQ("FEHLER BEI: " + longContext, boxes[3][1]);
 }
 
@@ -433,9 +443,9 @@ TEST_F(ErrorTest, TableReporterNamesTheTableAndTheLastError)
     std::vector<Record> boxes = Boxes();
     ASSERT_EQ(3u, boxes.size());
     EXPECT_EQ("FEHLER BEI: " + std::string((LPCTSTR)m_table.GetDatabasePath()), boxes[0][1]);
-    EXPECT_EQ("Fehlercode: 40\\n(Index keys not unique)", boxes[0][2]);
+    EXPECT_EQ("Fehlercode: 40\\n(Die Indexschlüssel sind nicht eindeutig)", boxes[0][2]);
     EXPECT_EQ("FEHLER BEI: Kontext", boxes[1][1]);
-    EXPECT_EQ("Fehlercode: 0\\n(<unknown error code>)", boxes[2][2]);
+    EXPECT_EQ("Fehlercode: 0\\n(unbekannter Fehlercode)", boxes[2][2]);
 }
 
 // ---- the fatal severities, in a process of their own ---------------------------------------------

@@ -530,7 +530,7 @@ TEST_F(MaintenanceTest, DamagedTableIsRefusedAndLeftAsItWas)
     EXPECT_FALSE(c.Reorganize(FALSE, TRUE));
     // The engine's box for the clean-up's open, the refused exclusive open, the engine's box for
     // the controller's own open.
-    const Record damaged = {"MessageBox", "FEHLER", "Fehlercode: 2\\n(The selected database has bad or unknown format)",
+    const Record damaged = {"MessageBox", "FEHLER", "Fehlercode: 2\\n(Die gewählte Datenbank hat ein fehlerhaftes oder unbekanntes Format)",
                             "0x30", "1"};
     EXPECT_EQ((std::vector<Record>{kQuestionYes, damaged, kNotExclusive, damaged}), Boxes());
     EXPECT_TRUE(ProgressCaptions().empty());

@@ -640,7 +640,7 @@ TEST_F(ReloadTest, ATableDamagedUnderAPassEndsItAndKeepsTheMaps)
     };
     const Case cases[] = {{"count beyond the file", 100000, false}, {"index entries beyond the count", 5, true}};
     const std::set<std::string> errorBoxes = {
-        "Fehlercode: 33\\n(Read error index file)",
+        "Fehlercode: 33\\n(Lesefehler in der Indexdatei)",
         "Achtung, die Datenbank ist in einem instabilen Zustand! Versuchen Sie Datei>Reparatur>Reindex, beenden das "
         "Programm und starten es erneut!"};
     int nChange = 0;

@@ -49,7 +49,7 @@ GONE = "existiert nicht mehr"
 CHANGED = "wurde inzwischen von einem anderen Benutzer"
 UNDONE = "Die Übertragung wurde rückgängig gemacht"
 PRIVATE = "Private Termine/Aufgaben anderer Benutzer"
-NOT_POSTPONED = "konnte nicht verschoben werden"
+NOT_POSTPONED = "konnte(n) nicht verschoben werden"
 OWN_DIALOG = "ist in einem geöffneten Fenster in Bearbeitung. Schließen Sie dieses Fenster zuerst."
 
 

@@ -207,7 +207,7 @@ TEST_F(TableIndexTest, FindInOrderSeesRowsMarkedDeletedAndRestoresTheTable)
     EXPECT_EQ(DB_FIND_NOT_FOUND, m_table.FindInOrder(9, "NUMMER", "42"));
     EXPECT_EQ(3u, m_table.GetRecNo());
     EXPECT_EQ(2u, m_table.GetOrder());
-    EXPECT_EQ(datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 31, "Index not yet defined"), Boxes());
+    EXPECT_EQ(datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 31, "Der Index ist noch nicht definiert"), Boxes());
 
     // Rows marked deleted are hidden again.
     EXPECT_FALSE(m_table.Seek("8", "NUMMER"));
@@ -364,8 +364,8 @@ TEST_F(TableIndexTest, MaintenanceStopsAtTheFirstFailure)
     EXPECT_FALSE(m_table.Reindex());
     EXPECT_EQ(Progress("Die Datenbank wird nun reindiziert.", {{"UPPER(NAME)", 33}}), DialogRecords());
     // The errors of choosing the order and of reindexing slot 2.
-    std::vector<Record> boxes = datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 31, "Index not yet defined");
-    const char kNoIndexToReindex[] = "Could it be that you need to define an index to be able to reindex it?";
+    std::vector<Record> boxes = datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 31, "Der Index ist noch nicht definiert");
+    const char kNoIndexToReindex[] = "Ein Index muss definiert sein, bevor er neu erstellt werden kann";
     for (const Record& r : datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 43, kNoIndexToReindex))
         boxes.push_back(r);
     EXPECT_EQ(boxes, Boxes());
@@ -427,7 +427,7 @@ TEST_F(TableIndexTest, PackOfASharedTableIsRefused)
 
     EXPECT_FALSE(m_table.Pack(TRUE));
     EXPECT_EQ(datatest::EngineErrorBoxes("DBF-CriticalError", "TERMINE", 17,
-                                         "Can't PACK with database not opened in exclusive sharing mode"),
+                                         "Packen ist nur möglich, wenn die Datenbank exklusiv geöffnet ist"),
               Boxes());
     EXPECT_EQ(before, oxtest::ReadFileText(Path()));
 }

@@ -506,6 +506,18 @@ void CMultiReminderDialog::OnTimer(UINT_PTR nIDEvent)
         CMfxSizableDialog::OnTimer(nIDEvent);
         return;
     }
+    // Rows whose entries the controller no longer holds go: "Alle Erinnerungen verschieben..."
+    // of the menus postpones the controller's entries, not through this window.
+    CDWordArray gone;
+    for (int nRow = 0; m_pList != NULL && nRow < m_pList->GetCount(); ++nRow) {
+        const DWORD nId = (DWORD)m_pList->GetItemData(nRow);
+        if (!IsRegistered(nId))
+            gone.Add(nId);
+    }
+    if (gone.GetSize() > 0) {
+        RemoveRows(gone);
+        OnSelectionChange();
+    }
     UpdateCaption();
     CheckEmpty();
 }

@@ -468,6 +468,25 @@ TEST_F(MultiReminder, CodesGoPerSelectedRowAndRowsLeaveOnlyWithTheirEntries)
     EXPECT_EQ(0, m_pDialog->m_cmbUnit.GetCurSel()) << "unit back to the default";
 }
 
+// "Alle Erinnerungen verschieben..." of the menus postpones the controller's entries, not through
+// the window: at the window's next tick (timer 30) the rows of the entries that left go, the
+// caption follows, and the window hides once it lists none.
+TEST_F(MultiReminder, RowsWhoseEntriesLeftTheControllerGoAtTheNextTick)
+{
+    AddThree();
+    ASSERT_TRUE(m_pDialog->IsWindowVisible());
+    m_controller->GetReminderWindows().RemoveKeyAndDelete(101);
+    m_pDialog->SendMessage(WM_TIMER, 30, 0);
+    EXPECT_EQ((std::vector<DWORD>{102, 103}), RowIds());
+    EXPECT_EQ("2 Erinnerung(en)", Caption());
+    EXPECT_TRUE(m_pDialog->IsWindowVisible());
+    for (DWORD nId : {102u, 103u})
+        m_controller->GetReminderWindows().RemoveKeyAndDelete(nId);
+    m_pDialog->SendMessage(WM_TIMER, 30, 0);
+    EXPECT_EQ(0, List().GetCount());
+    EXPECT_FALSE(m_pDialog->IsWindowVisible()) << "an empty list hides the window";
+}
+
 TEST_F(MultiReminder, CloseSendsOneCodePerRowAndEmptiesTheList)
 {
     AddThree();

@@ -335,6 +335,24 @@ TEST_F(ShippedHelp, EveryHelpIdTheProgramPassesHasItsPage)
     }
 }
 
+// The page of the to-do names 5 the most important priority, as the to-do list's marks show it
+// (the red exclamation mark for 5, the plain dot for 1 and for none) and as the to-do filter's
+// range goes from the lowest to the highest priority; a new to-do begins with 1.
+TEST_F(ShippedHelp, TheToDoPageNamesFiveTheMostImportantPriority)
+{
+    const int nPage = s_topics.FindTitle("Aufgabe");
+    ASSERT_GE(nPage, 0);
+    std::string priority;
+    for (const CHelpTopic::Block& block : s_topics.GetAt(nPage).m_blocks) {
+        if (block.spans.empty() || block.spans[0].kind != CHelpTopic::Span::label || block.spans[0].text != "Priorit\xC3\xA4t:")
+            continue;
+        for (const CHelpTopic::Span& span : block.spans)
+            priority += span.text;
+    }
+    EXPECT_NE(std::string::npos, priority.find("bis 5 (am wichtigsten)")) << priority;
+    EXPECT_EQ(std::string::npos, priority.find("1 (am wichtigsten)")) << priority;
+}
+
 TEST_F(ShippedHelp, EveryQuotedLabelIsATextOfTheWindowsThePageIsAbout)
 {
     // A page quotes the texts of its windows (the dialogs of its help ids and of the pages it

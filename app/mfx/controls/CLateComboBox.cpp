@@ -302,47 +302,6 @@ void TakeMadeHeight(HWND hWnd, LateBox* pBox)
     pBox->bMaking = bMaking;
 }
 
-// ---- letters in an open list ------------------------------------------------------------------
-
-// A letter typed into the open list of a drop-down list chooses the next entry that begins with it,
-// as the arrow keys choose one: the list stays open, the field shows the entry and the owner hears
-// CBN_SELCHANGE; Return then closes the list and nothing else. The system's box under Wine takes
-// the choice of a letter for the list's final one and closes the list, so the Return meant to
-// confirm it pressed the dialog's default button.
-const UINT_PTR kOpenListLetters = 0x4C43; // the subclass's id
-
-void ChooseByLetter(HWND hMade, WCHAR chLetter)
-{
-    const int nCurrent = (int)::SendMessageW(hMade, CB_GETCURSEL, 0, 0);
-    const WCHAR szLetter[2] = {chLetter, 0};
-    // (the search begins after the current entry and comes round to it: the letter again goes on)
-    const int nFound = (int)::SendMessageW(hMade, CB_FINDSTRING, (WPARAM)nCurrent, (LPARAM)szLetter);
-    if (nFound == CB_ERR || nFound == nCurrent)
-        return;
-    ::SendMessageW(hMade, CB_SETCURSEL, (WPARAM)nFound, 0);
-    HWND hParent = ::GetParent(hMade);
-    if (hParent != NULL)
-        ::SendMessageW(hParent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hMade), CBN_SELCHANGE), (LPARAM)hMade);
-}
-
-LRESULT CALLBACK OpenListLetters(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (nMsg == WM_CHAR && wParam >= L' ' && ::SendMessageW(hMade, CB_GETDROPPEDSTATE, 0, 0)) {
-        ChooseByLetter(hMade, (WCHAR)wParam);
-        return 0;
-    }
-    if (nMsg == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hMade, OpenListLetters, kOpenListLetters);
-    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
-}
-
-// A made drop-down list of texts takes the letters of its open list as above.
-void KeepListOpenForLetters(HWND hMade, const LateBox* pBox)
-{
-    if (IsDropDownList(pBox) && HasStrings(pBox))
-        ::SetWindowSubclass(hMade, OpenListLetters, kOpenListLetters, 0);
-}
-
 // ---- what assistive tools see, the wheel, the drop height --------------------------------------
 
 // The system's box, once made, answers tools that ask it directly as the late box does: named by
@@ -408,7 +367,6 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
         ::SendMessageA(hMade, WM_SETTEXT, 0, (LPARAM)pBox->strText.c_str());
     if (!pBox->bRedraw)
         ::SendMessageA(hMade, WM_SETREDRAW, FALSE, 0);
-    KeepListOpenForLetters(hMade, pBox);
     pBox->items.clear();
     pBox->items.shrink_to_fit();
     pBox->strText.clear();

@@ -11,8 +11,8 @@
 // Dialog templates name the class for drop-down boxes and lists without sorting, and for owner-drawn
 // drop-down lists of one entry height (the owner measures and draws the closed field as it would
 // for the system's box); other boxes are made at once, as they would be. Programmatic changes of a
-// system combo box send no notification; neither do the kept ones. A letter typed into the open
-// list of a drop-down list chooses its entry and leaves the list open, as the arrow keys do.
+// system combo box send no notification; neither do the kept ones. The letters of an open list
+// are the system box's, as every drop-down list of the program takes them (CDropListLetters).
 #pragma once
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
+#include <commctrl.h>
 
 #include <oleacc.h>
 
@@ -14,6 +15,7 @@
 
 #include "CAppSettings.h"
 #include "CColorPickerCombo.h"
+#include "CDropListLetters.h"
 #include "CHistoryCombo.h"
 #include "CItemDataComboBox.h"
 #include "CLateComboAccessible.h"
@@ -1626,58 +1628,96 @@ bool PressKeysUntil(CDialog& dlg, std::initializer_list<WORD> keys, const std::f
     }
 }
 
-// A letter typed into the open list of a late box chooses the next entry that begins with it, and
-// the list stays open; Return then closes the list and nothing else: the dialog's OK is not
-// pressed. So in each kind of late box (a drop-down box's letter goes into its field).
+// A letter typed into an open drop-down list chooses the next entry that begins with it, and the
+// list stays open (the owner hears CBN_SELCHANGE, the letter again goes on); Return then closes the
+// list and nothing else, and a second Return presses the dialog's OK. So in every kind of box the
+// program's dialogs hold, late or the system's: plain, sorted, drawn by the owner with texts, the
+// extended box; a colour list (entries without texts) keeps its entry and stays open; a drop-down
+// box takes the letter into its field, its list open.
 TEST_F(MfxDialogs, ALetterInAnOpenListChoosesItsEntryAndReturnOnlyClosesTheList)
 {
-    CLateComboDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_MFX_LATE_COMBOS));
-    ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    std::string strWhy;
-    ASSERT_TRUE(oxtest::BringToForeground(dlg.m_hWnd, &strWhy)) << strWhy;
+    // (as the program does at its start)
+    ASSERT_TRUE(CDropListLetters::WatchThread());
+    enum Kind { kList, kNoTexts, kDropDown };
     const struct {
+        UINT nTemplate;
         int nID;
         const char* pszWhat;
-        bool bList;
+        Kind kind;
     } boxes[] = {
-        {IDC_LCB_LIST, "list", true},
-        {IDC_LCB_OWNER, "owner-drawn list", true},
-        {IDC_LCB_DROPDOWN, "drop-down box", false},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_LIST, "late list", kList},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_OWNER, "late owner-drawn list", kList},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_DROPDOWN, "late drop-down box", kDropDown},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_SYS_LIST, "list", kList},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_SYS_OWNER, "owner-drawn list", kList},
+        {IDD_MFX_LATE_COMBOS, IDC_LCB_SYS_DROPDOWN, "drop-down box", kDropDown},
+        {IDD_MFX_DROP_LISTS, IDC_DROP_SORTED, "sorted list", kList},
+        {IDD_MFX_DROP_LISTS, IDC_DROP_USERS, "sorted owner-drawn list", kList},
+        {IDD_MFX_DROP_LISTS, IDC_DROP_COLOURS, "colour list", kNoTexts},
+        {IDD_MFX_DROP_LISTS, IDC_DROP_EXTENDED, "extended box", kList},
     };
     for (const auto& box : boxes) {
+        SCOPED_TRACE(box.pszWhat);
+        CLateComboDialog dlg;
+        ASSERT_TRUE(dlg.Create(box.nTemplate));
+        ::SetWindowPos(dlg.m_hWnd, HWND_TOP, 120, 90, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        std::string strWhy;
+        ASSERT_TRUE(oxtest::BringToForeground(dlg.m_hWnd, &strWhy)) << strWhy;
         HWND hBox = dlg.Item(box.nID);
-        for (const char* pszEntry : {"Minuten", "Stunden", "Tage", "Termine"})
-            ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM)pszEntry);
+        ASSERT_NE(nullptr, hBox);
+        int nIndex = 0;
+        for (const char* pszEntry : {"Minuten", "Stunden", "Tage", "Termine"}) {
+            if (box.nID == IDC_DROP_EXTENDED) {
+                COMBOBOXEXITEMA item = {};
+                item.mask = CBEIF_TEXT;
+                item.iItem = nIndex++;
+                item.pszText = (LPSTR)pszEntry;
+                ::SendMessageA(hBox, CBEM_INSERTITEMA, 0, (LPARAM)&item);
+            } else
+                ::SendMessageA(hBox, CB_ADDSTRING, 0, (LPARAM)(box.kind == kNoTexts ? "" : pszEntry));
+        }
         ::SendMessageA(hBox, CB_SETCURSEL, 0, 0);
         ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hBox, TRUE);
         oxtest::PumpMessages();
         auto dropped = [&] { return ::SendMessageA(hBox, CB_GETDROPPEDSTATE, 0, 0) != FALSE; };
-        ASSERT_TRUE(PressKeysUntil(dlg, {VK_F4}, dropped)) << box.pszWhat << ": F4 drops the list";
+        auto chosen = [&] { return (int)::SendMessageA(hBox, CB_GETCURSEL, 0, 0); };
+        ASSERT_TRUE(PressKeysUntil(dlg, {VK_F4}, dropped)) << "F4 drops the list";
         dlg.m_commands.clear();
-        // (the entries after "Minuten" that begin with T: "Tage", then "Termine")
-        const int nChosen = box.bList ? 2 : -2;
-        PressKeysUntil(dlg, {'T'}, [&] {
-            return !dropped() || (box.bList ? ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == nChosen
-                                            : ::GetWindowTextLengthA(hBox) > 0 && WindowText(hBox) != "Minuten");
-        });
-        EXPECT_TRUE(dropped()) << box.pszWhat << ": the list stays open after a letter";
-        if (box.bList) {
-            EXPECT_EQ(nChosen, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat;
-            EXPECT_TRUE(dlg.Sent(box.nID, CBN_SELCHANGE, hBox)) << box.pszWhat << ": the owner hears of the choice";
-            PressKeysUntil(dlg, {'T'}, [&] { return ::SendMessageA(hBox, CB_GETCURSEL, 0, 0) == 3; });
-            EXPECT_EQ(3, ::SendMessageA(hBox, CB_GETCURSEL, 0, 0)) << box.pszWhat << ": the letter again goes on";
-            EXPECT_TRUE(dropped()) << box.pszWhat;
+        // (the entries after "Minuten" that begin with T: "Tage", then "Termine"; in a colour list
+        // End after the letter, which leaves a list open, says when the letter has been taken)
+        if (box.kind == kNoTexts)
+            PressKeysUntil(dlg, {'T', VK_END}, [&] { return !dropped() || chosen() == 3; });
+        else
+            PressKeysUntil(dlg, {'T'}, [&] {
+                return !dropped() || (box.kind == kList ? chosen() == 2
+                                                        : ::GetWindowTextLengthA(hBox) > 0 && WindowText(hBox) != "Minuten");
+            });
+        EXPECT_TRUE(dropped()) << "the list stays open after a letter";
+        if (box.kind == kList) {
+            EXPECT_EQ(2, chosen());
+            EXPECT_TRUE(dlg.Sent(box.nID, CBN_SELCHANGE, hBox)) << "the owner hears of the choice";
+            PressKeysUntil(dlg, {'T'}, [&] { return chosen() == 3 || !dropped(); });
+            EXPECT_EQ(3, chosen()) << "the letter again goes on";
+            EXPECT_TRUE(dropped());
         }
         PressKeysUntil(dlg, {VK_RETURN}, [&] { return !dropped(); });
-        EXPECT_FALSE(dropped()) << box.pszWhat << ": Return closes the list";
-        EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd)) << box.pszWhat;
-        for (const CLateComboDialog::Command& c : dlg.m_commands)
-            EXPECT_NE(IDOK, c.nID) << box.pszWhat << ": Return pressed OK";
-        if (box.bList)
-            EXPECT_EQ("Termine", WindowText(hBox)) << box.pszWhat << ": the entry chosen";
+        EXPECT_FALSE(dropped()) << "Return closes the list";
+        EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+        auto pressedOK = [&] {
+            for (const CLateComboDialog::Command& c : dlg.m_commands)
+                if (c.nID == IDOK)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(pressedOK()) << "the first Return pressed OK";
+        if (box.kind != kDropDown)
+            EXPECT_EQ(3, chosen()) << "the entry chosen";
+        if (box.kind == kList && box.nID != IDC_DROP_EXTENDED) {
+            EXPECT_EQ("Termine", WindowText(hBox));
+        }
+        EXPECT_TRUE(PressKeysUntil(dlg, {VK_RETURN}, pressedOK)) << "the second Return presses OK";
+        dlg.DestroyWindow();
     }
-    dlg.DestroyWindow();
 }
 
 } // namespace

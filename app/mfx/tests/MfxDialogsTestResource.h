@@ -45,6 +45,13 @@
 #define IDC_LCB_SYS_OWNER 1509
 #define IDC_LCB_OWNER 1510
 
+// The other kinds of drop-down lists the program's dialogs hold, with a default button.
+#define IDD_MFX_DROP_LISTS 308
+#define IDC_DROP_SORTED 1601
+#define IDC_DROP_USERS 1602
+#define IDC_DROP_COLOURS 1603
+#define IDC_DROP_EXTENDED 1604
+
 #define IDD_MFX_COMBOS 303
 #define IDC_CMB_COLOR 1301
 #define IDC_CMB_USER 1302

@@ -17,6 +17,7 @@
 #include "CStatusProgress.h"
 #include "CTkGlobalData.h"
 #include "CTkPopupMenu.h"
+#include "CTrayMenuAnchor.h"
 #include "CViewSubSplitter.h"
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
@@ -747,10 +748,10 @@ void CMainFrame::OnPostponeReminders()
 
 void CMainFrame::OnUpdatePostponeReminders(CCmdUI* pCmdUI)
 {
+    // While reminders are open, in windows of their own or in the collective window (whose rows
+    // go with the entries the postponement takes).
     CDataController* pController = theApp.GetDataController();
-    CAppSettings* pSettings = theApp.GetSettings();
-    pCmdUI->Enable(pController != NULL && pController->GetReminderWindows().GetCount() > 0 && pSettings != NULL &&
-                   !pSettings->m_bMultiReminderDlg);
+    pCmdUI->Enable(pController != NULL && pController->GetReminderWindows().GetCount() > 0);
 }
 
 void CMainFrame::OnSounds() { ::WinExec(kSoundsCommand, SW_SHOWNORMAL); }
@@ -916,14 +917,16 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     if (nMouse == WM_LBUTTONDOWN || nMouse == WM_LBUTTONDBLCLK) {
         ShowMainWindow(TRUE);
     } else if (nMouse == WM_RBUTTONDOWN) {
-        SetForegroundWindow();
+        // The menu takes the keyboard (Escape closes it) only with a window of the program's own
+        // in the foreground, there for the menu's time.
+        CPoint point;
+        ::GetCursorPos(&point);
+        CTrayMenuAnchor anchor(this, point);
         CTkPopupMenu menu;
         if (menu.LoadMenu(IDR_TRAY_MENU)) {
             CTkPopupMenu* pPopup = menu.GetSubMenu(0);
             if (pPopup != NULL) {
                 ::SetMenuDefaultItem(pPopup->m_hMenu, ID_TRAY_SHOW, FALSE);
-                CPoint point;
-                ::GetCursorPos(&point);
                 // The pointer rests on the icon while the menu is open: the shell would show the
                 // icon's tip there, over the menu's last items ("Beenden").
                 theApp.ShowTrayTip(FALSE, this);

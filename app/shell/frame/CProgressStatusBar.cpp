@@ -81,12 +81,12 @@ void CProgressStatusBar::SetPaneText(LPCTSTR lpszText)
 void CProgressStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     CTkStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
-    // A progress that ended at a position leaves "Moment bitte...": what the operation set off
-    // (the views' updates, a window's refresh) is still on its way. Once the thread is idle with
-    // no progress running it has all been done, and the text would otherwise stay until a menu
-    // or a toolbar button happened to set another one.
+    // A progress that ended leaves "Moment bitte..." (at a position: what the operation set off,
+    // the views' updates, a window's refresh, is still on its way) or "Fertig!". Once the thread
+    // is idle with no progress running it has all been done, and the text would otherwise stay
+    // until a menu or a toolbar button happened to set another one.
     if (m_pProgressWnd == NULL && pTarget != NULL && m_hWnd != NULL &&
-        ControlHasText(CMfxString(IDS_MFX_PLEASE_WAIT)))
+        (ControlHasText(CMfxString(IDS_MFX_PLEASE_WAIT)) || ControlHasText(CMfxString(IDS_MFX_READY))))
         pTarget->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 

@@ -27,7 +27,8 @@ public:
     void SetPaneText(LPCTSTR lpszText) override;
     using CTkStatusBar::SetPaneText;
     // The idle update (the thread has run every message waiting): the panes, and a "Moment
-    // bitte..." that a finished progress left in pane 0 gives way to the frame's idle prompt.
+    // bitte..." or "Fertig!" that a finished progress left in pane 0 gives way to the frame's idle
+    // prompt.
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     BOOL IsProgressActive() const { return m_bProgressActive; }

@@ -202,6 +202,8 @@ TEST_F(ListViewsTest, AppointmentRowsShowEachKindOfEntry)
         {"Geheim", 4, ""},
         {"Geheim", 5, "01.03.2005 Di."},
         {"Geheim", 14, kOther},
+        // (stored without an end, -1, as earlier builds stored an event without length)
+        {"Geheim", 7, "0 Minuten"},
         {"Jour fixe", 0, "\x02" "1141\x02"},
         {"Jour fixe", 6, "07.01.2018 So."},
         {"Jour fixe", 9, "Wöchentlich"},
@@ -212,6 +214,20 @@ TEST_F(ListViewsTest, AppointmentRowsShowEachKindOfEntry)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.cell, Cell(pView, RowOf(pView, Id(c.subject)), c.column)) << c.subject << " column " << c.column;
+}
+
+// "Dauer" shows hours with a decimal comma, whatever locale the run time has.
+TEST_F(ListViewsTest, TheDurationShowsADecimalCommaInAnyLocale)
+{
+    const struct {
+        int nMinutes;
+        const char* pszShown;
+    } cases[] = {{179, "179 Minuten"}, {180, "3,0 Stunden"}, {185, "3,1 Stunden"}, {1439, "24,0 Stunden"}};
+    for (const char* pszLocale : {"German", "C"}) {
+        setlocale(LC_ALL, pszLocale);
+        for (const auto& c : cases)
+            EXPECT_STREQ(c.pszShown, CViewAppList::FormatDuration(c.nMinutes)) << pszLocale << ", " << c.nMinutes;
+    }
 }
 
 TEST_F(ListViewsTest, TodoRowsShowStateAndPriority)
@@ -351,9 +367,24 @@ Columns ColumnsOf(CViewEntryList* pView)
     return columns;
 }
 
+// The width a cell needs to show "30.12.2026 Mi." whole: the text in the list's font and the
+// control's margins (four pixels on either side and its line).
+int DateCellWidth(CViewEntryList* pView)
+{
+    HWND hControl = pView->GetList()->GetControl();
+    HDC hdc = ::GetDC(hControl);
+    HGDIOBJ hOld = ::SelectObject(hdc, (HFONT)::SendMessageA(hControl, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    ::GetTextExtentPoint32A(hdc, "30.12.2026 Mi.", 14, &size);
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hControl, hdc);
+    return size.cx + 9;
+}
+
 // At the first start a list shows every column where it is wide enough to show each at the width
-// of a date (90 pixels), else every column of the entry's own (the bookkeeping columns from
-// "Erstellt am" on lie to the right), the subject the widest; a narrow pane shows the subject
+// of a date with its day, else every column of the entry's own (the bookkeeping columns from
+// "Erstellt am" on lie to the right), the subject the widest (the narrower columns a date's width,
+// the subject and "Mit" what is left); a narrow pane shows the subject
 // beside the icons. After a restart at another width (the window maximised at the end, normal at
 // the next start) the columns follow the width as they did before: the entry's columns and the
 // pane's subject still show.
@@ -380,22 +411,30 @@ TEST_F(ListViewsTest, TheFirstColumnsFitTheListAndFollowItsWidthAfterARestart)
         {"to-do list", pTodos, false, 1024, 1024, 1024, nSubject, CViewTodoList::colCreated},
         {"to-do list, wider at the end", pTodos, false, 1024, 1600, 1024, nSubject, CViewTodoList::colCreated},
         {"appointment list", pAppointments, false, 1280, 1280, 900, nAppSubject, CViewAppList::colCreated},
+        // (the list beside the view bar in the first start's window, 960 x 753)
+        {"appointment list, first start", pAppointments, false, 840, 840, 840, nAppSubject, CViewAppList::colCreated},
+        {"to-do list, first start", pTodos, false, 840, 840, 840, nSubject, CViewTodoList::colCreated},
         {"to-do pane", pTodos, true, 200, 560, 200, nSubject, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         for (int nStart : {1, 2}) {
             const int cx = nStart == 1 ? c.cxFirst : c.cxNext;
+            // (each case's first start finds no layout stored by the case before)
+            if (nStart == 1)
+                ::RegDeleteTreeA(HKEY_CURRENT_USER, strLayouts);
             CViewEntryList* pView = MakeListOf(c.pClass, c.bPane ? sidePane : nullptr, cx);
             ASSERT_NE(nullptr, pView);
             const Columns columns = ColumnsOf(pView);
             ASSERT_GT(columns.cxClient, 100);
+            // a date with its day, as the lists show it, whole in the list's font and margins
+            const int cxDate = DateCellWidth(pView);
             if (c.nShown > 0) {
                 const int nLast = c.nShown - 1;
                 EXPECT_LE(columns.lefts[nLast] + columns.widths[nLast], columns.cxClient)
                     << "start " << nStart << ": the columns up to " << nLast << " show";
                 for (int i = c.nSubject; i <= nLast && nStart == 1; ++i) {
-                    EXPECT_GE(columns.widths[i], CViewEntryList::kLeastStartWidth) << "column " << i;
+                    EXPECT_GE(columns.widths[i], cxDate) << "column " << i;
                     EXPECT_GE(columns.widths[c.nSubject], columns.widths[i]) << "column " << i;
                 }
             }

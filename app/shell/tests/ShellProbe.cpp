@@ -1856,8 +1856,10 @@ int Command(int argc, char** argv)
         printf("dropped %d\n", hItem != NULL && ::SendMessageA(hItem, CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0);
         return 0;
     } else if (strcmp(what, "trayopen") == 0) {
-        // the tray menu opened by a right click on the icon and left open for the keys
-        ShowAt(hWnd, 1024, 768);
+        // the tray menu opened by a right click on the icon and left open for the keys (with
+        // "hidden": the main window left as it is, hidden in the tray)
+        if (argc < 3 || strcmp(argv[2], "hidden") != 0)
+            ShowAt(hWnd, 1024, 768);
         ::PostMessageA(hWnd, WM_USER + 0x65, 1, WM_RBUTTONDOWN);
         printf("menu %d\n", WaitPopupMenu(5000) != NULL ? 1 : 0);
         return 0;

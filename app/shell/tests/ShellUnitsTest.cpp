@@ -610,9 +610,9 @@ TEST_F(ProgressBarTest, EachTextIsPaintedOnceAndAnEndInOnePaint)
     m_pFrame->ShowWindow(SW_HIDE);
 }
 
-// "Moment bitte..." left by a progress that ended at a position stays only while the program is
-// busy: once the thread is idle (the frame's idle update) the frame's idle prompt shows. Any
-// other text stays, and so does a progress still running.
+// "Moment bitte..." or "Fertig!" left by a progress that ended (at a position or without one)
+// stays only while the program is busy: once the thread is idle (the frame's idle update) the
+// frame's idle prompt shows. Any other text stays, and so does a progress still running.
 TEST_F(ProgressBarTest, TheWaitTextGivesWayToTheIdlePromptOnceIdle)
 {
     m_pFrame->SetWindowPos(NULL, -3000, -3000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -632,7 +632,7 @@ TEST_F(ProgressBarTest, TheWaitTextGivesWayToTheIdlePromptOnceIdle)
         {"a progress ended without one", [&] {
              progress.Begin("Aufgabe speichern");
              progress.End();
-         }, "Fertig!", "Fertig!"},
+         }, "Fertig!", "Bereit"},
         {"a progress still running", [&] {
              progress.Begin("Termine werden geladen");
              progress.SetPos(40);

@@ -6,24 +6,30 @@ marker stay in that folder. The controls library runs unattended, keeps the prog
 (KEEP) and logs its boxes.
 
 1. "Konfiguration" > "&Allgemein..." by keys; every control changed by real clicks and keys, the
-   colour of "[\xaeLager]" chosen in the colour dialog; OK: the week view shows five columns and
+   colour of "[\xaeLager]" chosen in the colour dialog; every drop-down list reached by keys (Tab
+   or its label's Alt+letter), dropped by F4, a letter typed into the open list: the entry chosen,
+   the list still open; Return closes the list alone, the dialog stays open (the colour lists,
+   whose entries have no text, keep theirs at a letter and take an arrow key); after the last
+   list a second Return presses OK: the week view shows five columns and
    60-minute rows, the new work-day colour and Lager's entry in its colour, the filter bar's
    swatch too; "Neuer Termin" presets the new lead time; "Datei" > "Beenden": the registry holds
    the 18 values as set, each a REG_DWORD.
-2. The tray's "&Konfigurieren..." opens the same dialog; a close request under it is refused with
+2. The main window hidden in the tray by its close box, the tray menu opened: Escape closes it
+   (screenshot); the menu again, its "&Konfigurieren..." by its letter opens the same dialog; a close request under it is refused with
    40072; changes and a colour, then "Abbrechen": every value and the user colours as before.
 3. The administrator's marker while the dialog is open with a new colour chosen: OX ends, the
    user colours as before.
 4. Three single reminder windows: "Erinnerungen in &Sammeldialog" switched on gives one window
-   "3 Erinnerung(en)", switched off the three single windows again.
+   "3 Erinnerung(en)", and the tray menu's "Alle Erinnerungen verschieben..." is enabled while it
+   holds them (Escape closes that menu too); switched off the three single windows again.
 Screenshots go to build/shots/configuration."""
 import os
 import subprocess
 
 import oxtest
-from oxtest import check
+from oxtest import check, require
 from reminders_test import probe as reminder_probe
-from walkkit import ProbeServer, linked_program, menu_keys, wait_for, xdotool
+from walkkit import ProbeServer, letter_in_open_list, linked_program, menu_keys, wait_for, xdotool
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 COLORS = SETTINGS + r"\UserColors"
@@ -35,6 +41,7 @@ LAGER = "[\xaeLager]"
 SINGLE = "Erinnerung - Termin"
 COLLECTIVE = "3 Erinnerung(en)"
 DIALOGS_OPEN = "Ein oder mehrere Dialoge wurden noch nicht beendet."
+ASK_POSTPONE_ALL = "Wollen Sie wirklich alle aktiven Erinnerungen verschieben ?"
 IDOK, IDCANCEL, ID_VIEW_WEEK = 1, 2, 32779
 FILTER_USER = 1003
 CHECKS = (1077, 1082, 1078, 1079, 1085, 1074, 1084, 1070)
@@ -112,24 +119,44 @@ def dialog_gone(title):
 
 
 def choose_by_keys(item, *keys):
-    """A drop-down list opened by a click, the keys pressed in it, and Return while the list is
-    still open. A typed character chooses its entry and leaves the list of a late box open; the
-    time units are a plain system box, whose list under Wine closes at the character, so there
-    Return is not pressed: it would press OK. Home, Down and Up leave every list open."""
+    """A drop-down list opened by a click, the keys pressed in it (Home, Down, Up leave it open),
+    and Return while the list is still open: the list closes, the dialog stays open."""
     click_item(TITLE, item)
     wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
-    if len(keys[-1]) == 1:
-        before = shown(item)
-        xdotool("key", *keys)
-        # (the choice and a closing come in one message: once the entry shows, the list's state
-        # is the one the character left)
-        wait_for("the character taken by %d" % item,
-                 lambda: shown(item) != before or probe("dropped", TITLE, item) == "dropped 0")
-        if probe("dropped", TITLE, item) == "dropped 1":
-            xdotool("key", "Return")
-    else:
-        xdotool("key", *keys, "Return")
+    xdotool("key", *keys, "Return")
     wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
+    check("the dialog open after Return in list %d" % item, True, probe("control", TITLE, item) != "none")
+
+
+def letter_in(item, focus_keys, letter, wanted, then_ok=False):
+    """The list reached by keys (Tab from the field before it, or its label's Alt+letter), dropped
+    by F4, the letter typed into the open list: see walkkit.letter_in_open_list."""
+    xdotool("key", focus_keys)
+    letter_in_open_list(probe, TITLE, item, letter, lambda: shown(item), wanted, then_ok)
+
+
+def colour_by_keys(item, focus_keys, arrow):
+    """A colour list reached by its label's Alt+letter and dropped by F4: a letter typed into the
+    open list (its entries have no text) keeps the entry and leaves the list open; the arrow key
+    chooses the next colour, Return closes the list alone."""
+    xdotool("key", focus_keys)
+    wait_for("the focus in list %d" % item, lambda: probe("focus", TITLE, item) == "focus 1")
+    xdotool("key", "F4")
+    wait_for("the list of %d" % item, lambda: probe("dropped", TITLE, item) == "dropped 1")
+    before = selected(item)
+    xdotool("key", "a", arrow)
+    wait_for("the arrow taken by %d" % item,
+             lambda: selected(item) != before or probe("dropped", TITLE, item) == "dropped 0")
+    check("colour list %d stays open after a letter and %s" % (item, arrow), "dropped 1", probe("dropped", TITLE, item))
+    xdotool("key", "Return")
+    wait_for("the list of %d to close" % item, lambda: probe("dropped", TITLE, item) == "dropped 0")
+    check("the dialog open after Return in list %d" % item, True, probe("control", TITLE, item) != "none")
+
+
+def selected(item):
+    """The index of the entry a list of the dialog has chosen (None when the dialog is gone)."""
+    parts = dict(p.split("=", 1) for p in probe("control", TITLE, item).split() if "=" in p)
+    return int(parts["sel"]) if "sel" in parts else None
 
 
 def shown(item):
@@ -215,7 +242,7 @@ def walk():
         with open(ctl_log, encoding="cp1252", errors="replace") as f:
             return len([line for line in f if text in line])
 
-    names = list(WANTED) + ["MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "FilterUser"]
+    names = list(WANTED) + ["MainPath", "CurrentUser", "CurrentRghts", "NOUPDTH", "FilterUser", "HolidayRegion", "Visible"]
     for name in names:
         reg("delete", SETTINGS, "/v", name, "/f")
     reg("delete", COLORS, "/f")
@@ -242,12 +269,11 @@ def walk():
 
         for item in CHECKS:
             click_item(TITLE, item)
-        for item, digits in ((1081, "45"), (1083, "3")):
-            click_item(TITLE, item)
+        for field, digits, unit, letter, wanted in ((1081, "45", 1068, "s", "Stunde(n)"), (1083, "3", 1069, "t", "Tage(n)")):
+            click_item(TITLE, field)
             xdotool("key", "End", "BackSpace", "BackSpace")
             xdotool("type", "--delay", "50", digits)
-        choose_by_keys(1068, "s")
-        choose_by_keys(1069, "t")
+            letter_in(unit, "Tab", letter, wanted)
         time_by_list(1013)
         shot("ox-config-time-list")
         xdotool("key", "Down", "Down", "Return")
@@ -255,17 +281,19 @@ def walk():
         time_by_list(1014)
         xdotool("key", "Up", "Up", "Up", "Return")
         check("the second time list closes", "gone 1", rprobe("popup", "20", "gone"))
-        choose_by_keys(1073, "6")
-        choose_by_keys(1080, "Home")
-        choose_by_keys(1076, "Up")
-        choose_by_keys(1075, "Down")
+        letter_in(1073, "alt+t", "6", "60 Minuten")
+        letter_in(1080, "alt+o", "m", "Montag - Freitag")
+        colour_by_keys(1076, "alt+f", "Up")
+        colour_by_keys(1075, "alt+h", "Down")
         choose_lager_colour(LAGER_COLOR, "ox-config-colour-dialog")
+        letter_in(1097, "alt+b", "m", "MEIER")
         shown_now = {item: shown(item) for item in (1081, 1083, 1013, 1014, 1073, 1080)}
         check("the dialog shows the choices",
               {1081: "45", 1083: "3", 1013: "08:00", 1014: "16:30", 1073: "60 Minuten", 1080: "Montag - Freitag"},
               shown_now)
         shot("ox-config-changed")
-        click_item(TITLE, IDOK)
+        # The last list: no holidays; a second Return presses OK.
+        letter_in(1112, "alt+i", "k", "keine", then_ok=True)
         dialog_gone(TITLE)
 
         def laid_out_anew():
@@ -325,12 +353,20 @@ def walk():
         reg("add", SETTINGS, "/v", "PackOnStart", "/t", "REG_DWORD", "/d", "0", "/f")
         stored = values(SETTINGS)
         p = start()
-        check("the tray menu opens", "menu 1", probe("trayopen"))
-        xdotool("key", "k")
+        # Hidden in the tray, the tray menu closes by Escape (the icon's right click as the shell
+        # tells it to the program).
+        check("the close box hides the main window", "window 0", probe("syscmdclose"))
+        for attempt in ("Escape", "k"):
+            require("the tray menu opens (%s)" % attempt, "menu 1", probe("trayopen", "hidden"))
+            xdotool("key", attempt)
+            if attempt == "Escape":
+                check("Escape closes the tray menu", "popupmenu 0",
+                      oxtest.wait_until(lambda: probe("popupmenu"), expected="popupmenu 0", timeout=20))
+                shot("ox-tray-menu-closed-by-escape")
         dialog_open(TITLE)
         for item in CHECKS[:4]:
             click_item(TITLE, item)
-        choose_by_keys(1073, "1")
+        letter_in(1073, "alt+t", "1", "10 Minuten")
         choose_lager_colour((1, 2, 3))
         refused = count_log(DIALOGS_OPEN)
         check("a close request under the dialog is refused", "ended 0", probe("sendclose"))
@@ -338,6 +374,7 @@ def walk():
         wait_for("the dialog in front again", lambda: probe("foreground", TITLE) == "foreground 1")
         click_item(TITLE, IDCANCEL)
         dialog_gone(TITLE)
+        check("a click on the tray icon shows the main window again", "window 1", probe("tray"))
         check("exit", "ended 1", probe("exit"))
         wait_end(p, "exit after Abbrechen")
         stored_query = last_query[SETTINGS]
@@ -396,6 +433,8 @@ def walk():
         reg("add", SETTINGS, "/v", "MultiReminderDlg", "/t", "REG_DWORD", "/d", "0", "/f")
         reg("add", SETTINGS, "/v", "ReminderToFront", "/t", "REG_DWORD", "/d", "0", "/f")
         os.environ["OX_TEST_TIMER_POLL"] = "1"
+        # (the question of "Alle Erinnerungen verschieben..." answered "Nein")
+        os.environ["VLCT11_ANSWERS"] = "IDNO"
         p = start()
         check("three reminder windows", "count 3",
               wait_for("three reminder windows", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 90))
@@ -410,6 +449,18 @@ def walk():
             if wanted == "collective":
                 check("one window for the three", True, rprobe("wait", COLLECTIVE, "60").startswith("window"))
                 check("no single window left", "count 0", rprobe("count", SINGLE))
+                # The tray menu's "Alle Erinnerungen &verschieben..." acts on what the collective
+                # window holds: enabled, its letter asks the question ("Nein" keeps the three).
+                asked = count_log(ASK_POSTPONE_ALL)
+                check("the tray menu opens", "menu 1", probe("trayopen"))
+                xdotool("key", "v")
+                check("the tray menu's 'Alle Erinnerungen verschieben...' is enabled: its question", asked + 1,
+                      oxtest.wait_until(lambda: count_log(ASK_POSTPONE_ALL), expected=asked + 1, timeout=20))
+                check("the collective window stays", True, rprobe("wait", COLLECTIVE, "10").startswith("window"))
+                check("the tray menu opens again", "menu 1", probe("trayopen"))
+                xdotool("key", "Escape")
+                check("Escape closes the tray menu", "popupmenu 0",
+                      oxtest.wait_until(lambda: probe("popupmenu"), expected="popupmenu 0", timeout=20))
             else:
                 check("three single windows again", "count 3",
                       wait_for("three windows again", lambda: rprobe("count", SINGLE) == "count 3" and "count 3", 60))

@@ -8,17 +8,22 @@ build/shots/filter-dialogs/:
 
 1. "Erweitert..." of "Termine:", boxes clicked, OK: pane 2 and the week show the chosen entries,
    row by row (all users, private, not private, series, active, done, subject prefix, quoted
-   subjects, a resource, every user, "Abbrechen"); reopened, the dialog shows its defaults; 31
+   subjects, a resource, every user, "Abbrechen"); "Benutzer:" ticked, Tab, F4, "s" typed into the
+   open list: SCHULZ chosen, the list still open; Return closes the list alone, a second Return
+   presses OK: SCHULZ's entries; reopened, the dialog shows its defaults; 31
    typed characters keep 30; a close request meanwhile is refused with 40072 (ox-termin-filter,
    ox-week-private);
 2. "Erweitert..." of "Aufgaben:": the priority lists keep from <= to, the status filters its
    letter, the priority box off leaves no priority condition; pane 3 and the to-do pane follow
-   (ox-aufgaben-filter);
+   (ox-aufgaben-filter); every list (priorities, status, user) reached by Tab and dropped by F4
+   takes a typed character in its open list and stays open, Return closes it alone, a second
+   Return presses OK (the user list: "s" for SCHULZ, a space for every user);
    new to-dos saved through "Aufgabe" under "Priorität 2": one of priority 1 is written but neither
    shown nor counted, one of priority 2 shows at once; "Alle Aufgaben" shows both
    (ox-aufgabe-gespeichert-gefiltert);
 3. "Bearbeiten" > "&Delegieren..." on an entry of the week: the entry handed to "Raum 1" and
-   deleted, another copied to SCHULZ, "Abbrechen" writes nothing (ox-delegieren);
+   deleted, another copied to SCHULZ (F4, "s", Return in the user list, then a second Return for
+   OK), "Abbrechen" writes nothing (ox-delegieren);
 4. a restart without the right to see other users' entries and without any user or resource to
    hand over to: OK shows MEIER's entries only; the delegate dialog's OK on its empty list says so
    and writes nothing.
@@ -32,8 +37,8 @@ import time
 import oxtest
 from oxtest import check, require
 from shell_window_test import ROOT, clear_settings, end_ox, reg, set_setting
-from walkkit import (ProbeServer, input_in_the_way, linked_program, menu_keys, rows, say_retry, table_file, wait_for,
-                     xdotool)
+from walkkit import (ProbeServer, input_in_the_way, letter_in_open_list, linked_program, menu_keys, rows, say_retry,
+                     table_file, wait_for, xdotool)
 
 USER = "MEIER"
 APP_KEY = ROOT + r"\Apps\WALK"
@@ -131,6 +136,14 @@ def choose_by_keys(title, item, *keys):
     require("list %d closed" % item, "dropped 0",
             oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 0", timeout=5))
     require("%s still open after list %d" % (title, item), True, bool(control(title, 1)))
+
+
+def letter_in(folder, title, item, tabs, letter, wanted, then_ok=False):
+    """The list reached by Tab from the control that has the focus (shift+Tab for a negative
+    count), dropped by F4, the character typed into it: walkkit.letter_in_open_list."""
+    if tabs:
+        xdotool("key", *(["Tab"] * tabs if tabs > 0 else ["shift+Tab"] * -tabs))
+    letter_in_open_list(probe, title, item, letter, lambda: text_of(folder, title, item), wanted, then_ok)
 
 
 def nth(n):
@@ -309,6 +322,12 @@ def appointment_rows(folder, ctl_log, ids, shot):
 
     row('the resource Lager "Süd"', user('[\xaeLager "Süd"]'), of("Inventur Süd"))
     check('the filter bar shows Lager "Süd"', 'text=[\xaeLager "Süd"]', probe("filtertext", FILTER_USER))
+    # "Benutzer:" ticked, Tab to its list, F4, "s", Return, Return: SCHULZ's entries.
+    open_advanced(FILTER_APPOINTMENTS, TERMIN)
+    toggle(TERMIN, USER_ON)
+    letter_in(folder, TERMIN, USERS, 1, "s", "SCHULZ", then_ok=True)
+    shown("SCHULZ by a letter and two Returns", 2, of("Kundenbesuch Köln", "Teamrunde", "Abnahme Lager"), week_keys,
+          "Termine")
     row("every user again", user(ALL_USERS), everyone)
 
     # "Abbrechen" changes nothing; 31 typed characters keep 30; a close request is refused.
@@ -323,19 +342,22 @@ def appointment_rows(folder, ctl_log, ids, shot):
 
 
 def todo_rows(folder, ctl_log, ids, shot):
-    everyone = {ids[s] for s in ("Angebot schreiben", "Rechnung prüfen", "Bericht abgeben", "Lieferung abwarten",
-                                 "Umzug planen", "Messe vorbereiten")}
+    everyone_subjects = ["Angebot schreiben", "Rechnung prüfen", "Bericht abgeben", "Lieferung abwarten", "Umzug planen",
+                         "Messe vorbereiten"]
+    everyone = {ids[s] for s in everyone_subjects}
 
-    def row(what, choose, expected):
+    def row(what, choose, expected, ok_by_return=False):
         open_advanced(FILTER_TODOS, AUFGABEN)
         choose()
-        close_dialog(AUFGABEN, 1)
+        if not ok_by_return:
+            close_dialog(AUFGABEN, 1)
         shown(what, 3, {ids[s] for s in expected}, todo_keys, "Aufgaben")
 
     def lower_four_upper_two():
+        # (the box ticked has the focus: Tab, Tab to the upper list, shift+Tab back to the lower)
         toggle(AUFGABEN, PRIORITY_ON)
-        choose_by_keys(AUFGABEN, PRIORITY_TO, *nth(1))
-        choose_by_keys(AUFGABEN, PRIORITY_FROM, *nth(3))
+        letter_in(folder, AUFGABEN, PRIORITY_TO, 2, "2", "2")
+        letter_in(folder, AUFGABEN, PRIORITY_FROM, -1, "4", "4")
         check("lower 4 with upper 2: upper 4", ("4", "4"),
               (text_of(folder, AUFGABEN, PRIORITY_FROM), text_of(folder, AUFGABEN, PRIORITY_TO)))
         shot("ox-aufgaben-filter")
@@ -347,11 +369,16 @@ def todo_rows(folder, ctl_log, ids, shot):
         check("upper 1 with lower 3: lower 1", ("1", "1"),
               (text_of(folder, AUFGABEN, PRIORITY_FROM), text_of(folder, AUFGABEN, PRIORITY_TO)))
 
-    def status(index, text):
+    def status(letter, text, then_ok=False):
         def choose():
             toggle(AUFGABEN, STATUS_ON)
-            choose_by_keys(AUFGABEN, STATUS, *nth(index))
-            check("status " + text, text, text_of(folder, AUFGABEN, STATUS))
+            letter_in(folder, AUFGABEN, STATUS, 1, letter, text, then_ok)
+        return choose
+
+    def user(letter, name):
+        def choose():
+            toggle(AUFGABEN, USER_ON)
+            letter_in(folder, AUFGABEN, USERS, 1, letter, name, then_ok=True)
         return choose
 
     def priority_off():
@@ -363,12 +390,14 @@ def todo_rows(folder, ctl_log, ids, shot):
 
     row("priority 4 to 4", lower_four_upper_two, ["Lieferung abwarten"])
     row("priority 1 to 1", upper_one_lower_three, ["Angebot schreiben"])
-    row("Zurückgestellt", status(4, "Zurückgestellt"), ["Umzug planen", "Messe vorbereiten"])
-    row("Erledigt", status(2, "Erledigt"), ["Bericht abgeben"])
+    row("Zurückgestellt", status("z", "Zurückgestellt"), ["Umzug planen", "Messe vorbereiten"])
+    row("Erledigt", status("e", "Erledigt", then_ok=True), ["Bericht abgeben"], ok_by_return=True)
     open_advanced(FILTER_TODOS, AUFGABEN)
     priority_off()
     close_dialog(AUFGABEN, 1)
     shown("no priority condition", 3, everyone, todo_keys, "Aufgaben")
+    row("SCHULZ by a letter", user("s", "SCHULZ"), ["Messe vorbereiten"], ok_by_return=True)
+    row("every user by a space", user("space", ALL_USERS), everyone_subjects, ok_by_return=True)
 
 
 def choose_filter(combo, n, wanted):
@@ -476,7 +505,8 @@ def delegation(folder, data, ctl_log, ids, shot):
     wait_for("the week without Wochenplanung", lambda: ids["Wochenplanung"] not in week_keys() or None)
     open_delegate(ids["Projekt Alpha"])
     check("without löschen", 0, control(DELEGATE, DELETE_ORIGINAL).get("check"))
-    close_dialog(DELEGATE, 1)
+    # (the list is the dialog's first control: it has the focus)
+    letter_in(folder, DELEGATE, DELEGATE_USERS, 0, "s", "SCHULZ", then_ok=True)
     both = wait_for("the copy to SCHULZ", lambda: (lambda r: r if len(r) == 2 else None)(
         sorted((r["USER"].strip(), int(r["RECORDID"])) for r in rows(data) if r["BETREFF"].strip() == "Projekt Alpha")))
     check("Projekt Alpha: MEIER's and SCHULZ's", ["MEIER", "SCHULZ"], [user for user, _ in both or []])

@@ -128,7 +128,7 @@ def main():
               "wurden als erledigt gespeichert und erscheinen nicht.", report[0] if report else None)
         check("the report names the occurrences left out", True,
               any(l.startswith("Monatstreffen: \u00dcbernommen wurden die Termine vom %s" % now.strftime("%d.%m.%Y")) and
-                  " fr\u00fchere und " in l for l in report))
+                  " fr\u00fchere Termine und alle sp\u00e4teren fehlen." in l for l in report))
         check("the report window shot", "shot 1",
               probe("windowshot", REPORT_TITLE, winpath(os.path.join(shots, "ox-import-past-report.png"))))
         wait_for("the report in front", lambda: probe("foreground", REPORT_TITLE) == "foreground 1")

@@ -254,7 +254,7 @@ def main():
                     boxes = [line for line in f if line.startswith("MessageBox")]
                 # (the row lock's own message comes first)
                 oxtest.check("40062 shown", True,
-                             any("Die Erinnerung(en) konnte nicht verschoben werden." in b for b in boxes))
+                             any("Die Erinnerung(en) konnte(n) nicht verschoben werden." in b for b in boxes))
                 oxtest.check("the row stays", True, postponed in [i for i, _ in rows(4)])
                 station.run("unlock 0")
             finally:

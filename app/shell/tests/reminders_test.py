@@ -447,7 +447,7 @@ def main():
                 with open(ctl_log, encoding="cp1252", errors="replace") as f:
                     boxes = [line for line in f if line.startswith("MessageBox")]
                 oxtest.check("40062 shown once", 1,
-                             len([b for b in boxes if "Die Erinnerung(en) konnte nicht verschoben werden." in b]))
+                             len([b for b in boxes if "Die Erinnerung(en) konnte(n) nicht verschoben werden." in b]))
                 oxtest.check("window stays after 40062", "count 4", probe("count", CAPTION))
             finally:
                 for station in stations:

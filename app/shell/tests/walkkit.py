@@ -49,6 +49,33 @@ def wait_for(what, condition, seconds=20):
         time.sleep(0.1)
 
 
+def letter_in_open_list(probe, title, item, letter, shown, wanted, then_ok=False):
+    """The list of the dialog that has the keyboard focus dropped by F4, the letter typed into the
+    open list: the entry that begins with it is chosen (shown() answers the list's text) and the
+    list stays open; Return closes the list alone, the dialog stays open with the entry. With
+    then_ok a second Return presses the dialog's OK: the dialog goes. (The probe is OX's shell
+    probe, or one that answers "focus", "dropped" and "control" alike.)"""
+    wait_for("the focus in list %d" % item, lambda: probe("focus", title, item) == "focus 1")
+    xdotool("key", "F4")
+    oxtest.require("F4 drops list %d" % item, True,
+                   bool(wait_for("list %d dropped" % item, lambda: probe("dropped", title, item) == "dropped 1")))
+    xdotool("key", letter)
+    # (the choice and a closing come in one message: once the entry shows, the list's state is the
+    # one the letter left)
+    oxtest.check("'%s' in list %d chooses %r" % (letter, item, wanted), wanted,
+                 oxtest.wait_until(shown, expected=wanted, timeout=10))
+    oxtest.check("list %d stays open after '%s'" % (item, letter), "dropped 1", probe("dropped", title, item))
+    xdotool("key", "Return")
+    oxtest.check("Return closes list %d" % item, "dropped 0",
+                 oxtest.wait_until(lambda: probe("dropped", title, item), expected="dropped 0", timeout=10))
+    oxtest.check("%s still open after Return in list %d, with %r" % (title, item, wanted), (True, wanted),
+                 (probe("control", title, item) != "none", shown()))
+    if then_ok:
+        xdotool("key", "Return")
+        oxtest.check("a second Return presses OK: %s goes" % title, "none",
+                     oxtest.wait_until(lambda: probe("control", title, item), expected="none", timeout=30))
+
+
 def menu_open(probe):
     """A popup menu shows on the desktop (the probe of the test's OX asked: "popupmenu")."""
     answer = probe("popupmenu")

@@ -66,11 +66,25 @@ void CViewAppList::SetUpList()
 CString CViewAppList::FormatDuration(int nMinutes)
 {
     CString s;
-    if (nMinutes <= kLongestInMinutes)
+    if (nMinutes <= kLongestInMinutes) {
         s.Format("%d %s", nMinutes, (LPCTSTR)ResourceString(IDS_LIST_MINUTES));
-    else
-        s.Format("%.01f %s", nMinutes * (1.0 / 60.0), (LPCTSTR)ResourceString(IDS_LIST_HOURS));
+    } else {
+        // (the decimal comma whatever the run time's locale says)
+        CString strHours;
+        strHours.Format("%.01f", nMinutes * (1.0 / 60.0));
+        strHours.Replace('.', ',');
+        s.Format("%s %s", (LPCTSTR)strHours, (LPCTSTR)ResourceString(IDS_LIST_HOURS));
+    }
     return s;
+}
+
+int CViewAppList::DurationOf(const CDataSerienTermin& pattern)
+{
+    // An end of -1 (none), which earlier builds stored for an event without length: the entry ends
+    // at its start, as it is stored now.
+    if (pattern.m_nEndTime < 0)
+        return 0;
+    return pattern.m_nEndTime - pattern.m_nStartTime;
 }
 
 CString CViewAppList::BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const
@@ -104,7 +118,7 @@ CString CViewAppList::BuildRow(const CDataAppointment& entry, const CString& str
                   (LPCTSTR)(entry.m_bRemind ? IconCell(BRICON_REMINDER, "") : IconCell(0, " ")),
                   bHidden ? "" : (LPCTSTR)entry.m_strSubject, bHidden ? "" : (LPCTSTR)entry.m_strParticipants,
                   (LPCTSTR)FormatDay(pattern.m_nPatternStart), (LPCTSTR)strSeriesEnd,
-                  (LPCTSTR)FormatDuration(pattern.m_nEndTime - pattern.m_nStartTime), (LPCTSTR)strStart,
+                  (LPCTSTR)FormatDuration(DurationOf(pattern)), (LPCTSTR)strStart,
                   (LPCTSTR)strSeriesType, (LPCTSTR)FormatDate(entry.m_dtCreated), (LPCTSTR)entry.m_strCreatedBy,
                   (LPCTSTR)FormatDate(entry.m_dtChanged), (LPCTSTR)entry.m_strChangedBy, (LPCTSTR)entry.m_strUser);
     return strRow;

@@ -5,6 +5,8 @@
 
 #include "CViewEntryList.h"
 
+class CDataSerienTermin;
+
 class CViewAppList : public CViewEntryList {
     DECLARE_DYNCREATE(CViewAppList)
 protected:
@@ -19,8 +21,10 @@ public:
 
     CString BuildRow(const CDataAppointment& entry, const CString& strCurrentUser) const override;
     int CompareCells(int nColumn, const CSortRow& a, const CSortRow& b) const override;
-    // "179 Minuten", "3,0 Stunden" (the decimal sign of the program's locale).
+    // "179 Minuten", "3,0 Stunden" (a decimal comma).
     static CString FormatDuration(int nMinutes);
+    // The minutes from the start to the end of the pattern's day (0 for a row without an end).
+    static int DurationOf(const CDataSerienTermin& pattern);
 
 protected:
     CBrowserViewList* CreateList(HWND hControl) override;

@@ -217,6 +217,48 @@ void CViewEntryList::OnInitialUpdate()
     OnUpdate(NULL, 0, NULL);
 }
 
+namespace {
+
+// The shares (percent of the list) of the room for the text columns [nFirst, nEnd) in proportion to
+// their given widths, none below nLeast: a column whose share would be less takes nLeast and the
+// others share what is left; the first of them (the subject) takes the rounding's rest. Empty when
+// the columns do not fit at nLeast each.
+std::vector<int> SharesOfTheRoom(const std::vector<int>& widths, int nFirst, int nEnd, int nRoom, int nLeast)
+{
+    const int nCount = nEnd - nFirst;
+    if (nCount <= 0 || nCount * nLeast > nRoom)
+        return {};
+    std::vector<bool> atLeast(nCount, false);
+    int nFree = nRoom, nWeight = 0;
+    for (bool bMore = true; bMore;) {
+        bMore = false;
+        nFree = nRoom;
+        nWeight = 0;
+        for (int i = 0; i < nCount; ++i) {
+            if (atLeast[i])
+                nFree -= nLeast;
+            else
+                nWeight += std::max(widths[nFirst + i], 1);
+        }
+        for (int i = 0; i < nCount; ++i)
+            if (!atLeast[i] && std::max(widths[nFirst + i], 1) * nFree < nLeast * nWeight) {
+                atLeast[i] = true;
+                bMore = true;
+            }
+    }
+    std::vector<int> shares(nCount, nLeast);
+    int nGiven = 0;
+    for (int i = 0; i < nCount; ++i) {
+        if (!atLeast[i] && nWeight > 0)
+            shares[i] = std::max(widths[nFirst + i], 1) * nFree / nWeight;
+        nGiven += shares[i];
+    }
+    shares[0] += nRoom - nGiven;
+    return shares;
+}
+
+} // namespace
+
 void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconColumns, int nEntryColumns)
 {
     CRect rcClient;
@@ -226,32 +268,53 @@ void CViewEntryList::SetStartWidths(const std::vector<int>& widths, int nIconCol
     for (int i = 0; i < nIconColumns && i < nColumns; ++i)
         nIcons += widths[i];
     const int nRoom = 100 - nIcons;
+    // A date's width in percent of the list, rounded up.
+    const int cxLeast = LeastStartWidth();
+    const int nLeast = rcClient.Width() > 0 ? (cxLeast * 100 + rcClient.Width() - 1) / rcClient.Width() : 100;
     // Every column in the list, else the entry's own ones (the columns after them, who made and
-    // changed the entry when and whose it is, to the right of the list's edge), else as given.
+    // changed the entry when and whose it is, to the right of the list's edge, each a date's
+    // width), else as given.
     std::vector<int> start = widths;
     for (int nShown : {nColumns, std::min(nEntryColumns, nColumns)}) {
+        if (nShown <= nIconColumns || nRoom <= 0)
+            break;
         int nTexts = 0;
         for (int i = nIconColumns; i < nShown; ++i)
             nTexts += widths[i];
-        if (nShown <= nIconColumns || nRoom <= 0)
-            break;
         if (nTexts <= nRoom && nShown == nColumns)
             break; // (they show as given)
-        int nNarrowest = 100, nGiven = 0;
-        for (int i = nIconColumns + 1; i < nColumns; ++i) {
-            start[i] = widths[i] * nRoom / nTexts;
-            if (i < nShown) {
-                nNarrowest = std::min(nNarrowest, start[i]);
-                nGiven += start[i];
-            }
-        }
-        start[nIconColumns] = nRoom - nGiven; // the subject: its share and the rounding's rest
-        nNarrowest = std::min(nNarrowest, start[nIconColumns]);
-        if (nNarrowest * rcClient.Width() / 100 >= kLeastStartWidth)
-            break;
-        start = widths;
+        const std::vector<int> shares = SharesOfTheRoom(widths, nIconColumns, nShown, nRoom, nLeast);
+        if (shares.empty())
+            continue;
+        for (int i = nIconColumns; i < nColumns; ++i)
+            start[i] = i < nShown ? shares[i - nIconColumns] : nLeast;
+        break;
     }
     m_pList->SetColumnWidths(nColumns, start.data());
+}
+
+int CViewEntryList::LeastStartWidth() const
+{
+    HWND hControl = m_pList != NULL ? m_pList->GetControl() : NULL;
+    HDC hdc = ::GetDC(hControl);
+    if (hdc == NULL)
+        return kLeastStartWidth;
+    HFONT hFont = hControl != NULL ? (HFONT)::SendMessageA(hControl, WM_GETFONT, 0, 0) : NULL;
+    HGDIOBJ hOld = ::SelectObject(hdc, hFont != NULL ? (HGDIOBJ)hFont : ::GetStockObject(DEFAULT_GUI_FONT));
+    int cxDate = 0;
+    // (a week's days, 24 to 30 December 2026: the widest digits and day names alike)
+    const long nMonday = CDateValue(COleDateTime(2026, 12, 28, 0, 0, 0)).GetDaySerial() - 4;
+    for (long nDay = nMonday; nDay < nMonday + 7; ++nDay) {
+        const CString strDate = FormatDay(nDay);
+        SIZE size = {};
+        ::GetTextExtentPoint32A(hdc, strDate, strDate.GetLength(), &size);
+        cxDate = std::max(cxDate, (int)size.cx);
+    }
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(hControl, hdc);
+    // (the cell's margins on both sides and the column's line)
+    const int kMargins = 10;
+    return std::max((int)kLeastStartWidth, cxDate + kMargins);
 }
 
 int CViewEntryList::IconColumnShare() const

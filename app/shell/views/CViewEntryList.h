@@ -102,11 +102,12 @@ protected:
     // Sets the widths the list starts with, given in percent of its width for its first
     // nIconColumns icon columns and its text columns after them (the first of which is the
     // subject; the entry's own columns end before nEntryColumns). Where they end beyond the list's
-    // right edge, the text columns share what the icon columns leave in the proportions given, so
-    // that every column shows at kLeastStartWidth pixels or more, or else every column of the
-    // entry's own (those after them follow to the right); the subject takes the rounding's rest. A
-    // list too narrow for either (the side view's pane) keeps the given widths: the subject shows
-    // beside the icons.
+    // right edge, the text columns share what the icon columns leave in the proportions given,
+    // none narrower than LeastStartWidth() (a column whose share would be less takes that width,
+    // the wider ones share the rest), so that every column shows, or else every column of the
+    // entry's own (those after them follow to the right, each LeastStartWidth() wide); the
+    // subject takes the rounding's rest. A list too narrow for either (the side view's pane) keeps
+    // the given widths: the subject shows beside the icons.
     void SetStartWidths(const std::vector<int>& widths, int nIconColumns, int nEntryColumns);
 
     // The share of the list's width in percent that an icon column starts with: 20 pixels or a
@@ -114,7 +115,10 @@ protected:
     int IconColumnShare() const;
 
 public:
-    // (kLeastStartWidth: a date with its day, "30.12.2026 Mi.", and the cell's margins)
+    // The width a text column starts with at least: a date with its day as the lists show it
+    // ("30.12.2026 Mi.", the widest of a week's days) in the list's font, inside the cell's margins
+    // (kLeastStartWidth pixels at least).
+    int LeastStartWidth() const;
     enum { kLeastStartWidth = 90, kIconColumnWidth = 20 };
 
 protected:

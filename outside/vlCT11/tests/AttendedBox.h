@@ -21,6 +21,7 @@ public:
         HWND box = nullptr;   // the box's window (destroyed by now); NULL when none was shown
         HWND owner = nullptr; // its owner window
         bool checkBox = false; // it offered "Diese Meldung nicht mehr anzeigen"
+        RECT rect{};           // its place on the screen as it was first activated
     };
 
     template <typename Show>
@@ -56,6 +57,7 @@ private:
             HWND box = (HWND)wParam;
             state->seen->box = box;
             state->seen->owner = GetWindow(box, GW_OWNER);
+            GetWindowRect(box, &state->seen->rect);
             HWND check = FindWindowExA(box, nullptr, "Button", "Diese Meldung nicht mehr anzeigen");
             state->seen->checkBox = check != nullptr;
             if (check && state->tick)

@@ -129,6 +129,37 @@ int AttendedAuto(const std::string& key, bool tick, oxtest::AttendedBox::Seen& s
     });
 }
 
+// A box whose text is shorter than its title is as wide as the title needs (the close button
+// beside it): the plain box and the one with the check box.
+TEST_F(AutoBoxTest, AnAttendedBoxIsAsWideAsItsCaption)
+{
+    const char kCaption[] = "FEHLER BEI: DBF-RuntimeError (Termindatenbank)";
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE title{};
+    GetTextExtentPoint32A(dc, kCaption, lstrlenA(kCaption), &title);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    const struct {
+        const char* what;
+        std::string key;
+    } boxes[] = {{"plain box", ""}, {"box with the check box", m_second}};
+    for (const auto& box : boxes) {
+        oxtest::AttendedBox::Seen seen;
+        oxtest::AttendedBox::Answer(IDOK, false, seen, [&] {
+            return box.key.empty() ? CtlMessageBoxA(nullptr, "Fehlercode: 33", kCaption, MB_OK | MB_ICONEXCLAMATION)
+                                   : CtlMessageBoxAutoA(nullptr, "Fehlercode: 33", kCaption, MB_OK, box.key.c_str());
+        });
+        ASSERT_NE(nullptr, seen.box) << box.what;
+        EXPECT_GE(seen.rect.right - seen.rect.left, title.cx + GetSystemMetrics(SM_CXSIZE)) << box.what;
+    }
+}
+
 TEST_F(AutoBoxTest, AttendedBoxOffersTheCheckBox)
 {
     CtlLog log;

@@ -414,8 +414,8 @@ def a_calendar_with_a_past(folder):
             "Monatstreffen: Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
             "\u00fcbernommen.",
             "Monatstreffen: \u00dcbernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\u00f6chstens zwei Jahre und "
-            "500 Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\u00e4ter liegt); 178 fr\u00fchere und "
-            "853 sp\u00e4tere fehlen.",
+            "500 Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\u00e4ter liegt); die Wiederholung hat kein "
+            "Ende: 178 fr\u00fchere Termine und alle sp\u00e4teren fehlen.",
             "Geburtstag Urgro\u00dfvater: Die Serie beginnt am 12.04.1850; velmar chronivo zeigt Tage erst ab 1900 und hat sie ab dem "
             "12.04.1900 \u00fcbernommen. Die 50 Termine davor fehlen.",
             "Kur in Bad W\u00f6rishofen: Der Eintrag \u00fcber mehrere Tage (01.01.2027 bis 09.02.2027) wurde als 31 Termine "

@@ -787,8 +787,8 @@ TEST(ICalMappingTest, APastSeriesBringsNoPastReminders)
                   "Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE); sie wurde als 24 einzelne Termine "
                   "\xFC" "bernommen.",
                   "\xDC" "bernommen wurden die Termine vom 15.12.2026 bis 14.12.2028, h\xF6" "chstens zwei Jahre und 500 "
-                  "Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\xE4" "ter liegt); 178 fr\xFC" "here und "
-                  "853 sp\xE4" "tere fehlen."}),
+                  "Termine ab dem Tag des Imports (oder ab dem ersten Termin, wenn er sp\xE4" "ter liegt); die Wiederholung hat "
+                  "kein Ende: 178 fr\xFC" "here Termine und alle sp\xE4" "teren fehlen."}),
               singles.adjustments);
 
     const ReadResult series =
@@ -824,6 +824,34 @@ TEST(ICalMappingTest, APastSeriesBringsNoPastReminders)
     EXPECT_EQ(std::vector<std::string>{"Termin: Die Wiederholung kann velmar chronivo nicht als Serie speichern (EXDATE), und alle "
                                        "ihre 9 Termine liegen vor dem Tag des Imports (15.12.2026); nicht \xFC" "bernommen."},
               past.lines);
+}
+
+// What the report says of the occurrences a recurrence taken as singles leaves out: a rule with an
+// end counts the earlier and the later ones; of a rule without end the later ones have no count,
+// and the note says that they all are left out (and counts the earlier ones, where there are any).
+TEST(ICalMappingTest, TheNoteOfARuleWithoutEndCountsNoLaterOccurrences)
+{
+    const std::string kTaken = "\xDC" "bernommen wurden die Termine vom ";
+    const std::string kWindow = ", h\xF6" "chstens zwei Jahre und 500 Termine ab dem Tag des Imports (oder ab dem ersten "
+                                "Termin, wenn er sp\xE4" "ter liegt); ";
+    const struct {
+        const char* what;
+        const char* lines;
+        std::string note;
+    } cases[] = {
+        {"with an end", "DTSTART:20261201T090000\r\nRRULE:FREQ=WEEKLY;UNTIL=20291231T235959\r\nEXDATE:20270105T090000\r\n",
+         kTaken + "15.12.2026 bis 14.12.2028" + kWindow + "2 fr\xFC" "here und 54 sp\xE4" "tere fehlen."},
+        {"without end, begun before", "DTSTART:20261201T090000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE:20270105T090000\r\n",
+         kTaken + "15.12.2026 bis 14.12.2028" + kWindow + "die Wiederholung hat kein Ende: 2 fr\xFC" "here Termine und alle "
+                  "sp\xE4" "teren fehlen."},
+        {"without end, beginning later", "DTSTART:20270104T090000\r\nRRULE:FREQ=WEEKLY\r\nEXDATE:20270111T090000\r\n",
+         kTaken + "04.01.2027 bis 03.01.2029" + kWindow + "die Wiederholung hat kein Ende: alle sp\xE4" "teren Termine fehlen."},
+    };
+    for (const auto& c : cases) {
+        const ReadResult result = ReadFirst(Event(c.lines), At(2026, 12, 15, 10, 0));
+        ASSERT_EQ(2u, result.adjustments.size()) << c.what;
+        EXPECT_EQ(c.note, result.adjustments[1]) << c.what;
+    }
 }
 
 TEST(ICalMappingTest, ATimedEventOverManyDaysIsADayEachForItsFirst31)
