@@ -123,7 +123,6 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
         return;
     if (!SetCreationHook(pState))
         AfxThrowMemoryException();
-    CAfxDispatchLevel::WatchSends();
     pState->m_pWndInit = pWnd;
 }
 
