@@ -403,6 +403,13 @@ UINT CDataController::ReloadWorker(LPVOID pParam)
         ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, pThis->m_timings.dwUpdateInterval);
         ::InterlockedIncrement(&pThis->m_nReloading);
         ::InterlockedIncrement(&pThis->m_nUpdateCyclesStarted);
+        // (a call that waits for this wake-up's passes gets their reports: its own work)
+        CMfxUiErrand::Ref waitingCall;
+        {
+            CSingleLock lock(&pThis->m_waitingCallLock, TRUE);
+            waitingCall = pThis->m_waitingCall;
+        }
+        CMfxUiErrand::Doing doing(waitingCall);
         if (!pThis->m_bStop) {
             try {
                 if (pThis->m_nBusy == 0) {

@@ -59,6 +59,7 @@
 #include "CLockedList.h"
 #include "CLinkedApplicationList.h"
 #include "CLockedMap.h"
+#include "CMfxUiErrand.h"
 #include "CReminderResults.h"
 #include "CRowCache.h"
 #include "CTableFileStamp.h"
@@ -1024,6 +1025,11 @@ private:
     // The update thread's wake-ups begun and ended.
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;
+    // The errand of the user-interface thread's call that waits for the update thread's passes (a
+    // filter's reload): each wake-up that begins while it is set does it, so the reports of its
+    // passes are that call's (CMfxUiErrand); empty when no call waits.
+    CMfxUiErrand::Ref m_waitingCall;
+    CCriticalSection m_waitingCallLock;
     volatile LONG m_nFilterChanges = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;

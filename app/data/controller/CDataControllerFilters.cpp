@@ -76,6 +76,24 @@ BOOL CDataController::WaitForUpdatePass(LONG nBegun, DWORD dwPoll, int nPolls)
 void CDataController::RunFilterReload(const FilterReload& how, const std::function<void()>& change)
 {
     PumpWaitingMessages();
+    // The passes that load the new filter's entries are this call's work: the reports of their
+    // errors run here, at this call's level, not as another thread's (a script's filter gets the
+    // error, the user's own filter shows its boxes).
+    CMfxUiErrand passes;
+    struct WaitingCall {
+        CDataController& c;
+        WaitingCall(CDataController& controller, const CMfxUiErrand& errand) : c(controller)
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_waitingCall = errand.GetRef();
+        }
+        ~WaitingCall() { End(); }
+        void End()
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_waitingCall.reset();
+        }
+    } waiting(*this, passes);
     CMfxWaitCursor wait;
     CStatusProgress progress;
     progress.Begin(CMfxString(IDS_FILTER_RUNNING));
@@ -108,8 +126,12 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
         for (int i = 0; i < nPolls && !WaitForUpdatePass(nBegun, 0, 1); ++i) {
             progress.Step(nStep);
             Pause(dwPoll);
+            passes.RunTasks();
         }
     }
+    // (a wake-up that begins from now on is nobody's call)
+    waiting.End();
+    passes.RunTasks();
     if (!how.bLinkFilter)
         m_pTimers->StartPolling(m_nTimerJob);
     frameBusy.reset();

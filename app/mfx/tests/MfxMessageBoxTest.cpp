@@ -11,6 +11,7 @@
 
 #include "AttendedBox.h"
 #include "CMfxBoxDiversion.h"
+#include "CMfxUiErrand.h"
 #include "CMfxUiQueue.h"
 #include "CtlLog.h"
 #include "MfxMessageBox.h"
@@ -399,6 +400,47 @@ TEST_F(BoxTest, AnotherThreadsTaskShowsItsBoxInADiversion)
         EXPECT_EQ(c.shown ? "" : "Bericht", std::string(diversion.GetErrorText()));
     }
     MfxPumpWaitingMessages(); // (the wake-ups of the tasks that ran at the end of the holds)
+}
+
+// A thread that does an errand for a caller that waits (the update thread's reload that a
+// script's filter asked for) reports to that caller: the caller runs the report at its own level,
+// and its diversion takes the box. Once the errand has ended, the same thread's report is
+// somebody else's again and shows.
+TEST_F(BoxTest, AnErrandsReportIsTheWaitingCallersWork)
+{
+    CMfxUiQueue::Attach();
+    auto report = [] { MfxMessageBox(NULL, "Lesefehler", "Fehler", MB_ICONHAND); };
+    {
+        m_log.Clear();
+        CMfxBoxDiversion call;
+        CMfxUiErrand errand;
+        std::thread([&] {
+            CMfxUiErrand::Doing doing(errand.GetRef());
+            CMfxUiQueue::Run(report);
+        }).join();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount()) << "held by the errand, not queued";
+        errand.RunTasks();
+        EXPECT_STREQ("Lesefehler", call.GetErrorText()) << "the caller's error";
+        EXPECT_EQ(0u, m_log.Records("MessageBox").size());
+    }
+    {
+        m_log.Clear();
+        CMfxBoxDiversion call;
+        CMfxUiErrand::Ref ended;
+        {
+            CMfxUiErrand errand;
+            ended = errand.GetRef();
+        }
+        std::thread([&] {
+            CMfxUiErrand::Doing doing(ended);
+            CMfxUiQueue::Run(report);
+        }).join();
+        CMfxUiQueue::RunPending();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
+        EXPECT_FALSE(call.HasError()) << "an ended errand's report is nobody's call";
+        EXPECT_EQ(1u, m_log.Records("MessageBox").size()) << "shown";
+    }
+    MfxPumpWaitingMessages(); // (the wake-up of the task that ran)
 }
 
 // The box before the program ends is shown also in a diversion, which notes its text.
