@@ -1,6 +1,5 @@
 #include "CLateComboBox.h"
 
-#include <commctrl.h>
 #include <usp10.h>
 
 #include "CLateComboAccessible.h"
@@ -309,7 +308,6 @@ void TakeMadeHeight(HWND hWnd, LateBox* pBox)
 // CBN_SELCHANGE; Return then closes the list and nothing else. The system's box under Wine takes
 // the choice of a letter for the list's final one and closes the list, so the Return meant to
 // confirm it pressed the dialog's default button.
-const UINT_PTR kOpenListLetters = 0x4C43; // the subclass's id
 
 void ChooseByLetter(HWND hMade, WCHAR chLetter)
 {
@@ -325,39 +323,45 @@ void ChooseByLetter(HWND hMade, WCHAR chLetter)
         ::SendMessageW(hParent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hMade), CBN_SELCHANGE), (LPARAM)hMade);
 }
 
-LRESULT CALLBACK OpenListLetters(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (nMsg == WM_CHAR && wParam >= L' ' && ::SendMessageW(hMade, CB_GETDROPPEDSTATE, 0, 0)) {
-        ChooseByLetter(hMade, (WCHAR)wParam);
-        return 0;
-    }
-    if (nMsg == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hMade, OpenListLetters, kOpenListLetters);
-    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
-}
-
 // A made drop-down list of texts takes the letters of its open list as above.
-void KeepListOpenForLetters(HWND hMade, const LateBox* pBox)
+bool KeepsListOpenForLetters(HWND hMade)
 {
-    if (IsDropDownList(pBox) && HasStrings(pBox))
-        ::SetWindowSubclass(hMade, OpenListLetters, kOpenListLetters, 0);
+    const DWORD dwStyle = (DWORD)::GetWindowLongW(hMade, GWL_STYLE);
+    return (dwStyle & 3) == CBS_DROPDOWNLIST && (!(dwStyle & CBS_OWNERDRAWFIXED) || (dwStyle & CBS_HASSTRINGS));
 }
 
 // ---- what assistive tools see, the wheel, the drop height --------------------------------------
 
-// The system's box, once made, answers tools that ask it directly as the late box does: named by
-// the late box's label (it is the late box's only child, so no label stands before it).
-LRESULT CALLBACK PresentMadeProc(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dwBox)
+// The made box's own procedure in front of the system's (kept in the made box's user data): the
+// letters of its open list (above), and what tools ask it directly, answered as the late box
+// answers: named by the late box's label (it is the late box's only child, so no label stands
+// before it). A plain subclass: the shared one of the common controls looks up a window property
+// for every message, a request to the window server each (some 55 when the appointment dialog
+// opens).
+LRESULT CALLBACK MadeBoxProc(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (nMsg == WM_GETOBJECT)
-        if (LRESULT lResult = CLateComboAccessible::Answer(hMade, (HWND)dwBox, hMade, wParam, lParam))
+    const WNDPROC pfnSystem = (WNDPROC)::GetWindowLongPtrW(hMade, GWLP_USERDATA);
+    switch (nMsg) {
+    case WM_CHAR:
+        if (wParam >= L' ' && KeepsListOpenForLetters(hMade) && ::SendMessageW(hMade, CB_GETDROPPEDSTATE, 0, 0)) {
+            ChooseByLetter(hMade, (WCHAR)wParam);
+            return 0;
+        }
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT lResult = CLateComboAccessible::Answer(hMade, ::GetParent(hMade), hMade, wParam, lParam))
             return lResult;
-    if (nMsg == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hMade, PresentMadeProc, 0);
-    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
+        break;
+    }
+    return pfnSystem != NULL ? ::CallWindowProcW(pfnSystem, hMade, nMsg, wParam, lParam)
+                             : ::DefWindowProcW(hMade, nMsg, wParam, lParam);
 }
 
-void PresentMade(HWND hWnd, HWND hMade) { ::SetWindowSubclass(hMade, PresentMadeProc, 0, (DWORD_PTR)hWnd); }
+void SubclassMade(HWND hMade)
+{
+    ::SetWindowLongPtrW(hMade, GWLP_USERDATA, ::GetWindowLongPtrW(hMade, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(hMade, GWLP_WNDPROC, (LONG_PTR)&MadeBoxProc);
+}
 
 // A combo box named by its label, made or not.
 LRESULT Present(HWND hWnd, const LateBox* pBox, WPARAM wParam, LPARAM lParam)
@@ -408,12 +412,11 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
         ::SendMessageA(hMade, WM_SETTEXT, 0, (LPARAM)pBox->strText.c_str());
     if (!pBox->bRedraw)
         ::SendMessageA(hMade, WM_SETREDRAW, FALSE, 0);
-    KeepListOpenForLetters(hMade, pBox);
     pBox->items.clear();
     pBox->items.shrink_to_fit();
     pBox->strText.clear();
     pBox->hMade = hMade;
-    PresentMade(hWnd, hMade);
+    SubclassMade(hMade);
     TakeMadeHeight(hWnd, pBox);
     pBox->bMaking = false;
     return hMade;
