@@ -1027,8 +1027,12 @@ private:
     volatile LONG m_nUpdateCyclesDone;
     // The errand of the user-interface thread's call that waits for the update thread's passes (a
     // filter's reload): each wake-up that begins while it is set does it, so the reports of its
-    // passes are that call's (CMfxUiErrand); empty when no call waits.
+    // passes are that call's (CMfxUiErrand); empty when no call waits. The call waits for a
+    // wake-up numbered after m_nWaitingCallFrom (LONG_MAX until it has woken the thread): once such
+    // a wake-up has ended, the errand is cleared, and a later one (the next interval's, while the
+    // call still shows a report) is nobody's call.
     CMfxUiErrand::Ref m_waitingCall;
+    LONG m_nWaitingCallFrom = 0;
     CCriticalSection m_waitingCallLock;
     volatile LONG m_nFilterChanges = 0;
     CControllerTimings m_timings;

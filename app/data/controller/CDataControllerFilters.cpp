@@ -16,6 +16,7 @@
 #include "CTimerLibrary.h"
 #include "DataStrings.h"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -86,8 +87,15 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
         {
             CSingleLock lock(&c.m_waitingCallLock, TRUE);
             c.m_waitingCall = errand.GetRef();
+            c.m_nWaitingCallFrom = LONG_MAX;
         }
         ~WaitingCall() { End(); }
+        // The call waits for a wake-up begun after nBegun wake-ups.
+        void Awaits(LONG nBegun)
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_nWaitingCallFrom = nBegun;
+        }
         void End()
         {
             CSingleLock lock(&c.m_waitingCallLock, TRUE);
@@ -117,6 +125,7 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
     // Every wake-up that begins from now on sees the counter down and loads the emptied maps in
     // full; one that began before may have passed them over.
     const LONG nBegun = m_nUpdateCyclesStarted;
+    waiting.Awaits(nBegun);
     WakeUpdateThread();
     Pause(m_timings.dwFilterFirstWait);
     if (m_pUpdateThread != NULL) {
