@@ -120,6 +120,12 @@ def postponed_reminder(folder, data, log, single):
     # 1. "Verschieben", the reminder again, "Schließen".
     require("the reminder shows", "window", rprobe("wait", REMINDER, "120").split(" ")[0])
     check("postponed by 1 minute", "text 1", rprobe("text", REMINDER, "1039"))
+    # Answered once the entry's one-time timer has ended while the window shows (its "finished"
+    # comes some 350 ms after "due"). An answer before that moment is taken for a reminder never
+    # shown and acknowledged for good, a fault of the reminder's handling of its own; this step
+    # is about what the postponement does.
+    require("the entry's timer ended", True, wait_for("the entry's finished signal",
+                                                     lambda: "finished %d" % int(single) in oxtest.file_lines(log), 60))
     click_point(rprobe("point", REMINDER, str(POSTPONE)), "Verschieben")
     require("the reminder window goes", "gone 1", rprobe("gone", REMINDER, "30"))
     entry = wait_for("the entry postponed", lambda: (lambda r: r if r and r["STATUS"] == "D" else None)(
