@@ -20,20 +20,30 @@
 // The programs a benchmark runs in turn, by name: "base", the OX.exe of the folder OX_BENCH_BASE
 // names (another build's, to compare with), when it is set; then "new", this build's program as
 // it ships (build/release: stripped, its symbols beside it) when that folder holds one, else the
-// one beside the benchmark.
-inline std::vector<std::pair<const char*, std::string>> BenchOxPrograms()
+// one beside the benchmark. With bSeveralBases OX_BENCH_BASE may name several folders separated
+// by ';' ("base", "base2", "base3", ... in that order; only benchmarks that print a column for
+// each program ask for that).
+inline std::vector<std::pair<const char*, std::string>> BenchOxPrograms(bool bSeveralBases = false)
 {
+    static const char* const kBaseNames[] = {"base", "base2", "base3", "base4"};
     char szSelf[MAX_PATH];
     ::GetModuleFileNameA(NULL, szSelf, MAX_PATH);
     std::string self = szSelf;
     self = self.substr(0, self.find_last_of('\\') + 1);
     std::vector<std::pair<const char*, std::string>> programs;
-    char szBase[MAX_PATH] = "";
+    char szBase[4 * MAX_PATH] = "";
     if (::GetEnvironmentVariableA("OX_BENCH_BASE", szBase, sizeof szBase) > 0) {
-        std::string base = szBase;
-        if (base.back() != '\\' && base.back() != '/')
-            base += "\\";
-        programs.emplace_back("base", base + "OX.exe");
+        std::string bases = szBase;
+        for (size_t nBase = 0; !bases.empty() && nBase < sizeof kBaseNames / sizeof kBaseNames[0]; ++nBase) {
+            const size_t at = bSeveralBases ? bases.find(';') : std::string::npos;
+            std::string base = bases.substr(0, at);
+            bases = at == std::string::npos ? std::string() : bases.substr(at + 1);
+            if (base.empty())
+                continue;
+            if (base.back() != '\\' && base.back() != '/')
+                base += "\\";
+            programs.emplace_back(kBaseNames[nBase], base + "OX.exe");
+        }
     }
     const std::string shipped = self + "..\\release\\OX.exe";
     programs.emplace_back("new",

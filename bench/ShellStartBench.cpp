@@ -117,6 +117,23 @@ void PrintSplit(const char* pszProgram, const std::vector<StartTimes>& runs)
     printf("\n");
 }
 
+// The median over the runs of the time from the program's WinMain to its visible main window (0
+// without marks).
+double AfterWinMain(const std::vector<StartTimes>& runs)
+{
+    std::vector<double> after;
+    for (const StartTimes& t : runs)
+        for (const auto& mark : t.marks)
+            if (mark.first == "winmain" && t.dWindow > 0) {
+                after.push_back(t.dWindow - mark.second);
+                break;
+            }
+    if (after.empty())
+        return 0;
+    std::sort(after.begin(), after.end());
+    return after[after.size() / 2];
+}
+
 struct FloorTimes {
     double dWindow = -1;  // to the visible window
     double dPainted = -1; // to the window painted, measured as OX's is
@@ -220,13 +237,14 @@ void PropertyGets()
 // the split of its start, base against new, and the controller's share; the private bytes of the
 // empty directory and of the largest size go to emptyMB and fullMB (nFullRows: that size).
 void PrintSize(long rows, const std::vector<std::pair<const char*, std::string>>& programs,
-               const std::vector<StartTimes> (&times)[2], const std::vector<double>& floors,
+               const std::vector<std::vector<StartTimes>>& times, const std::vector<double>& floors,
                const std::vector<double>& floorsPainted, const std::vector<double>& controller, bool bOneCpu,
-               double (&emptyMB)[2], double (&fullMB)[2], long& nFullRows)
+               std::vector<double>& emptyMB, std::vector<double>& fullMB, long& nFullRows)
 {
     const double dFloor = Median(floors), dFloorPainted = Median(floorsPainted);
     const double goalRatio = rows == 0 ? (bOneCpu ? 2.0 : 2.5) : rows >= 50000 ? (bOneCpu ? 2.5 : 3.0) : 0;
-    double window[2] = {0, 0}, painted[2] = {0, 0}, counts[2] = {0, 0};
+    std::vector<double> window(programs.size()), painted(programs.size()), counts(programs.size()),
+        afterMain(programs.size());
     printf("  %6ld entries: the floor %.0f ms, painted %.0f ms\n", rows, dFloor, dFloorPainted);
     for (size_t p = 0; p < programs.size(); ++p) {
         std::vector<double> w, pw, c, creation, privateMB, workingMB;
@@ -241,6 +259,7 @@ void PrintSize(long rows, const std::vector<std::pair<const char*, std::string>>
         window[p] = Median(w);
         painted[p] = Median(pw);
         counts[p] = Median(c);
+        afterMain[p] = AfterWinMain(times[p]);
         printf("  %6ld entries, %-4s: window %.0f ms = %.2f x the floor; painted %.0f ms = %.2f x the floor's",
                rows, programs[p].first, window[p], window[p] / dFloor, painted[p], painted[p] / dFloorPainted);
         if (goalRatio > 0)
@@ -258,9 +277,14 @@ void PrintSize(long rows, const std::vector<std::pair<const char*, std::string>>
     }
     for (size_t p = 0; p < programs.size(); ++p)
         PrintSplit(programs[p].first, times[p]);
-    if (programs.size() == 2)
-        printf("  %6ld entries: base/new window %.2f, painted %.2f, counts %.2f\n", rows, window[0] / window[1],
-               painted[0] / painted[1], counts[0] / counts[1]);
+    // (a program of another folder reaches WinMain later than the one beside the benchmark, also
+    // the same program copied there: the window from WinMain compares their own work)
+    const size_t nNew = programs.size() - 1;
+    for (size_t p = 0; p < nNew; ++p)
+        printf("  %6ld entries: %s/new window %.2f, painted %.2f, counts %.2f; window after WinMain %.0f / %.0f ms "
+               "(%.2f)\n",
+               rows, programs[p].first, window[p] / window[nNew], painted[p] / painted[nNew], counts[p] / counts[nNew],
+               afterMain[p], afterMain[nNew], afterMain[nNew] > 0 ? afterMain[p] / afterMain[nNew] : 0.0);
     const double c = Median(controller);
     printf("  %6ld entries: controller in this process %.0f ms (%.0f %% of the new window time); load now %s\n",
            rows, c, 100.0 * c / window[programs.size() - 1], BenchLoadNow());
@@ -286,7 +310,7 @@ int main(int argc, char** argv)
     std::string self = szSelf;
     self = self.substr(0, self.find_last_of('\\') + 1);
     // The programs: the base build's (when named) and this one's, taking turns.
-    const std::vector<std::pair<const char*, std::string>> programs = BenchOxPrograms();
+    const std::vector<std::pair<const char*, std::string>> programs = BenchOxPrograms(true);
     for (const auto& program : programs)
         printf("%s: %s\n", program.first, program.second.c_str());
     char temp[MAX_PATH];
@@ -306,7 +330,7 @@ int main(int argc, char** argv)
            nRuns, bMaximized ? ", the window stored maximised" : "",
            bOneCpu ? "those of one CPU" : "those of several CPUs", BenchMachineLine());
     // private bytes of each program on the empty directory and at the largest size, for the growth
-    double emptyMB[2] = {-1, -1}, fullMB[2] = {-1, -1};
+    std::vector<double> emptyMB(programs.size(), -1), fullMB(programs.size(), -1);
     long nFullRows = 0;
     for (long rows : {0L, 10000L, 50000L}) {
         if (onlyRows >= 0 && rows != onlyRows)
@@ -321,7 +345,7 @@ int main(int argc, char** argv)
             }
             printf("  (the users' table of %ld entries made in %.1f s)\n", rows, BenchNow() - made);
         }
-        std::vector<StartTimes> times[2];
+        std::vector<std::vector<StartTimes>> times(programs.size());
         std::vector<double> controller, floors, floorsPainted;
         bool bFailed = false;
         for (int run = 0; run < nRuns && !bFailed; ++run) {

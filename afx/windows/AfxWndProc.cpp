@@ -133,7 +133,6 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
         return;
     if (!SetCreationHook(pState))
         AfxThrowMemoryException();
-    CAfxDispatchLevel::WatchSends();
     pState->m_pWndInit = pWnd;
 }
 

@@ -402,7 +402,28 @@ UINT CDataController::ReloadWorker(LPVOID pParam)
         const HANDLE events[2] = {pThis->m_hUpdateEvent, pThis->m_hStopEvent};
         ::WaitForMultipleObjects(pThis->m_hStopEvent != NULL ? 2 : 1, events, FALSE, pThis->m_timings.dwUpdateInterval);
         ::InterlockedIncrement(&pThis->m_nReloading);
-        ::InterlockedIncrement(&pThis->m_nUpdateCyclesStarted);
+        const LONG nCycle = ::InterlockedIncrement(&pThis->m_nUpdateCyclesStarted);
+        // (a call that waits for this wake-up's passes gets their reports: its own work)
+        CMfxUiErrand::Ref waitingCall;
+        {
+            CSingleLock lock(&pThis->m_waitingCallLock, TRUE);
+            waitingCall = pThis->m_waitingCall;
+        }
+        CMfxUiErrand::Doing doing(waitingCall);
+        struct AwaitedEnd {
+            CDataController* pThis;
+            const CMfxUiErrand::Ref& waitingCall;
+            LONG nCycle;
+            // The wake-up the call waits for has ended: the call's errand is done.
+            ~AwaitedEnd()
+            {
+                if (!waitingCall)
+                    return;
+                CSingleLock lock(&pThis->m_waitingCallLock, TRUE);
+                if (pThis->m_waitingCall == waitingCall && nCycle > pThis->m_nWaitingCallFrom)
+                    pThis->m_waitingCall.reset();
+            }
+        } awaited{pThis, waitingCall, nCycle};
         if (!pThis->m_bStop) {
             try {
                 if (pThis->m_nBusy == 0) {

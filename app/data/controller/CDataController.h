@@ -59,6 +59,7 @@
 #include "CLockedList.h"
 #include "CLinkedApplicationList.h"
 #include "CLockedMap.h"
+#include "CMfxUiErrand.h"
 #include "CReminderResults.h"
 #include "CRowCache.h"
 #include "CTableFileStamp.h"
@@ -1030,6 +1031,15 @@ private:
     // The update thread's wake-ups begun and ended.
     volatile LONG m_nUpdateCyclesStarted;
     volatile LONG m_nUpdateCyclesDone;
+    // The errand of the user-interface thread's call that waits for the update thread's passes (a
+    // filter's reload): each wake-up that begins while it is set does it, so the reports of its
+    // passes are that call's (CMfxUiErrand); empty when no call waits. The call waits for a
+    // wake-up numbered after m_nWaitingCallFrom (LONG_MAX until it has woken the thread): once such
+    // a wake-up has ended, the errand is cleared, and a later one (the next interval's, while the
+    // call still shows a report) is nobody's call.
+    CMfxUiErrand::Ref m_waitingCall;
+    LONG m_nWaitingCallFrom = 0;
+    CCriticalSection m_waitingCallLock;
     volatile LONG m_nFilterChanges = 0;
     CControllerTimings m_timings;
     std::function<void(long)> m_rowReadHook;

@@ -16,6 +16,7 @@
 #include "CTimerLibrary.h"
 #include "DataStrings.h"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -76,6 +77,31 @@ BOOL CDataController::WaitForUpdatePass(LONG nBegun, DWORD dwPoll, int nPolls)
 void CDataController::RunFilterReload(const FilterReload& how, const std::function<void()>& change)
 {
     PumpWaitingMessages();
+    // The passes that load the new filter's entries are this call's work: the reports of their
+    // errors run here, at this call's level, not as another thread's (a script's filter gets the
+    // error, the user's own filter shows its boxes).
+    CMfxUiErrand passes;
+    struct WaitingCall {
+        CDataController& c;
+        WaitingCall(CDataController& controller, const CMfxUiErrand& errand) : c(controller)
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_waitingCall = errand.GetRef();
+            c.m_nWaitingCallFrom = LONG_MAX;
+        }
+        ~WaitingCall() { End(); }
+        // The call waits for a wake-up begun after nBegun wake-ups.
+        void Awaits(LONG nBegun)
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_nWaitingCallFrom = nBegun;
+        }
+        void End()
+        {
+            CSingleLock lock(&c.m_waitingCallLock, TRUE);
+            c.m_waitingCall.reset();
+        }
+    } waiting(*this, passes);
     CMfxWaitCursor wait;
     CStatusProgress progress;
     progress.Begin(CMfxString(IDS_FILTER_RUNNING));
@@ -99,6 +125,7 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
     // Every wake-up that begins from now on sees the counter down and loads the emptied maps in
     // full; one that began before may have passed them over.
     const LONG nBegun = m_nUpdateCyclesStarted;
+    waiting.Awaits(nBegun);
     WakeUpdateThread();
     Pause(m_timings.dwFilterFirstWait);
     if (m_pUpdateThread != NULL) {
@@ -108,8 +135,12 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
         for (int i = 0; i < nPolls && !WaitForUpdatePass(nBegun, 0, 1); ++i) {
             progress.Step(nStep);
             Pause(dwPoll);
+            passes.RunTasks();
         }
     }
+    // (a wake-up that begins from now on is nobody's call)
+    waiting.End();
+    passes.RunTasks();
     if (!how.bLinkFilter)
         m_pTimers->StartPolling(m_nTimerJob);
     frameBusy.reset();

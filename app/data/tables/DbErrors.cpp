@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "CAfxDispatchLevel.h"
 #include "CErrorReporter.h"
 #include "CMfxString.h"
 #include "CMfxUiQueue.h"
@@ -79,6 +80,9 @@ void ShowReport(HWND hOwner, const CString& strText, const CString& strTitle, in
         MessageBeep(MB_ICONHAND);
         // The user hears why the program ends, also in the middle of a script's call.
         MfxFinalMessageBox(pOwner, strText + "\n\nDie Anwendung wird beendet!!!", strTitle, MB_ICONHAND);
+        // The end is nobody's call: what the close asks (the program serves a script) is asked
+        // of the user, a level of its own deeper than the work that reported.
+        CAfxDispatchLevel ending;
         if (nSeverity == 1) {
             HWND hWnd = pOwner != NULL ? pOwner->m_hWnd : ::GetActiveWindow();
             if (hWnd != NULL)

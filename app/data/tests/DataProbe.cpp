@@ -1,8 +1,10 @@
 // A process of its own for the reports that end the program:
 //
-//   data_probe <events file> <folder> report <severity> [nomain] [diverted]
+//   data_probe <events file> <folder> report <severity> [nomain] [diverted] [ask]
 //       ReportError with message 40049, the severity and the context "Test". The application has
-//       a main window "OX Hauptfenster", or with "nomain" only an active window.
+//       a main window "OX Hauptfenster", or with "nomain" only an active window. With "ask" the
+//       windows ask "Trotzdem beenden?" (Yes/No) when they get WM_CLOSE, as OX's main window asks
+//       while it serves a script.
 //   data_probe <events file> <folder> noarea [diverted]
 //       opens a table of the folder in all 250 work areas, then once more with the alias
 //       "LETZTE".
@@ -30,11 +32,13 @@
 #include "DataStrings.h"
 #include "DataTestKit.h"
 #include "DbErrors.h"
+#include "MfxMessageBox.h"
 #include "TestKit.h"
 
 namespace {
 
 std::string s_events;
+bool s_bAskOnClose = false;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -44,6 +48,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         std::string line = std::string(strcmp(title, "OX Hauptfenster") == 0 ? "main" : "active") +
                            (message == WM_CLOSE ? " WM_CLOSE\n" : " WM_DESTROY\n");
         oxtest::WriteFileText(s_events, oxtest::ReadFileText(s_events) + line);
+        if (message == WM_CLOSE && s_bAskOnClose)
+            MfxMessageBox(NULL, "Trotzdem beenden?", "OX", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
         if (message == WM_CLOSE)
             return 0; // the window stays: the report ends the program
     }
@@ -125,6 +131,7 @@ int main(int argc, char** argv)
     } else
         MakeWindow("aktiv");
 
+    s_bAskOnClose = HasWord(argc, argv, "ask");
     std::unique_ptr<CMfxBoxDiversion> diversion;
     if (HasWord(argc, argv, "diverted"))
         diversion.reset(new CMfxBoxDiversion);

@@ -477,6 +477,16 @@ TEST_F(ErrorTest, FatalReportsEndTheProgram)
         // In a script's call the user still hears why the program ends.
         {"report 1 diverted", {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"}}, "main WM_CLOSE\n"},
         {"report 2 diverted", {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"}}, "main WM_DESTROY\n"},
+        // What the close asks on the way out (OX serves a script) is asked of the user, not
+        // answered unseen by the script's diversion.
+        {"report 1 ask",
+         {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"},
+          {"MessageBox", "OX", "Trotzdem beenden?", "0x134", "7"}},
+         "main WM_CLOSE\n"},
+        {"report 1 diverted ask",
+         {{"MessageBox", "FEHLER BEI: Test", closeText, "0x10", "1"},
+          {"MessageBox", "OX", "Trotzdem beenden?", "0x134", "7"}},
+         "main WM_CLOSE\n"},
         {"noarea diverted",
          {{"MessageBox", "FEHLER BEI: LETZTE",
            "Keine freie Area f\xFCr Datenbank gefunden!\\nBeenden Sie ggf. andere Anwendungen.\\n\\nDie Anwendung "

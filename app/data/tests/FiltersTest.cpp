@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,8 +15,12 @@
 #include <vector>
 
 #include "CDateValue.h"
+#include "CMfxBoxDiversion.h"
+#include "CMfxUiQueue.h"
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
+#include "DataTestKit.h"
+#include "MfxWindows.h"
 
 namespace {
 
@@ -45,6 +50,26 @@ protected:
         COleDateTime date;
         date.SetStatus(COleDateTime::null);
         return date;
+    }
+
+    // The schedule table cut in the middle of its last row (its header still counts it).
+    void CutLastRow()
+    {
+        const std::string table = m_strPath + "OX4.DBE";
+        FILE* pFile = fopen(table.c_str(), "rb");
+        ASSERT_TRUE(pFile != NULL);
+        unsigned char header[12] = {};
+        ASSERT_EQ(sizeof header, fread(header, 1, sizeof header, pFile));
+        fclose(pFile);
+        const DWORD nCount = header[4] | header[5] << 8 | header[6] << 16 | (DWORD)header[7] << 24;
+        const DWORD nHeader = header[8] | header[9] << 8, nRecord = header[10] | header[11] << 8;
+        HANDLE hFile = CreateFileA(table.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                   OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+        LARGE_INTEGER cut;
+        cut.QuadPart = nHeader + (LONGLONG)(nCount - 1) * nRecord + nRecord / 2;
+        EXPECT_TRUE(SetFilePointerEx(hFile, cut, NULL, FILE_BEGIN) && SetEndOfFile(hFile));
+        CloseHandle(hFile);
     }
 
     // The appointments and the to-dos loaded.
@@ -658,4 +683,83 @@ TEST_F(FiltersTest, FilterUserLoadsExactlyTheUsersRows)
         EXPECT_EQ(expected, Appointments()) << k.user;
         EXPECT_EQ(k.todos, Todos()) << k.user;
     }
+}
+
+// A filter's reload meets a table cut in the middle of its last row. The update thread's passes
+// report the engine's read error, but the reload is the work of the call that changed the filter
+// and waits for it: in a script's call (its boxes diverted) the error is the call's, and no box
+// shows; the user's own filter change shows the same boxes. Either way the boxes belong to the
+// call that ends: nothing waits in the queue afterwards.
+TEST_F(FiltersTest, AReloadsErrorIsTheErrorOfTheFilterThatAskedForIt)
+{
+    CDataController& c = Start();
+    ASSERT_EQ(kOwnAppointments, Appointments());
+    ASSERT_NO_FATAL_FAILURE(CutLastRow());
+    const std::vector<oxtest::CtlLog::Record> errorBoxes =
+        datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Read error");
+    // (the log writes a line break as "\n")
+    const std::string readError = "Fehlercode: 29\n(Read error)";
+
+    // A script's call: the boxes diverted.
+    m_log.Clear();
+    {
+        CMfxBoxDiversion call;
+        EXPECT_EQ(1, c.SetAppointmentLinkFilter(CDataController::kLinkUser, "", "", kUser));
+        EXPECT_STREQ(readError.c_str(), call.GetErrorText()) << "the read error is the call's";
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount()) << "no report left for later";
+    }
+    CMfxUiQueue::RunPending();
+    MfxPumpWaitingMessages();
+    EXPECT_EQ(std::vector<std::string>{}, BoxTexts()) << "no box shown";
+
+    // The user's own filter change: the boxes shown, before the change returns.
+    m_log.Clear();
+    EXPECT_EQ(1, c.SetAppointmentLinkFilter(CDataController::kLinkUser, "", "", kUser));
+    const std::vector<oxtest::CtlLog::Record> shown = Boxes();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(errorBoxes, std::vector<oxtest::CtlLog::Record>(shown.begin(), shown.begin() + 2));
+    EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
+}
+
+// The filter's call waits for one wake-up of the update thread. A later wake-up (the next interval's,
+// while the call still shows a report of its own) is nobody's call: its reports show as another
+// thread's, also when the call's boxes are diverted.
+TEST_F(FiltersTest, AWakeUpAfterTheFiltersOwnIsNobodysCall)
+{
+    // (more rows than one read of the pass takes: a row is read before the cut one is met)
+    std::vector<Entry> entries;
+    for (int i = 0; i < 1100; ++i)
+        entries.push_back(Entry{"Zeile" + std::to_string(i)});
+    Write(entries);
+    CDataController& c = Start();
+    ASSERT_NO_FATAL_FAILURE(CutLastRow());
+    // The filter's pass hands the call a task that runs while the call waits: it wakes the update
+    // thread once more and waits until that wake-up has ended too.
+    std::atomic<bool> bHanded{false};
+    std::atomic<bool> bWaited{false};
+    c.SetPassReadHook([&](long) {
+        if (!bHanded.exchange(true)) {
+            const LONG nDone = c.GetUpdateCycles();
+            CMfxUiQueue::Run([&c, &bWaited, nDone] {
+                c.WakeUpdateThread();
+                bWaited = oxtest::WaitUntil([&] { return c.GetUpdateCycles() >= nDone + 2; });
+            });
+        }
+        return TRUE;
+    });
+    m_log.Clear();
+    {
+        CMfxBoxDiversion call;
+        EXPECT_EQ(1, c.SetAppointmentLinkFilter(CDataController::kLinkUser, "", "", kUser));
+        EXPECT_STREQ("Fehlercode: 29\n(Read error)", call.GetErrorText()) << "the filter's own wake-up is the call's";
+    }
+    c.SetPassReadHook(nullptr);
+    ASSERT_TRUE(bHanded);
+    EXPECT_TRUE(bWaited) << "the later wake-up ended while the call waited";
+    CMfxUiQueue::RunPending();
+    MfxPumpWaitingMessages();
+    const std::vector<oxtest::CtlLog::Record> shown = Boxes();
+    ASSERT_GE(shown.size(), 2u) << "the later wake-up's boxes shown";
+    EXPECT_EQ(datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Read error"),
+              std::vector<oxtest::CtlLog::Record>(shown.begin(), shown.begin() + 2));
 }

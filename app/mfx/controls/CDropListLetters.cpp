@@ -3,9 +3,23 @@
 #include <afxwin.h>
 #include <commctrl.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
-const UINT_PTR kSubclassId = 0x4C43;
+// The procedure each taken box had before it was taken. A plain subclass kept in this table: the
+// shared subclass of the common controls looks up a window property for every message, a request
+// to the window server each, for every message of every combo box.
+std::mutex g_takenLock;
+std::unordered_map<HWND, WNDPROC> g_taken;
+
+WNDPROC FormerProc(HWND hCombo)
+{
+    std::lock_guard<std::mutex> lock(g_takenLock);
+    const auto it = g_taken.find(hCombo);
+    return it != g_taken.end() ? it->second : NULL;
+}
 
 bool IsClass(HWND hWnd, const char* pszClass)
 {
@@ -66,7 +80,7 @@ void ChooseByLetter(HWND hCombo, WCHAR chLetter)
 
 } // namespace
 
-LRESULT CALLBACK CDropListLetters::BoxProc(HWND hCombo, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK CDropListLetters::BoxProc(HWND hCombo, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     // (a drop-down box's letters go to its edit field and never come here)
     if (nMsg == WM_CHAR && wParam >= L' ' && (::GetWindowLongW(hCombo, GWL_STYLE) & 3) == CBS_DROPDOWNLIST &&
@@ -74,18 +88,39 @@ LRESULT CALLBACK CDropListLetters::BoxProc(HWND hCombo, UINT nMsg, WPARAM wParam
         ChooseByLetter(hCombo, (WCHAR)wParam);
         return 0;
     }
-    if (nMsg == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hCombo, BoxProc, kSubclassId);
-    return ::DefSubclassProc(hCombo, nMsg, wParam, lParam);
+    const WNDPROC pfnFormer = FormerProc(hCombo);
+    const LRESULT lResult = pfnFormer != NULL ? ::CallWindowProcW(pfnFormer, hCombo, nMsg, wParam, lParam)
+                                              : ::DefWindowProcW(hCombo, nMsg, wParam, lParam);
+    if (nMsg == WM_NCDESTROY) {
+        std::lock_guard<std::mutex> lock(g_takenLock);
+        g_taken.erase(hCombo);
+    }
+    return lResult;
 }
 
-void CDropListLetters::Attach(HWND hCombo) { ::SetWindowSubclass(hCombo, BoxProc, kSubclassId, 0); }
+void CDropListLetters::Attach(HWND hCombo)
+{
+    std::lock_guard<std::mutex> lock(g_takenLock);
+    if (g_taken.count(hCombo) != 0)
+        return;
+    const WNDPROC pfnFormer = (WNDPROC)::GetWindowLongPtrW(hCombo, GWLP_WNDPROC);
+    if (pfnFormer == &BoxProc)
+        return;
+    g_taken[hCombo] = pfnFormer;
+    ::SetWindowLongPtrW(hCombo, GWLP_WNDPROC, (LONG_PTR)&BoxProc);
+}
 
 void CALLBACK CDropListLetters::Watch(int nCode, WPARAM wParam, LPARAM)
 {
     // (the window exists with its class; it has not yet had its first message)
-    if (nCode == HCBT_CREATEWND && IsClass((HWND)wParam, "ComboBox"))
+    if (nCode == HCBT_CREATEWND && IsClass((HWND)wParam, "ComboBox")) {
+        {
+            // (a handle taken before belongs to a window gone without its last message to us)
+            std::lock_guard<std::mutex> lock(g_takenLock);
+            g_taken.erase((HWND)wParam);
+        }
         Attach((HWND)wParam);
+    }
 }
 
 BOOL CDropListLetters::WatchThread() { return AfxAddWindowWatch(Watch); }

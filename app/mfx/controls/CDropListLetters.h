@@ -23,7 +23,6 @@ public:
     static void Attach(HWND hCombo);
 
 private:
-    static LRESULT CALLBACK BoxProc(HWND hCombo, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR nID,
-                                    DWORD_PTR dwData);
+    static LRESULT CALLBACK BoxProc(HWND hCombo, UINT nMsg, WPARAM wParam, LPARAM lParam);
     static void CALLBACK Watch(int nCode, WPARAM wParam, LPARAM lParam);
 };

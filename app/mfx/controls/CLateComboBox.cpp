@@ -1,6 +1,5 @@
 #include "CLateComboBox.h"
 
-#include <commctrl.h>
 #include <usp10.h>
 
 #include "CLateComboAccessible.h"
@@ -304,19 +303,26 @@ void TakeMadeHeight(HWND hWnd, LateBox* pBox)
 
 // ---- what assistive tools see, the wheel, the drop height --------------------------------------
 
-// The system's box, once made, answers tools that ask it directly as the late box does: named by
-// the late box's label (it is the late box's only child, so no label stands before it).
-LRESULT CALLBACK PresentMadeProc(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dwBox)
+// The made box's own procedure in front of the system's (kept in the made box's user data): what
+// tools ask it directly, answered as the late box answers: named by the late box's label (it is
+// the late box's only child, so no label stands before it). A plain subclass: the shared one of
+// the common controls looks up a window property for every message, a request to the window
+// server each (some 55 when the appointment dialog opens).
+LRESULT CALLBACK MadeBoxProc(HWND hMade, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
+    const WNDPROC pfnSystem = (WNDPROC)::GetWindowLongPtrW(hMade, GWLP_USERDATA);
     if (nMsg == WM_GETOBJECT)
-        if (LRESULT lResult = CLateComboAccessible::Answer(hMade, (HWND)dwBox, hMade, wParam, lParam))
+        if (LRESULT lResult = CLateComboAccessible::Answer(hMade, ::GetParent(hMade), hMade, wParam, lParam))
             return lResult;
-    if (nMsg == WM_NCDESTROY)
-        ::RemoveWindowSubclass(hMade, PresentMadeProc, 0);
-    return ::DefSubclassProc(hMade, nMsg, wParam, lParam);
+    return pfnSystem != NULL ? ::CallWindowProcW(pfnSystem, hMade, nMsg, wParam, lParam)
+                             : ::DefWindowProcW(hMade, nMsg, wParam, lParam);
 }
 
-void PresentMade(HWND hWnd, HWND hMade) { ::SetWindowSubclass(hMade, PresentMadeProc, 0, (DWORD_PTR)hWnd); }
+void SubclassMade(HWND hMade)
+{
+    ::SetWindowLongPtrW(hMade, GWLP_USERDATA, ::GetWindowLongPtrW(hMade, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(hMade, GWLP_WNDPROC, (LONG_PTR)&MadeBoxProc);
+}
 
 // A combo box named by its label, made or not.
 LRESULT Present(HWND hWnd, const LateBox* pBox, WPARAM wParam, LPARAM lParam)
@@ -371,7 +377,7 @@ HWND MakeBox(HWND hWnd, LateBox* pBox)
     pBox->items.shrink_to_fit();
     pBox->strText.clear();
     pBox->hMade = hMade;
-    PresentMade(hWnd, hMade);
+    SubclassMade(hMade);
     TakeMadeHeight(hWnd, pBox);
     pBox->bMaking = false;
     return hMade;

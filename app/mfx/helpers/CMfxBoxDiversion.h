@@ -20,6 +20,8 @@
 
 #include <afx.h>
 
+#include "CAfxDispatchLevel.h"
+
 class CMfxBoxDiversion {
 public:
     CMfxBoxDiversion();
@@ -72,6 +74,8 @@ private:
     static CMfxBoxDiversion* Current();
     void Keep(LPCTSTR lpszText, UINT nType);
 
+    // The thread's sends are told from what reaches it from outside while the diversion lives.
+    CAfxDispatchLevel::Watch m_watch;
     CMfxBoxDiversion* m_pOuter;
     // The dispatch level of the scope's own work.
     int m_nLevel;

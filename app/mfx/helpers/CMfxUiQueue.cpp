@@ -3,6 +3,7 @@
 #include <afxmt.h>
 
 #include "CMfxBoxDiversion.h"
+#include "CMfxUiErrand.h"
 
 #include <atomic>
 #include <deque>
@@ -122,6 +123,9 @@ void CMfxUiQueue::Attach()
 BOOL CMfxUiQueue::Run(Task task)
 {
     QueueState& state = State();
+    // (the work of a thread that does an errand for a caller that waits: the caller runs it)
+    if (!IsUiThread() && CMfxUiErrand::Take(task))
+        return FALSE;
     if (IsUiThread() && t_nHold == 0) {
         // The tasks that came earlier go first; inside a task (a report that shows a second box)
         // the new one is simply part of it.
@@ -136,6 +140,15 @@ BOOL CMfxUiQueue::Run(Task task)
     }
     Wake();
     return FALSE;
+}
+
+void CMfxUiQueue::RunAsOtherThreads(Task task)
+{
+    {
+        CSingleLock lock(&State().lock, TRUE);
+        State().tasks.push_back(QueuedTask{std::move(task), true});
+    }
+    Wake();
 }
 
 void CMfxUiQueue::RunPending()

@@ -16,7 +16,9 @@
 // disables and activates windows of the user-interface thread).
 //
 // A task another thread queued shows its boxes whatever the user-interface thread is doing when
-// it runs (CMfxBoxDiversion::Shown): a script's call there does not take them.
+// it runs (CMfxBoxDiversion::Shown): a script's call there does not take them. Except the tasks of
+// a thread that does an errand for a caller that waits on the user-interface thread
+// (CMfxUiErrand): they are the caller's, and the caller runs them.
 //
 // Queued tasks never run nested: a task that pumps messages (a box) does not start the next queued
 // one; they run one after another. A task handed to Run by a running task runs at once, as part
@@ -38,6 +40,9 @@ public:
     // Runs the task now on the user-interface thread outside any hold (after the tasks queued
     // before it); else queues it and wakes the user-interface thread. TRUE when it ran now.
     static BOOL Run(Task task);
+    // Queues the task as one of another thread: it shows its boxes whatever the user-interface
+    // thread is doing when it runs (a task an ended errand left, CMfxUiErrand).
+    static void RunAsOtherThreads(Task task);
     // Runs the queued tasks when called on the user-interface thread outside any hold.
     static void RunPending();
     // How many tasks wait.

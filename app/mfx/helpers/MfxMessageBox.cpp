@@ -1,5 +1,6 @@
 #include "MfxMessageBox.h"
 
+#include "CAfxDispatchLevel.h"
 #include "CMfxBoxDiversion.h"
 #include "CMfxString.h"
 #include "vlCT11.h"
@@ -128,6 +129,10 @@ int MfxMessageBoxAutoId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner, in
 int MfxFinalMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     CMfxBoxDiversion::Note(lpszText, nType);
+    // The box's own loop runs a level of its own: what it dispatches meanwhile (a click in a
+    // reminder window, also through the system control that tells its parent) is not the work of
+    // the code that reported.
+    CAfxDispatchLevel level;
     return CtlMessageBoxA(pOwner != NULL ? pOwner->m_hWnd : NULL, lpszText, lpszCaption, nType);
 }
 

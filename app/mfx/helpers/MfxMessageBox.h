@@ -34,6 +34,8 @@ int MfxMessageBoxAutoId(UINT nIDText, int nCaption, UINT nType, CWnd* pOwner = N
 
 // The box before the program ends: shown to the user always, also while a script's call keeps
 // the boxes off the screen (CMfxBoxDiversion); that call's diversion notes its text as its error.
+// The box's own loop runs a dispatch level deeper than the caller (CAfxDispatchLevel): the boxes
+// of what it dispatches meanwhile (a click of the user) are shown, not taken by the diversion.
 int MfxFinalMessageBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
 
 // The fatal error: the string nIDText formatted with the two numbers (an id of 0 gives an empty

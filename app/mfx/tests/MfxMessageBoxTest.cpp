@@ -3,6 +3,7 @@
 // fatal error box in a process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "AttendedBox.h"
 #include "CMfxBoxDiversion.h"
+#include "CMfxUiErrand.h"
 #include "CMfxUiQueue.h"
 #include "CtlLog.h"
 #include "MfxMessageBox.h"
@@ -400,6 +402,47 @@ TEST_F(BoxTest, AnotherThreadsTaskShowsItsBoxInADiversion)
     MfxPumpWaitingMessages(); // (the wake-ups of the tasks that ran at the end of the holds)
 }
 
+// A thread that does an errand for a caller that waits (the update thread's reload that a
+// script's filter asked for) reports to that caller: the caller runs the report at its own level,
+// and its diversion takes the box. Once the errand has ended, the same thread's report is
+// somebody else's again and shows.
+TEST_F(BoxTest, AnErrandsReportIsTheWaitingCallersWork)
+{
+    CMfxUiQueue::Attach();
+    auto report = [] { MfxMessageBox(NULL, "Lesefehler", "Fehler", MB_ICONHAND); };
+    {
+        m_log.Clear();
+        CMfxBoxDiversion call;
+        CMfxUiErrand errand;
+        std::thread([&] {
+            CMfxUiErrand::Doing doing(errand.GetRef());
+            CMfxUiQueue::Run(report);
+        }).join();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount()) << "held by the errand, not queued";
+        errand.RunTasks();
+        EXPECT_STREQ("Lesefehler", call.GetErrorText()) << "the caller's error";
+        EXPECT_EQ(0u, m_log.Records("MessageBox").size());
+    }
+    {
+        m_log.Clear();
+        CMfxBoxDiversion call;
+        CMfxUiErrand::Ref ended;
+        {
+            CMfxUiErrand errand;
+            ended = errand.GetRef();
+        }
+        std::thread([&] {
+            CMfxUiErrand::Doing doing(ended);
+            CMfxUiQueue::Run(report);
+        }).join();
+        CMfxUiQueue::RunPending();
+        EXPECT_EQ(0, CMfxUiQueue::GetPendingCount());
+        EXPECT_FALSE(call.HasError()) << "an ended errand's report is nobody's call";
+        EXPECT_EQ(1u, m_log.Records("MessageBox").size()) << "shown";
+    }
+    MfxPumpWaitingMessages(); // (the wake-up of the task that ran)
+}
+
 // The box before the program ends is shown also in a diversion, which notes its text.
 TEST_F(BoxTest, TheFinalBoxIsShownInADiversion)
 {
@@ -409,6 +452,49 @@ TEST_F(BoxTest, TheFinalBoxIsShownInADiversion)
     EXPECT_EQ((std::vector<Record>{{"MessageBox", "FEHLER", "Die Anwendung wird beendet!!!", "0x10", "1"}}),
               m_log.Records());
     EXPECT_STREQ("Die Anwendung wird beendet!!!", diversion.GetErrorText());
+}
+
+// What the final box's own loop dispatches meanwhile is not the work of the code that reported:
+// a click waiting for a system control (a button of a reminder window, which tells its window by a
+// send) asks its question on the screen, also in a diversion, which keeps only the final text.
+TEST_F(BoxTest, WhatTheFinalBoxDispatchesShowsItsBoxInADiversion)
+{
+    CQuestionWindow window;
+    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "Erinnerung", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    static HWND s_hQuestion;
+    static WNDPROC s_pfnButton;
+    s_hQuestion = window.m_hWnd;
+    const HWND hButton = ::CreateWindowExA(0, "BUTTON", "OK", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hButton != NULL);
+    s_pfnButton = (WNDPROC)::SetWindowLongPtrA(
+        hButton, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m != WM_APP)
+                return ::CallWindowProcA(s_pfnButton, h, m, w, l);
+            // (the question unattended: the test reads it from the log, the final box is attended)
+            ::SetEnvironmentVariableA("VLCT11_UNATTENDED", "1");
+            const LRESULT lResult = ::SendMessageA(s_hQuestion, CQuestionWindow::kAsk, 0, 0);
+            ::SetEnvironmentVariableA("VLCT11_UNATTENDED", "0");
+            return lResult;
+        });
+    m_log.Clear();
+    {
+        CMfxBoxDiversion diversion;
+        ASSERT_TRUE(::PostMessageA(hButton, WM_APP, 0, 0));
+        AttendedBox::Seen seen;
+        EXPECT_EQ(IDOK, AttendedBox::Answer(IDOK, false, seen, [] {
+            return MfxFinalMessageBox(NULL, "Die Anwendung wird beendet!!!", "FEHLER", MB_ICONHAND);
+        }));
+        EXPECT_NE(nullptr, seen.box) << "the final box on the screen";
+        EXPECT_EQ(IDYES, window.m_nAnswer) << "the question answered on the screen, not declined by the diversion";
+        const std::vector<Record> boxes = m_log.Records("MessageBox");
+        EXPECT_EQ(1, std::count_if(boxes.begin(), boxes.end(),
+                                   [](const Record& r) { return r.size() > 2 && r[2] == "Trotzdem speichern?"; }))
+            << "the question shown";
+        EXPECT_STREQ("Die Anwendung wird beendet!!!", diversion.GetErrorText()) << "the final text kept, not the question";
+    }
+    ::SetWindowLongPtrA(hButton, GWLP_WNDPROC, (LONG_PTR)s_pfnButton);
+    ::DestroyWindow(hButton);
+    window.DestroyWindow();
 }
 
 // The fatal error box ends the program: mfx_probe shows it in a process of its own.

@@ -1,7 +1,9 @@
 // The wait cursor, the skin guard, the status-bar progress (through a recording status bar), the
-// queue of work for the user-interface thread and the window helpers.
+// queue of work for the user-interface thread and the window helpers, the waiting messages' pump
+// among them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "CSkinHookGuard.h"
 #include "CStatusProgress.h"
 #include "CStatusProgressSink.h"
+#include "CAfxDispatchLevel.h"
 #include "MfxWindows.h"
 #include "TestKit.h"
 #include "vlCT11.h"
@@ -277,6 +280,192 @@ TEST(MfxForceForegroundWindow, ShowsRestoresAndActivates)
     disabled.Attach(TopWindow("gesperrt", WS_OVERLAPPEDWINDOW | WS_DISABLED));
     MfxForceForegroundWindow(&disabled);
     EXPECT_FALSE(IsWindowVisible(disabled.m_hWnd));
+}
+
+// ---- the waiting messages' pump ------------------------------------------------------------------
+
+// A dialog template in memory: an edit field (id 100, which has the focus) and a default OK button.
+class CDialogTemplate {
+public:
+    CDialogTemplate()
+    {
+        Dialog(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, 2, 0, 0, 160, 60, "Termin");
+        Item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 100, 14, 100, 0x0081);
+        Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 30, 50, 14, IDOK, 0x0080);
+    }
+    LPCDLGTEMPLATE Get() const { return reinterpret_cast<LPCDLGTEMPLATE>(m_words.data()); }
+
+private:
+    void Align()
+    {
+        if (m_words.size() % 2 != 0)
+            m_words.push_back(0);
+    }
+    void Long(DWORD dw)
+    {
+        m_words.push_back(LOWORD(dw));
+        m_words.push_back(HIWORD(dw));
+    }
+    void Text(const char* psz)
+    {
+        do
+            m_words.push_back((WORD)(BYTE)*psz);
+        while (*psz++ != '\0');
+    }
+    void Dialog(DWORD style, WORD nItems, short x, short y, short cx, short cy, const char* title)
+    {
+        Long(style);
+        Long(0);
+        m_words.insert(m_words.end(), {nItems, (WORD)x, (WORD)y, (WORD)cx, (WORD)cy, 0, 0});
+        Text(title);
+    }
+    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom)
+    {
+        Align();
+        Long(style);
+        Long(0);
+        m_words.insert(m_words.end(), {(WORD)x, (WORD)y, (WORD)cx, (WORD)cy, id, 0xFFFF, atom, 0, 0});
+    }
+    std::vector<WORD> m_words;
+};
+
+// The frame of an application with one accelerator (F5: command 0x8010) and a child window that
+// has the keyboard's messages; it notes the commands it gets.
+class CCommandFrame : public CFrameWnd {
+public:
+    std::vector<UINT> m_commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        m_commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+// A dialog of the class library that notes its OK.
+class COkDialog : public CDialog {
+public:
+    int m_nOk = 0;
+
+protected:
+    void OnOK() override { ++m_nOk; }
+};
+
+int s_nSystemOk = 0;
+
+INT_PTR CALLBACK SystemDialogProc(HWND, UINT nMsg, WPARAM wParam, LPARAM)
+{
+    if (nMsg == WM_COMMAND && LOWORD(wParam) == IDOK)
+        ++s_nSystemOk;
+    return nMsg == WM_INITDIALOG;
+}
+
+class PumpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ACCEL accel = {FVIRTKEY, VK_F5, kRefresh};
+        m_pFrame = new CCommandFrame;
+        ASSERT_TRUE(m_pFrame->Create(NULL, "OX Hauptfenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 420, 320)));
+        m_pFrame->m_hAccelTable = ::CreateAcceleratorTableA(&accel, 1);
+        m_app.m_pMainWnd = m_pFrame;
+        m_hView = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, m_pFrame->m_hWnd, NULL, NULL,
+                                    NULL);
+        MfxPumpWaitingMessages();
+    }
+    void TearDown() override
+    {
+        m_app.m_pMainWnd = NULL;
+        m_pFrame->DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+
+    static const UINT kRefresh = 0x8010;
+    CWinApp m_app{"mfx_test"};
+    CCommandFrame* m_pFrame = NULL;
+    HWND m_hView = NULL;
+};
+
+// A key that waits for the pump means what it means to the thread's message loop: an accelerator
+// of the main frame becomes its command, Return in a dialog of the class library and in a dialog
+// of the system (a box) presses the dialog's OK. The pump is what a script's call runs while the
+// user types (the loop that dispatched the call does not see the keys).
+TEST_F(PumpTest, KeysAreTranslatedAsTheMessageLoopTranslatesThem)
+{
+    COkDialog dialog;
+    CDialogTemplate dialogTemplate;
+    ASSERT_TRUE(dialog.CreateIndirect(dialogTemplate.Get(), m_pFrame));
+    const HWND hSystem = ::CreateDialogIndirectParamA(NULL, dialogTemplate.Get(), m_pFrame->m_hWnd, SystemDialogProc, 0);
+    ASSERT_TRUE(hSystem != NULL);
+    const struct {
+        const char* what;
+        HWND hWnd;
+        WPARAM vk;
+        std::function<bool()> done;
+    } cases[] = {
+        {"F5 in the day view: the frame's accelerator", m_hView, VK_F5,
+         [&] { return m_pFrame->m_commands == std::vector<UINT>{kRefresh}; }},
+        {"Return in the user's dialog", ::GetDlgItem(dialog.m_hWnd, 100), VK_RETURN, [&] { return dialog.m_nOk == 1; }},
+        {"Return in a box of the system", ::GetDlgItem(hSystem, 100), VK_RETURN, [&] { return s_nSystemOk == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.hWnd != NULL);
+        m_pFrame->m_commands.clear();
+        ASSERT_TRUE(::PostMessageA(c.hWnd, WM_KEYDOWN, c.vk, 1));
+        ASSERT_TRUE(::PostMessageA(c.hWnd, WM_KEYUP, c.vk, 0xC0000001));
+        // (inside a dispatched message, as a script's call runs)
+        CAfxDispatchLevel call;
+        MfxPumpWaitingMessages();
+        EXPECT_TRUE(c.done());
+    }
+    ::DestroyWindow(hSystem);
+    dialog.DestroyWindow();
+}
+
+// While a menu is tracked (the tray menu), the loop that tracks it reads the mouse and the keys
+// itself: a call that pumps meanwhile (a script's call that the menu's loop dispatched) leaves
+// them for it, and the click on the menu's item chooses it. Real input: a click posted to the
+// queue is no input of the menu's loop.
+TEST_F(PumpTest, TheInputOfATrackedMenuStaysForItsLoop)
+{
+    std::string why;
+    ASSERT_TRUE(oxtest::BringToForeground(m_pFrame->m_hWnd, &why)) << why;
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 101, "Neuer Termin...");
+    ::AppendMenuA(hMenu, MF_STRING, 102, "Beenden");
+    // (the items have no handler: the frame would disable them when the menu opens)
+    m_pFrame->m_bAutoMenuEnable = FALSE;
+    // What the script's call, dispatched by the menu's loop, does: the user's click comes (made
+    // while the call runs) and the call pumps the waiting messages.
+    static HMENU s_hMenu;
+    static std::string s_noClick;
+    s_hMenu = hMenu;
+    s_noClick = "the menu's loop ran no call";
+    ::SetTimer(NULL, 0, 10, [](HWND, UINT, UINT_PTR nId, DWORD) {
+        ::KillTimer(NULL, nId);
+        RECT rc;
+        if (!::GetMenuItemRect(NULL, s_hMenu, 0, &rc)) {
+            s_noClick = "the menu's item has no place on the screen";
+            return;
+        }
+        oxtest::SendClicks(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, 1);
+        const DWORD dwStart = ::GetTickCount();
+        while (!(HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) &&
+               ::GetTickCount() - dwStart < oxtest::Scaled(5000))
+            ::Sleep(20);
+        s_noClick = HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON ? "" : oxtest::InputInTheWay();
+        CAfxDispatchLevel call;
+        MfxPumpWaitingMessages();
+    });
+    // (should the click not reach the menu, the menu ends after a while)
+    const UINT_PTR nEnd = ::SetTimer(NULL, 0, oxtest::Scaled(8000), [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+    const UINT nChosen = (UINT)::TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_LEFTALIGN, 60, 60, 0, m_pFrame->m_hWnd, NULL);
+    ::KillTimer(NULL, nEnd);
+    ::DestroyMenu(hMenu);
+    ASSERT_EQ("", s_noClick) << "the click in the menu did not come";
+    EXPECT_EQ(101u, nChosen) << "the click made while the call pumped chose the menu's item";
 }
 
 } // namespace

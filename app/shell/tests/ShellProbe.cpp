@@ -131,6 +131,11 @@
 //                                       <bottom>" per popup menu, then "end"
 //   ox_shell_probe moveto <x> <y>       moves the main window's top left corner there (its size
 //                                       kept); prints "moved <0|1>"
+//   ox_shell_probe menuitem <s> <k> <n> "<x> <y>": the screen middle of item k (from 0) of the n
+//                                       items between separator s (from 1; 0: the menu's top) and
+//                                       the next one (or the bottom) of the open popup menu, found
+//                                       by its separators' rows on the screen (a menu of another
+//                                       program tells no item's place); "none" without a menu
 //   ox_shell_probe trayspot             "spot <x> <y>": the screen middle of the first icon of the
 //                                       emulator's own tray window ("Wine System Tray", the icons
 //                                       in a row of squares from its client area's left end, as
@@ -147,6 +152,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "Png.h"
@@ -1115,6 +1121,88 @@ int Command(int argc, char** argv)
         POINT spot = {client.bottom / 2, client.bottom / 2};
         ::ClientToScreen(hTray, &spot);
         printf("spot %ld %ld\n", spot.x, spot.y);
+        return 0;
+    }
+    if (strcmp(what, "menuitem") == 0 && argc > 4) {
+        HWND hMenu = WaitPopupMenu(5000);
+        RECT rect = {};
+        if (hMenu == NULL || !::GetClientRect(hMenu, &rect) || rect.right < 20 || rect.bottom < 10) {
+            printf("none\n");
+            return 0;
+        }
+        ::MapWindowPoints(hMenu, NULL, (POINT*)&rect, 2);
+        // (what lies beyond the screen's edge cannot be read: a menu at the screen's corner)
+        rect.right = std::min(rect.right, (LONG)::GetSystemMetrics(SM_CXSCREEN));
+        rect.bottom = std::min(rect.bottom, (LONG)::GetSystemMetrics(SM_CYSCREEN));
+        const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+        // The menu's client area as the screen shows it.
+        std::vector<DWORD> pixels((size_t)cx * cy);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = cx;
+        info.bmiHeader.biHeight = -cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* pBits = NULL;
+        HDC hdc = ::GetDC(NULL);
+        HDC hMem = ::CreateCompatibleDC(hdc);
+        HBITMAP hBitmap = ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+        if (hBitmap != NULL) {
+            HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+            ::BitBlt(hMem, 0, 0, cx, cy, hdc, rect.left, rect.top, SRCCOPY);
+            ::GdiFlush();
+            memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
+            ::SelectObject(hMem, hOld);
+            ::DeleteObject(hBitmap);
+        }
+        ::DeleteDC(hMem);
+        ::ReleaseDC(NULL, hdc);
+        // A separator: a run of at most three rows each of one colour over the middle half of the
+        // menu's width, neither the menu's background (the colour most rows show in the middle)
+        // nor a highlight's colour (an item's text breaks its rows).
+        std::map<DWORD, int> middle;
+        for (int y = 0; y < cy; ++y)
+            ++middle[pixels[(size_t)y * cx + cx / 2] & 0xFFFFFF];
+        const DWORD dwBackground =
+            std::max_element(middle.begin(), middle.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first;
+        auto bgr = [](COLORREF c) -> DWORD { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+        const DWORD other[] = {dwBackground, bgr(::GetSysColor(COLOR_HIGHLIGHT)), bgr(::GetSysColor(COLOR_MENUHILIGHT))};
+        auto lineRow = [&](int y) {
+            const DWORD* pRow = &pixels[(size_t)y * cx];
+            const DWORD colour = pRow[cx / 4] & 0xFFFFFF;
+            for (DWORD c : other)
+                if (colour == c)
+                    return false;
+            for (int x = cx / 4; x < cx * 3 / 4; ++x)
+                if ((pRow[x] & 0xFFFFFF) != colour)
+                    return false;
+            return true;
+        };
+        // (between the menu's first and last rows of its background: its borders and margins are
+        // no separators)
+        int yFirst = 0, yEnd = cy;
+        while (yFirst < cy && (pixels[(size_t)yFirst * cx + cx / 2] & 0xFFFFFF) != dwBackground)
+            ++yFirst;
+        while (yEnd > yFirst && (pixels[(size_t)(yEnd - 1) * cx + cx / 2] & 0xFFFFFF) != dwBackground)
+            --yEnd;
+        std::vector<std::pair<int, int>> separators; // first row, row after
+        for (int y = yFirst; y < yEnd;) {
+            int y1 = y;
+            while (y1 < yEnd && lineRow(y1))
+                ++y1;
+            if (y1 > y && y1 - y <= 3)
+                separators.emplace_back(y, y1);
+            y = y1 > y ? y1 : y + 1;
+        }
+        const int s = atoi(argv[2]), k = atoi(argv[3]), n = atoi(argv[4]);
+        if (s < 0 || s > (int)separators.size() || n < 1 || k < 0 || k >= n) {
+            printf("none %d separators\n", (int)separators.size());
+            return 0;
+        }
+        const int top = s == 0 ? 0 : separators[s - 1].second;
+        const int bottom = s < (int)separators.size() ? separators[s].first : cy;
+        printf("%d %d\n", rect.left + cx / 2, rect.top + top + (bottom - top) * (2 * k + 1) / (2 * n));
         return 0;
     }
     if (strcmp(what, "popupmenu") == 0) {

@@ -10,7 +10,10 @@ OX read from its controls library's log:
   Remove of an entry another station holds, the collection's Remove of it, RemoveAll over it;
   DatabaseDirectory set to a folder that does not exist (the directory stays, the next save goes
   there);
-- the other station is data_controller_probe on the same data directory.
+- the other station is data_controller_probe on the same data directory;
+- a table cut in the middle of its last row: the script's SetFilter ends with the engine's read
+  error as its error and OX shows no box; the same reload outside a script's call (the main
+  window's "reset filters" command, ox_shell_probe) shows the error's boxes.
 """
 import os
 import subprocess
@@ -22,6 +25,7 @@ import oxtest
 
 SETTINGS = r"HKCU\Software\velmar\chronivo\Settings"
 DAY = 38000
+ID_RESET_FILTERS = 32816
 
 
 def set_setting(name, kind, value):
@@ -258,6 +262,65 @@ def refused(folder, data, ctl_log, strings):
                  (row_of(data, after) or {}).get("BETREFF"))
 
 
+# The table damaged under the script: its filters' answers.
+DAMAGED = PROLOGUE + r"""
+var c = o.Appointments;
+function said(name, f) {
+    try { out.push(name + "=" + f()); }
+    catch (e) { out.push(name + "!" + e.description.replace(/\r?\n/g, "\\n")); }
+}
+step("cut");
+said("filter", function () { return c.SetFilter(4, "", "", "MEIER"); });
+said("filteragain", function () { return c.SetFilter(4, "", "", "MEIER"); });
+step("user");
+""" + EPILOGUE
+
+
+def cut_last_row(data):
+    """The schedule table cut in the middle of its last row (its header still counts it)."""
+    path = [os.path.join(data, n) for n in os.listdir(data) if n.upper() == "OX4.DBE"][0]
+    with open(path, "rb") as f:
+        header = f.read(12)
+    count = int.from_bytes(header[4:8], "little")
+    size, length = int.from_bytes(header[8:10], "little"), int.from_bytes(header[10:12], "little")
+    oxtest.require("the table has rows", True, count > 0)
+    os.truncate(path, size + (count - 1) * length + length // 2)
+
+
+def damaged(folder, data, ctl_log):
+    script = Script(folder, "damaged.js", DAMAGED)
+    script.at("cut")
+    boxes(ctl_log)
+    cut_last_row(data)
+    script.go("cut")
+    script.at("user")
+    oxtest.check("damaged: no box of OX while the script filtered", [], boxes(ctl_log))
+    # The same reload outside a script's call: the main window's "reset filters".
+    oxtest.check("damaged: the filters reset by the user", "posted 1",
+                 oxtest.run("ox_shell_probe", "post", str(ID_RESET_FILTERS), timeout=120).strip())
+    shown = oxtest.wait_until(lambda: boxes_so_far(ctl_log, 2), timeout=120)
+    script.go("user")
+    answers = script.answers()
+    read_error = "Fehlercode: 29\\n(Read error)"
+    oxtest.check("damaged: the script ran through its calls", None, answers.get("fatal"))
+    oxtest.check("damaged: SetFilter ends with the read error", "!" + read_error, answers.get("filter"))
+    oxtest.check("damaged: again", "!" + read_error, answers.get("filteragain"))
+    oxtest.check("damaged: the user's reload shows the read error and the repair hint",
+                 [("FEHLER BEI: DBF-RuntimeError (OX4)", read_error),
+                  ("Read error", "Achtung, die Datenbank ist in einem instabilen Zustand! Versuchen Sie "
+                                 "Datei>Reparatur>Reindex, beenden das Programm und starten es erneut!")],
+                 [tuple(line.split("\t")[1:3]) for line in (shown or [])[:2]])
+
+
+def boxes_so_far(ctl_log, count):
+    """The boxes of the log once it holds count of them (the log kept), else None."""
+    if not os.path.exists(ctl_log):
+        return None
+    with open(ctl_log, encoding="cp1252", errors="replace") as f:
+        lines = [line.rstrip("\r\n") for line in f if line.startswith("MessageBox")]
+    return lines if len(lines) >= count else None
+
+
 def main():
     folder = oxtest.folder("ox_automation_saves_")
     data = os.path.join(folder, "data")
@@ -274,6 +337,7 @@ def main():
         oxtest.register_ox("registered", required=True)
         saved_again(folder, data, ctl_log)
         refused(folder, data, ctl_log, strings)
+        damaged(folder, data, ctl_log)
     finally:
         clear_settings()
     return oxtest.report()

@@ -1,8 +1,8 @@
 """A script's calls and the user's own work in OX.exe at once. A JScript client under cscript
 starts OX, sets the appointments' filter to the user WEG again and again, then removes WEG's 200
 entries with RemoveAll; meanwhile the user MEIER works in the day view of 4 March 2031 with the
-real mouse (xdotool). Message boxes show as they are; the test reads and answers them. The
-entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "Gesperrt" at
+real mouse and keyboard (xdotool). Message boxes show as they are; the test reads and answers them.
+The entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "Gesperrt" at
 08:00 on the 4th, which the script saves.
 
 1. While the filters run: a double click at 10:00 opens "Termin"; OK with an empty subject asks
@@ -10,17 +10,24 @@ entries: 200 of WEG on 5 March 2031 (data_controller_probe "burst"), and WEG's "
 2. While the filters run: another station (data_controller_probe) holds the row of "Gesperrt";
    a double click on it tells the user that the row is in use; the entry does not open, and the
    script's filters go on.
-3. While RemoveAll runs (it has not returned, entries of the 200 are still there): the same as 1
+3. Keys and clicks while the script's filters dispatch the waiting messages mean what they mean
+   without a script: Return in the user's "Termin" (opened at 10:30 while the script held its
+   filters, which then go on inside the dialog) brings the question, "Ja" stores the entry;
+   Ctrl+Shift+T on the day view opens a new "Termin"; the tray menu (opened while the script held
+   its filters, which then go on inside the menu's loop): a click on "Neuer Termin..." closes the
+   menu and opens "Termin". The script's filters go on while the dialog or the menu is open.
+4. While RemoveAll runs (it has not returned, entries of the 200 are still there): the same as 1
    at 11:00.
-4. Every call of the script answered true without an error (none with the user's text), and
-   there were such calls during the dialogs; WEG's entries are gone, the user's two stay.
-Screenshots build/shots/script/: the question over the dialog during the filters and during
-RemoveAll, the refusal. The day grid is emptied and filled again by every filter of the script, so
-it is measured before the filters begin; a double click on "Gesperrt" that meets the grid emptied
-opens a new entry, which is cancelled and the click made again. Nothing is waited for by the
-clock: a step that must not happen is judged once the script's filters have gone on past it. Where
-the walk stops, the whole display goes to stopped.png in the test's folder and the script's output
-to the log."""
+5. Every call of the script answered true without an error (none with the user's text), and
+   there were such calls during the dialogs; WEG's entries are gone, the user's three stay.
+Screenshots build/shots/script/: the question over the dialog during the filters, after Return and
+during RemoveAll, the refusal, the dialog Ctrl+Shift+T opened, the tray menu and the dialog its
+item opened. The day grid is emptied and filled again by every filter of the script, so it is
+measured before the filters begin (and moved with the main window, which leaves the tray free); a
+double click on "Gesperrt" that meets the grid emptied opens a new entry, which is cancelled and
+the click made again. Nothing is waited for by the clock: a step that must not happen is judged
+once the script's filters have gone on past it. Where the walk stops, the whole display goes to
+stopped.png in the test's folder and the script's output to the log."""
 
 import datetime
 import os
@@ -32,11 +39,12 @@ from oxtest import check, require
 from days_walk_ox_test import Grid, item_at
 from reminders_test import probe as rprobe
 from shell_window_test import clear_settings, probe, set_setting
-from walkkit import rows, wait_for, xdotool
+from walkkit import input_in_the_way, menu_open, rows, say_retry, wait_for, wait_quietly, xdotool
 
 USER, OTHER = "MEIER", "WEG"
 DAY = (datetime.date(2031, 3, 5) - datetime.date(1900, 1, 1)).days  # (the 200 entries' day serial)
 DIALOG = "Termin"
+MAIN_TITLE = "velmar chronivo"
 IDOK, IDCANCEL, IDYES = 1, 2, 6
 QUESTION = "Der Eintrag hat keinen Betreff und erscheint in den Ansichten als leerer Block. Trotzdem speichern?"
 SHOTS = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "script"))
@@ -69,15 +77,21 @@ try {
     mark("shown", "1");
     // (a call into OX passes the time: the script host has no WScript.Sleep)
     while (!fs.FileExists("measured") && !fs.FileExists("remove.go")) o.GetOptions(1);
-    // 1, 2: the filters, counted, until the driver says go on.
+    // 1-3: the filters, counted, until the driver says go on.
     var n = 0;
     mark("filtering", "1");
     while (!fs.FileExists("remove.go")) {
+        // (the driver holds the filters while it opens the user's dialog or menu)
+        if (fs.FileExists("hold")) {
+            mark("held", "1");
+            while (fs.FileExists("hold")) o.GetOptions(1);
+            continue;
+        }
         call("filter", function () { return c.SetFilter(4, "", "", "WEG"); });
         mark("filters.n", String(++n));
     }
     out.push("filters=" + n);
-    // 3: RemoveAll over the 200 and "Gesperrt".
+    // 4: RemoveAll over the 200 and "Gesperrt".
     out.push("before=" + c.Count);
     mark("removing", "1");
     call("removeall", function () { return c.RemoveAll(); });
@@ -190,6 +204,111 @@ def empty_subject_saved(data, grid, minute, name, during):
     check(name + ": one entry at its minute, without a subject", [(minute, "")], stored)
 
 
+
+def filters_go_on(filters, what):
+    """Two more filters of the script: its calls run (inside whatever loop the user's dialog or
+    menu holds)."""
+    counted = filters_done(filters)
+    check(what, True, bool(wait_for(what, lambda: filters_done(filters) >= counted + 2, 120)))
+
+
+class Hold:
+    """The script's filters held (its calls dispatch nothing) while the user opens a dialog or a
+    menu, so that the thread's own loop opens it; the filters then go on inside its loop."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        open(os.path.join(folder, "hold"), "w").close()
+        require("the script holds its filters", True, oxtest.wait_for_file(os.path.join(folder, "held"), timeout=240))
+
+    def release(self):
+        for name in ("hold", "held"):
+            if os.path.exists(os.path.join(self.folder, name)):
+                os.remove(os.path.join(self.folder, name))
+
+
+def press(title, keys, what):
+    """Real keys (xdotool) into the window of the title, once nothing the walk can see is in their
+    way: the window in front, no modifier down, the display's keyboard focus on it (else the step
+    stops and says what is in the way)."""
+    cause = [""]
+
+    def clear():
+        cause[0] = input_in_the_way(probe, title)
+        return not cause[0]
+
+    require(what + ": nothing in the keys' way", "", "" if wait_quietly(clear, 30) else cause[0])
+    xdotool("key", keys)
+
+
+def return_in_the_dialog(data, grid, folder, filters):
+    """3a. Return in the user's "Termin" while the script filters inside its loop."""
+    before = user_rows(data)
+    hold = Hold(folder)
+    require("return: the dialog opens", "window", open_dialog(grid, 630))
+    hold.release()
+    filters_go_on(filters, "return: the script filters while the dialog is open")
+    press(DIALOG, "Return", "return: Return in the dialog")
+    question = the_box(60)
+    check("return: the question shows", QUESTION, question)
+    if question is None:
+        # (the dialog goes, for the next steps)
+        click(DIALOG, IDCANCEL)
+        check("return: the dialog cancelled", "gone 1", rprobe("gone", DIALOG, "60"))
+        return
+    shot("return-during-filters")
+    answer_box(IDYES)
+    check("return: the dialog closes", "gone 1", rprobe("gone", DIALOG, "60"))
+    stored = wait_for("return: the entry stored", lambda: [r for r in user_rows(data) if r not in before], 60)
+    check("return: one entry at 10:30, without a subject", [(630, "")], stored)
+
+
+def accelerator_on_the_day(grid, filters):
+    """3b. Ctrl+Shift+T on the day view while the script filters: a new "Termin"."""
+    # (the day view takes the keys: a click on its free noon, which chooses a range there)
+    xdotool("mousemove", *grid.point(1, 720))
+    xdotool("click", 1)
+    check("accelerator: the day view has the keys", True,
+          bool(wait_quietly(lambda: probe("viewfocus").startswith("viewfocus 1"), 20)))
+    press(MAIN_TITLE, "ctrl+shift+t", "accelerator: Ctrl+Shift+T on the day view")
+    opened = rprobe("wait", DIALOG, "60").split(" ")[0]
+    check("accelerator: the dialog opens", "window", opened)
+    if opened != "window":
+        return
+    shot("accelerator-during-filters")
+    click(DIALOG, IDCANCEL)
+    check("accelerator: the dialog closes", "gone 1", rprobe("gone", DIALOG, "60"))
+    filters_go_on(filters, "accelerator: the script filters on")
+
+
+def tray_new_appointment(grid, folder, filters):
+    """3c. The tray menu's "Neuer Termin..." while the script filters inside the menu's loop."""
+    spot = probe("trayspot").split()
+    require("tray: the icon on the screen", 3, len(spot))
+    x, y = int(spot[1]), int(spot[2])
+    # The main window leaves the emulator's tray window free (it lies under its top left corner);
+    # the grid measured before moves with it.
+    top = int(probe("windowrect").split()[1])
+    require("tray: the main window below the tray", "moved 1", probe("moveto", 0, y + 40))
+    grid.top += int(probe("windowrect").split()[1]) - top
+    grid.columns = {}
+    hold = Hold(folder)
+    xdotool("mousemove", x, y, "click", 3)
+    require("tray: the menu opens", True, bool(wait_quietly(lambda: menu_open(probe), 30)))
+    hold.release()
+    filters_go_on(filters, "tray: the script filters while the menu is open")
+    shot("tray-during-filters")
+    item = probe("menuitem", 2, 0, 2).split()
+    require("tray: \"Neuer Termin...\" found (the first item after the second separator)", 2, len(item))
+    xdotool("mousemove", item[0], item[1], "click", 1)
+    check("tray: the menu closes", True, bool(wait_quietly(lambda: not menu_open(probe), 30)))
+    require("tray: the dialog opens", "window", rprobe("wait", DIALOG, "60").split(" ")[0])
+    shot("tray-new-appointment")
+    click(DIALOG, IDCANCEL)
+    check("tray: the dialog closes", "gone 1", rprobe("gone", DIALOG, "60"))
+    filters_go_on(filters, "tray: the script filters on")
+
+
 def main():
     folder = oxtest.folder("ox_script_user_")
     data = os.path.join(folder, "data")
@@ -258,7 +377,12 @@ def main():
         check("the held entry does not open", "none", rprobe("wait", DIALOG, "0"))
         require("the other station lets go", "ok", ask("release"))
 
-        # 3. The question while RemoveAll runs.
+        # 3. Keys and clicks while the script's filters pump.
+        return_in_the_dialog(data, grid, folder, filters)
+        accelerator_on_the_day(grid, filters)
+        tray_new_appointment(grid, folder, filters)
+
+        # 4. The question while RemoveAll runs.
         open(os.path.join(folder, "remove.go"), "w").close()
         require("the script removes", True, oxtest.wait_for_file(os.path.join(folder, "removing"), timeout=240))
 
@@ -270,7 +394,7 @@ def main():
         empty_subject_saved(data, grid, 660, "question-during-removeall", inside_remove_all)
         require("RemoveAll returns", True, oxtest.wait_for_file(os.path.join(folder, "removed"), timeout=300))
 
-        # 4. The script's answers, the rows.
+        # 5. The script's answers, the rows.
         open(os.path.join(folder, "end.go"), "w").close()
         out = oxtest.finish(script, timeout=300, started=("OX.exe",)).decode("cp850", "replace")
         script = None
@@ -283,7 +407,7 @@ def main():
         check("the script filtered before RemoveAll", True, int(answers.get("filters", "0")) > 0)
         check("RemoveAll over the 200 and Gesperrt", ("201", "0"), (answers.get("before"), answers.get("after")))
         check("WEG's entries gone", [], other_rows(data))
-        check("the user's two entries kept", [(600, ""), (660, "")], user_rows(data))
+        check("the user's three entries kept", [(600, ""), (630, ""), (660, "")], user_rows(data))
     finally:
         if sys.exc_info()[0] is not None:
             # what the screen shows where the walk stopped (kept with the test's folder; the
@@ -299,6 +423,9 @@ def main():
             point = rprobe("point", DIALOG, str(IDCANCEL)).split()
             if len(point) == 3:
                 xdotool("mousemove", point[1], point[2], "click", 1)
+        for name in ("hold", "held"):
+            if os.path.exists(os.path.join(folder, name)):
+                os.remove(os.path.join(folder, name))
         open(os.path.join(folder, "remove.go"), "w").close()
         open(os.path.join(folder, "end.go"), "w").close()
         if script is not None:
