@@ -696,9 +696,9 @@ TEST_F(FiltersTest, AReloadsErrorIsTheErrorOfTheFilterThatAskedForIt)
     ASSERT_EQ(kOwnAppointments, Appointments());
     ASSERT_NO_FATAL_FAILURE(CutLastRow());
     const std::vector<oxtest::CtlLog::Record> errorBoxes =
-        datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Read error");
+        datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Lesefehler");
     // (the log writes a line break as "\n")
-    const std::string readError = "Fehlercode: 29\n(Read error)";
+    const std::string readError = "Fehlercode: 29\n(Lesefehler)";
 
     // A script's call: the boxes diverted.
     m_log.Clear();
@@ -751,7 +751,7 @@ TEST_F(FiltersTest, AWakeUpAfterTheFiltersOwnIsNobodysCall)
     {
         CMfxBoxDiversion call;
         EXPECT_EQ(1, c.SetAppointmentLinkFilter(CDataController::kLinkUser, "", "", kUser));
-        EXPECT_STREQ("Fehlercode: 29\n(Read error)", call.GetErrorText()) << "the filter's own wake-up is the call's";
+        EXPECT_STREQ("Fehlercode: 29\n(Lesefehler)", call.GetErrorText()) << "the filter's own wake-up is the call's";
     }
     c.SetPassReadHook(nullptr);
     ASSERT_TRUE(bHanded);
@@ -760,6 +760,6 @@ TEST_F(FiltersTest, AWakeUpAfterTheFiltersOwnIsNobodysCall)
     MfxPumpWaitingMessages();
     const std::vector<oxtest::CtlLog::Record> shown = Boxes();
     ASSERT_GE(shown.size(), 2u) << "the later wake-up's boxes shown";
-    EXPECT_EQ(datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Read error"),
+    EXPECT_EQ(datatest::EngineErrorBoxes("DBF-RuntimeError", "OX4", 29, "Lesefehler"),
               std::vector<oxtest::CtlLog::Record>(shown.begin(), shown.begin() + 2));
 }

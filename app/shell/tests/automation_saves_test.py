@@ -301,13 +301,13 @@ def damaged(folder, data, ctl_log):
     shown = oxtest.wait_until(lambda: boxes_so_far(ctl_log, 2), timeout=120)
     script.go("user")
     answers = script.answers()
-    read_error = "Fehlercode: 29\\n(Read error)"
+    read_error = "Fehlercode: 29\\n(Lesefehler)"
     oxtest.check("damaged: the script ran through its calls", None, answers.get("fatal"))
     oxtest.check("damaged: SetFilter ends with the read error", "!" + read_error, answers.get("filter"))
     oxtest.check("damaged: again", "!" + read_error, answers.get("filteragain"))
     oxtest.check("damaged: the user's reload shows the read error and the repair hint",
                  [("FEHLER BEI: DBF-RuntimeError (OX4)", read_error),
-                  ("Read error", "Achtung, die Datenbank ist in einem instabilen Zustand! Versuchen Sie "
+                  ("Lesefehler", "Achtung, die Datenbank ist in einem instabilen Zustand! Versuchen Sie "
                                  "Datei>Reparatur>Reindex, beenden das Programm und starten es erneut!")],
                  [tuple(line.split("\t")[1:3]) for line in (shown or [])[:2]])
 
