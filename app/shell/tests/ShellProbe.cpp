@@ -747,6 +747,36 @@ HWND WaitPopupMenu(int nWaitMs)
 }
 
 // The menu a popup menu window shows.
+// The screen's pixels of a rectangle (0x00rrggbb each, row after row from the top); empty when
+// the rectangle is.
+std::vector<DWORD> ScreenPixels(int x0, int y0, int cx, int cy)
+{
+    std::vector<DWORD> pixels;
+    if (cx <= 0 || cy <= 0)
+        return pixels;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HDC hdc = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hdc);
+    HBITMAP hBitmap = ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (hBitmap != NULL) {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, cx, cy, hdc, x0, y0, SRCCOPY);
+        ::GdiFlush();
+        pixels.assign((const DWORD*)pBits, (const DWORD*)pBits + (size_t)cx * cy);
+        ::SelectObject(hMem, hOld);
+        ::DeleteObject(hBitmap);
+    }
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hdc);
+    return pixels;
+}
+
 HMENU MenuOfWindow(HWND hMenuWnd)
 {
     if (hMenuWnd == NULL)
@@ -1136,27 +1166,11 @@ int Command(int argc, char** argv)
         rect.bottom = std::min(rect.bottom, (LONG)::GetSystemMetrics(SM_CYSCREEN));
         const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
         // The menu's client area as the screen shows it.
-        std::vector<DWORD> pixels((size_t)cx * cy);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pBits = NULL;
-        HDC hdc = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
-        if (hBitmap != NULL) {
-            HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-            ::BitBlt(hMem, 0, 0, cx, cy, hdc, rect.left, rect.top, SRCCOPY);
-            ::GdiFlush();
-            memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
-            ::SelectObject(hMem, hOld);
-            ::DeleteObject(hBitmap);
+        std::vector<DWORD> pixels = ScreenPixels(rect.left, rect.top, cx, cy);
+        if (pixels.empty()) {
+            printf("none\n");
+            return 0;
         }
-        ::DeleteDC(hMem);
-        ::ReleaseDC(NULL, hdc);
         // A separator: a run of at most three rows each of one colour over the middle half of the
         // menu's width, neither the menu's background (the colour most rows show in the middle)
         // nor a highlight's colour (an item's text breaks its rows).
@@ -1958,28 +1972,8 @@ int Command(int argc, char** argv)
         const unsigned long rgb = strtoul(argv[6], NULL, 16);
         const int cx = x1 > x0 ? x1 - x0 : 0, cy = y1 > y0 ? y1 - y0 : 0;
         long nCount = 0;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = cx;
-        info.bmiHeader.biHeight = -cy;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* pBits = NULL;
-        HDC hdc = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hdc);
-        HBITMAP hBitmap = cx > 0 && cy > 0 ? ::CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &pBits, NULL, 0) : NULL;
-        if (hBitmap != NULL) {
-            HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-            ::BitBlt(hMem, 0, 0, cx, cy, hdc, x0, y0, SRCCOPY);
-            ::GdiFlush();
-            const DWORD* pPixels = (const DWORD*)pBits;
-            for (long i = 0; i < (long)cx * cy; ++i)
-                nCount += (pPixels[i] & 0xFFFFFF) == rgb ? 1 : 0;
-            ::SelectObject(hMem, hOld);
-            ::DeleteObject(hBitmap);
-        }
-        ::DeleteDC(hMem);
-        ::ReleaseDC(NULL, hdc);
+        for (DWORD pixel : ScreenPixels(x0, y0, cx, cy))
+            nCount += (pixel & 0xFFFFFF) == rgb ? 1 : 0;
         printf("colours %ld\n", nCount);
         return 0;
     } else if (strcmp(what, "filterpoint") == 0 && argc > 2) {
