@@ -10,13 +10,6 @@ struct FitState {
 
 thread_local FitState* t_fit = nullptr;
 
-bool IsBoxWindow(HWND hwnd)
-{
-    char name[16] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    return lstrcmpA(name, "#32770") == 0;
-}
-
 LRESULT CALLBACK FitHook(int code, WPARAM wParam, LPARAM lParam)
 {
     FitState* state = t_fit;
@@ -84,4 +77,11 @@ int MessageBoxFittingCaption(HWND owner, const char* text, const char* caption, 
         UnhookWindowsHookEx(hook);
     t_fit = outer;
     return answer;
+}
+
+bool IsBoxWindow(HWND hwnd)
+{
+    char name[16] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    return lstrcmpA(name, "#32770") == 0;
 }

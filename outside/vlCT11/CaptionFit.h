@@ -8,5 +8,7 @@
 
 // MessageBoxA, the box widened to its caption.
 int MessageBoxFittingCaption(HWND owner, const char* text, const char* caption, UINT style);
+// Whether the window is a dialog of the class "#32770" (what the system's message box is).
+bool IsBoxWindow(HWND hwnd);
 // Widens a box (a dialog of the class "#32770") that is narrower than its caption needs.
 void FitBoxToCaption(HWND box);

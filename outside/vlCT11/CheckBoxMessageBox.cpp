@@ -15,13 +15,6 @@ struct BoxState {
 
 thread_local BoxState* t_state = nullptr;
 
-bool IsDialogWindow(HWND hwnd)
-{
-    char name[16] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    return lstrcmpA(name, "#32770") == 0;
-}
-
 // Makes the box taller (and wider when the text needs it) and puts the check box in the room.
 void AddCheckBox(HWND box)
 {
@@ -57,7 +50,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam)
     BoxState* state = t_state;
     if (state) {
         HWND hwnd = (HWND)wParam;
-        if (code == HCBT_ACTIVATE && !state->box && IsDialogWindow(hwnd)) {
+        if (code == HCBT_ACTIVATE && !state->box && IsBoxWindow(hwnd)) {
             state->box = hwnd;
             FitBoxToCaption(hwnd);
             AddCheckBox(hwnd);
