@@ -29,6 +29,10 @@ void AFXAPI AfxSetCurrentThread(CWinThread* pThread);
 void AFXAPI AfxPostQuitMessage(int nExitCode);
 // One message of the calling thread's loop (its CWinThread's PumpMessage); FALSE on WM_QUIT.
 BOOL AFXAPI AfxPumpMessage();
+// What the calling thread's loop does to a message before it dispatches it: its CWinThread's
+// PreTranslateMessage, or without one the windows' own translation (CWnd::WalkPreTranslateTree).
+// TRUE when it was handled there.
+BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg);
 // FALSE for messages that must not restart idle processing (a mouse move to where the mouse
 // was, paints, the caret's timer).
 BOOL AFXAPI AfxIsIdleMessage(MSG* pMsg);

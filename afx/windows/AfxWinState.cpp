@@ -84,6 +84,12 @@ void AFXAPI AfxInitCommonControls()
 
 void AFXAPI AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
 
+BOOL AFXAPI AfxPreTranslateMessage(MSG* pMsg)
+{
+    CWinThread* pThread = AfxGetThread();
+    return pThread != NULL ? pThread->PreTranslateMessage(pMsg) : CWnd::WalkPreTranslateTree(NULL, pMsg);
+}
+
 BOOL AFXAPI AfxPumpMessage()
 {
     CWinThread* pThread = AfxGetThread();
@@ -95,7 +101,7 @@ BOOL AFXAPI AfxPumpMessage()
         return FALSE;
     if (pMsg->message != WM_KICKIDLE) {
         CAfxDispatchLevel level;
-        if (!CWnd::WalkPreTranslateTree(NULL, pMsg)) {
+        if (!AfxPreTranslateMessage(pMsg)) {
             ::TranslateMessage(pMsg);
             ::DispatchMessageA(pMsg);
         }

@@ -118,9 +118,10 @@ int CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, lon
         CTerminRecordBuffer row(side.pTable);
         return m_c.ReadEntry(side.pTable, StoredIdText(nId), into, row, bReport);
     };
-    // A row that is gone reminds of nothing; one that is there but cannot be read now is still due.
-    if (side.pTable == NULL || side.pTable->FindRecordById(StoredIdText(nDueId)) <= 0)
+    if (side.pTable == NULL)
         return 0;
+    // A row that is gone reminds of nothing (its read shows no box); one that is there but cannot
+    // be read now is still due.
     if (!read(nDueId, record, bReportFailure))
         return side.pTable->FindRecordById(StoredIdText(nDueId)) > 0 ? -1 : 0;
     if (record.m_strMovedRecordId.IsEmpty())

@@ -104,6 +104,38 @@ protected:
 
 } // namespace
 
+// The row of a reminder that falls due: read (1), or gone (0: nothing reminds of it, and no box
+// says so, whether failures are reported or not).
+TEST_F(RemindersTest, ADueReminderOfARowThatIsGoneRemindsOfNothing)
+{
+    Entry single{"Zahnarzt"};
+    single.remind = true;
+    Write({single});
+    const long nId = Id("Zahnarzt");
+    CDataController& c = Start();
+
+    struct Case {
+        const char* pszWhat;
+        long nId;
+        BOOL bReportFailure;
+        int nRead;
+    };
+    const Case cases[] = {
+        {"a row read", nId, TRUE, 1},
+        {"a row that is gone", nId + 1000, TRUE, 0},
+        {"a row that is gone, tried again", nId + 1000, FALSE, 0},
+    };
+    for (const Case& k : cases) {
+        m_log.Clear();
+        CDataAppointment record;
+        long nShown = 0, nFired = 0;
+        EXPECT_EQ(k.nRead, c.ReadDueReminder(k.nId, record, nShown, nFired, k.bReportFailure)) << k.pszWhat;
+        EXPECT_EQ(std::vector<std::string>{}, BoxTexts()) << k.pszWhat;
+        if (k.nRead == 1)
+            EXPECT_EQ("Zahnarzt", std::string(record.m_strSubject)) << k.pszWhat;
+    }
+}
+
 // Acknowledging: STATUS "N" in the stored row, REMIND cleared for single entries only, the timer
 // deleted; the remove-only mode and id 0 touch no row; an id in neither map still loses its timer.
 TEST_F(RemindersTest, Acknowledge)

@@ -78,6 +78,18 @@ void Wake()
         state.bWakePosted = false;
 }
 
+// Queues the task (as one of another thread: it shows its boxes whatever the user-interface thread
+// is doing when it runs) and wakes the user-interface thread.
+void QueueTask(CMfxUiQueue::Task task, bool bOtherThread)
+{
+    QueueState& state = State();
+    {
+        CSingleLock lock(&state.lock, TRUE);
+        state.tasks.push_back(QueuedTask{std::move(task), bOtherThread});
+    }
+    Wake();
+}
+
 } // namespace
 
 DWORD CMfxUiQueue::GetUiThreadId()
@@ -134,22 +146,12 @@ BOOL CMfxUiQueue::Run(Task task)
         task();
         return TRUE;
     }
-    {
-        CSingleLock lock(&state.lock, TRUE);
-        state.tasks.push_back(QueuedTask{std::move(task), !IsUiThread()});
-    }
-    Wake();
+    QueueTask(std::move(task), !IsUiThread());
     return FALSE;
 }
 
-void CMfxUiQueue::RunAsOtherThreads(Task task)
-{
-    {
-        CSingleLock lock(&State().lock, TRUE);
-        State().tasks.push_back(QueuedTask{std::move(task), true});
-    }
-    Wake();
-}
+void CMfxUiQueue::RunAsOtherThreads(Task task) { QueueTask(std::move(task), true); }
+
 
 void CMfxUiQueue::RunPending()
 {

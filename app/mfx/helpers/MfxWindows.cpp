@@ -76,8 +76,7 @@ BOOL IsSystemDialog(HWND hWnd)
 // the system the dialog's keyboard handling, which its own loop gives it. TRUE when it was handled.
 BOOL PreTranslate(MSG* pMsg)
 {
-    CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL ? pThread->PreTranslateMessage(pMsg) : CWnd::WalkPreTranslateTree(NULL, pMsg))
+    if (AfxPreTranslateMessage(pMsg))
         return TRUE;
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || pMsg->hwnd == NULL)
         return FALSE;
