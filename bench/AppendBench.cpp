@@ -5,11 +5,17 @@
 // bench/bench_append.py runs the same program on this build's vlDB07.dll and on another build's
 // in turn and prints the two side by side. Then every row is sought once by its name, in scattered
 // order, on the same shared table (an index lock around each seek, as a reading station takes it).
+// The pack of a table of the program's layout runs the same way: the table filled with rows, some
+// of them marked deleted, opened exclusively without its indexes and packed (db_pack), as the
+// program's reorganize at its start packs it.
 //
 //   bench_append <folder of vlDB07.dll> <rows> [flush]
 // prints "append <microseconds per append> <rows>" for a shared table whose files are flushed
 // after each write (the default) or, with "noflush", opened with option 0x4000, and
 // "seek <microseconds per seek> <rows>".
+//   bench_append <folder of vlDB07.dll> <rows> pack <deleted> <table of the program's layout>
+// copies the (empty) table and its memo file into a folder of its own, fills it with rows of which
+// <deleted> are marked deleted, spread over the table, and prints "pack <milliseconds> <rows kept>".
 #include <windows.h>
 
 #include <cstdio>
@@ -17,8 +23,11 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "BenchClock.h"
+#include "BenchScheduleRows.h"
 #include "vlDB07.h"
 
 namespace {
@@ -41,6 +50,8 @@ struct Engine {
     decltype(&db_set_exclusive) setExclusive;
     decltype(&db_set_order) setOrder;
     decltype(&db_seek) seek;
+    decltype(&db_pack) pack;
+    decltype(&db_reccount) reccount;
 
     bool Bind(HMODULE library)
     {
@@ -65,6 +76,8 @@ struct Engine {
         bind(setExclusive, "db_set_exclusive");
         bind(setOrder, "db_set_order");
         bind(seek, "db_seek");
+        bind(pack, "db_pack");
+        bind(reccount, "db_reccount");
         return ok;
     }
 };
@@ -87,12 +100,63 @@ void Remove(const std::string& folder)
     RemoveDirectoryA(folder.c_str());
 }
 
+// The pack of a table of the program's layout: rows filled in, every `deleted` of them marked
+// deleted spread over the table, the table opened exclusively without its indexes and packed.
+int Pack(Engine& db, long rows, long deleted, const std::string& layout)
+{
+    const std::string folder = Folder();
+    const std::string table = folder + "PACK.DBE", memo = folder + "PACK.DBT";
+    const std::string layoutMemo = layout.substr(0, layout.size() - 3) + "DBT";
+    if (!CopyFileA(layout.c_str(), table.c_str(), FALSE) || !CopyFileA(layoutMemo.c_str(), memo.c_str(), FALSE)) {
+        std::printf("could not copy %s and its memo file\n", layout.c_str());
+        return 1;
+    }
+    std::vector<std::pair<std::string, int>> fields;
+    unsigned recordLength = 0;
+    std::string image = MakeScheduleRows(table, rows);
+    if (image.empty() || !ReadFieldLayout(table.c_str(), fields, recordLength)) {
+        std::printf("could not read the layout of %s\n", table.c_str());
+        return 1;
+    }
+    // Record n (0-based) is marked when the marks so far fall behind its share of them.
+    long marked = 0;
+    for (long n = 0; n < rows && deleted > 0; ++n)
+        if (marked < (n + 1) * deleted / rows) {
+            image[(size_t)n * recordLength] = '*';
+            ++marked;
+        }
+    if (!AppendRawRows(table.c_str(), image, rows)) {
+        std::printf("could not fill %s\n", table.c_str());
+        return 1;
+    }
+    image.clear();
+    image.shrink_to_fit();
+    if (!db.use(table.c_str(), 0x01, nullptr, 0)) {
+        std::printf("could not open %s (error %u)\n", table.c_str(), db.error());
+        return 1;
+    }
+    const double start = BenchNow();
+    const BOOL packed = db.pack();
+    const double seconds = BenchNow() - start;
+    const long kept = (long)db.reccount();
+    db.close(3);
+    DeleteFileA(table.c_str());
+    DeleteFileA(memo.c_str());
+    RemoveDirectoryA(folder.c_str());
+    if (!packed || kept != rows - marked) {
+        std::printf("the pack failed (error %u, %ld rows kept of %ld)\n", db.error(), kept, rows);
+        return 1;
+    }
+    std::printf("pack %.1f %ld\n", seconds * 1e3, kept);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::printf("usage: bench_append <folder of vlDB07.dll> <rows> [noflush]\n");
+        std::printf("usage: bench_append <folder of vlDB07.dll> <rows> [noflush | pack <deleted> <table>]\n");
         return 2;
     }
     const std::string dll = std::string(argv[1]) + "\\vlDB07.dll";
@@ -103,6 +167,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const long rows = std::atol(argv[2]);
+    if (argc > 5 && std::strcmp(argv[3], "pack") == 0) {
+        db.jobOpen();
+        db.filesOpen();
+        return Pack(db, rows, std::atol(argv[4]), argv[5]);
+    }
     const bool flush = !(argc > 3 && std::strcmp(argv[3], "noflush") == 0);
     db.jobOpen();
     db.filesOpen();

@@ -45,6 +45,8 @@ enum DbWriteStep {
     DB_STEP_PACK_SIDE,     // a pack's side file took a moved record, or its header (Pack.cpp)
     DB_STEP_PACK_COPY,     // a pack copied a moved record back into the table
     DB_STEP_CUT,           // a pack or zap cut the table file behind its last record
+    DB_STEP_TABLE_FLUSHED, // a pack, or the open that completes one, flushed the table file to disk
+    DB_STEP_PACK_REMOVED,  // a pack's side file is removed (the pack is done with)
 };
 void _db_set_write_probe(void (*probe)(int step, int slot));
 void _db_write_step(int step, int slot);

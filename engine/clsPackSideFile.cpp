@@ -19,6 +19,13 @@ const uint8_t kMark[8] = {'D', 'B', 'P', 'A', 'C', 'K', 0x1A, 0x01};
 
 void Put16(uint8_t* at, uint32_t value) { dbf::Put16(at, (uint16_t)value); }
 
+// The table's bytes written so far reach the disk.
+void FlushTable(HANDLE table)
+{
+    FlushFileBuffers(table);
+    _db_write_step(DB_STEP_TABLE_FLUSHED, -1);
+}
+
 } // namespace
 
 clsPackSideFile::~clsPackSideFile()
@@ -167,7 +174,7 @@ unsigned clsPackSideFile::Apply(HANDLE table, const Plan& plan)
     _db_write_step(DB_STEP_HEADER, -1);
     _xwrite_at(table, "", (int64_t)plan.headerLength + (int64_t)plan.kept * plan.recordLength, 0);
     _db_write_step(DB_STEP_CUT, -1);
-    FlushFileBuffers(table);
+    FlushTable(table);
     Remove();
     return 0;
 }
@@ -179,8 +186,8 @@ void clsPackSideFile::Remove()
         m_file = INVALID_HANDLE_VALUE;
     }
     m_sealed = true;
-    if (m_name[0])
-        DeleteFileA(m_name);
+    if (m_name[0] && DeleteFileA(m_name))
+        _db_write_step(DB_STEP_PACK_REMOVED, -1);
 }
 
 unsigned clsPackSideFile::Complete(HANDLE table, const char* tableName)
@@ -216,7 +223,7 @@ unsigned clsPackSideFile::Complete(HANDLE table, const char* tableName)
         // Only the cut was left.
         _xwrite_at(table, "", (int64_t)plan.headerLength + (int64_t)plan.kept * plan.recordLength, 0);
         _db_write_step(DB_STEP_CUT, -1);
-        FlushFileBuffers(table);
+        FlushTable(table);
         side.Remove();
         return 0;
     case TableState::Before:

@@ -26,7 +26,7 @@ station that locks it builds it again, never reads it as it is:
   whose bytes 297-298 hold the table's ticket by chance but which lacks rows, is built again when
   a station opens it.
 
-Three parts kill the victim after its n-th write into the table, a pack's side file or an index
+Four parts kill the victim after its n-th write into the table, a pack's side file or an index
 file (killat write n), for operations that give the table a new ticket of their own before they
 change what the indexes name; after each kill one process plays a station that only reads (it may
 refuse the table while a pack is half done, error 1, and an index that lags or whose build has not
@@ -46,14 +46,19 @@ reads everything:
   reads every row.
 - readonly-builds: the indexes of seven rows lag their table (an append killed after its header), a
   station builds them as it opens them and is killed at each of its writes.
+- paths: the pack of the maintenance's table (opened exclusively without its indexes, packed,
+  closed) by a station that opened it by a relative name and changed its current folder since, and
+  by a station that named it by a short path (a link) while the stations that judge name it by a
+  path of 257 characters, beside which no side file's name fits: they refuse the table while it may
+  be half copied back (error 1), and read right whatever they open.
 
 Each station that reads walks each order from its first key and seeks every record by its stored
 key (verify): every record of the table is met once by both. Then python3-dbfread reads the table
 and Perl's XBase::Index walks both index files: every record once, under the key its fields give,
 in key order.
 
-OX_INDEX_KILL_PART=ops, open-builds, write-builds, failures, maintenance, exclusive or readonly-builds
-runs one part (CTest runs each as a test of its own); without it all run."""
+OX_INDEX_KILL_PART=ops, open-builds, write-builds, failures, maintenance, exclusive, readonly-builds or
+paths runs one part (CTest runs each as a test of its own); without it all run."""
 import datetime
 import os
 import shutil
@@ -473,12 +478,13 @@ def identities(folder):
     return [(row["RECORDID"] if row else None, deleted) for row, deleted in table_records(folder)]
 
 
-def each_write(what, base, root, steps, judged):
-    """The victim plays steps(folder) on a fresh copy of the base and is killed after its n-th write
-    into the table, a pack's side file or an index file, for n = 1, 2, ... until it lives through
-    them; judged(case, folder, killed) judges what it left."""
+def each_write(what, base, root, steps, judged, folder=None):
+    """The victim plays steps(folder) on a fresh copy of the base (in folder, by default "case" below
+    root) and is killed after its n-th write into the table, a pack's side file or an index file, for
+    n = 1, 2, ... until it lives through them; judged(case, folder, killed) judges what it left."""
+    folder = folder or os.path.join(root, "case")
+
     def once(n):
-        folder = os.path.join(root, "case")
         fresh_copy(base, folder)
         victim = Station()
         victim.require("killat write %d" % n)
@@ -510,24 +516,36 @@ def reorganize_steps(folder):
              for slot, name, expression in INDEXES] + ["close"])
 
 
-def maintenance(root):
-    # Five rows, the second one dead: the pack moves rows 3 to 5 one place up.
+def dead_row_base(root):
+    """Five rows, the second one dead (marked deleted by a shared station, as the program's removal of
+    dead rows marks them): a pack moves rows 3 to 5 one place up. Answers (the folder, the identities
+    of its rows, those of the rows once packed)."""
     base = os.path.join(root, "reorganize")
-    make_base(base, 5)
-    marker = station(base)
-    for step in ("goto 2", "rlock 0", "delete", "unlock 0"):
-        marker.require(step)
-    marker.close()
+    if not os.path.isdir(base):
+        make_base(base, 5)
+        marker = station(base)
+        for step in ("goto 2", "rlock 0", "delete", "unlock 0"):
+            marker.require(step)
+        marker.close()
     original = identities(base)
-    packed = [(n, False) for n, deleted in original if not deleted]
+    return base, original, [(n, False) for n, deleted in original if not deleted]
+
+
+def packed_or_not(case, folder, killed, original, packed):
+    """The table as it was or packed, never with a row twice or one missing; no side file left."""
+    found = identities(folder)
+    check(case + ": the table as it was or packed, no row twice, none missing", True, found in (original, packed))
+    if not killed:
+        check(case + ": packed", packed, found)
+    check(case + ": no side file is left", sorted([TABLE, "NT0.NTX", "NT1.NTX"]), sorted(os.listdir(folder)))
+
+
+def maintenance(root):
+    base, original, packed = dead_row_base(root)
 
     def reorganized(case, folder, killed):
         judge(case, folder)
-        found = identities(folder)
-        check(case + ": the table as it was or packed, no row twice, none missing", True, found in (original, packed))
-        if not killed:
-            check(case + ": packed", packed, found)
-        check(case + ": no side file is left", sorted([TABLE, "NT0.NTX", "NT1.NTX"]), sorted(os.listdir(folder)))
+        packed_or_not(case, folder, killed, original, packed)
 
     each_write("the reorganize at the start (pack, both indexes built)", base, root, reorganize_steps, reorganized)
 
@@ -603,6 +621,81 @@ def exclusive(root):
     dies_at_each_write(what, once, WRITES)
 
 
+# ---- paths: the side file named from the table's full path; tables at the longest paths ---------
+
+def long_folder(root, length):
+    """A folder below root (made) in which the table's path, as the stations name it, has length
+    characters."""
+    parts = [os.path.join(root, "long")]
+    missing = length - len(winpath(os.path.join(parts[0], TABLE)))
+    while missing > 0:
+        if missing == 1:
+            parts[-1] += "d"
+            missing = 0
+        else:
+            width = min(missing - 1, 200)
+            parts.append("d" * width)
+            missing -= width + 1
+    folder = os.path.join(*parts)
+    os.makedirs(folder)
+    return folder
+
+
+def paths(root):
+    """A pack killed at each of its writes (the table opened exclusively without its indexes, packed,
+    closed; the indexes stay closed), by a station that named the table by a relative name and changed
+    its current folder since, and by a station that named it by a short path while other stations name
+    it by a path of 257 characters, beside which "<name>.pack" does not fit. The side file lies beside
+    the table, where the next station that opens it finds it; a station that cannot name the side file
+    refuses a table that may be half copied back (error 1) and reads any other right, the indexes
+    that lag built again."""
+    base, original, packed = dead_row_base(root)
+
+    elsewhere = os.path.join(root, "elsewhere")
+
+    def relative_steps(folder):
+        shutil.rmtree(elsewhere, ignore_errors=True)
+        os.makedirs(elsewhere)
+        return ["cd " + winpath(folder), "exclusive " + TABLE, "cd " + winpath(elsewhere), "pack", "close"]
+
+    def relative(case, folder, killed):
+        check(case + ": nothing in the victim's current folder", [], os.listdir(elsewhere))
+        judge(case, folder)
+        packed_or_not(case, folder, killed, original, packed)
+
+    each_write("a pack by a relative name after a change of the current folder", base, root, relative_steps,
+               relative)
+
+    deep = long_folder(root, 257)
+    short = os.path.join(root, "short")
+    os.symlink(deep, short)
+    oxtest.require("a table path of 257 characters", 257, len(winpath(table_of(deep))))
+
+    def long_steps(folder):
+        return ["exclusive " + winpath(os.path.join(short, TABLE)), "pack", "close"]
+
+    def at_length(case, folder, killed):
+        what = case + ", a station at the path of 257 characters"
+        reader = Station()
+        readonly_reads(what + " that only reads", reader, folder, True)
+        opened = reader.run("use " + winpath(table_of(folder)))
+        if opened == "1 0":
+            answers = [reader.run("index %d %s" % (slot, winpath(path))) for slot, path in indexes_of(folder)]
+            check(what + ": both indexes open", ["1 0", "1 0"], answers)
+            verified(what, reader, folder)
+            reader.require("close")
+        else:
+            check(what + ": the table opens, or is refused with error 1", "0 1", opened)
+        reader.close()
+        # A station at the short path completes what the victim left, then every station reads.
+        Station(os.path.join(short, TABLE)).close()
+        judge(case, folder)
+        packed_or_not(case, folder, killed, original, packed)
+
+    each_write("a pack by a short path, read at a path of 257 characters", base, root, long_steps, at_length,
+               folder=deep)
+
+
 # ---- a read-only station after a build killed at each write -------------------------------------
 
 def readonly_builds(root):
@@ -620,7 +713,7 @@ def readonly_builds(root):
     each_write(what, base, root, steps, lambda case, folder, killed: judge(case, folder))
 
 
-PARTS = ("ops", "open-builds", "write-builds", "failures", "maintenance", "exclusive", "readonly-builds")
+PARTS = ("ops", "open-builds", "write-builds", "failures", "maintenance", "exclusive", "readonly-builds", "paths")
 
 
 def main():
@@ -643,6 +736,8 @@ def main():
             exclusive(root)
         if part in ("", "readonly-builds"):
             readonly_builds(root)
+        if part in ("", "paths"):
+            paths(root)
     return oxtest.report()
 
 

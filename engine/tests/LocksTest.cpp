@@ -807,6 +807,39 @@ TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockAndTheFirstReadBuildsAnI
     }
 }
 
+// An append by an area that has no index open moves the table's ticket, shared or exclusive: the
+// table's indexes that stay closed meanwhile lag it and are built again when they are opened, so
+// that they find the new rows. The exclusive area takes one ticket for all its appends.
+TEST_F(TicketedIndex, AnAppendWithoutTheIndexOpenLeavesTheIndexLagging)
+{
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        db_close(3);
+        if (exclusive)
+            EXPECT_EQ("1 0", m_peer->Run("close"));
+        ASSERT_TRUE(db_use(m_table.c_str(), exclusive ? 0x01 : 0x00, nullptr, 0));
+        ASSERT_TRUE(IndexCurrent());
+        const unsigned before = TableTicket();
+        const long count = (long)db_reccount();
+        for (const char* name : {"Anton", "Berta"})
+            ASSERT_TRUE(db_blank() && db_replace("NAME", name) && db_insert()) << name;
+        db_close(3);
+        EXPECT_EQ((before + (exclusive ? 1 : 2)) & 0xFFFF, TableTicket())
+            << "a ticket for each shared append; one for the exclusive area's appends";
+        EXPECT_FALSE(IndexCurrent()) << "the index lags";
+        ASSERT_TRUE(db_use(m_table.c_str(), 0x00, nullptr, 0));
+        ASSERT_TRUE(db_set_index_to(1, m_index.c_str()));
+        EXPECT_TRUE(IndexCurrent()) << "built again as it was opened";
+        EXPECT_TRUE(db_seek("Anton     "));
+        EXPECT_EQ(count + 1, (long)db_recno());
+        EXPECT_TRUE(db_seek("Berta     "));
+        EXPECT_EQ(count + 2, (long)db_recno());
+        db_close(3);
+        if (exclusive)
+            EXPECT_EQ("1 0", m_peer->Run("use " + m_table));
+    }
+}
+
 // A station that had the index open before another station's write reached the table alone (the
 // writer killed before its index pages) finds at its next read that the index lags its table: a
 // station that may write builds it again, a read-only one refuses to read it (error 35). An index

@@ -16,6 +16,7 @@
 #include "EngineHooks.h"
 #include "Job.h"
 #include "Pack.h"
+#include "RecordWrite.h"
 #include "TableFile.h"
 #include "TableTestKit.h"
 
@@ -89,6 +90,34 @@ bool FailOneWrite(PackWriteTarget target, int32_t recno) { return !(target == s_
 // Records of the table a reader can give.
 int s_readable;
 
+// The write steps of a pack (RecordWrite.h) as they come, by name: "side" (a record into the side
+// file, or its header), "header" (the table's header), "flush" (the table flushed to disk), "copy"
+// (a record copied back), "cut", "removed" (the side file). A run of one step shows as "<name>*<n>".
+std::vector<int> s_steps;
+void NoteStep(int step, int) { s_steps.push_back(step); }
+std::string TakeSteps()
+{
+    std::string text;
+    for (size_t i = 0; i < s_steps.size();) {
+        size_t run = 1;
+        while (i + run < s_steps.size() && s_steps[i + run] == s_steps[i])
+            ++run;
+        const char* name = "other";
+        switch (s_steps[i]) {
+        case DB_STEP_PACK_SIDE: name = "side"; break;
+        case DB_STEP_HEADER: name = "header"; break;
+        case DB_STEP_TABLE_FLUSHED: name = "flush"; break;
+        case DB_STEP_PACK_COPY: name = "copy"; break;
+        case DB_STEP_CUT: name = "cut"; break;
+        case DB_STEP_PACK_REMOVED: name = "removed"; break;
+        }
+        text += (text.empty() ? "" : " ") + std::string(name) + (run > 1 ? "*" + std::to_string(run) : "");
+        i += run;
+    }
+    s_steps.clear();
+    return text;
+}
+
 // A cipher of the tests: every byte XORed with a value of its file offset, so that a record
 // enciphered for one position reads as garbage at any other.
 void Xor(int64_t position, void* buffer, unsigned length)
@@ -117,6 +146,7 @@ protected:
     void TearDown() override
     {
         _db_set_pack_write_probe(nullptr);
+        _db_set_write_probe(nullptr);
         TableTest::TearDown();
         g_EngineHooks = m_savedHooks;
     }
@@ -165,7 +195,8 @@ TEST_F(Pack, KeepsTheRecordsInOrderAndCutsTheFile)
     const std::string image = Image();
     EXPECT_EQ(kHeaderLength + 247 * kRecordLength, image.size());
     EXPECT_EQ(247u, Get32(image, 4));
-    EXPECT_EQ(1u, Get16(image, 12)) << "a new write ticket with the count: every index lags";
+    EXPECT_EQ(2u, Get16(image, 12)) << "a new write ticket before the records were copied back, a further one with "
+                                      "the count: every index lags";
     EXPECT_EQ(Today(), image.substr(1, 3));
     EXPECT_TRUE(image.substr(kHeaderLength) == Joined(kept)) << "the kept records in their old order";
 
@@ -290,8 +321,10 @@ TEST_F(Pack, FailedReadsAndWritesLeaveTheTableAsItWas)
 }
 
 // A copy back that fails half-way (a write error; a killed station stops the same way) leaves the
-// whole side file: a station that only reads refuses the table meanwhile (error 1), the next station
-// that opens it completes the pack before it reads a record, with the new count and ticket.
+// whole side file, and a table whose header took a new ticket (every index lags) and the mark of a
+// copy back (a zero date) before the first record was copied: a station that only reads refuses the
+// table meanwhile (error 1), the next station that opens it completes the pack before it reads a
+// record, with the new count and a further ticket.
 TEST_F(Pack, ACopyBackThatFailsIsCompletedByTheNextOpen)
 {
     const std::vector<std::string> rows = Rows(8, {2});
@@ -307,7 +340,9 @@ TEST_F(Pack, ACopyBackThatFailsIsCompletedByTheNextOpen)
     const std::string half = Image();
     EXPECT_TRUE(half.substr(kHeaderLength, 4 * kRecordLength) == Joined({Row(1), Row(3), Row(4), Row(4)}))
         << "records 3 and 4 moved up one place, record 4 twice";
-    EXPECT_EQ(8u, Get32(half, 4));
+    EXPECT_EQ(8u, Get32(half, 4)) << "the count of before the pack";
+    EXPECT_EQ(1u, Get16(half, 12)) << "a new ticket before the first record copied back: every index lags";
+    EXPECT_EQ(std::string(3, '\0'), half.substr(1, 3)) << "the mark of a table half copied back";
     std::vector<std::string> files = FilesIn(m_dir->Path());
     std::sort(files.begin(), files.end());
     EXPECT_EQ((std::vector<std::string>{"table.dbf", "table.dbf.pack"}), files);
@@ -322,20 +357,163 @@ TEST_F(Pack, ACopyBackThatFailsIsCompletedByTheNextOpen)
     const std::string image = Image();
     EXPECT_EQ(kHeaderLength + 7 * kRecordLength, image.size());
     EXPECT_EQ(7u, Get32(image, 4));
-    EXPECT_EQ(1u, Get16(image, 12));
+    EXPECT_EQ(2u, Get16(image, 12)) << "a further ticket with the new count";
+    EXPECT_EQ(Today(), image.substr(1, 3));
     EXPECT_TRUE(image.substr(kHeaderLength) == Joined({Row(1), Row(3), Row(4), Row(5), Row(6), Row(7), Row(8)}));
     EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path()));
+}
+
+// The system may write a file's pages to the disk in any order, and a power loss keeps some of
+// them: the header that moves the ticket and marks the copy back is on the disk before the first
+// record copied back, the records copied back before the header that counts them, and the side
+// file goes only after the table's last flush. At the pack, and at the open that completes a pack
+// whose copy back failed.
+TEST_F(Pack, CopiedRecordsReachTheDiskBeforeTheHeaderThatCountsThem)
+{
+    // Of Rows(8, {2}) record 1 stays, records 3 to 8 move one place up.
+    const std::string copyBack = "header flush copy*6 flush header cut flush removed";
+    ASSERT_TRUE(Use("table.dbf", DbfImage(kFields, Rows(8, {2}))));
+    _db_set_write_probe(NoteStep);
+    EXPECT_TRUE(db_pack());
+    EXPECT_EQ("side*7 " + copyBack, TakeSteps()) << "the pack: six records and the header into the side file";
+    db_close(3);
+
+    ASSERT_TRUE(Use("table.dbf", DbfImage(kFields, Rows(8, {2}))));
+    s_failTarget = PACK_WRITE_TABLE;
+    s_failRecno = 2;
+    _db_set_pack_write_probe(FailOneWrite);
+    EXPECT_FALSE(db_pack());
+    _db_set_pack_write_probe(nullptr);
+    db_close(3);
+    TakeSteps();
+    ASSERT_TRUE(db_use(Path().c_str(), 0x01, nullptr, 0));
+    EXPECT_EQ(copyBack, TakeSteps()) << "the open that completes the pack";
+    EXPECT_EQ(7u, db_reccount());
+}
+
+// A copy back that fails while the station lives (a write error, a share gone away) leaves the
+// table half copied back: the area that packed reads and writes it no more (its files are closed:
+// error 9, nothing written) until its files are opened again, whose open completes the pack; a
+// change made then stays.
+TEST_F(Pack, AnAreaWhoseCopyBackFailedTouchesTheTableOnlyOnceItsFilesAreOpenedAgain)
+{
+    const std::vector<FieldDef> fields = {{"NAME", 'C', 10, 0}, {"NUM", 'N', 5, 0}, {"NOTE", 'M', 10, 0}};
+    std::vector<std::string> rows;
+    for (const std::string& row : Rows(8, {2}))
+        rows.push_back(row + std::string(10, ' '));
+    std::string memo(512, '\0');
+    Put32(memo, 0, 1);
+    // The names of the rows in natural order, once each.
+    const auto walk = [] {
+        std::vector<std::string> names;
+        for (db_goto(0); !db_error() && !db_eof() && names.size() < 20; db_skip(1))
+            names.push_back(Contents("NAME"));
+        return names;
+    };
+    std::vector<std::string> kept;
+    for (int n : {1, 3, 4, 5, 6, 7, 8})
+        kept.push_back(Row(n).substr(1, 10));
+    const struct {
+        const char* what;
+        bool (*change)();
+        bool (*stays)();  // read on the table opened again
+    } cases[] = {
+        {"a walk through the rows", [] { return db_goto(1) == 1; }, [] { return db_reccount() == 7; }},
+        {"a deletion", [] { return db_goto(5) == 5 && db_delete() != FALSE; },
+         [] { return db_goto(5) == 5 && db_deleted() != FALSE; }},
+        {"a memo write", [] { return db_goto(5) == 5 && db_memo_write("NOTE", "Notiz") != FALSE; },
+         [] {
+             char text[32] = {};
+             return db_goto(5) == 5 && db_memo_read_buffer("NOTE", text, sizeof text) && std::string(text) == "Notiz";
+         }},
+        {"a name change", [] { return db_goto(5) == 5 && db_replace("NAME", "Neu") && db_write(); },
+         [] { return db_goto(5) == 5 && Contents("NAME") == "Neu       "; }},
+        {"an append", [] { return db_blank() && db_replace("NAME", "Neu") && db_insert(); },
+         [] { return db_reccount() == 8 && db_goto(8) == 8 && Contents("NAME") == "Neu       "; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(oxtest::WriteFileText(File("table.dbt"), memo));
+        ASSERT_TRUE(Use("table.dbf", DbfImage(fields, rows, 0x83)));
+        s_failTarget = PACK_WRITE_TABLE;
+        s_failRecno = 4;
+        _db_set_pack_write_probe(FailOneWrite);
+        EXPECT_FALSE(db_pack());
+        EXPECT_EQ(16u, db_error());
+        _db_set_pack_write_probe(nullptr);
+        const std::string half = oxtest::ReadFileText(Path());
+        const std::string memoHalf = oxtest::ReadFileText(File("table.dbt"));
+
+        EXPECT_EQ(std::vector<std::string>{}, walk()) << "no row is read";
+        EXPECT_EQ(9u, db_error());
+        EXPECT_FALSE(c.change());
+        EXPECT_EQ(9u, db_error());
+        EXPECT_TRUE(oxtest::ReadFileText(Path()) == half) << "nothing written";
+        EXPECT_TRUE(oxtest::ReadFileText(File("table.dbt")) == memoHalf) << "nothing written";
+
+        EXPECT_TRUE(db_files_close());
+        EXPECT_TRUE(db_files_open()) << "the open completes the pack";
+        EXPECT_EQ(kept, walk());
+        EXPECT_TRUE(c.change());
+        EXPECT_EQ(0u, db_error());
+        db_close(3);
+        ASSERT_TRUE(db_use(Path().c_str(), 0x01, nullptr, 0));
+        EXPECT_TRUE(c.stays());
+        db_close(3);
+    }
+}
+
+// The side file is named from the table's full path: a station that opened the table by a relative
+// name and changed its current folder since leaves it beside the table, where the next open of the
+// table finds it.
+TEST_F(Pack, TheSideFileLiesBesideTheTableWhateverTheCurrentFolder)
+{
+    const std::string other = File("other");
+    ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
+    ASSERT_TRUE(oxtest::WriteFileText(Path(), DbfImage(kFields, Rows(8, {2}))));
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof current, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(m_dir->Path().c_str()));
+    db_files_open();
+    const BOOL opened = db_use("table.dbf", 0x01, nullptr, 0);
+    SetCurrentDirectoryA(other.c_str());
+    if (opened) {
+        s_failTarget = PACK_WRITE_TABLE;
+        s_failRecno = 4;
+        _db_set_pack_write_probe(FailOneWrite);
+        EXPECT_FALSE(db_pack());
+        EXPECT_EQ(16u, db_error());
+        _db_set_pack_write_probe(nullptr);
+        db_close(3);
+    }
+    const std::vector<std::string> left = FilesIn(other);
+    SetCurrentDirectoryA(current);
+    ASSERT_TRUE(opened);
+    std::vector<std::string> files = FilesIn(m_dir->Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"table.dbf", "table.dbf.pack"}), files);
+    EXPECT_EQ(std::vector<std::string>{}, left) << "nothing in the current folder";
+
+    ASSERT_TRUE(db_use(Path().c_str(), 0x01, nullptr, 0));
+    EXPECT_EQ(7u, db_reccount());
+    EXPECT_TRUE(Image().substr(kHeaderLength) == Joined({Row(1), Row(3), Row(4), Row(5), Row(6), Row(7), Row(8)}));
 }
 
 // What the next open does with a pack's side file that a station left, by the state it left: one
 // that is not whole (the station ended before its mark) goes and the table stays as it was; a whole
 // one is completed (copied back, header, cut), or only cut where the header was written, or thrown
-// away where the table has changed since. Every station that may write does so, exclusive or
-// shared; a read-only one leaves the file and refuses only a table that may be half copied back.
+// away where the table is not as the pack left it (the pack ended before it changed the table, or
+// the table changed since). The side file names the ticket the table carries while the records are
+// copied back and the one it takes with the new count: this build moves the ticket (and marks the
+// date) before it copies back, the build before copied back under the table's ticket. Every station
+// that may write does so, exclusive or shared; a read-only one leaves the file and refuses only a
+// table that may be half copied back, and so does every station where the side file is out of
+// reach of a table marked as half copied back.
 TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
 {
-    // The side file of a pack of Rows(6, {2}) (ticket 5 to 6): records 3 to 6 moved one place up.
-    const auto side = [](bool whole, unsigned count) {
+    // The side file of a pack of Rows(6, {2}) that copies back under the ticket `copying` and ends
+    // with the ticket `after`: records 3 to 6 moved one place up.
+    const auto side = [](bool whole, unsigned count, unsigned copying, unsigned after) {
         std::string header(64, '\0');
         if (whole) {
             header.replace(0, 8, std::string("DBPACK\x1A\x01", 8));
@@ -344,53 +522,74 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
             header[12] = (char)count;
             header[16] = 5;   // kept
             header[20] = 1;   // records that stay
-            header[24] = 5;   // ticket before
-            header[26] = 6;   // ticket after
+            header[24] = (char)copying;
+            header[26] = (char)after;
             header.replace(28, 3, Today());
         }
         return header + Joined({Row(3), Row(4), Row(5), Row(6)});
     };
-    const auto table = [](const std::vector<std::string>& rows, unsigned ticket, unsigned extra = 0) {
+    const std::string before = side(true, 6, 5, 6);  // the build before
+    const std::string moving = side(true, 6, 6, 7);  // this build
+    // A table image with a ticket, records behind its count and the mark of a copy back.
+    const auto table = [](const std::vector<std::string>& rows, unsigned ticket, unsigned extra = 0,
+                          bool marked = false) {
         std::string image = DbfImage(kFields, rows);
         image[12] = (char)ticket;
+        if (marked)
+            image.replace(1, 3, std::string(3, '\0'));
         for (unsigned i = 0; i < extra; ++i)
             image += Row(9);
         return image;
     };
     const std::string original = table(Rows(6, {2}), 5);
-    const std::string packed = table(Rows(5), 6);
-    std::string packedImage = packed;
-    packedImage.replace(kHeaderLength, std::string::npos, Joined({Row(1), Row(3), Row(4), Row(5), Row(6)}));
-    packedImage.replace(1, 3, Today());
+    const auto packedImage = [&](unsigned ticket) {
+        std::string image = table(Rows(5), ticket);
+        image.replace(kHeaderLength, std::string::npos, Joined({Row(1), Row(3), Row(4), Row(5), Row(6)}));
+        image.replace(1, 3, Today());
+        return image;
+    };
+    const std::vector<std::string> halfRows = {Row(1), Row(3), Row(4), Row(4), Row(5), Row(6)};
     const struct {
         const char* what;
-        std::string table, side;
+        std::string table, side;  // no side file: empty
         std::string after;        // the table once a station that may write opened it
         bool readOnlyOpens;
+        bool writersOpen;
     } cases[] = {
-        {"not whole", original, side(false, 6), original, true},
-        {"whole, nothing copied back yet", original, side(true, 6), packedImage, false},
-        {"whole, copied back half-way", table({Row(1), Row(3), Row(4), Row(4), Row(5), Row(6)}, 5), side(true, 6),
-         packedImage, false},
+        {"not whole", original, side(false, 6, 5, 6), original, true, true},
+        {"whole, nothing copied back yet", original, before, packedImage(6), false, true},
+        {"whole, copied back half-way", table(halfRows, 5), before, packedImage(6), false, true},
         {"whole, the header written, the file not yet cut", table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6, 1),
-         side(true, 6), table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6), true},
-        {"whole, the table changed since", table(Rows(7, {2}), 5), side(true, 6), table(Rows(7, {2}), 5), true},
+         before, table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6), true, true},
+        {"whole, the table changed since", table(Rows(7, {2}), 5), before, table(Rows(7, {2}), 5), true, true},
+        {"whole, ended before the ticket moved", original, moving, original, true, true},
+        {"whole, the ticket moved, nothing copied back yet", table(Rows(6, {2}), 6, 0, true), moving, packedImage(7),
+         false, true},
+        {"whole, the ticket moved, copied back half-way", table(halfRows, 6, 0, true), moving, packedImage(7), false,
+         true},
+        {"whole, the header written after the ticket moved", table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 7, 1),
+         moving, table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 7), true, true},
+        {"copied back half-way, the side file out of reach", table(halfRows, 6, 0, true), "",
+         table(halfRows, 6, 0, true), false, false},
     };
     for (const auto& c : cases)
         for (const unsigned flags : {0x10u, 0x00u, 0x01u}) {
             SCOPED_TRACE(std::string(c.what) + (flags == 0x10 ? ", read-only" : flags ? ", exclusive" : ", shared"));
             db_close(3);
+            DeleteFileA((Path() + ".pack").c_str());
             ASSERT_TRUE(oxtest::WriteFileText(Path(), c.table));
-            ASSERT_TRUE(oxtest::WriteFileText(Path() + ".pack", c.side));
+            if (!c.side.empty())
+                ASSERT_TRUE(oxtest::WriteFileText(Path() + ".pack", c.side));
             m_error = 0;
             const bool readOnly = flags == 0x10;
-            EXPECT_EQ(!readOnly || c.readOnlyOpens, db_use(Path().c_str(), flags, nullptr, 0) != FALSE);
-            EXPECT_EQ(readOnly && !c.readOnlyOpens ? 1u : 0u, m_error);
+            const bool opens = readOnly ? c.readOnlyOpens : c.writersOpen;
+            EXPECT_EQ(opens, db_use(Path().c_str(), flags, nullptr, 0) != FALSE);
+            EXPECT_EQ(opens ? 0u : 1u, m_error);
             db_close(3);
             const std::string image = oxtest::ReadFileText(Path());
-            if (readOnly) {
+            if (readOnly || !c.writersOpen) {
                 EXPECT_TRUE(image == c.table) << "left as it was";
-                EXPECT_EQ(2u, FilesIn(m_dir->Path()).size());
+                EXPECT_EQ(c.side.empty() ? 1u : 2u, FilesIn(m_dir->Path()).size());
                 continue;
             }
             EXPECT_TRUE(image == c.after);

@@ -176,6 +176,8 @@ long Run(const std::string& verb, const std::string& arg)
             db_files_open();
         return db_use(arg.c_str(), 0x10, nullptr, 0);
     }
+    if (verb == "cd")
+        return SetCurrentDirectoryA(arg.c_str());
     if (verb == "slot") {
         const size_t space = arg.find(' ');
         return PlugIndex(std::atoi(arg.c_str()), arg.substr(space + 1));

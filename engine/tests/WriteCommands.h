@@ -4,6 +4,8 @@
 //   use <path>            db_use shared (the job's exclusive setting off, files kept open)
 //   exclusive <path>      db_use exclusively, without flushing (option 0x4000), files kept open
 //   readonly <path>       db_use shared and read-only (flag 0x10), files kept open
+//   cd <folder>           the process's current folder (SetCurrentDirectory): relative names of
+//                         the steps above are taken from it
 //   slot <n> <path>       plugs an index file into slot n of the current area (and starts counting
 //                         the changes below); a stand-in without a key: writes leave it alone
 //   index <n> <path>      db_set_index_to: a real index into slot n (not beside "slot")
