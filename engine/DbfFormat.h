@@ -10,13 +10,15 @@
 //        0     1  version byte: low 5 bits 3; 0x80 the table has memo fields and a DBT file;
 //                 0x20 protected (Blowfish); 0x40 the record data are packed. The engine creates
 //                 0x03, adding 0x80 and 0x20 as needed.
-//        1     3  date of the last change (UTC): year - 1900 (modulo 256), month 1..12, day 1..31
+//        1     3  date of the last change (UTC): year - 1900 (modulo 256), month 1..12, day 1..31;
+//                 0, 0, 0 while a pack copies its records back (clsPackSideFile): no station reads
+//                 the table then
 //        4     4  record count
 //        8     2  header length: 32 x (field count + 1) + 2 in tables the engine creates
 //       10     2  record length: 1 (the deleted flag) + the sum of the field lengths
-//       12     2  write ticket: counts the shared writes that changed index keys (modulo 65,536);
-//                 0 in a new table. Each open index of the table carries the ticket of the last
-//                 such write it took in whole (NtxFormat.h); see RecordWrite.cpp
+//       12     2  write ticket: counts the writes that changed what the indexes name (modulo
+//                 65,536); 0 in a new table. Each open index of the table carries the ticket of the
+//                 last such write it took in whole (NtxFormat.h); see RecordWrite.cpp
 //       14     2  0
 //       16     8  check block of a protected table ("$QiVQiV$" enciphered); else 0
 //       24     7  0

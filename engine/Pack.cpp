@@ -6,13 +6,14 @@
 // records are whole beside it:
 //   1. the records are read in batches of up to 100; those before the first deleted record stay
 //      where they are; every kept record after it is written into the pack's side file
-//      (clsPackSideFile, "<table>.pack"), enciphered for the position it will take when the table
-//      has a cipher;
+//      (clsPackSideFile, "<table's full path>.pack"), enciphered for the position it will take when
+//      the table has a cipher;
 //   2. only when every record was read and written, the side file gets its header with the mark
 //      that says it is whole (flushed before and after);
-//   3. then its records are copied over the table's data part, the header gets the new count,
-//      today's date and a new write ticket (one write), the file is cut after the last kept
-//      record, flushed, and the side file removed.
+//   3. then the table's header takes a new write ticket and the mark of a copy back (its count
+//      unchanged, flushed), its records are copied over the table's data part (flushed), the header
+//      gets the new count, today's date and a further ticket, the file is cut after the last kept
+//      record, flushed, and the side file removed (clsPackSideFile::Apply).
 // A pack that ends before step 2 (a failed read, error 15, or write, error 16; a killed station)
 // leaves the table as it was, with its deleted records still marked, and a side file that is not
 // whole: the pack or the next open removes it. From step 2 on the table is packed in the end
@@ -20,12 +21,19 @@
 // table by any station, which completes it under the table's file lock before it reads the
 // header (a station that only reads refuses the table meanwhile: error 1). So the table never
 // holds a record twice or misses one. Copying back overwrites bytes the table file already holds,
-// so it needs no room on the disk: a full disk shows in step 1.
+// so it needs no room on the disk: a full disk shows in step 1. A pack that fails in step 3 while
+// its station lives (a write error, a share gone away) closes the area's files: the area then
+// refuses every call that would read or write the table half copied back (error 9, as any area
+// whose files are closed) until its files are opened again (db_files_close and db_files_open, the
+// area selected anew while files are kept open, or db_close and db_use), which completes the pack.
 //
-// The new ticket (RecordWrite.cpp) goes out with the new count: every index of the table names
-// record numbers the pack changed, and so lags its table until it is built again (the caller
-// rebuilds them; a station killed before that leaves them to the next station that opens them).
-// A pack that removes nothing leaves the ticket as it is.
+// The tickets (RecordWrite.cpp): every index of the table names record numbers the pack changes,
+// and so lags its table from the header write before the first record copied back until it is
+// built again (the caller rebuilds them; a station killed before that leaves them to the next
+// station that opens them). The header with the new count takes a further ticket, so that an index
+// that a station built meanwhile from the table half copied back (one of an earlier build that could
+// not name the side file) lags too. A pack that moves no record writes the new count with one new
+// ticket; one that removes nothing leaves the ticket as it is.
 //
 // Afterwards every memo reference is checked: one whose memo cannot be read (error 10) is emptied.
 // Index files are not touched.
@@ -39,6 +47,7 @@
 
 #include "CallFrame.h"
 #include "DbfFormat.h"
+#include "DebugOutput.h"
 #include "EngineHooks.h"
 #include "Locks.h"
 #include "Navigation.h"
@@ -114,7 +123,7 @@ bool PackRecords(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& pla
             ++kept;
             if (first < 0)
                 continue;
-            if (!side.Created() && !side.Create(area.databaseName)) {
+            if (!side.Created() && !side.Create(area.fullPath)) {
                 _db_raise_error(DBE_PACK_WRITE);
                 return false;
             }
@@ -134,16 +143,17 @@ bool PackRecords(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& pla
 
 // Steps 2 and 3 of a pack that removes records: the side file sealed, the table changed through
 // its own handle (the area's knowledge of the file's bytes goes first). True with the area's
-// count, date and ticket the new ones; false with the error raised (a side file that was sealed
-// stays for the next open).
+// count, date and ticket the new ones; false with the error raised: a side file that was sealed
+// stays for the next open, and the area's files are closed (the table may be half copied back).
 bool ApplyPlan(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
 {
     if (!_db_write_ticket(area))
         return false;
     plan.headerLength = (uint16_t)area.headerLength;
     plan.recordLength = (uint16_t)area.recordLength;
-    plan.ticketBefore = (uint16_t)area.writeTicket;
-    plan.ticketAfter = (uint16_t)(area.writeTicket + 1);
+    // With records to copy back, one ticket while they are copied and a further one with the count.
+    plan.ticketBefore = (uint16_t)(area.writeTicket + (side.Created() ? 1 : 0));
+    plan.ticketAfter = (uint16_t)(plan.ticketBefore + 1);
     _db_today_date(plan.date);
     if (side.Created() && !side.Seal(plan)) {
         _db_raise_error(DBE_PACK_WRITE);
@@ -155,6 +165,10 @@ bool ApplyPlan(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
     area.writeTicket = -1;
     if (const unsigned code = side.Apply(area.file, plan)) {
         _db_raise_error(code);
+        // Nothing of the area's is written into the table half copied back as its files close.
+        area.headerDirty = 0;
+        area.changed = 0;
+        _db_close_area_files(area);
         return false;
     }
     area.recordCount = (int32_t)plan.kept;
@@ -168,9 +182,9 @@ bool ApplyPlan(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
 // A pack left by a station that ended in it, found when the table is opened (or its files opened
 // again): completed, or thrown away when it had not touched the table; under the table's file lock
 // on a shared table. A station that only reads leaves it and refuses a table that would read wrong.
-unsigned FinishLeftPack(s_Area& area)
+unsigned LeftPack(s_Area& area)
 {
-    const char* name = area.databaseName;
+    const char* name = area.fullPath;
     if (!clsPackSideFile::Exists(name))
         return 0;
     if (area.readOnly)
@@ -183,6 +197,19 @@ unsigned FinishLeftPack(s_Area& area)
     const unsigned code = clsPackSideFile::Complete(area.file, name);
     UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH);
     return code;
+}
+
+// The hook: a left pack done with, and a table still marked as half copied back refused (its side
+// file out of this station's reach: its full path leaves no room for the side file's name).
+unsigned FinishLeftPack(s_Area& area)
+{
+    if (const unsigned code = LeftPack(area))
+        return code;
+    if (!clsPackSideFile::HalfCopied(area.file))
+        return 0;
+    DebugPrintf("WRN: db: %s: a pack left the table half copied back, and its side file is out of reach",
+                (const char*)area.fullPath);
+    return DBE_OPEN;
 }
 
 // A change of the buffer not yet written belongs to the record the buffer holds; it is written
@@ -253,6 +280,9 @@ extern "C" BOOL DB_CALL db_pack(void)
             packed = ApplyPlan(*area, side, plan);
     }
 
+    // A pack that failed in its copy back closed the area's files: nothing is read any more.
+    if (area->file == INVALID_HANDLE_VALUE)
+        return f(FALSE);
     // The memo check's calls reset the current error and would reset the caller's error
     // variable: db_error and the variable report the pack's own errors afterwards. The check's
     // errors still reach the error callback when db_pack returns.

@@ -39,8 +39,12 @@
 // them: it writes a new ticket into its header before its first change of keys after its files were
 // opened, or after an index file took the table's ticket (ExclusiveTicketDue), gives it to every
 // open index that held the old one, and its close writes each index's pages, then its header with
-// it. A pack and a zap give the table a new ticket with its new count (Pack.cpp, db_zap). A build writes its index lagging the same way
-// (IndexBuild.cpp). An index that lags is never read: the first lock of each index on a shared
+// it. An append by an area with no index open takes a ticket as well (shared: each one; exclusive:
+// the first after its files were opened, as above): the table's indexes, closed there, miss its row
+// and must lag until they are built again. A zap gives the table a new ticket with its new count
+// (db_zap); a pack one before the first record it copies back and a further one with its new count
+// (Pack.cpp). A build writes its index lagging the same way (IndexBuild.cpp). An index that lags
+// is never read: the first lock of each index on a shared
 // table compares the tickets and builds a lagging index again (Locks.cpp), the next write of any
 // station does so under its locks, and so does the open of an index (_idx_check_ticket). An
 // index without the mark (written by another program, or by a build that predates the mark)
@@ -295,13 +299,34 @@ void GiveTicket(s_Area& area, int slot)
     index.ticketOwed = 1;
 }
 
+// The area has no index open: the table's indexes, closed here, miss what it appends.
+bool NoIndexOpen(const s_Area& area)
+{
+    for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
+        if (IndexInUse(area, slot))
+            return false;
+    return true;
+}
+
+// An append to a shared table by an area with no index open takes a ticket with its count, so that
+// the table's indexes lag it and are built again with its row when a station opens them.
+bool UnindexedAppendTicket(const s_Area& area)
+{
+    return !area.exclusive && !area.packed && !area.readOnly && NoIndexOpen(area);
+}
+
 // An exclusive table keeps its index pages until it closes them (a join may write some on its
 // way), and takes no locks: before its first change of keys after its files were opened, or after
 // an index file took the table's ticket, the table takes a new ticket. It is due when the area
-// has an open index that is not packed and no such ticket is open.
-bool ExclusiveTicketDue(const s_Area& area)
+// has an open index that is not packed, or for an append when it has no index open at all (the
+// table's indexes miss the row), and no such ticket is open.
+bool ExclusiveTicketDue(const s_Area& area, bool append)
 {
-    if (!area.exclusive || area.keyTicketOpen || area.packed || area.readOnly || !KeyHooks())
+    if (!area.exclusive || area.keyTicketOpen || area.packed || area.readOnly)
+        return false;
+    if (append && NoIndexOpen(area))
+        return true;
+    if (!KeyHooks())
         return false;
     for (int slot = 0; slot < DB_INDEX_SLOTS; ++slot)
         if (IndexInUse(area, slot) && !area.indexes[slot].packed)
@@ -471,7 +496,7 @@ bool WriteRecord(s_Area& area, bool stamp, int skipSlot)
     }
     const bool withTicket = ticketed && keys.Pending();
     // An exclusive table's first change of keys takes the table's ticket (see ExclusiveTicketDue).
-    const bool opensTicket = keys.Pending() && ExclusiveTicketDue(area);
+    const bool opensTicket = keys.Pending() && ExclusiveTicketDue(area, false);
     if (opensTicket && !_db_write_ticket(area)) {
         ForgetBuffer(area);
         return false;
@@ -650,8 +675,13 @@ extern "C" BOOL DB_CALL db_insert(void)
     const bool ticketed = TicketedTable(*area);
     if (ticketed && !PrepareTicket(*area, -1))
         return f(FALSE);
-    // An exclusive table's first append with an open index takes the table's ticket with the count.
-    const bool opensTicket = ExclusiveTicketDue(*area);
+    // Without an index open the table's indexes miss the row: they must lag it.
+    const bool unindexed = UnindexedAppendTicket(*area);
+    if (unindexed && !_db_write_ticket(*area))
+        return f(FALSE);
+    // An exclusive table's first append with an open index, or without any, takes the table's
+    // ticket with the count.
+    const bool opensTicket = ExclusiveTicketDue(*area, true);
     if (opensTicket && !_db_write_ticket(*area))
         return f(FALSE);
     const int32_t before = area->writeTicket;
@@ -659,9 +689,10 @@ extern "C" BOOL DB_CALL db_insert(void)
     area->recordCount = area->recno = area->bufferRecno = recno;
     area->eof = area->bof = 0;
     _db_stamp_date(*area);
-    if (ticketed || opensTicket)
+    const bool withTicket = ticketed || unindexed || opensTicket;
+    if (withTicket)
         NextTicket(*area);
-    const bool ok = FlushAppended(*area, ticketed || opensTicket);
+    const bool ok = FlushAppended(*area, withTicket);
     if (ok && opensTicket)
         OpenExclusiveTicket(*area, before);
     if (ok) {

@@ -16,14 +16,46 @@ namespace {
 const char kSuffix[] = ".pack";
 const DWORD kHeaderSize = 64;
 const uint8_t kMark[8] = {'D', 'B', 'P', 'A', 'C', 'K', 0x1A, 0x01};
+// The change date of a table whose records are being copied back: no date at all, which no
+// station of this engine opens by its header (a day of 0), and which other readers take for none.
+const uint8_t kCopyingBack[3] = {0, 0, 0};
 
 void Put16(uint8_t* at, uint32_t value) { dbf::Put16(at, (uint16_t)value); }
 
-// The table's bytes written so far reach the disk.
-void FlushTable(HANDLE table)
+// The table's header as a pack writes it: the date, the count, the lengths and the ticket in one
+// write (DbfFormat.h).
+bool WriteHeader(HANDLE table, const uint8_t* date, uint32_t count, const clsPackSideFile::Plan& plan,
+                 uint16_t ticket)
 {
-    FlushFileBuffers(table);
+    static_assert(dbf::kRecordCount == dbf::kDate + 3 && dbf::kWriteTicket == dbf::kDate + 11,
+                  "date, count, lengths and ticket lie side by side");
+    uint8_t bytes[13];
+    std::memcpy(bytes, date, 3);
+    dbf::Put32(bytes + 3, count);
+    Put16(bytes + 7, plan.headerLength);
+    Put16(bytes + 9, plan.recordLength);
+    Put16(bytes + 11, ticket);
+    if (_xwrite_at(table, bytes, dbf::kDate, sizeof bytes) != sizeof bytes)
+        return false;
+    _db_write_step(DB_STEP_HEADER, -1);
+    return true;
+}
+
+// The table's bytes written so far reach the disk.
+bool FlushTable(HANDLE table)
+{
+    if (!FlushFileBuffers(table))
+        return false;
     _db_write_step(DB_STEP_TABLE_FLUSHED, -1);
+    return true;
+}
+
+// The cut behind the kept records, on the disk.
+bool Cut(HANDLE table, const clsPackSideFile::Plan& plan)
+{
+    _xwrite_at(table, "", (int64_t)plan.headerLength + (int64_t)plan.kept * plan.recordLength, 0);
+    _db_write_step(DB_STEP_CUT, -1);
+    return FlushTable(table);
 }
 
 } // namespace
@@ -157,24 +189,19 @@ bool clsPackSideFile::CopyBack(HANDLE table, const Plan& plan)
 
 unsigned clsPackSideFile::Apply(HANDLE table, const Plan& plan)
 {
-    if (m_file != INVALID_HANDLE_VALUE && plan.Moved() > 0 && !CopyBack(table, plan))
-        return DBE_PACK_WRITE;
-    // The date, the count, the lengths and the ticket in one write (DbfFormat.h): from here on the
-    // indexes lag the table until they are built again.
-    static_assert(dbf::kRecordCount == dbf::kDate + 3 && dbf::kWriteTicket == dbf::kDate + 11,
-                  "date, count, lengths and ticket lie side by side");
-    uint8_t bytes[13];
-    std::memcpy(bytes, plan.date, 3);
-    dbf::Put32(bytes + 3, plan.kept);
-    Put16(bytes + 7, plan.headerLength);
-    Put16(bytes + 9, plan.recordLength);
-    Put16(bytes + 11, plan.ticketAfter);
-    if (_xwrite_at(table, bytes, dbf::kDate, sizeof bytes) != sizeof bytes)
+    if (m_file != INVALID_HANDLE_VALUE && plan.Moved() > 0) {
+        // The ticket of the copy back and its mark, on the disk before any record is copied back.
+        if (!WriteHeader(table, kCopyingBack, plan.count, plan, plan.ticketBefore))
+            return DBE_WRITE;
+        if (!FlushTable(table) || !CopyBack(table, plan) || !FlushTable(table))
+            return DBE_PACK_WRITE;
+    }
+    // The records copied back are on the disk: the header counts them, with a further ticket.
+    if (!WriteHeader(table, plan.date, plan.kept, plan, plan.ticketAfter))
         return DBE_WRITE;
-    _db_write_step(DB_STEP_HEADER, -1);
-    _xwrite_at(table, "", (int64_t)plan.headerLength + (int64_t)plan.kept * plan.recordLength, 0);
-    _db_write_step(DB_STEP_CUT, -1);
-    FlushTable(table);
+    // The side file goes only once the table's header and cut are on the disk.
+    if (!Cut(table, plan))
+        return DBE_PACK_WRITE;
     Remove();
     return 0;
 }
@@ -215,15 +242,15 @@ unsigned clsPackSideFile::Complete(HANDLE table, const char* tableName)
     case TableState::Unreadable:
         return DBE_READ;
     case TableState::Other:
-        DebugPrintf("WRN: db: %s: the table changed since a pack that did not end; its moved records are "
-                    "thrown away", tableName);
+        DebugPrintf("WRN: db: %s: the table is not as a pack that did not end left it (it ended before it "
+                    "changed the table, or the table changed since); its moved records are thrown away",
+                    tableName);
         side.Remove();
         return 0;
     case TableState::After:
         // Only the cut was left.
-        _xwrite_at(table, "", (int64_t)plan.headerLength + (int64_t)plan.kept * plan.recordLength, 0);
-        _db_write_step(DB_STEP_CUT, -1);
-        FlushTable(table);
+        if (!Cut(table, plan))
+            return DBE_PACK_WRITE;
         side.Remove();
         return 0;
     case TableState::Before:
@@ -252,4 +279,11 @@ bool clsPackSideFile::ReadableAsItStands(HANDLE table, const char* tableName)
         return true;
     const TableState state = StateOf(table, plan);
     return state == TableState::After || state == TableState::Other;
+}
+
+bool clsPackSideFile::HalfCopied(HANDLE table)
+{
+    uint8_t date[sizeof kCopyingBack];
+    return _xread_at(table, date, dbf::kDate, sizeof date) == sizeof date &&
+           std::memcmp(date, kCopyingBack, sizeof date) == 0;
 }

@@ -1,14 +1,16 @@
 // The side file of a pack (db_pack, Pack.cpp): the records the pack moves, made whole beside the
-// table before the table changes. A pack ended at any moment (a killed station, a failed write)
-// so leaves the table as it was, with its deleted records still marked, or a whole side file that
-// the next open of the table completes: its records copied over the table's, then the header with
-// the new count and write ticket, then the file cut behind the kept records. Never a record twice
-// or one missing.
+// table before the table changes. A pack ended at any moment (a killed station, a failed write, a
+// power loss) so leaves the table as it was, with its deleted records still marked, or a whole side
+// file that the next open of the table completes: its records copied over the table's, then the
+// header with the new count and write ticket, then the file cut behind the kept records. Never a
+// record twice or one missing.
 //
-// Name: the table's file name as the area opened it with ".pack" behind it ("OX4.DBE.pack"): no
-// program that reads tables or their memo and index files takes it for one of them. It is there
-// only from the pack's first moved record until the pack, or the open that completes it, has
-// ended.
+// Name: the table's full path as the area resolved it when it opened the table (lower case) with
+// ".pack" behind it ("...\ox4.dbe.pack"): no program that reads tables or their memo and index
+// files takes it for one of them, and every station finds it, whatever name or current folder it
+// opened the table by. A table whose full path leaves no room for it (255 to 259 characters) is
+// not packed. It is there only from the pack's first moved record until the pack, or the open that
+// completes it, has ended.
 //
 // Layout (integers little-endian):
 //
@@ -21,18 +23,37 @@
 //       12     4  the table's record count before the pack
 //       16     4  the records kept
 //       20     4  the records before the first one moved (they stay where they are)
-//       24     2  the table's write ticket before the pack
-//       26     2  its write ticket after the pack
+//       24     2  the table's write ticket while the records are copied back (this build: the
+//                 ticket before the pack + 1; the build before copied back under the ticket before)
+//       26     2  its write ticket after the pack (+ 1 on the one above)
 //       28     3  the change date the pack gives the table (year - 1900, month, day)
 //       31    33  zeros
 //       64     .  the records first + 1 .. kept as the table takes them (enciphered for their new
 //                 places when the table has a cipher)
 //
-// Completing it at the next open: when the table's header holds the count and ticket from before
-// the pack, the records are copied (again) over the table's, the header written and the file cut;
-// when it holds those after the pack, only the cut is left to do; any other header means the table
-// changed since (a station that does not know side files wrote it), and the side file is thrown
-// away. Each way ends with the side file removed.
+// The table while the records are copied back (Apply): before the first record is copied, one
+// header write gives it the ticket of offset 24 with the count unchanged, and the change date 0.0.0
+// (kCopyingBack), and the table is flushed; then the records are copied and the table flushed
+// again, and only then does the header get the new count with the ticket of offset 26 and the pack's
+// date; the cut and a last flush follow before the side file is removed. So, whatever order the
+// system writes the table's pages in before a flush, the header that counts the records copied back
+// never reaches the disk before them, and neither does a record copied back before the header that
+// marks the table half copied. Every index of the table lags from that first header write on (the
+// ticket moved), so a station that does not complete the side file (one of an earlier build that
+// cannot name it) builds each index again rather than trusting it; and a station whose own name of
+// the side file does not fit, or finds none, refuses a table whose date is kCopyingBack (error 1,
+// HalfCopied), as every station of this engine refuses a date of day 0 when it reads the header.
+//
+// Completing it at the next open: when the table's header holds the count from before the pack and
+// the ticket of offset 24, the records are copied (again) over the table's, the header written and
+// the file cut; when it holds those after the pack, only the cut is left to do; any other header
+// means that the pack ended before it changed the table (its ticket still the one before), or that
+// the table changed since (a station that does not know side files wrote it), and the side file is
+// thrown away. Each way ends with the side file removed. A side file of the build before (offset 24
+// the ticket before the pack) is completed the same way; and this build's side files are completed
+// by the build before as its own: it copies back from the same state, rewrites the date, count and
+// ticket, and refuses the table meanwhile where it cannot (a read-only station; one that reads the
+// header first refuses the date).
 #pragma once
 
 #include <windows.h>
@@ -60,7 +81,7 @@ public:
     clsPackSideFile(const clsPackSideFile&) = delete;
     clsPackSideFile& operator=(const clsPackSideFile&) = delete;
 
-    // The side file's name for a table's file name (result holds MAX_PATH bytes); false when it
+    // The side file's name for a table's full path (result holds MAX_PATH bytes); false when it
     // does not fit.
     static bool NameFor(const char* table, char* result);
 
@@ -72,9 +93,10 @@ public:
     bool Seal(const Plan& plan);
     bool Created() const { return m_file != INVALID_HANDLE_VALUE; }
 
-    // Applies the plan to the table file (its records from the side file, when there is one), the
-    // header written, the file cut and flushed, and removes the side file. A write the pack's probe
-    // refuses, or a short one, answers 16 (the side file stays for the next open); 0 when done.
+    // Applies the plan to the table file: with a side file, the header of the copy back, its
+    // records copied back, each step flushed; then the header with the new count, the file cut and
+    // flushed, and the side file removed. A write the pack's probe refuses, a short one or a failed
+    // flush answers 16 (8 for a header; the side file stays for the next open); 0 when done.
     unsigned Apply(HANDLE table, const Plan& plan);
     // Removes the side file (closed first).
     void Remove();
@@ -88,6 +110,8 @@ public:
     static bool ReadableAsItStands(HANDLE table, const char* tableName);
     // Whether a side file of the table's name is there.
     static bool Exists(const char* tableName);
+    // Whether the table's header marks it as half copied back (its date kCopyingBack).
+    static bool HalfCopied(HANDLE table);
 
 private:
     // The side file's plan when it is whole.

@@ -812,30 +812,37 @@ TEST_F(TicketedIndex, AnOpenWaitsBrieflyForTheHeaderLockAndTheFirstReadBuildsAnI
 // that they find the new rows. The exclusive area takes one ticket for all its appends.
 TEST_F(TicketedIndex, AnAppendWithoutTheIndexOpenLeavesTheIndexLagging)
 {
-    for (const bool exclusive : {false, true}) {
-        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    const struct {
+        bool exclusive;
+        const char* names[2];
+        unsigned tickets;  // the tickets the appends take
+    } cases[] = {{false, {"Anton", "Berta"}, 2}, {true, {"Carla", "Dora"}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exclusive ? "exclusive" : "shared");
         db_close(3);
-        if (exclusive)
+        if (c.exclusive)
             EXPECT_EQ("1 0", m_peer->Run("close"));
-        ASSERT_TRUE(db_use(m_table.c_str(), exclusive ? 0x01 : 0x00, nullptr, 0));
         ASSERT_TRUE(IndexCurrent());
         const unsigned before = TableTicket();
+        ASSERT_TRUE(db_use(m_table.c_str(), c.exclusive ? 0x01 : 0x00, nullptr, 0));
         const long count = (long)db_reccount();
-        for (const char* name : {"Anton", "Berta"})
+        for (const char* name : c.names)
             ASSERT_TRUE(db_blank() && db_replace("NAME", name) && db_insert()) << name;
         db_close(3);
-        EXPECT_EQ((before + (exclusive ? 1 : 2)) & 0xFFFF, TableTicket())
+        EXPECT_EQ((before + c.tickets) & 0xFFFF, TableTicket())
             << "a ticket for each shared append; one for the exclusive area's appends";
         EXPECT_FALSE(IndexCurrent()) << "the index lags";
         ASSERT_TRUE(db_use(m_table.c_str(), 0x00, nullptr, 0));
         ASSERT_TRUE(db_set_index_to(1, m_index.c_str()));
         EXPECT_TRUE(IndexCurrent()) << "built again as it was opened";
-        EXPECT_TRUE(db_seek("Anton     "));
-        EXPECT_EQ(count + 1, (long)db_recno());
-        EXPECT_TRUE(db_seek("Berta     "));
-        EXPECT_EQ(count + 2, (long)db_recno());
+        for (long n = 0; n < 2; ++n) {
+            std::string key = c.names[n];
+            key.resize(10, ' ');
+            EXPECT_TRUE(db_seek(key.c_str())) << key;
+            EXPECT_EQ(count + 1 + n, (long)db_recno()) << key;
+        }
         db_close(3);
-        if (exclusive)
+        if (c.exclusive)
             EXPECT_EQ("1 0", m_peer->Run("use " + m_table));
     }
 }
