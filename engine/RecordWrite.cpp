@@ -44,15 +44,14 @@
 // and must lag until they are built again. A zap gives the table a new ticket with its new count
 // (db_zap); a pack one before the first record it copies back and a further one with its new count
 // (Pack.cpp). A build writes its index lagging the same way (IndexBuild.cpp). An index that lags
-// is never read: the first lock of each index on a shared
-// table compares the tickets and builds a lagging index again (Locks.cpp), the next write of any
-// station does so under its locks, and so does the open of an index (_idx_check_ticket). An
-// index without the mark (written by another program, or by a build that predates the mark)
-// counts as lagging; a read-only station reads it as it is. No write of another kind touches the
-// ticket, and the lock protocol between stations is the same as without it. An append killed
-// before its count is written leaves the table as before it (its record lies behind the count
-// and is written over by the next append); killed after that, the record is whole and counts,
-// and its keys come with the rebuild. A station that predates the ticket leaves the ticket, the
+// is never read: the first lock of each index on a shared table compares the tickets and builds a
+// lagging index again (Locks.cpp), the next write of any station does so under its locks, and so
+// does the open of an index (_idx_check_ticket). An index without the mark (written by another
+// program, or by a build that predates the mark) counts as lagging; a read-only station reads it
+// as it is. No write of another kind touches the ticket, and the lock protocol between stations is
+// the same as without it. An append killed before its count is written leaves the table as before
+// it (its record lies behind the count and is written over by the next append); killed after that,
+// the record is whole and counts, and its keys come with the rebuild. A station that predates the ticket leaves the ticket, the
 // mark and the indexes' tickets as they are (it writes 7 bytes of the table's header and 297 of an
 // index's), so its writes start no rebuild.
 #include "RecordWrite.h"

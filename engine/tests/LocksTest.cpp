@@ -820,8 +820,9 @@ TEST_F(TicketedIndex, AnAppendWithoutTheIndexOpenLeavesTheIndexLagging)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exclusive ? "exclusive" : "shared");
         db_close(3);
-        if (c.exclusive)
+        if (c.exclusive) {
             EXPECT_EQ("1 0", m_peer->Run("close"));
+        }
         ASSERT_TRUE(IndexCurrent());
         const unsigned before = TableTicket();
         ASSERT_TRUE(db_use(m_table.c_str(), c.exclusive ? 0x01 : 0x00, nullptr, 0));
@@ -842,8 +843,9 @@ TEST_F(TicketedIndex, AnAppendWithoutTheIndexOpenLeavesTheIndexLagging)
             EXPECT_EQ(count + 1 + n, (long)db_recno()) << key;
         }
         db_close(3);
-        if (c.exclusive)
+        if (c.exclusive) {
             EXPECT_EQ("1 0", m_peer->Run("use " + m_table));
+        }
     }
 }
 

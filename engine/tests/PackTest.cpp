@@ -169,6 +169,16 @@ protected:
         return bytes;
     }
     s_Area& Current() { return *g_Job->currentArea; }
+    // db_pack with the copy back of record recno failing as a short write does: error 16.
+    void PackFailingAtCopy(int32_t recno)
+    {
+        s_failTarget = PACK_WRITE_TABLE;
+        s_failRecno = recno;
+        _db_set_pack_write_probe(FailOneWrite);
+        EXPECT_FALSE(db_pack());
+        EXPECT_EQ(16u, db_error());
+        _db_set_pack_write_probe(nullptr);
+    }
 
     s_EngineHooks m_savedHooks;
 };
@@ -330,12 +340,7 @@ TEST_F(Pack, ACopyBackThatFailsIsCompletedByTheNextOpen)
     const std::vector<std::string> rows = Rows(8, {2});
     const std::string before = DbfImage(kFields, rows);
     ASSERT_TRUE(Use("table.dbf", before));
-    s_failTarget = PACK_WRITE_TABLE;
-    s_failRecno = 4;
-    _db_set_pack_write_probe(FailOneWrite);
-    EXPECT_FALSE(db_pack());
-    EXPECT_EQ(16u, db_error());
-    _db_set_pack_write_probe(nullptr);
+    PackFailingAtCopy(4);
     db_close(3);
     const std::string half = Image();
     EXPECT_TRUE(half.substr(kHeaderLength, 4 * kRecordLength) == Joined({Row(1), Row(3), Row(4), Row(4)}))
@@ -379,11 +384,7 @@ TEST_F(Pack, CopiedRecordsReachTheDiskBeforeTheHeaderThatCountsThem)
     db_close(3);
 
     ASSERT_TRUE(Use("table.dbf", DbfImage(kFields, Rows(8, {2}))));
-    s_failTarget = PACK_WRITE_TABLE;
-    s_failRecno = 2;
-    _db_set_pack_write_probe(FailOneWrite);
-    EXPECT_FALSE(db_pack());
-    _db_set_pack_write_probe(nullptr);
+    PackFailingAtCopy(2);
     db_close(3);
     TakeSteps();
     ASSERT_TRUE(db_use(Path().c_str(), 0x01, nullptr, 0));
@@ -435,12 +436,7 @@ TEST_F(Pack, AnAreaWhoseCopyBackFailedTouchesTheTableOnlyOnceItsFilesAreOpenedAg
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(oxtest::WriteFileText(File("table.dbt"), memo));
         ASSERT_TRUE(Use("table.dbf", DbfImage(fields, rows, 0x83)));
-        s_failTarget = PACK_WRITE_TABLE;
-        s_failRecno = 4;
-        _db_set_pack_write_probe(FailOneWrite);
-        EXPECT_FALSE(db_pack());
-        EXPECT_EQ(16u, db_error());
-        _db_set_pack_write_probe(nullptr);
+        PackFailingAtCopy(4);
         const std::string half = oxtest::ReadFileText(Path());
         const std::string memoHalf = oxtest::ReadFileText(File("table.dbt"));
 
@@ -478,12 +474,7 @@ TEST_F(Pack, TheSideFileLiesBesideTheTableWhateverTheCurrentFolder)
     const BOOL opened = db_use("table.dbf", 0x01, nullptr, 0);
     SetCurrentDirectoryA(other.c_str());
     if (opened) {
-        s_failTarget = PACK_WRITE_TABLE;
-        s_failRecno = 4;
-        _db_set_pack_write_probe(FailOneWrite);
-        EXPECT_FALSE(db_pack());
-        EXPECT_EQ(16u, db_error());
-        _db_set_pack_write_probe(nullptr);
+        PackFailingAtCopy(4);
         db_close(3);
     }
     const std::vector<std::string> left = FilesIn(other);
@@ -578,8 +569,9 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
             db_close(3);
             DeleteFileA((Path() + ".pack").c_str());
             ASSERT_TRUE(oxtest::WriteFileText(Path(), c.table));
-            if (!c.side.empty())
+            if (!c.side.empty()) {
                 ASSERT_TRUE(oxtest::WriteFileText(Path() + ".pack", c.side));
+            }
             m_error = 0;
             const bool readOnly = flags == 0x10;
             const bool opens = readOnly ? c.readOnlyOpens : c.writersOpen;

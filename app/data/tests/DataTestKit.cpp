@@ -76,6 +76,21 @@ char StoredDeletedFlag(const std::string& path, unsigned recno)
     return Locate(image, recno, std::string(), offset, length) ? image[offset] : 0;
 }
 
+std::string StoredWriteTicket(const std::string& path)
+{
+    const std::string image = oxtest::ReadFileText(path);
+    return image.size() >= 14 ? image.substr(12, 2) : std::string();
+}
+
+bool PutBackWriteTicket(const std::string& path, const std::string& ticket)
+{
+    std::string image = oxtest::ReadFileText(path);
+    if (image.size() < 14 || ticket.size() != 2)
+        return false;
+    image.replace(12, 2, ticket);
+    return oxtest::WriteFileText(path, image);
+}
+
 std::vector<oxtest::CtlLog::Record> EngineErrorBoxes(const char* kind, const char* table, unsigned code,
                                                      const char* text)
 {

@@ -35,6 +35,13 @@ std::string StoredField(const std::string& path, unsigned recno, const std::stri
 // The deleted flag byte of record n ('*' deleted, ' ' not), or 0.
 char StoredDeletedFlag(const std::string& path, unsigned recno);
 
+// The table's write ticket (header bytes 12-13) as stored; and the table file given a ticket back,
+// as a program that knows neither the ticket nor the table's indexes leaves the ticket behind its
+// appends (the engine's own append without the indexes open moves it, so that they lag); false
+// when the file cannot be read or written.
+std::string StoredWriteTicket(const std::string& path);
+bool PutBackWriteTicket(const std::string& path, const std::string& ticket);
+
 // The two boxes of a critical or runtime engine error (kind "DBF-CriticalError" or
 // "DBF-RuntimeError") of a table: the error with its code and text, then the stop box with the
 // repair hint.

@@ -171,19 +171,25 @@ protected:
         }
     }
 
-    // Appends a row of the user without touching the index files (as a program that does not
-    // know them would), so that they no longer hold every row.
+    // Appends a row of the user without touching the index files, as a program that knows neither
+    // them nor the table's write ticket would (it leaves the ticket as it was), so that they no
+    // longer hold every row and still look current.
     void AppendPastTheIndexes(const char* pszSubject, long nRecordId)
     {
-        CDbTable table(m_session.get());
-        ASSERT_TRUE(table.Open(TablePath().c_str(), "OHNEINDEX", 0, datatest::kTableOptions));
-        ASSERT_TRUE(table.AppendBlank());
-        table.SetFieldValue("BETREFF", pszSubject);
-        table.SetFieldValue("USER", kUser);
-        table.SetFieldValue("TYPE", "AF");
-        table.SetFieldValue("RECORDID", std::to_string(nRecordId).c_str());
-        ASSERT_TRUE(table.WriteRecord());
-        table.UnlockRecord();
+        const std::string ticket = datatest::StoredWriteTicket(TablePath());
+        {
+            CDbTable table(m_session.get());
+            ASSERT_TRUE(table.Open(TablePath().c_str(), "OHNEINDEX", 0, datatest::kTableOptions));
+            ASSERT_TRUE(table.AppendBlank());
+            table.SetFieldValue("BETREFF", pszSubject);
+            table.SetFieldValue("USER", kUser);
+            table.SetFieldValue("TYPE", "AF");
+            table.SetFieldValue("RECORDID", std::to_string(nRecordId).c_str());
+            ASSERT_TRUE(table.WriteRecord());
+            table.UnlockRecord();
+            table.Close();
+        }
+        ASSERT_TRUE(datatest::PutBackWriteTicket(TablePath(), ticket));
         m_ids[pszSubject] = nRecordId;
     }
 

@@ -264,10 +264,15 @@ TEST_F(TableIndexTest, OrdersAndKeyExpressions)
 
 TEST_F(TableIndexTest, ReindexRebuildsInPlaceAndRestoresOrderAndRow)
 {
-    // A row appended while the indexes were closed is missing from them.
+    // A row appended while the indexes were closed, by a program that knows neither them nor the
+    // table's write ticket (it leaves the ticket as it was), is missing from them, and they still
+    // look current.
     m_table.Close();
+    const std::string ticket = datatest::StoredWriteTicket(Path());
     ASSERT_TRUE(m_table.Open(Path().c_str(), "TERMINE", 0, datatest::kTableOptions));
     Append({"Adler", "1", ""});
+    m_table.Close();
+    ASSERT_TRUE(datatest::PutBackWriteTicket(Path(), ticket));
     Reopen(0);
     ASSERT_TRUE(m_table.SetOrder(1));
     EXPECT_FALSE(m_table.Seek("adler", "NAME"));
