@@ -138,13 +138,14 @@ int Pack(Engine& db, long rows, long deleted, const std::string& layout)
     const double start = BenchNow();
     const BOOL packed = db.pack();
     const double seconds = BenchNow() - start;
+    const unsigned error = db.error();
     const long kept = (long)db.reccount();
     db.close(3);
     DeleteFileA(table.c_str());
     DeleteFileA(memo.c_str());
     RemoveDirectoryA(folder.c_str());
     if (!packed || kept != rows - marked) {
-        std::printf("the pack failed (error %u, %ld rows kept of %ld)\n", db.error(), kept, rows);
+        std::printf("the pack failed (error %u, %ld rows kept of %ld)\n", error, kept, rows);
         return 1;
     }
     std::printf("pack %.1f %ld\n", seconds * 1e3, kept);

@@ -686,6 +686,9 @@ def paths(root):
             reader.require("close")
         else:
             check(what + ": the table opens, or is refused with error 1", "0 1", opened)
+            with open(table_of(folder), "rb") as f:
+                check(what + ": refused only while the table is marked as half copied back", b"\0\0\0",
+                      f.read(4)[1:4])
         reader.close()
         # A station at the short path completes what the victim left, then every station reads.
         Station(os.path.join(short, TABLE)).close()

@@ -404,7 +404,7 @@ TEST_F(Pack, AnAreaWhoseCopyBackFailedTouchesTheTableOnlyOnceItsFilesAreOpenedAg
         rows.push_back(row + std::string(10, ' '));
     std::string memo(512, '\0');
     Put32(memo, 0, 1);
-    // The names of the rows in natural order, once each.
+    // The names of the rows as a walk in natural order meets them (none when the walk is refused).
     const auto walk = [] {
         std::vector<std::string> names;
         for (db_goto(0); !db_error() && !db_eof() && names.size() < 20; db_skip(1))
