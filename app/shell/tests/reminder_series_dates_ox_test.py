@@ -93,6 +93,8 @@ def main():
     os.mkdir(data)
     log = os.path.join(folder, "reminders.log")
     os.environ["VLCT11_UNATTENDED"] = "1"
+    # every reminder window stays for the test to answer
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 24)
     os.environ["OX_TEST_TIMER_POLL"] = "1"
     os.environ["OX_TEST_RELOAD_INTERVAL"] = "1000"
     os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(log)
