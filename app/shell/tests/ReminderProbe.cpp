@@ -214,22 +214,31 @@ int ByteArrays()
     return 0;
 }
 
-// An appointment saved through the running program's root object, as a client saves it.
-int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
+// The running program's root object, as a client reaches it, with COM initialised; NULL (COM
+// left and "failed" printed) when there is none.
+IDispatch* RunningRoot()
 {
     ::CoInitialize(NULL);
     CLSID clsid;
     IUnknown* pUnknown = NULL;
     IDispatch* pRoot = NULL;
-    if (FAILED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) || FAILED(::GetActiveObject(clsid, NULL, &pUnknown)) ||
-        FAILED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot))) {
-        if (pUnknown != NULL)
-            pUnknown->Release();
+    if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) && SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)))
+        pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot);
+    if (pUnknown != NULL)
+        pUnknown->Release();
+    if (pRoot == NULL) {
         printf("failed\n");
         ::CoUninitialize();
-        return 0;
     }
-    pUnknown->Release();
+    return pRoot;
+}
+
+// An appointment saved through the running program's root object, as a client saves it.
+int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
+{
+    IDispatch* pRoot = RunningRoot();
+    if (pRoot == NULL)
+        return 0;
     VARIANT list, entry, value;
     ::VariantInit(&list);
     ::VariantInit(&entry);
@@ -282,19 +291,9 @@ int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
 // A property of the running program's root object set as a client sets it, and read back.
 int SetRootProperty(const wchar_t* pszName, VARIANT value)
 {
-    ::CoInitialize(NULL);
-    CLSID clsid;
-    IUnknown* pUnknown = NULL;
-    IDispatch* pRoot = NULL;
-    if (FAILED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) || FAILED(::GetActiveObject(clsid, NULL, &pUnknown)) ||
-        FAILED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot))) {
-        if (pUnknown != NULL)
-            pUnknown->Release();
-        printf("failed\n");
-        ::CoUninitialize();
+    IDispatch* pRoot = RunningRoot();
+    if (pRoot == NULL)
         return 0;
-    }
-    pUnknown->Release();
     VARIANT back;
     ::VariantInit(&back);
     if (FAILED(Put(pRoot, pszName, value)) || FAILED(Get(pRoot, pszName, &back)))

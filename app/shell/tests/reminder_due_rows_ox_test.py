@@ -25,14 +25,14 @@ import os
 import sys
 
 import oxtest
+import reminderkit
 from oxtest import check, require
 from automation_saves_test import Station
-from shell_window_test import clear_settings, end_ox, set_setting, start_ox
-from walkkit import ProbeServer, rows
+from reminderkit import REMINDER, USER, serial, signals
+from shell_window_test import end_ox, start_ox
+from walkkit import ProbeServer
 
-USER = "MEIER"
 MAIN_TITLE = "velmar chronivo"
-REMINDER = "Erinnerung - Termin"
 DIALOG = "Termin"
 MSG_DUE, MSG_FINISHED = 1128, 1130
 IDOK, IDCANCEL = 1, 2
@@ -45,27 +45,15 @@ def rprobe(*args):
     return reminders.call(*args)
 
 
-def serial(day):
-    """The table's day number (days since 1.1.1900)."""
-    return (day - datetime.date(1900, 1, 1)).days
-
-
-def signals(log, record_id):
-    return [line.split()[0] for line in oxtest.file_lines(log) if line.split()[1:] == [str(record_id)]]
-
-
 def state(data, record_id):
     """(STATUS, REMIND, first day, D_NEXT_OC) of the row."""
-    found = [r for r in rows(data) if int(str(r["RECORDID"]).strip() or 0) == record_id]
-    if len(found) != 1:
-        return None
-    r = found[0]
-    return (r["STATUS"].strip(), r["REMIND"] in ("1", True), r["D_FIRST_OC"], r["D_NEXT_OC"])
+    r = reminderkit.row_of_id(data, record_id)
+    return (r["STATUS"].strip(), r["REMIND"] in ("1", True), r["D_FIRST_OC"], r["D_NEXT_OC"]) if r else None
 
 
 def footprint(data, record_id):
-    found = [r for r in rows(data) if int(str(r["RECORDID"]).strip() or 0) == record_id]
-    return str(found[0]["FOOTPRINT"]).strip() if len(found) == 1 else None
+    r = reminderkit.row_of_id(data, record_id)
+    return str(r["FOOTPRINT"]).strip() if r else None
 
 
 def due(record_id):
@@ -80,6 +68,21 @@ def window_of(subject, timeout=30):
     """Waits for the reminder window of the subject."""
     return oxtest.wait_until(lambda: rprobe("count", REMINDER) != "count 0" and subject in rprobe("texts", REMINDER, "1005"),
                              timeout=timeout)
+
+
+def close_window():
+    """"Schließen" on the reminder window, once it has gone."""
+    rprobe("click", REMINDER, str(IDOK))
+    rprobe("gone", REMINDER, "20")
+
+
+def closed_at_once(subject, record_id):
+    """The reminder due (the probe's signal), its window shown and closed at once, before its
+    timer's end."""
+    require(subject + ": due", "handled 1", due(record_id))
+    require(subject + ": its window", "window", rprobe("wait", REMINDER, "20").split(" ")[0])
+    require(subject + ": Schlie\u00dfen at once", "clicked", rprobe("click", REMINDER, str(IDOK)))
+    require(subject + ": its window goes", "gone 1", rprobe("gone", REMINDER, "20"))
 
 
 def moved_meanwhile(data, log, station, ids, tomorrow):
@@ -109,26 +112,21 @@ def waited_meanwhile(data, log, station, ids, flag, later):
         "dropped" if "dropped" in signals(log, waiting) else None, timeout=30)
     check("Kundenbesuch moved while it waited: it goes without a window", "dropped", outcome)
     if outcome == "window":
-        rprobe("click", REMINDER, str(IDOK))
-        rprobe("gone", REMINDER, "20")
+        close_window()
     check("Kundenbesuch: its reminder kept for its new day", ("", True, later), (state(data, waiting) or (None,) * 4)[:3])
 
 
 def closed_and_due_again(data, ids):
     # 3. "Schließen" before the timer's end, then the same reminder due once more.
     closed = ids["closed"]
-    require("Telefonat: due", "handled 1", due(closed))
-    require("Telefonat: its window", "window", rprobe("wait", REMINDER, "20").split(" ")[0])
-    require("Telefonat: Schlie\u00dfen at once", "clicked", rprobe("click", REMINDER, str(IDOK)))
-    require("Telefonat: its window goes", "gone 1", rprobe("gone", REMINDER, "20"))
+    closed_at_once("Telefonat", closed)
     require("Telefonat: due again", "handled 1", due(closed))
     shown = rprobe("count", REMINDER)
     check("Telefonat closed: it does not show again", "count 0", shown)
     require("Telefonat: its timer ends", "handled 1", finished(closed))
     check("Telefonat: acknowledged by its Schlie\u00dfen", ("N", False), (state(data, closed) or (None,) * 4)[:2])
     if shown != "count 0":
-        rprobe("click", REMINDER, str(IDOK))
-        rprobe("gone", REMINDER, "20")
+        close_window()
 
 
 def edited_series_date(data, log, station, today):
@@ -156,17 +154,13 @@ def edited_series_date(data, log, station, today):
         again = rprobe("wait", REMINDER, "3")
         check(subject + ": today's date does not remind again", "none", again)
         if again != "none":
-            rprobe("click", REMINDER, str(IDOK))
-            rprobe("gone", REMINDER, "20")
+            close_window()
 
 
 def switched_directory(other, ids):
     # 5. A close waiting for its timer's end, and the data directory switched.
     switched = ids["switched"]
-    require("Vorlage: due", "handled 1", due(switched))
-    require("Vorlage: its window", "window", rprobe("wait", REMINDER, "20").split(" ")[0])
-    require("Vorlage: Schlie\u00dfen at once", "clicked", rprobe("click", REMINDER, str(IDOK)))
-    require("Vorlage: its window goes", "gone 1", rprobe("gone", REMINDER, "20"))
+    closed_at_once("Vorlage", switched)
     answer = rprobe("datadir", oxtest.winpath(other))
     require("the data directory switched (%s)" % answer, True,
             answer.lower().rstrip("\\").endswith(oxtest.winpath(other).lower().rstrip("\\")))
@@ -184,20 +178,10 @@ def main():
     os.mkdir(other)
     log = os.path.join(folder, "reminders.log")
     flag = os.path.join(folder, "refused.flag")
-    os.environ["VLCT11_UNATTENDED"] = "1"
-    # every dialog stays for the test to answer (the reminder windows and the entry's dialog)
-    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 24)
-    os.environ["OX_TEST_TIMER_POLL"] = "1"
-    os.environ["OX_TEST_RELOAD_INTERVAL"] = "1000"
-    os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(log)
+    reminderkit.environment(log)
     station = process = None
     try:
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("MultiReminderDlg", "REG_DWORD", 0)
-        set_setting("ReminderToFront", "REG_DWORD", 1)
+        reminderkit.settings(data)
         oxtest.register_ox("registered", required=True)
         today = datetime.date.today()
         written = oxtest.run("ox_reminder_fixture", oxtest.winpath(data), "rows", timeout=60)
@@ -219,14 +203,7 @@ def main():
         end_ox(process, "the run")
         process = None
     finally:
-        if process is not None:
-            oxtest.run("ox_shell_probe", "command", "32808", timeout=120, check=False)
-            oxtest.ended(process, "the exit command ends OX")
-        if reminders is not None:
-            reminders.close()
-        if station is not None:
-            station.close()
-        clear_settings()
+        reminderkit.tidy(process, reminders, station)
     return oxtest.report()
 
 

@@ -18,17 +18,16 @@ Screenshot build/shots/reminders/series-last-date.png."""
 
 import datetime
 import os
-import subprocess
 import sys
 
 import oxtest
+import reminderkit
 from oxtest import check, require
 from automation_saves_test import Station
-from shell_window_test import clear_settings, end_ox, set_setting, start_ox
-from walkkit import ProbeServer, rows
+from reminderkit import REMINDER, USER, serial, signals
+from shell_window_test import end_ox, start_ox
+from walkkit import ProbeServer
 
-USER = "MEIER"
-REMINDER = "Erinnerung - Termin"
 IDOK = 1
 
 reminders = None
@@ -38,20 +37,10 @@ def rprobe(*args):
     return reminders.call(*args)
 
 
-def serial(day):
-    """The table's day number (days since 1.1.1900)."""
-    return (day - datetime.date(1900, 1, 1)).days
-
-
 def minute_after(moment, seconds):
     """The first whole minute at least the seconds after the moment."""
     later = moment + datetime.timedelta(seconds=seconds)
     return later.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
-
-
-def signals(log, record_id):
-    """The timer's signals of the record the program has taken, in order ("finished", "next")."""
-    return [line.split()[0] for line in oxtest.file_lines(log) if line.split()[1:] == [str(record_id)]]
 
 
 def wait_signals(log, ids, counts, timeout):
@@ -68,10 +57,9 @@ def shown_subjects(names):
 
 def row_states(data, ids, names):
     """(STATUS, REMIND, D_NEXT_OC) of each series."""
-    by_id = {int(str(r["RECORDID"]).strip() or 0): r for r in rows(data)}
     found = {}
     for name in names:
-        r = by_id.get(ids[name])
+        r = reminderkit.row_of_id(data, ids[name])
         found[name] = (r["STATUS"].strip(), r["REMIND"] in ("1", True), r["D_NEXT_OC"]) if r else None
     return found
 
@@ -92,20 +80,10 @@ def main():
     data = os.path.join(folder, "data")
     os.mkdir(data)
     log = os.path.join(folder, "reminders.log")
-    os.environ["VLCT11_UNATTENDED"] = "1"
-    # every reminder window stays for the test to answer
-    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 24)
-    os.environ["OX_TEST_TIMER_POLL"] = "1"
-    os.environ["OX_TEST_RELOAD_INTERVAL"] = "1000"
-    os.environ["OX_TEST_REMINDER_LOG"] = oxtest.winpath(log)
+    reminderkit.environment(log)
     station = process = None
     try:
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("MultiReminderDlg", "REG_DWORD", 0)
-        set_setting("ReminderToFront", "REG_DWORD", 1)
+        reminderkit.settings(data)
         oxtest.register_ox("registered", required=True)
 
         now = datetime.datetime.now()
@@ -182,14 +160,7 @@ def main():
         end_ox(process, "the second run")
         process = None
     finally:
-        if process is not None:
-            oxtest.run("ox_shell_probe", "command", "32808", timeout=120, check=False)
-            oxtest.ended(process, "the exit command ends OX")
-        if reminders is not None:
-            reminders.close()
-        if station is not None:
-            station.close()
-        clear_settings()
+        reminderkit.tidy(process, reminders, station)
     return oxtest.report()
 
 
