@@ -77,7 +77,14 @@ BOOL CTimerRule::NextAfter(const CTimerDate& cur, CTimerDate& next) const
 
 BOOL CTimerRule::HasEndedAt(const COleDateTime& from) const
 {
-    return m_end.GetStatus() != COleDateTime::null && from >= m_end;
+    if (m_end.GetStatus() == COleDateTime::null)
+        return FALSE;
+    // The end names the series' last day: a check made on that day, however late (an earlier
+    // occurrence signalled only now, after a pause of the job or at the caller's start), still
+    // goes on to the day's occurrence. (An end without a calendar date is compared as a value.)
+    if (m_end.GetStatus() != COleDateTime::valid || from.GetStatus() != COleDateTime::valid)
+        return from >= m_end;
+    return LiesAfterEndDate(from);
 }
 
 BOOL CTimerRule::LiesAfterEndDate(const COleDateTime& occurrence) const

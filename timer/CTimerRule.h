@@ -10,10 +10,12 @@
 // one occurrence per signal. They need a valid current occurrence (the start) to compute from.
 //
 // End of a series (recurring rules): NextOccurrence gives none when the end is not null and the
-// time of the check (from) is at or past the end, or when the calendar date of the newly
-// computed occurrence lies after the calendar date of the end (so an end given as a day at
-// 00:00 still lets that day's occurrence through, and nothing after it). A rule that would not
-// move forward (a parameter no occurrence can be made of) ends its series too.
+// calendar date of the check (from) lies after the calendar date of the end, or when the calendar
+// date of the newly computed occurrence does: the end's day is the series' last day, whatever its
+// time (so an end given as a day at 00:00 still lets that day's occurrence through, also when the
+// occurrence before it is signalled only on that day, and nothing after it). The seconds rule
+// ends at its end as a moment. A rule that would not move forward (a parameter no occurrence can
+// be made of) ends its series too.
 #pragma once
 
 #include <afxdisp.h>
@@ -63,7 +65,8 @@ protected:
     // Whether the signal reports the occurrence itself (TRUE) or the due time (FALSE).
     virtual BOOL ReportsOccurrence() const { return FALSE; }
 
-    // The end test made with from.
+    // The end test made with from: its calendar date after the end's (an end that is not a valid
+    // date: from at or past it).
     BOOL HasEndedAt(const COleDateTime& from) const;
     // Whether the calendar date of occurrence lies after the calendar date of a valid end.
     BOOL LiesAfterEndDate(const COleDateTime& occurrence) const;

@@ -5,7 +5,8 @@ For every rule kind, long sequences (fixed cases at the month, year and leap-yea
 cases drawn from a seeded generator) are computed by timer_occurrence_probe.exe under Wine and by
 rrule here. A rule's first occurrence is its start (whatever its day; a weekly rule's start moves to
 its weekday); the rest is rrule's recurrence after the start. The library's end rules are applied on
-top: a series ends when the previous due time is at or past the end, or when the next occurrence's
+top: a series ends when the previous due time is at or past the end (the seconds rules) or its
+calendar date lies after the end's date (the calendar rules), or when the next occurrence's
 calendar date lies after the end's date. Each item is compared as "due|reported occurrence": due is
 the occurrence minus the lead minutes; the yearly rules report the occurrence itself, the others
 their due time.
@@ -125,7 +126,9 @@ def expected_items(case, weekday=None):
     for k in range(1, len(occ)):
         if len(kept) >= case.count:
             break
-        if case.end is not None and occ[k - 1] - lead >= case.end:
+        checked = occ[k - 1] - lead
+        if case.end is not None and (checked >= case.end if case.kind in ("seconds", "minutes")
+                                     else checked.date() > case.end.date()):
             break
         if case.end is not None and occ[k].date() > case.end.date():
             break

@@ -172,9 +172,19 @@ TEST(CTimerRule, EndOfASeries)
          {{At(2008, 6, 1), "2009-06-01 00:00:00", "2009-06-01 00:00:00"},
           {At(2009, 6, 1), "2010-06-01 00:00:00", "2010-06-01 00:00:00"},
           {At(2010, 6, 1), kEnded, kEnded}}},
-        {"an end already reached",
+        // The day before's occurrence signalled only on the last day (the caller was not
+        // running, or the job paused): the last day's occurrence still comes, however late the
+        // check, and is the last one.
+        {"daily until 10 January 00:00: the 9th signalled late on the 10th goes on to the 10th",
+         [] { return new CTimerRuleDaily(kId, At(2008, 1, 9, 9, 45), At(2008, 1, 10), FALSE, 1, 0); },
+         {{At(2008, 1, 10, 23, 59, 59), "2008-01-10 09:45:00", "2008-01-10 09:45:00"},
+          {At(2008, 1, 10, 23, 59, 59), kEnded, kEnded}}},
+        {"weekly on Thursday until Thursday 00:00, with a lead: the last day's occurrence still comes",
+         [] { return new CTimerRuleWeekly(kId, 0, At(2008, 1, 3, 8, 0), At(2008, 1, 10), 1, 5, 30); },
+         {{At(2008, 1, 10, 7, 0), "2008-01-10 07:30:00", "2008-01-10 07:30:00"}, {At(2008, 1, 10, 7, 30), kEnded, kEnded}}},
+        {"an end already passed: checked the day after the end's day",
          [] { return new CTimerRuleDaily(kId, At(2008, 1, 1), At(2008, 1, 10), FALSE, 1, 0); },
-         {{At(2008, 1, 10), kEnded, kEnded}, {At(2008, 2, 1), kEnded, kEnded}}},
+         {{At(2008, 1, 11), kEnded, kEnded}, {At(2008, 2, 1), kEnded, kEnded}}},
         {"seconds: the end is a moment",
          [] { return new CTimerRuleSeconds(kId, At(2008, 1, 1), At(2008, 1, 1, 10, 0), 60); },
          {{At(2008, 1, 1, 9, 59), "2008-01-01 10:00:00", "2008-01-01 10:00:00"},

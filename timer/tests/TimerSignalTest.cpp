@@ -157,9 +157,10 @@ TEST_F(SignalTest, SeriesStartedInThePastCatchesUpOneOccurrencePerSignal)
 TEST_F(SignalTest, WeekdayTimersOfOneIdFinishOnceWhenTheLastOfThemEnds)
 {
     UseRecorder();
-    // Both weekday timers have their first occurrence in the past week and an end a minute ago.
+    // Both weekday timers have their first occurrence in the last six days (today's at the
+    // latest) and yesterday as their series' last day: each is signalled once and ends.
     const int mondayThursday[8] = {0, 0, 1, 0, 0, 1, 0, 0};
-    ASSERT_EQ(0, TimerAddCyclicWeekByDay(m_lJob, 104, Arg(Days(Now(), -8)), Arg(Minutes(Now(), -1)), 1,
+    ASSERT_EQ(0, TimerAddCyclicWeekByDay(m_lJob, 104, Arg(Days(Now(), -6)), Arg(Days(Now(), -1)), 1,
                                          mondayThursday, 0));
     ASSERT_EQ(0, TimerStartPolling(m_lJob));
     CSignalRecorder& recorder = CSignalRecorder::Instance();

@@ -488,9 +488,9 @@ BOOL CDataController::WaitForOccurrences(DWORD dwMilliseconds)
 
 // ---- reminder results (CReminderResults) ----------------------------------------------------------
 
-int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
+int CDataController::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly, const CDataAppointment* pDue)
 {
-    return m_reminders.AcknowledgeReminder(nRecordId, bRemoveOnly);
+    return m_reminders.AcknowledgeReminder(nRecordId, bRemoveOnly, pDue);
 }
 
 BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo)
@@ -499,9 +499,9 @@ BOOL CDataController::ReadEntryOfId(long nRecordId, CDataAppointment& record, BO
 }
 
 int CDataController::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
-                                    BOOL bReportFailure)
+                                    BOOL bReportFailure, CDataAppointment* pFiredRow)
 {
-    return m_reminders.ReadDueReminder(nDueId, record, nShownId, nFiredId, bReportFailure);
+    return m_reminders.ReadDueReminder(nDueId, record, nShownId, nFiredId, bReportFailure, pFiredRow);
 }
 
 BOOL CDataController::PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder,
@@ -515,9 +515,9 @@ BOOL CDataController::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointmen
     return m_reminders.MoveItemBySpan(lpszRecordId, record, span);
 }
 
-BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next)
+BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
 {
-    return m_reminders.SetNextOccurrence(nRecordId, next);
+    return m_reminders.SetNextOccurrence(nRecordId, next, pDue);
 }
 
 int CDataController::PostponeReminders() { return m_reminders.PostponeReminders(); }

@@ -420,8 +420,11 @@ public:
     // a series), changed under its record lock; then the timer goes. bRemoveOnly: only the timer
     // goes. 1; 0 (timer kept) when the row is held by another station or could not be written. An
     // id in neither map changes no row, and its timer still goes. An entry whose dialog is open
-    // here is acknowledged through that dialog's row (see WriteRowOfOpenDialog).
-    int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
+    // here is acknowledged through that dialog's row (see WriteRowOfOpenDialog). pDue: the row as
+    // it was when the reminder fell due (ReadDueReminder's pFiredRow); a row that no longer falls
+    // due as it did (CDataAppointment::HasSameDue: another station moved the entry or changed its
+    // lead time meanwhile) is left as it is, with its timer, and reminds at its new time (1).
+    int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly, const CDataAppointment* pDue = NULL);
     // The entry of the id read from the table of its map, the appointment map first (a reminder's
     // id: a to-do's is in the to-do map); bTodo tells which. FALSE when neither map holds the id or
     // its row cannot be read.
@@ -433,8 +436,9 @@ public:
     // key and timer, and nothing shows. 1 when read; 0 when there is nothing to remind of (the row
     // is gone, or the copy's entry); -1 when the row is there but could not be read (the reminder
     // is still due: the caller tries again later, with bReportFailure FALSE after the first box).
+    // pFiredRow, when given, gets the row whose timer fired as read (the copy's own, for a copy).
     int ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
-                        BOOL bReportFailure = TRUE);
+                        BOOL bReportFailure = TRUE, CDataAppointment* pFiredRow = NULL);
     // Postpones the reminder: the postponement copy, a row with MOVERECID = the id, STATUS "C", no
     // lead time and no series, due at now + span, is written (over the row of nCopyId when that
     // is there and can be locked; FALSE when it is there but held by another station or cannot
@@ -459,8 +463,11 @@ public:
     // Stores the next occurrence (D_NEXT_OC) of the entry, given as the timer reported it (the day
     // of the occurrence is stored, see OccurrenceOfTimerTime); the save's result, FALSE for id 0, a
     // date that is not valid or an id in neither map. An entry whose dialog is open here gets it
-    // through that dialog's row (see WriteRowOfOpenDialog), without a message.
-    BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next);
+    // through that dialog's row (see WriteRowOfOpenDialog), without a message. pDue: the row as it
+    // was when the reminder whose timer reported the date fell due; FALSE, with nothing stored,
+    // when the row no longer falls due as it did (its timer, registered anew, goes on from the
+    // row's own next occurrence).
+    BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue = NULL);
     // Postpones the reminder of every single reminder window by the span chosen there, with the
     // timer job's polling stopped and a progress dialog; the windows of the reminders postponed
     // go. 1 when all were postponed; 0 after message 40062 when one was not, or when no window is

@@ -148,8 +148,11 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
         if (m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
             m_strDataPath += "\\";
         ++m_nDataPathEpoch;
-        // The entries of the old directory go, and their reminders with them.
+        // The entries of the old directory go, and their reminders with them (also what the main
+        // frame keeps of those that fell due).
         ForgetEntries(TRUE, TRUE);
+        if (CDataMainFrame* pFrame = MainFrame())
+            pFrame->ForgetReminders();
         m_appointmentList.RemoveAll();
         m_todoList.RemoveAll();
         ResetFileTime(FALSE);

@@ -105,7 +105,7 @@ int CReminderResults::LockRowOfSide(BOOL bTodo, long nRecordId, std::unique_ptr<
 }
 
 int CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId,
-                                     BOOL bReportFailure)
+                                     BOOL bReportFailure, CDataAppointment* pFiredRow)
 {
     nShownId = nDueId;
     nFiredId = 0;
@@ -124,6 +124,8 @@ int CReminderResults::ReadDueReminder(long nDueId, CDataAppointment& record, lon
     // be read now is still due.
     if (!read(nDueId, record, bReportFailure))
         return side.pTable->FindRecordById(StoredIdText(nDueId)) > 0 ? -1 : 0;
+    if (pFiredRow != NULL)
+        *pFiredRow = record;
     if (record.m_strMovedRecordId.IsEmpty())
         return 1;
     // The postponement copy fell due: the reminder shows the entry it was made for. A copy whose
@@ -160,7 +162,7 @@ BOOL CReminderResults::ReadEntryOfId(long nRecordId, CDataAppointment& record, B
 
 // ---- acknowledging ---------------------------------------------------------------------------------
 
-int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
+int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly, const CDataAppointment* pDue)
 {
     if (nRecordId == 0)
         return 1;
@@ -172,9 +174,13 @@ int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
     m_c.EnterBusy();
     CControllerBusyGuard busy(m_c);
     long nEntryOfCopy = 0;
-    BOOL bTodo = FALSE;
-    if (!AcknowledgeRow(nRecordId, FALSE, nEntryOfCopy, bTodo))
+    BOOL bTodo = FALSE, bDueChanged = FALSE;
+    if (!AcknowledgeRow(nRecordId, FALSE, pDue, nEntryOfCopy, bTodo, bDueChanged))
         return 0;
+    // The reminder acknowledged is the one that fell due: a row moved since (by another station),
+    // or given another lead time, reminds at its new time.
+    if (bDueChanged)
+        return 1;
     // A postponement copy carried the reminder of its entry, which was left with STATUS "D" and
     // its reminder flag: the copy's reminder answered is the entry's answered, as if its own
     // reminder had been. A single entry loses its reminder now; a series keeps reminding of its
@@ -182,7 +188,8 @@ int CReminderResults::AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly)
     // reminder. (An entry held elsewhere keeps its reminder; the copy is answered.)
     if (nEntryOfCopy != 0 && nEntryOfCopy != nRecordId) {
         long nNone = 0;
-        AcknowledgeRow(nEntryOfCopy, TRUE, nNone, bTodo);
+        BOOL bNone = FALSE;
+        AcknowledgeRow(nEntryOfCopy, TRUE, NULL, nNone, bTodo, bNone);
     }
     return 1;
 }
@@ -200,10 +207,19 @@ void MarkAcknowledged(CTerminRecordBuffer& row)
 
 } // namespace
 
-BOOL CReminderResults::AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, long& nEntryOfCopy, BOOL& bTodo)
+BOOL CReminderResults::AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, const CDataAppointment* pDue,
+                                      long& nEntryOfCopy, BOOL& bTodo, BOOL& bDueChanged)
 {
     nEntryOfCopy = 0;
+    bDueChanged = FALSE;
     if (m_c.IsOpenInDialog(nRecordId)) {
+        // (the dialog holds the row's lock; it is read as it stands)
+        CDataAppointment current;
+        BOOL bCurrentTodo = FALSE;
+        if (pDue != NULL && ReadEntryOfId(nRecordId, current, bCurrentTodo) && !current.HasSameDue(*pDue)) {
+            bDueChanged = TRUE;
+            return TRUE;
+        }
         // The entry's dialog holds its row (the timer's finished signal came meanwhile): marked
         // through that dialog's row, whose OK keeps it. (Copies are never open in a dialog.)
         const BOOL bWritten = m_c.WriteRowOfOpenDialog(
@@ -231,6 +247,15 @@ BOOL CReminderResults::AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, long& n
         if (bEntryOfCopy && (row->FieldValue("STATUS") != kStatusPostponed || row->FieldValue("SERIE") == "1")) {
             row->UnlockRecord();
             return TRUE;
+        }
+        if (pDue != NULL) {
+            CDataAppointment current;
+            row->GetAppointment(current);
+            if (!current.HasSameDue(*pDue)) {
+                row->UnlockRecord();
+                bDueChanged = TRUE;
+                return TRUE;
+            }
         }
         if (!bEntryOfCopy)
             nEntryOfCopy = CItemVersion::ParseNumber(row->FieldValue("MOVERECID"));
@@ -414,7 +439,7 @@ BOOL CReminderResults::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointme
 
 // ---- the next occurrence ---------------------------------------------------------------------------
 
-BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next)
+BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
 {
     if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
         return FALSE;
@@ -424,6 +449,10 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     CDataAppointment record;
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
+        return FALSE;
+    // The date is the successor of the due that fell: a row moved since (by another station), or
+    // given another lead time or pattern, goes on from its own next occurrence.
+    if (pDue != NULL && !record.HasSameDue(*pDue))
         return FALSE;
     // The row keeps the occurrence's day, from which the timer starts again at the series' start
     // time: the due time's day lies a day early where the lead reaches back over midnight, and the
@@ -501,7 +530,7 @@ int CReminderResults::PostponeReminders()
                 CDataAppointment shown;
                 // A postponed reminder shown again is postponed over its copy, as from its window.
                 if (Postpone(IdText(nId), record, span, nFiredId, &shown)) {
-                    SetNextOccurrence(nId, next);
+                    SetNextOccurrence(nId, next, NULL);
                     m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
                 } else {
                     ++nFailed;

@@ -20,13 +20,14 @@ public:
     CReminderResults& operator=(const CReminderResults&) = delete;
 
     // What CDataController's calls of the same names promise (see there).
-    int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly);
+    int AcknowledgeReminder(long nRecordId, BOOL bRemoveOnly, const CDataAppointment* pDue);
     BOOL ReadEntryOfId(long nRecordId, CDataAppointment& record, BOOL& bTodo);
-    int ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId, BOOL bReportFailure);
+    int ReadDueReminder(long nDueId, CDataAppointment& record, long& nShownId, long& nFiredId, BOOL bReportFailure,
+                        CDataAppointment* pFiredRow);
     BOOL PostponeReminder(LPCTSTR lpszRecordId, const CDataAppointment& reminder, const COleDateTimeSpan& span,
                           long nCopyId, CDataAppointment* pShown);
     BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);
-    BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next);
+    BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue);
     int PostponeReminders();
 
 private:
@@ -43,8 +44,11 @@ private:
     // registered again, its timer gone. nEntryOfCopy: the entry (MOVERECID) when the row is a
     // postponement copy, else 0; bTodo: the row's side. bEntryOfCopy: the row is that entry (on
     // the side bTodo names), which is left as it is when it is a series, and whose timer stays
-    // as registered. FALSE when the row is held by another station or could not be written.
-    BOOL AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, long& nEntryOfCopy, BOOL& bTodo);
+    // as registered. pDue (not for the entry of a copy): the row as it fell due; a row that falls
+    // due otherwise now is left with its timer (bDueChanged). FALSE when the row is held by
+    // another station or could not be written.
+    BOOL AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, const CDataAppointment* pDue, long& nEntryOfCopy,
+                        BOOL& bTodo, BOOL& bDueChanged);
 
     CDataController& m_c;
 };

@@ -15,4 +15,7 @@ public:
     virtual HWND GetFrameWindow() const = 0;
     // The counter; changed only with InterlockedIncrement and InterlockedDecrement.
     virtual volatile LONG* GetBusyCounter() = 0;
+    // The data directory was switched (on the thread that switched it): what the frame keeps of
+    // the reminders that fell due goes, as the ids name other entries now. Nothing by default.
+    virtual void ForgetReminders() {}
 };

@@ -156,6 +156,17 @@ BOOL CDataAppointment::HasActiveReminder() const
     return m_strStatus.IsEmpty() || m_strStatus == "C" || (m_bSeries && m_strStatus == "D");
 }
 
+BOOL CDataAppointment::HasSameDue(const CDataAppointment& other) const
+{
+    if (m_bTodo != other.m_bTodo || m_bSeries != other.m_bSeries || m_nRemindSpan != other.m_nRemindSpan ||
+        m_pattern.m_nStartTime != other.m_pattern.m_nStartTime)
+        return FALSE;
+    if (!m_bSeries)
+        return m_bTodo ? m_pattern.m_nPatternEnd == other.m_pattern.m_nPatternEnd
+                       : m_pattern.m_nPatternStart == other.m_pattern.m_nPatternStart;
+    return m_pattern.HasSameDays(other.m_pattern);
+}
+
 void CDataAppointment::Store(CArchive& ar)
 {
     m_nVersion = 1;

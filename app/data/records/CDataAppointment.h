@@ -46,6 +46,11 @@ public:
 
     // (Reminder on or an action named) and (no status, "C", or a series with status "D").
     BOOL HasActiveReminder() const;
+    // Whether the reminder timer of this record falls due as the other's: the same kind (single
+    // entry or series, appointment or to-do), lead time (T_REMSPAN) and start time, and the same
+    // due day (a to-do's last day, an appointment's first) or, for a series, the same recurrence
+    // pattern (its end time aside). The next occurrence (D_NEXT_OC) and the status do not count.
+    BOOL HasSameDue(const CDataAppointment& other) const;
 
     // Into this record (an entry's row as it is now) the members that mine changed against base
     // (what mine was read as); the change stamp (changing user and date) is taken from mine

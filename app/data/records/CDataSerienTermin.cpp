@@ -63,6 +63,15 @@ bool CDataSerienTermin::operator==(const CDataSerienTermin& other) const
            m_bYearlyByDate == other.m_bYearlyByDate && m_nMonth == other.m_nMonth;
 }
 
+bool CDataSerienTermin::HasSameDays(const CDataSerienTermin& other) const
+{
+    CDataSerienTermin mine(*this);
+    mine.m_nVersion = other.m_nVersion;
+    mine.m_nStartTime = other.m_nStartTime;
+    mine.m_nEndTime = other.m_nEndTime;
+    return mine == other;
+}
+
 void CDataSerienTermin::Store(CArchive& ar)
 {
     m_nVersion = 1;

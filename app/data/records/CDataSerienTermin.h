@@ -45,6 +45,9 @@ public:
     // Every member equal, the schema version included.
     bool operator==(const CDataSerienTermin& other) const;
     bool operator!=(const CDataSerienTermin& other) const { return !(*this == other); }
+    // Whether both patterns give the same days: every member equal but the schema version and the
+    // start and end time.
+    bool HasSameDays(const CDataSerienTermin& other) const;
 
     // Sets the schema version to 1 and writes the 80 bytes.
     virtual void Store(CArchive& ar);

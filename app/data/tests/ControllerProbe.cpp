@@ -7,6 +7,8 @@
 //   new <subject> <day serial> <start minute>   saves a new appointment of the user without a
 //                                                dialog: "ok <record id>" or "fail"
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
+//   daily <subject> <day serial> <days> <minute> the same for a daily series that ends with its
+//                                                last day (days 0: without end) at the minute
 //   burst <prefix> <count> <day serial>           saves count new appointments (subjects prefix0,
 //                                                prefix1, ..., each with notes), answering
 //                                                "ok <record id> <subject>" after each one, then
@@ -348,6 +350,29 @@ public:
             long nId = 0, nDay = 0;
             in >> nId >> nDay;
             return m_controller->SetNextOccurrence(nId, CDateValue(nDay, 480)) ? "ok" : "fail";
+        }
+        if (command == "daily") {
+            std::string subject;
+            long nDay = 0, nDays = 0, nMinute = 0;
+            in >> subject >> nDay >> nDays >> nMinute;
+            CDataAppointment record;
+            record.m_strUser = m_strUser.c_str();
+            record.m_strSubject = subject.c_str();
+            record.m_bRemind = TRUE;
+            record.m_bSeries = TRUE;
+            CDataSerienTermin& pattern = record.m_pattern;
+            pattern.m_nType = CDataSerienTermin::daily;
+            pattern.m_nDailyInterval = 1;
+            pattern.m_nPatternStart = nDay;
+            pattern.m_nPatternEnd = nDays > 0 ? nDay + nDays - 1 : nDay;
+            pattern.m_bNoEnd = nDays <= 0;
+            pattern.m_bDefaultEnd = FALSE;
+            pattern.m_nStartTime = (short)nMinute;
+            pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
+            CString strId;
+            if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+                return "fail";
+            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
         }
         if (command == "new" || command == "series" || command == "private") {
             std::string subject;

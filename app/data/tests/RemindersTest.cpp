@@ -194,6 +194,76 @@ TEST_F(RemindersTest, Acknowledge)
               m_timers.Calls());
 }
 
+// What is answered is the due the reminder showed: the row as it fell due (ReadDueReminder's
+// fired row) goes with the acknowledgement and the next occurrence. A row that falls due otherwise
+// since (another station moved it, gave it another start time, lead time or pattern) keeps its
+// reminder and its timer, and its next occurrence; a change that leaves the due as it was (the
+// subject, the end time, the next occurrence stored) does not stand in the way.
+TEST_F(RemindersTest, OnlyTheDueThatFellIsAnswered)
+{
+    struct Case {
+        const char* name;
+        bool series;
+        std::function<void(CDataAppointment&)> change;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"moved to the next day", false,
+         [](CDataAppointment& r) { r.m_pattern.m_nPatternStart = r.m_pattern.m_nPatternEnd = r.m_pattern.m_nPatternStart + 1; },
+         false},
+        {"another start time", false, [](CDataAppointment& r) { r.m_pattern.m_nStartTime += 60; }, false},
+        {"another lead time", false, [](CDataAppointment& r) { r.m_nRemindSpan = 30; }, false},
+        {"another subject and end time", false,
+         [](CDataAppointment& r) {
+             r.m_strSubject = "Anders";
+             r.m_pattern.m_nEndTime = 700;
+         },
+         true},
+        {"a series every other day", true, [](CDataAppointment& r) { r.m_pattern.m_nDailyInterval = 2; }, false},
+        {"a series with a later last day", true, [](CDataAppointment& r) { r.m_pattern.m_nPatternEnd += 10; }, false},
+        {"a series' next occurrence stored meanwhile", true,
+         [](CDataAppointment& r) { r.m_dtNextOccurrence = CDateValue(Day("2005-03-05"), 0); }, true},
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        Entry e = cases[i].series ? RemindedSeries("") : Entry{""};
+        e.subject = "F" + std::to_string(i);
+        e.remind = true;
+        e.lead = 15;
+        entries.push_back(e);
+    }
+    Write(entries);
+    CDataController& c = Start();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        const std::string subject = "F" + std::to_string(i);
+        const long nId = Id(subject);
+        CDataAppointment shown, fired;
+        long nShown = 0, nFired = 0;
+        ASSERT_EQ(1, c.ReadDueReminder(nId, shown, nShown, nFired, TRUE, &fired));
+        Change(subject, k.change);
+        m_timers.Clear();
+        if (k.series) {
+            EXPECT_EQ(k.answered, c.SetNextOccurrence(nId, CDateValue(Day("2005-03-10"), 540), &fired) != FALSE);
+            const COleDateTime next = Stored(nId).m_dtNextOccurrence;
+            if (k.answered)
+                EXPECT_EQ("2005-03-10", DayText(CDateValue(next).GetDaySerial()));
+            else
+                EXPECT_NE(COleDateTime::valid, next.GetStatus()) << "the row's own next occurrence stays";
+            m_timers.Clear();
+        }
+        EXPECT_EQ(1, c.AcknowledgeReminder(nId, FALSE, &fired));
+        const CDataAppointment stored = Stored(nId);
+        EXPECT_EQ(k.answered ? "N" : "", std::string(stored.m_strStatus));
+        EXPECT_EQ(!(k.answered && !k.series), stored.m_bRemind != FALSE);
+        const std::vector<std::string> deletes = {"Delete 7 " + std::to_string(nId)};
+        EXPECT_EQ(k.answered ? deletes : std::vector<std::string>(), m_timers.Calls()) << "the timer of a changed row stays";
+    }
+    EXPECT_EQ(0, *c.GetBusyCounter());
+    EXPECT_EQ(0, *m_app.m_frame.GetBusyCounter());
+}
+
 // A postponement copy carries the reminder of its entry (STATUS "D", REMIND kept): acknowledging
 // the copy acknowledges the entry as its own reminder would be, so a single appointment or to-do
 // keeps no bell; a series keeps reminding of its later occurrences (its row and timer untouched);

@@ -602,7 +602,12 @@ void CAppointmentDialog::OnOK()
         result.m_pattern.m_nPatternEnd = result.m_pattern.m_nPatternStart;
     if (!m_bNew && result.m_bRemind && result.m_strStatus == "N")
         result.m_strStatus = "C";
-    if (!m_bNew && result.m_bSeries)
+    // An existing series' next occurrence is a day of its pattern, from which its reminders go on:
+    // it is cleared (the reminders start again at the series' first day) only when the days of
+    // the series changed. Kept otherwise, a date already reminded of does not remind again.
+    const BOOL bSameDays =
+        m_pRecord != NULL && m_pRecord->m_bSeries && result.m_pattern.HasSameDays(m_pRecord->m_pattern);
+    if (!m_bNew && result.m_bSeries && !bSameDays)
         result.m_dtNextOccurrence.SetStatus(COleDateTime::null);
 
     CStringList users;

@@ -715,6 +715,54 @@ TEST_F(AppointmentDialogTest, ASeriesEndingOnItsStartIsRefusedUnlessItHasNoFixed
     }
 }
 
+// An existing series' next occurrence (the day its reminders go on from) stays through the
+// dialog's OK while the series' days stay, whatever else changed (its start time too); a new
+// start date gives other days, and the next occurrence is cleared (its reminders start again at
+// the first day).
+TEST_F(AppointmentDialogTest, AnExistingSeriesKeepsItsNextOccurrenceWhileItsDaysStay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CAppointmentDialog&)> edit;
+        bool bKept;
+    } cases[] = {
+        {"nothing changed", [](CAppointmentDialog&) {}, true},
+        {"another subject and start time",
+         [](CAppointmentDialog& d) {
+             SetText(d, IDC_APPT_SUBJECT, "Rundgang neu");
+             Field(d, IDC_APPT_START).SetTime(570);
+         },
+         true},
+        {"another start date", [](CAppointmentDialog& d) { Field(d, IDC_APPT_DATE).SetDate(Day("2026-03-11")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDataAppointment record;
+        record.m_strUser = kUser;
+        record.m_strSubject = "Rundgang";
+        record.m_strRecordId = "0000004711";
+        record.m_bSeries = TRUE;
+        record.m_bRemind = TRUE;
+        record.m_pattern.m_nType = CDataSerienTermin::daily;
+        record.m_pattern.m_nDailyInterval = 1;
+        record.m_pattern.m_nPatternStart = Day("2026-03-10");
+        record.m_pattern.m_nPatternEnd = Day("2026-03-20");
+        record.m_pattern.m_bDefaultEnd = FALSE;
+        record.m_pattern.m_nStartTime = 600;
+        record.m_pattern.m_nEndTime = 660;
+        record.m_dtNextOccurrence = COleDateTime(2026, 3, 14, 0, 0, 0);
+        CStringList users;
+        While([&](CAppointmentDialog& d) {
+            c.edit(d);
+            Click(d, IDOK);
+        });
+        ASSERT_EQ(IDOK, m_app.m_programDialogs.EditAppointment(record, FALSE, users));
+        EXPECT_EQ(c.bKept ? COleDateTime::valid : COleDateTime::null, record.m_dtNextOccurrence.GetStatus());
+        if (c.bKept)
+            EXPECT_EQ(14, record.m_dtNextOccurrence.GetDay());
+    }
+}
+
 // The conflict check reports the first other entry in time, or that there is none; an entry never
 // collides with itself.
 TEST_F(AppointmentDialogTest, TheConflictCheckReportsTheFirstOtherEntryOnly)

@@ -63,6 +63,7 @@ public:
     // CDataMainFrame
     HWND GetFrameWindow() const override { return m_hWnd; }
     volatile LONG* GetBusyCounter() override { return &m_nBusy; }
+    void ForgetReminders() override;
 
     int GetViewMode() const { return m_nViewMode < 0 ? 0 : m_nViewMode; }
     // Posts the view command of the mode (0-4) and repaints the view bar; other values only

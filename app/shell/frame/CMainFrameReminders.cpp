@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
+
 #include "ActionJob.h"
 #include "CAppSettings.h"
 #include "CDataController.h"
@@ -27,7 +29,8 @@ namespace {
 
 // Tests name a file (OX_TEST_REMINDER_LOG) that gets a line "<signal> <id>" once a timer signal of
 // an entry has been handled: "finished" (closing its window then acknowledges it), "next" (a
-// series' next occurrence is known).
+// series' next occurrence is known); and "dropped <id>" once a waiting reminder has gone because
+// its row no longer falls due as it did.
 void LogReminderSignal(const char* pszSignal, long nId)
 {
     char szLog[MAX_PATH];
@@ -115,20 +118,31 @@ CReminderDialog* WindowShowing(CDataController* pController, long nFiredId)
 }
 
 // (OX_TEST_REFUSED_REMINDER_WINDOW "<id>[:<count>]": the window of the reminder due under the id
-// cannot be made the first <count> times, 1 unless given, as when the system has no room for it)
+// cannot be made the first <count> times, 1 unless given, as when the system has no room for it;
+// "<id>@<file>": as long as the file exists)
 BOOL ReminderWindowRefused(long nDueId)
 {
     static long s_nId = -1, s_nLeft = 0;
+    static char s_szWhile[MAX_PATH] = "";
     if (s_nId < 0) {
-        char szValue[32] = "";
+        char szValue[MAX_PATH + 32] = "";
         s_nId = 0;
-        if (::GetEnvironmentVariableA("OX_TEST_REFUSED_REMINDER_WINDOW", szValue, sizeof szValue) > 0) {
+        const DWORD dwLength = ::GetEnvironmentVariableA("OX_TEST_REFUSED_REMINDER_WINDOW", szValue, sizeof szValue);
+        if (dwLength > 0 && dwLength < sizeof szValue) {
             s_nId = atol(szValue);
+            const char* pszWhile = strchr(szValue, '@');
             const char* pszCount = strchr(szValue, ':');
-            s_nLeft = pszCount != NULL ? atol(pszCount + 1) : 1;
+            if (pszWhile != NULL)
+                lstrcpynA(s_szWhile, pszWhile + 1, sizeof s_szWhile);
+            else
+                s_nLeft = pszCount != NULL ? atol(pszCount + 1) : 1;
         }
     }
-    if (s_nId == 0 || nDueId != s_nId || s_nLeft <= 0)
+    if (s_nId == 0 || nDueId != s_nId)
+        return FALSE;
+    if (s_szWhile[0] != '\0')
+        return ::GetFileAttributesA(s_szWhile) != INVALID_FILE_ATTRIBUTES;
+    if (s_nLeft <= 0)
         return FALSE;
     --s_nLeft;
     return TRUE;
@@ -297,6 +311,14 @@ void CMainFrame::ShowWaitingReminders()
     FollowWaitingReminders();
 }
 
+void CMainFrame::ForgetReminders()
+{
+    // A signal of a timer of the old directory still on its way meets no entry and changes
+    // nothing; a reminder waiting to be shown was of an entry that is not loaded any more.
+    m_reminders.Clear();
+    FollowWaitingReminders();
+}
+
 void CMainFrame::FollowWaitingReminders()
 {
     // While a reminder waits, the clock tries it again (a window that could not be made, a row
@@ -321,8 +343,8 @@ void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
     // A postponement copy's reminder shows the entry it was made for (a copy whose entry is gone
     // goes, and nothing shows). A row that cannot be read now stays due (one box says so).
     long nId = 0, nFiredId = 0;
-    CDataAppointment record;
-    const int nRead = pController->ReadDueReminder(nDueId, record, nId, nFiredId, bFirst);
+    CDataAppointment record, fired;
+    const int nRead = pController->ReadDueReminder(nDueId, record, nId, nFiredId, bFirst, &fired);
     if (nRead == 0) {
         m_reminders.Forget(nDueId);
         return;
@@ -330,6 +352,19 @@ void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
     if (nRead < 0) {
         m_reminders.Wait(nDueId);
         return;
+    }
+    // The reminder is of the due that fired: one closed at once and due again with its row
+    // unchanged stays closed; one that waited while another station moved its entry (or changed
+    // its lead time) goes, and the row's own timer, registered anew, reminds at its time.
+    switch (m_reminders.TakeRow(nDueId, fired)) {
+    case CReminderLedger::kTakeClosed:
+        return;
+    case CReminderLedger::kTakeChanged:
+        m_reminders.Forget(nDueId);
+        LogReminderSignal("dropped", nDueId);
+        return;
+    default:
+        break;
     }
 
     // The action runs once for the due, when the row is first read.
@@ -451,6 +486,11 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     const BOOL bTodo = pController->GetTaskMap().Find((long)nId) ? TRUE : FALSE;
     // The reminder the window shows is kept under the id whose timer fired.
     const long nFiredId = pDialog->m_nOriginalId != 0 ? pDialog->m_nOriginalId : (long)nId;
+    // What is acknowledged or stored is of the due the window showed: a row moved since by another
+    // station (or given another lead time) keeps its reminder for its new time. (A postponement
+    // copy's due is the copy's row; the entry's next occurrence is not the copy's.)
+    const std::shared_ptr<const CDataAppointment> pDue = m_reminders.DueRow(nFiredId);
+    const CDataAppointment* pEntryDue = nFiredId == (long)nId ? pDue.get() : NULL;
 
     if (AnswerChangesRow((int)wParam, pDialog) && pController->IsOpenInDialog((long)nId)) {
         // The entry's own dialog is open and holds its row until it ends: the user is told so, and
@@ -477,8 +517,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         // timer ended, the reminder is acknowledged when it ends.
         const BOOL bFinished = pDialog->m_bTimerFinished;
         if (bFinished)
-            pController->AcknowledgeReminder(nFiredId, FALSE);
-        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+            pController->AcknowledgeReminder(nFiredId, FALSE, pDue.get());
+        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
         answered(!bFinished);
         break;
     }
@@ -488,7 +528,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         // postpones that).
         if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
                                           &pDialog->m_record)) {
-            pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence);
+            pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
             answered(FALSE);
         } else if (!RowExists(pController, (long)nId)) {
             // (the postponement has reported 40062; the entry is gone, so its window goes)
@@ -498,6 +538,10 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         break;
     }
     case REMINDER_EDIT:
+        // A series' next date the window holds is stored before the entry's dialog reads the row:
+        // the dialog shows and keeps it, whether it ends with OK or "Abbrechen", and the date
+        // just answered does not remind again. (A date still to come is stored when it comes.)
+        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
         // The window goes first; the editor opens once this message has been answered.
         answered(FALSE);
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
@@ -542,6 +586,8 @@ LRESULT CMainFrame::FinishReminder(long nId)
     // ledger knows what became of its reminder: an answer given before this signal came (the
     // window gone, or about to go) is never taken for a reminder nobody saw.
     CReminderDialog* pDialog = WindowShowing(pController, nId);
+    // (taken before the ledger's entry may end)
+    const std::shared_ptr<const CDataAppointment> pDue = m_reminders.DueRow(nId);
     LRESULT nResult = 0;
     switch (m_reminders.Finished(nId, pDialog != NULL)) {
     case CReminderLedger::kFinishMarkWindow:
@@ -552,7 +598,7 @@ LRESULT CMainFrame::FinishReminder(long nId)
         nResult = 1;
         break;
     case CReminderLedger::kFinishAcknowledge:
-        nResult = pController->AcknowledgeReminder(nId, FALSE) ? 0 : -1;
+        nResult = pController->AcknowledgeReminder(nId, FALSE, pDue.get()) ? 0 : -1;
         break;
     default:
         break;
@@ -575,6 +621,7 @@ LRESULT CMainFrame::RescheduleReminder(long nId)
     if (!pController->LookupDueTime(nId, due))
         due.SetStatus(COleDateTime::null);
     CReminderDialog* pDialog = WindowShowing(pController, nId);
+    const std::shared_ptr<const CDataAppointment> pDue = m_reminders.DueRow(nId);
     LRESULT nResult = 0;
     switch (m_reminders.NextOccurrence(nId, pDialog != NULL, due)) {
     case CReminderLedger::kNextToWindow:
@@ -585,7 +632,7 @@ LRESULT CMainFrame::RescheduleReminder(long nId)
         nResult = 1;
         break;
     case CReminderLedger::kNextStore:
-        nResult = pController->SetNextOccurrence(nId, due);
+        nResult = pController->SetNextOccurrence(nId, due, pDue.get());
         break;
     default:
         break;

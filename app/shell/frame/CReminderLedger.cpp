@@ -3,12 +3,50 @@
 
 #include <algorithm>
 
+#include "CDataAppointment.h"
+
+CReminderLedger::CReminderLedger() = default;
+
+CReminderLedger::~CReminderLedger() = default;
+
+void CReminderLedger::Restart(Entry& entry)
+{
+    entry.state = kWaiting;
+    entry.bActionStarted = FALSE;
+    entry.bTimerFinished = FALSE;
+    entry.next.SetStatus(COleDateTime::null);
+    entry.pDueRow.reset();
+    entry.nSequence = ++m_nSequence;
+}
+
 void CReminderLedger::Due(long nId)
 {
-    Entry entry;
-    entry.state = kWaiting;
-    entry.nSequence = ++m_nSequence;
-    m_entries[nId] = entry;
+    Entry& entry = m_entries[nId];
+    ++entry.nPending;
+    // (closed before its timer ended: the row read tells whether this is the same reminder again)
+    if (entry.state != kClosed)
+        Restart(entry);
+}
+
+CReminderLedger::Take CReminderLedger::TakeRow(long nId, const CDataAppointment& fired)
+{
+    auto found = m_entries.find(nId);
+    if (found == m_entries.end())
+        return kTakeShow;
+    Entry& entry = found->second;
+    if (entry.state == kClosed) {
+        // A single entry's reminder registered again (a reload) falls due once more: it is the
+        // one the user closed, whose timer's end acknowledges it. A series' due is its next date;
+        // a row that falls due otherwise now is another reminder.
+        if (!fired.m_bSeries && entry.pDueRow && fired.HasSameDue(*entry.pDueRow))
+            return kTakeClosed;
+        Restart(entry);
+    }
+    if (!entry.pDueRow) {
+        entry.pDueRow = std::make_shared<const CDataAppointment>(fired);
+        return kTakeShow;
+    }
+    return fired.HasSameDue(*entry.pDueRow) ? kTakeShow : kTakeChanged;
 }
 
 const CReminderLedger::Entry* CReminderLedger::Find(long nId) const
@@ -26,8 +64,13 @@ CReminderLedger::State CReminderLedger::StateOf(long nId) const
 void CReminderLedger::Wait(long nId)
 {
     auto found = m_entries.find(nId);
-    if (found != m_entries.end())
-        found->second.state = kWaiting;
+    if (found == m_entries.end())
+        return;
+    // (a reminder closed before its timer ended, due again with its row not to be read now: the
+    // row read later tells what is due)
+    if (found->second.state == kClosed)
+        Restart(found->second);
+    found->second.state = kWaiting;
 }
 
 void CReminderLedger::Shown(long nId)
@@ -46,24 +89,41 @@ void CReminderLedger::Unseen(long nId)
 
 void CReminderLedger::Answered(long nId, BOOL bClosedEarly)
 {
-    // ("Schließen" is kept also for a reminder the ledger lost sight of: the end of its timer is
-    // still to come, and acknowledges it)
-    if (!bClosedEarly && m_entries.find(nId) == m_entries.end())
+    // (a window whose due the ledger does not know, of the data directory before the last switch,
+    // leaves nothing for a signal to meet)
+    auto found = m_entries.find(nId);
+    if (found == m_entries.end())
         return;
-    Entry& entry = m_entries[nId];
-    if (entry.nSequence == 0)
-        entry.nSequence = ++m_nSequence;
-    entry.state = bClosedEarly ? kClosed : kAnswered;
+    found->second.state = bClosedEarly ? kClosed : kAnswered;
+    EndIfDone(found);
 }
 
 void CReminderLedger::Forget(long nId) { m_entries.erase(nId); }
 
+void CReminderLedger::Clear() { m_entries.clear(); }
+
+BOOL CReminderLedger::TakeSignal(Entry& entry)
+{
+    if (entry.nPending <= 0)
+        return FALSE;
+    --entry.nPending;
+    return TRUE;
+}
+
+void CReminderLedger::EndIfDone(std::map<long, Entry>::iterator it)
+{
+    const Entry& entry = it->second;
+    if (entry.nPending <= 0 && entry.state != kWaiting && entry.state != kShown)
+        m_entries.erase(it);
+}
+
 CReminderLedger::Finish CReminderLedger::Finished(long nId, BOOL bWindowShowsIt)
 {
     auto found = m_entries.find(nId);
-    if (found == m_entries.end())
+    if (found == m_entries.end() || !TakeSignal(found->second))
         return kFinishNothing;
     Entry& entry = found->second;
+    Finish finish = kFinishNothing;
     switch (entry.state) {
     case kWaiting:
         // the window that shows it later knows its timer has ended
@@ -74,25 +134,23 @@ CReminderLedger::Finish CReminderLedger::Finished(long nId, BOOL bWindowShowsIt)
             return kFinishMarkWindow;
         // Its window went without the frame's answer (every open reminder postponed at once):
         // it was answered.
-        m_entries.erase(found);
-        return kFinishNothing;
-    case kAnswered:
-        m_entries.erase(found);
-        return kFinishNothing;
+        break;
     case kClosed:
     case kUnseen:
-        m_entries.erase(found);
-        return kFinishAcknowledge;
+        finish = kFinishAcknowledge;
+        break;
     default:
-        m_entries.erase(found);
-        return kFinishNothing;
+        break;
     }
+    entry.state = kAnswered;
+    EndIfDone(found);
+    return finish;
 }
 
 CReminderLedger::Next CReminderLedger::NextOccurrence(long nId, BOOL bWindowShowsIt, const COleDateTime& next)
 {
     auto found = m_entries.find(nId);
-    if (found == m_entries.end())
+    if (found == m_entries.end() || !TakeSignal(found->second))
         return kNextNothing;
     Entry& entry = found->second;
     switch (entry.state) {
@@ -102,17 +160,13 @@ CReminderLedger::Next CReminderLedger::NextOccurrence(long nId, BOOL bWindowShow
     case kShown:
         if (bWindowShowsIt)
             return kNextToWindow;
-        m_entries.erase(found);
-        return kNextStore;
-    case kAnswered:
-    case kClosed:
-    case kUnseen:
-        m_entries.erase(found);
-        return kNextStore;
+        break;
     default:
-        m_entries.erase(found);
-        return kNextNothing;
+        break;
     }
+    entry.state = kAnswered;
+    EndIfDone(found);
+    return kNextStore;
 }
 
 BOOL CReminderLedger::ActionStarted(long nId) const
@@ -142,6 +196,12 @@ COleDateTime CReminderLedger::NextDate(long nId) const
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
     return none;
+}
+
+std::shared_ptr<const CDataAppointment> CReminderLedger::DueRow(long nId) const
+{
+    const Entry* pEntry = Find(nId);
+    return pEntry != NULL ? pEntry->pDueRow : nullptr;
 }
 
 std::vector<long> CReminderLedger::Waiting() const

@@ -8,12 +8,30 @@
 //
 // Reminders are kept under the id whose timer fired: a postponement copy's own id, though its
 // window is its entry's.
+//
+// Each due signal taken is followed by one signal of its timer, "finished" or "next occurrence"
+// (the pending count); a signal of the id beyond those belongs to a due the frame did not take
+// (dropped while reminders were switched off) and changes nothing. An entry ends once its window
+// and its answer have ended and no signal of its dues is still to come: a series answered long
+// ago has no entry for a later signal to meet.
+//
+// States (the frame's calls that move them):
+//   (none)    --Due-->                     kWaiting
+//   kWaiting  --TakeRow (row read)-->      shown or waiting on: Shown, Wait, Unseen; a retry whose
+//                                          row no longer falls due as it did: the entry ends
+//   kShown    --Answered-->                ends (no signal to come), else kClosed or kAnswered
+//   kClosed   --Due, TakeRow: same single due-->  kClosed (the close stands); otherwise kWaiting
+//   any other --Due-->                     kWaiting (what the due before left goes)
+//   kClosed, kUnseen --Finished-->         acknowledge; the signals left to come change nothing
 #pragma once
 
 #include <afxdisp.h>
 
 #include <map>
+#include <memory>
 #include <vector>
+
+class CDataAppointment;
 
 class CReminderLedger {
 public:
@@ -51,10 +69,28 @@ public:
         // store the date in the row now
         kNextStore,
     };
+    // What the frame does with a due reminder whose row it has read.
+    enum Take {
+        // show it (or let the window that shows it stand for it)
+        kTakeShow,
+        // the single entry's reminder closed before its timer ended fell due again, its row
+        // unchanged: the close stands, and nothing shows
+        kTakeClosed,
+        // a waiting reminder whose row no longer falls due as it did (moved by another station
+        // meanwhile): it goes, and the row's own timer reminds at its time
+        kTakeChanged,
+    };
+
+    CReminderLedger();
+    ~CReminderLedger();
 
     // A due signal taken: the reminder waits to be shown. Whatever an earlier due of the id left
-    // goes (a series' next date, a reminder registered again).
+    // goes (a series' next date, a reminder registered again), unless it was closed before its
+    // timer ended: TakeRow then decides.
     void Due(long nId);
+    // The row whose timer fired, read for the reminder (each time it is read, first and when tried
+    // again): the first read is kept as the due that fired.
+    Take TakeRow(long nId, const CDataAppointment& fired);
     State StateOf(long nId) const;
     // The reminder waits (again): its entry's window shows another reminder, or its window or row
     // could not be had.
@@ -62,9 +98,12 @@ public:
     void Shown(long nId);
     void Unseen(long nId);
     // The user answered the reminder: "Schließen" before its timer ended (bClosedEarly) leaves
-    // the acknowledgement to the end of the timer; any other answer leaves the row to it.
+    // the acknowledgement to the end of the timer; any other answer leaves the row to it. Without
+    // a signal of its timer still to come, the entry ends.
     void Answered(long nId, BOOL bClosedEarly);
     void Forget(long nId);
+    // Every entry goes (the data directory was switched: the ids name other entries now).
+    void Clear();
 
     // The timer's "finished": bWindowShowsIt tells whether a window shows the reminder now.
     Finish Finished(long nId, BOOL bWindowShowsIt);
@@ -78,6 +117,9 @@ public:
     void SetActionStarted(long nId);
     BOOL TimerFinished(long nId) const;
     COleDateTime NextDate(long nId) const;
+    // The row whose timer fired as it was when its due was first read (NULL before that, and
+    // without an entry): what an acknowledgement or a stored date is of.
+    std::shared_ptr<const CDataAppointment> DueRow(long nId) const;
 
     // The waiting reminders in the order they fell due.
     std::vector<long> Waiting() const;
@@ -85,13 +127,23 @@ public:
 private:
     struct Entry {
         State state = kNone;
+        // due signals taken whose "finished" or "next occurrence" has not come yet
+        int nPending = 0;
         BOOL bActionStarted = FALSE;
         BOOL bTimerFinished = FALSE;
         COleDateTime next;
         unsigned long nSequence = 0;
+        std::shared_ptr<const CDataAppointment> pDueRow;
         Entry() { next.SetStatus(COleDateTime::null); }
     };
     const Entry* Find(long nId) const;
+    // A new due's start: what the due before left goes.
+    void Restart(Entry& entry);
+    // Takes one signal of the entry's dues; FALSE when none is still to come.
+    static BOOL TakeSignal(Entry& entry);
+    // The entry ends when it is answered (or unseen and acknowledged) and nothing of its dues is
+    // still to come.
+    void EndIfDone(std::map<long, Entry>::iterator it);
 
     std::map<long, Entry> m_entries;
     unsigned long m_nSequence = 0;

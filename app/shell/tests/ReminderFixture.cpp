@@ -22,6 +22,13 @@
 //                reminder that does not fall due while the test runs
 //   ox_reminder_fixture <data directory> resource
 //       entry    an appointment of the resource "Lager" on this week's Monday, 10:00 to 11:00
+//   ox_reminder_fixture <data directory> rows
+//       dentist  "Zahnarzt", today ten minutes ago: due when OX starts
+//       waiting  "Kundenbesuch", closed "Telefonat", switched "Vorlage": tomorrow at 10:00, with a
+//                reminder that does not fall due while the test runs
+//   ox_reminder_fixture <data directory> otherrows <record id>
+//       entry    an appointment tomorrow at 10:00 ("Andere"), with a reminder, under the record id
+//                given (a row of another directory's id)
 //   ox_reminder_fixture <data directory> others
 //       schulz   an appointment and a to-do of SCHULZ tomorrow ("Schulz allein")
 //       target   an appointment of MEIER in 30 days ("Umzug" in "Zielraum") ...
@@ -31,6 +38,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include "CDataAppointment.h"
 #include "CDateValue.h"
@@ -118,6 +127,39 @@ void WriteDueSet(CTerminTable& table)
     printf("refused %ld\n", WriteEntry(table, Base("Kundenbesuch", nToday + 1, 600, 660)));
     printf("editing %ld\n", WriteEntry(table, Base("Angebot pr\xFC" "fen", nToday + 1, 600, 660)));
     printf("beside %ld\n", WriteEntry(table, Base("Telefonat", nToday + 1, 600, 660)));
+}
+
+void WriteRowsSet(CTerminTable& table)
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const long nToday = DayOf(now);
+    const int nMinute = now.GetHour() * 60 + now.GetMinute();
+    // (shortly after midnight: yesterday's last minutes)
+    const long nDay = nMinute >= 10 ? nToday : nToday - 1;
+    const short nStart = (short)(nMinute >= 10 ? nMinute - 10 : nMinute + 1430);
+    printf("dentist %ld\n", WriteEntry(table, Base("Zahnarzt", nDay, nStart, (short)std::min(nStart + 30, 1439))));
+    printf("waiting %ld\n", WriteEntry(table, Base("Kundenbesuch", nToday + 1, 600, 660)));
+    printf("closed %ld\n", WriteEntry(table, Base("Telefonat", nToday + 1, 600, 660)));
+    printf("switched %ld\n", WriteEntry(table, Base("Vorlage", nToday + 1, 600, 660)));
+}
+
+void WriteRowOfId(CTerminTable& table, long nId)
+{
+    // Written as a new row, then given the id (a row's id stays when it is written again).
+    const long nWritten = WriteEntry(table, Base("Andere", DayOf(COleDateTime::GetCurrentTime()) + 1, 600, 660));
+    CString strWritten, strId;
+    strWritten.Format("%010ld", nWritten);
+    strId.Format("%010ld", nId);
+    CTerminRecordBuffer row(&table);
+    const long nRecNo = nWritten != 0 ? table.FindRecordById(strWritten) : 0;
+    if (nRecNo <= 0 || row.AttachFields() != 0 || row.LockAndRead(nRecNo) != 0) {
+        printf("entry 0\n");
+        return;
+    }
+    row.SetFieldValue("RECORDID", strId);
+    const BOOL bWritten = row.WriteRecord() == 0;
+    row.UnlockRecord();
+    printf("entry %ld\n", bWritten ? atol(table.FieldValue("RECORDID", TRUE)) : 0L);
 }
 
 void WriteMany(CTerminTable& table, int nCount)
@@ -210,6 +252,10 @@ int main(int argc, char** argv)
     const CString strSet = argv[2];
     if (strSet == "due")
         WriteDueSet(table);
+    else if (strSet == "rows")
+        WriteRowsSet(table);
+    else if (strSet == "otherrows" && argc >= 4)
+        WriteRowOfId(table, atol(argv[3]));
     else if (strSet == "many" && argc >= 4)
         WriteMany(table, atoi(argv[3]));
     else if (strSet == "reports")

@@ -66,6 +66,12 @@
 //                                                takes the signal first, and the click while it
 //                                                handles it when it runs messages then; prints
 //                                                "queued <0|1>"
+//   ox_reminder_probe showreminder <0|1>         sets the running program's ShowReminder (its
+//                                                root object, as a client sets it); prints
+//                                                "set <ShowReminder read back: 0|1>" or "failed"
+//   ox_reminder_probe datadir <folder>           sets the running program's DatabaseDirectory;
+//                                                prints "set <DatabaseDirectory read back>" or
+//                                                "failed"
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
 //   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
@@ -208,22 +214,31 @@ int ByteArrays()
     return 0;
 }
 
-// An appointment saved through the running program's root object, as a client saves it.
-int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
+// The running program's root object, as a client reaches it, with COM initialised; NULL (COM
+// left and "failed" printed) when there is none.
+IDispatch* RunningRoot()
 {
     ::CoInitialize(NULL);
     CLSID clsid;
     IUnknown* pUnknown = NULL;
     IDispatch* pRoot = NULL;
-    if (FAILED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) || FAILED(::GetActiveObject(clsid, NULL, &pUnknown)) ||
-        FAILED(pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot))) {
-        if (pUnknown != NULL)
-            pUnknown->Release();
+    if (SUCCEEDED(::CLSIDFromProgID(L"Orvex.Application", &clsid)) && SUCCEEDED(::GetActiveObject(clsid, NULL, &pUnknown)))
+        pUnknown->QueryInterface(IID_IDispatch, (void**)&pRoot);
+    if (pUnknown != NULL)
+        pUnknown->Release();
+    if (pRoot == NULL) {
         printf("failed\n");
         ::CoUninitialize();
-        return 0;
     }
-    pUnknown->Release();
+    return pRoot;
+}
+
+// An appointment saved through the running program's root object, as a client saves it.
+int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
+{
+    IDispatch* pRoot = RunningRoot();
+    if (pRoot == NULL)
+        return 0;
     VARIANT list, entry, value;
     ::VariantInit(&list);
     ::VariantInit(&entry);
@@ -270,6 +285,30 @@ int AddAppointment(const char* pszSubject, int nMinutes, int nLead)
     pRoot->Release();
     ::CoUninitialize();
     printf(id.empty() ? "failed\n" : "added %ld\n", atol(id.c_str()));
+    return 0;
+}
+
+// A property of the running program's root object set as a client sets it, and read back.
+int SetRootProperty(const wchar_t* pszName, VARIANT value)
+{
+    IDispatch* pRoot = RunningRoot();
+    if (pRoot == NULL)
+        return 0;
+    VARIANT back;
+    ::VariantInit(&back);
+    if (FAILED(Put(pRoot, pszName, value)) || FAILED(Get(pRoot, pszName, &back)))
+        printf("failed\n");
+    else if (back.vt == VT_BOOL)
+        printf("set %d\n", back.boolVal != VARIANT_FALSE ? 1 : 0);
+    else if (back.vt == VT_BSTR) {
+        char sz[MAX_PATH * 2] = "";
+        ::WideCharToMultiByte(CP_ACP, 0, back.bstrVal, -1, sz, sizeof sz, NULL, NULL);
+        printf("set %s\n", sz);
+    } else
+        printf("set vt%d\n", back.vt);
+    ::VariantClear(&back);
+    pRoot->Release();
+    ::CoUninitialize();
     return 0;
 }
 
@@ -523,6 +562,22 @@ int Command(int argc, char** argv)
     }
     if (command == "quit")
         return QuitRunningObject(pszCaption);
+    if (command == "showreminder") {
+        VARIANT v;
+        v.vt = VT_BOOL;
+        v.boolVal = atoi(argv[2]) != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        return SetRootProperty(L"ShowReminder", v);
+    }
+    if (command == "datadir") {
+        wchar_t szFolder[MAX_PATH];
+        ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, szFolder, MAX_PATH);
+        VARIANT v;
+        v.vt = VT_BSTR;
+        v.bstrVal = ::SysAllocString(szFolder);
+        const int nResult = SetRootProperty(L"DatabaseDirectory", v);
+        ::VariantClear(&v);
+        return nResult;
+    }
     if (command == "popup") {
         const int nSeconds = atoi(pszCaption);
         const bool bGone = argc >= 4 && strcmp(argv[3], "gone") == 0;

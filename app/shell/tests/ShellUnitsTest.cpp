@@ -17,6 +17,7 @@
 #include "CMainFrameLayout.h"
 #include "CProgressBlocksWnd.h"
 #include "CProgressStatusBar.h"
+#include "CDataAppointment.h"
 #include "CReminderLedger.h"
 #include "CStatusProgress.h"
 
@@ -248,12 +249,15 @@ TEST(MainFrameLayout, UpdateIntervalIsAtLeastOneMinute)
 // ---- the ledger of due reminders ---------------------------------------------------------------
 
 // One reminder's signals and answers in the order they come, each step a word: "due" (the frame
-// takes the due signal), "shown", "waits", "unseen" (no window: an action only), "close" (the
-// user's "Schließen" before the timer ended), "answer" (Verschieben, Verlegen, Bearbeiten,
-// Löschen), "finished+w"/"finished" and "next+w"/"next" (with or without a window showing the
-// reminder now). What the frame is told to do for the signals, in order: "mark" (the window keeps
-// it), "ack" (acknowledge now), "window" (the window keeps the date), "store" (store the date),
-// "-" (nothing).
+// takes the due signal), "read" (its row read as it fell due first: a single appointment
+// tomorrow at 10:00; "moved": the same moved to the day after; "series": a daily series),
+// "shown", "waits", "unseen" (no window: an action only), "close" (the user's "Schließen" before
+// the timer ended), "answer" (Verschieben, Verlegen, Bearbeiten, Löschen), "finished+w"/
+// "finished" and "next+w"/"next" (with or without a window showing the reminder now). What the
+// frame is told to do, in order: for a read "show", "closed" (the close stands, nothing shows) or
+// "changed" (the waiting reminder goes); for the signals "mark" (the window keeps it), "ack"
+// (acknowledge now), "window" (the window keeps the date), "store" (store the date), "-"
+// (nothing).
 struct LedgerCase {
     const char* name;
     std::vector<std::string> steps;
@@ -264,11 +268,23 @@ std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std:
 {
     const char* const finishes[] = {"-", "mark", "ack"};
     const char* const nexts[] = {"-", "window", "store"};
+    const char* const takes[] = {"show", "closed", "changed"};
     COleDateTime next(2027, 1, 22, 9, 45, 0);
+    CDataAppointment row;
+    row.m_pattern.m_nPatternStart = row.m_pattern.m_nPatternEnd = 46409;
+    row.m_pattern.m_nStartTime = 600;
+    row.m_nRemindSpan = 15;
+    CDataAppointment moved(row);
+    moved.m_pattern.m_nPatternStart = moved.m_pattern.m_nPatternEnd = 46410;
+    CDataAppointment series(row);
+    series.m_bSeries = TRUE;
+    series.m_pattern.m_nDailyInterval = 1;
     std::vector<std::string> outcomes;
     for (const std::string& step : steps) {
         if (step == "due")
             ledger.Due(nId);
+        else if (step == "read" || step == "moved" || step == "series")
+            outcomes.push_back(takes[ledger.TakeRow(nId, step == "read" ? row : step == "moved" ? moved : series)]);
         else if (step == "shown")
             ledger.Shown(nId);
         else if (step == "waits")
@@ -300,9 +316,19 @@ TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
         {"closed before the timer ended", {"due", "shown", "close", "finished"}, {"ack"}},
         {"an action without a reminder", {"due", "unseen", "finished"}, {"ack"}},
         {"its window went without an answer the frame saw", {"due", "shown", "finished"}, {"-"}},
-        {"waiting behind its entry's window", {"due", "waits", "finished", "shown", "finished+w"}, {"-", "mark"}},
+        // the end taken while it waited goes to its window when it shows (TimerFinished); a
+        // second end is of no due taken
+        {"waiting behind its entry's window", {"due", "waits", "finished", "shown", "finished+w"}, {"-", "-"}},
         {"no due taken", {"finished", "next"}, {"-", "-"}},
-        {"a series' date with its window open", {"due", "shown", "next+w", "next+w"}, {"window", "window"}},
+        // a signal beyond the dues taken is of a due dropped while reminders were switched off
+        {"a series' date with its window open, then a date dropped", {"due", "shown", "next+w", "next+w"},
+         {"window", "-"}},
+        {"a series' dates caught up while its window is open", {"due", "shown", "due", "shown", "next+w", "next+w"},
+         {"window", "window"}},
+        {"a series closed after its next date came, then a date dropped and its last one",
+         {"due", "shown", "next+w", "close", "next", "finished"}, {"window", "-", "-"}},
+        {"a series closed at once, its next date due before the signal", {"due", "series", "shown", "close", "due",
+         "series", "shown", "next+w", "next+w"}, {"show", "show", "window", "window"}},
         {"a series postponed before its date came", {"due", "shown", "answer", "next"}, {"store"}},
         {"a series closed before its date came", {"due", "shown", "close", "next", "finished"}, {"store", "-"}},
         {"a date that came while it waited", {"due", "waits", "next"}, {"-"}},
@@ -310,6 +336,13 @@ TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
         // the new due's, which is a one-time timer's as well
         {"due again before the old due's end", {"due", "shown", "answer", "due", "shown", "finished+w"}, {"mark"}},
         {"closed, then due again", {"due", "shown", "close", "due", "waits", "finished"}, {"-"}},
+        // registered again (a reload) with its row unchanged: the close stands for the new due too
+        {"closed, then the same due again", {"due", "read", "shown", "close", "due", "read", "finished", "finished"},
+         {"show", "closed", "ack", "-"}},
+        {"closed, then due again moved", {"due", "read", "shown", "close", "due", "moved", "finished"},
+         {"show", "show", "-"}},
+        {"waiting while its entry was moved", {"due", "read", "waits", "moved"}, {"show", "changed"}},
+        {"waiting, its row unchanged", {"due", "read", "waits", "read", "shown", "finished+w"}, {"show", "show", "mark"}},
         {"each signal once", {"due", "shown", "close", "finished", "finished"}, {"ack", "-"}},
     };
     for (const LedgerCase& k : cases) {
@@ -344,11 +377,19 @@ TEST(ReminderLedger, AWaitingReminderKeepsItsTimersNews)
     EXPECT_FALSE(ledger.TimerFinished(30));
     ledger.Forget(10);
     EXPECT_EQ(CReminderLedger::kNone, ledger.StateOf(10));
-    // "Schließen" of a reminder the ledger lost sight of still waits for the timer's end
+    // "Schließen" of a window whose due the ledger does not know (the data directory's before a
+    // switch) leaves nothing for a timer's end to acknowledge
     ledger.Answered(99, TRUE);
-    EXPECT_EQ(CReminderLedger::kFinishAcknowledge, ledger.Finished(99, FALSE));
+    EXPECT_EQ(CReminderLedger::kFinishNothing, ledger.Finished(99, FALSE));
     ledger.Answered(98, FALSE);
     EXPECT_EQ(CReminderLedger::kNone, ledger.StateOf(98));
+    // a switch of the data directory: what was due goes, a waiting reminder and a close alike
+    ledger.Due(40);
+    ledger.Shown(40);
+    ledger.Answered(40, TRUE);
+    ledger.Clear();
+    EXPECT_EQ((std::vector<long>{}), ledger.Waiting());
+    EXPECT_EQ(CReminderLedger::kFinishNothing, ledger.Finished(40, FALSE));
 }
 
 // ---- the block progress display ----------------------------------------------------------------

@@ -27,8 +27,9 @@ import threading
 import time
 
 import oxtest
+import reminderkit
 from oxtest import check, require
-from shell_window_test import clear_settings, set_setting
+from shell_window_test import set_setting
 from walkkit import ProbeServer, rows, wait_for, xdotool
 
 USER = "MEIER"
@@ -277,12 +278,7 @@ def main():
     reminders = ProbeServer("ox_reminder_probe")
     process = None
     try:
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("MultiReminderDlg", "REG_DWORD", 0)
-        set_setting("ReminderToFront", "REG_DWORD", 1)
+        reminderkit.settings(data)
         set_setting("DefMoveSpan", "REG_DWORD", 1)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
         oxtest.register_ox("registered", required=True)

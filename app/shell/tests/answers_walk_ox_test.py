@@ -28,8 +28,9 @@ import sys
 import time
 
 import oxtest
+import reminderkit
 from oxtest import check, require
-from shell_window_test import clear_settings, reg, set_setting, SETTINGS
+from shell_window_test import reg, set_setting, SETTINGS
 from walkkit import ProbeServer, input_in_the_way, rows, wait_for, xdotool
 
 USER = "MEIER"
@@ -295,12 +296,7 @@ def main():
     reminders = ProbeServer("ox_reminder_probe")
     process = None
     try:
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("MultiReminderDlg", "REG_DWORD", 0)
-        set_setting("ReminderToFront", "REG_DWORD", 1)
+        reminderkit.settings(data)
         set_setting("DefMoveSpan", "REG_DWORD", 1)
         set_setting("DefMoveUnit", "REG_DWORD", 0)
         process = start_ox(folder)

@@ -3,11 +3,12 @@ data directory of the test's own (ox_reminder_list_fixture: MEIER's daily series
 due at the start, and "Zahnarzt Lang" tomorrow 10:00, reminded 15 minutes before), message boxes
 shown as they are and answered by the test. The timer job polls every second.
 
-1. "Bearbeiten..." in the series' reminder opens its dialog. Meanwhile the timer's signals of the
-   series come (its next occurrence, its finished reminder): no box (nobody asked for anything),
-   the row holds the date at once (python3-dbfread) while the dialog still has it, the reminder
-   answered by "Bearbeiten..." is not taken for done (only "Schließen" acknowledges), and the
-   dialog's OK with a subject typed keeps them.
+1. "Bearbeiten..." in the series' reminder, once its next occurrence has come, stores that date
+   (python3-dbfread) and opens the dialog. Meanwhile the timer's signals of the series come again
+   (its next occurrence, its finished reminder, sent by the probe): no box (nobody asked for
+   anything), the row keeps the date while the dialog still has it, the reminder answered by
+   "Bearbeiten..." is not taken for done (only "Schließen" acknowledges), and the dialog's OK with
+   a subject typed keeps them.
 2. "Zahnarzt Lang" opened from its reminder; the reminder falls due again while the dialog is open,
    and its timer ends. "Verschieben", "Verlegen", "Löschen" (confirmed), "OK" and "Bearbeiten..."
    in the reminder each say that the entry is open in a window, naming it (not that another user
@@ -106,7 +107,9 @@ def timer_signals_of_the_open_entry(data, series_id, reminder_log):
     require("the next occurrence reported", True, bool(oxtest.wait_until(
         lambda: "next %d" % series_id in oxtest.file_lines(reminder_log), timeout=60)))
     open_from_reminder("the series")
-    require("nothing stored yet", (None, ""), (row_of(data, SERIES)["D_NEXT_OC"], row_of(data, SERIES)["STATUS"].strip()))
+    row = row_of(data, SERIES)
+    require("the next occurrence the window had stored by Bearbeiten", (row["D_FIRST_OC"] + datetime.timedelta(days=1), ""),
+            (row["D_NEXT_OC"], row["STATUS"].strip()))
     signal(NEXT, series_id)
     signal(FINISHED, series_id)
     check("no box for the timer's signals", [], boxes_after(3))
