@@ -809,7 +809,13 @@ void CMainFrame::ShowMainWindow(BOOL bShow)
 {
     if (bShow) {
         ShowWindow(SW_SHOW);
-        MfxForceForegroundWindow(this);
+        // While a modal dialog of the program is open (the frame disabled under it), the dialog
+        // comes up: the frame in front of it would take no input and hide the one window that does.
+        CWnd* pPopup = GetLastActivePopup();
+        if (pPopup != NULL && pPopup != this && pPopup->IsWindowVisible() && pPopup->IsWindowEnabled())
+            MfxForceForegroundWindow(pPopup);
+        else
+            MfxForceForegroundWindow(this);
     } else {
         ShowWindow(SW_HIDE);
         ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

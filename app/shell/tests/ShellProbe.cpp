@@ -11,6 +11,7 @@
 //   ox_shell_probe close                WM_CLOSE; prints "ended <0|1>" after at most 10 s
 //   ox_shell_probe syscmdclose          the close box (SC_CLOSE); prints "window <visible>"
 //   ox_shell_probe tray                 a left click on the tray icon; prints "window <visible>"
+//   ox_shell_probe visible              prints "window <visible>" (nothing sent)
 //   ox_shell_probe trayicon             whether the shell has the main window's tray icon (waits
 //                                       up to 5 s for it); prints "trayicon <0|1>"
 //   ox_shell_probe endsession           WM_ENDSESSION (ending); prints "ended <0|1>"
@@ -108,6 +109,10 @@
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
 //   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
+//   ox_shell_probe uncovered <title>    "uncovered <0|1> above <0|1>": the window of the title is
+//                                       visible and what the screen shows at its middle and its
+//                                       four corners (inset 4 pixels) is it or one of its children;
+//                                       above: it lies before the main window in the Z order
 //   ox_shell_probe keys                 "keys <names>": the modifier keys down (GetAsyncKeyState:
 //                                       the prefix's keyboard state), "keys none" when none is
 //   ox_shell_probe sheetpage <title> <n> "page <0|1>": the property sheet's page n made current
@@ -123,6 +128,14 @@
 //                                       or not: "<item> <id>" a line, then "end"
 //   ox_shell_probe gridlines <item>     the lines of text the day grid drew in the item's box at its
 //                                       last paint: "line <text>" each, then "end"
+//   ox_shell_probe gridkeys             every item of the day grid, visible or not: "<item> <key>
+//                                       <left> <top> <right> <bottom>" (the key as a number, the
+//                                       screen box, -1 -1 -1 -1 when not visible), then "end"
+//   ox_shell_probe daymarks <which> <d> "marks <n>": the marks of day d of the month the navigator's
+//                                       calendar (left or right) shows; -1 for no such day, "none"
+//                                       without that calendar
+//   ox_shell_probe daylines <serial>    the text lines of the month view's cell of the day: "line
+//                                       <text>" each, then "end" ("none" without the month view)
 //   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
 //                                       width> <width of column 0> <width of column 1> ..."
 //   ox_shell_probe tips                 the visible tips and popup menus of the desktop, whichever
@@ -1854,6 +1867,28 @@ int Command(int argc, char** argv)
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
         printf("foreground %d\n", hDialog != NULL && ::GetForegroundWindow() == hDialog ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "uncovered") == 0 && argc > 2) {
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        bool bUncovered = hDialog != NULL && ::IsWindowVisible(hDialog);
+        if (bUncovered) {
+            RECT rect;
+            ::GetWindowRect(hDialog, &rect);
+            const POINT points[5] = {{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2},
+                                     {rect.left + 4, rect.top + 4}, {rect.right - 5, rect.top + 4},
+                                     {rect.left + 4, rect.bottom - 5}, {rect.right - 5, rect.bottom - 5}};
+            for (const POINT& point : points) {
+                HWND hAt = ::WindowFromPoint(point);
+                bUncovered = bUncovered && hAt != NULL && ::GetAncestor(hAt, GA_ROOT) == hDialog;
+            }
+        }
+        bool bAbove = false;
+        for (HWND hWindow = hDialog; hWindow != NULL; hWindow = ::GetWindow(hWindow, GW_HWNDNEXT))
+            if (hWindow == hWnd) {
+                bAbove = true;
+                break;
+            }
+        printf("uncovered %d above %d\n", bUncovered ? 1 : 0, bAbove ? 1 : 0);
+        return 0;
     } else if (strcmp(what, "editing") == 0 && argc > 3) {
         // whether a control of the window of the title holds an in-place editor (a child window)
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
@@ -2046,6 +2081,55 @@ int Command(int argc, char** argv)
         }
         printf("end\n");
         return 0;
+    } else if (strcmp(what, "gridkeys") == 0) {
+        Settle(hWnd);
+        HWND hGrid = FindGrid(hWnd);
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
+        for (short nItem = 1; hGrid != NULL && nItem < 2000; ++nItem) {
+            DWORD_PTR dwKey = 0;
+            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)nItem, 4, SMTO_NORMAL, 5000, &dwKey) ||
+                (LONG)dwKey == -2)
+                break;
+            RECT rect = {-1, -1, -1, -1};
+            GridBox(hGrid, nItem, &rect);
+            printf("%d %ld %ld %ld %ld %ld\n", nItem, (long)(LONG)dwKey, rect.left, rect.top, rect.right, rect.bottom);
+        }
+        printf("end\n");
+        return 0;
+    } else if (strcmp(what, "daymarks") == 0 && argc > 3) {
+        Settle(hWnd);
+        std::vector<HWND> calendars = FindVisibleOfClass(hWnd, "QzMonthWindow");
+        const bool bRight = strcmp(argv[2], "right") == 0;
+        HWND hCalendar = calendars.empty() || (bRight && calendars.size() < 2) ? NULL
+                         : bRight                                             ? calendars.back()
+                                                                              : calendars.front();
+        DWORD_PTR dwMarks = 0;
+        if (hCalendar == NULL || !::SendMessageTimeoutA(hCalendar, ::RegisterWindowMessageA(QZ_MONTH_TEST_DAYMARKS_MESSAGE),
+                                                        (WPARAM)atoi(argv[3]), 0, SMTO_NORMAL, 5000, &dwMarks))
+            printf("none\n");
+        else
+            printf("marks %d\n", (int)(LONG)dwMarks);
+        return 0;
+    } else if (strcmp(what, "daylines") == 0 && argc > 2) {
+        Settle(hWnd);
+        std::vector<HWND> grids = FindVisibleOfClass(hWnd, "QzCalendarWindow");
+        if (grids.empty()) {
+            printf("none\n");
+            return 0;
+        }
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_CALEND_TEST_DAYLINE_MESSAGE);
+        for (int nLine = 0; nLine < 3; ++nLine) {
+            DWORD_PTR dwAtom = 0;
+            if (!::SendMessageTimeoutA(grids.front(), nMessage, (WPARAM)atol(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
+                dwAtom == 0)
+                continue;
+            char szLine[256] = "";
+            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
+            ::GlobalDeleteAtom((ATOM)dwAtom);
+            printf("line %s\n", szLine);
+        }
+        printf("end\n");
+        return 0;
     } else if (strcmp(what, "listwidths") == 0 && argc > 2) {
         Settle(hWnd);
         HWND hList = FindVisibleChild(hWnd, atoi(argv[2]));
@@ -2142,6 +2226,8 @@ int Command(int argc, char** argv)
         printf("moved %d\n", ::SetWindowPos(hWnd, NULL, atoi(argv[2]), atoi(argv[3]), 0, 0,
                                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "visible") == 0) {
+        // (nothing sent: the state as it is)
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(what, "tray") == 0) {
