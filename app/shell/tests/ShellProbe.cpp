@@ -131,11 +131,12 @@
 //   ox_shell_probe gridkeys             every item of the day grid, visible or not: "<item> <key>
 //                                       <left> <top> <right> <bottom>" (the key as a number, the
 //                                       screen box, -1 -1 -1 -1 when not visible), then "end"
-//   ox_shell_probe daymarks <which> <d> "marks <n>": the marks of day d of the month the navigator's
-//                                       calendar (left or right) shows; -1 for no such day, "none"
-//                                       without that calendar
-//   ox_shell_probe daylines <serial>    the text lines of the month view's cell of the day: "line
-//                                       <text>" each, then "end" ("none" without the month view)
+//   ox_shell_probe daymarks <which>     "marks <n1> <n2> ...": the marks of every day of the month
+//                                       the navigator's calendar (left or right) shows, from the 1st;
+//                                       "none" without that calendar
+//   ox_shell_probe daylines <serial> <n> the text lines of the month view's cells of n days from the
+//                                       day on: "day <serial>" for each, then "line <text>" for each
+//                                       of its lines; then "end" ("none" without the month view)
 //   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
 //                                       width> <width of column 0> <width of column 1> ..."
 //   ox_shell_probe tips                 the visible tips and popup menus of the desktop, whichever
@@ -677,6 +678,22 @@ bool CalendarDayPoint(HWND hCalendar, const char* pszMessage, long nDay, POINT* 
     POINT pt = {(edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2};
     ::ClientToScreen(hCalendar, &pt);
     *pPoint = pt;
+    return true;
+}
+
+// The text a control's registered test message answers as a global atom (deleted once read);
+// false when it answers none.
+bool TakeAtomText(HWND hControl, const char* pszMessage, WPARAM wParam, LPARAM lParam, std::string& strText)
+{
+    DWORD_PTR dwAtom = 0;
+    if (!::SendMessageTimeoutA(hControl, ::RegisterWindowMessageA(pszMessage), wParam, lParam, SMTO_NORMAL, 5000,
+                               &dwAtom) ||
+        dwAtom == 0)
+        return false;
+    char szText[256] = "";
+    ::GlobalGetAtomNameA((ATOM)dwAtom, szText, sizeof szText);
+    ::GlobalDeleteAtom((ATOM)dwAtom);
+    strText = szText;
     return true;
 }
 
@@ -2068,16 +2085,11 @@ int Command(int argc, char** argv)
     } else if (strcmp(what, "gridlines") == 0 && argc > 2) {
         Settle(hWnd);
         HWND hGrid = FindGrid(hWnd);
-        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
+        std::string strLine;
         for (int nLine = 0; hGrid != NULL; ++nLine) {
-            DWORD_PTR dwAtom = 0;
-            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)atoi(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
-                dwAtom == 0)
+            if (!TakeAtomText(hGrid, QZ_MDAY_TEST_ITEMLINE_MESSAGE, (WPARAM)(WORD)atoi(argv[2]), nLine, strLine))
                 break;
-            char szLine[256] = "";
-            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
-            ::GlobalDeleteAtom((ATOM)dwAtom);
-            printf("line %s\n", szLine);
+            printf("line %s\n", strLine.c_str());
         }
         printf("end\n");
         return 0;
@@ -2096,37 +2108,41 @@ int Command(int argc, char** argv)
         }
         printf("end\n");
         return 0;
-    } else if (strcmp(what, "daymarks") == 0 && argc > 3) {
+    } else if (strcmp(what, "daymarks") == 0 && argc > 2) {
         Settle(hWnd);
         std::vector<HWND> calendars = FindVisibleOfClass(hWnd, "QzMonthWindow");
         const bool bRight = strcmp(argv[2], "right") == 0;
         HWND hCalendar = calendars.empty() || (bRight && calendars.size() < 2) ? NULL
                          : bRight                                             ? calendars.back()
                                                                               : calendars.front();
-        DWORD_PTR dwMarks = 0;
-        if (hCalendar == NULL || !::SendMessageTimeoutA(hCalendar, ::RegisterWindowMessageA(QZ_MONTH_TEST_DAYMARKS_MESSAGE),
-                                                        (WPARAM)atoi(argv[3]), 0, SMTO_NORMAL, 5000, &dwMarks))
+        if (hCalendar == NULL) {
             printf("none\n");
-        else
-            printf("marks %d\n", (int)(LONG)dwMarks);
+            return 0;
+        }
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MONTH_TEST_DAYMARKS_MESSAGE);
+        printf("marks");
+        for (int nDay = 1; nDay <= 31; ++nDay) {
+            DWORD_PTR dwMarks = 0;
+            if (!::SendMessageTimeoutA(hCalendar, nMessage, (WPARAM)nDay, 0, SMTO_NORMAL, 5000, &dwMarks) ||
+                (LONG)dwMarks < 0)
+                break;
+            printf(" %d", (int)(LONG)dwMarks);
+        }
+        printf("\n");
         return 0;
-    } else if (strcmp(what, "daylines") == 0 && argc > 2) {
+    } else if (strcmp(what, "daylines") == 0 && argc > 3) {
         Settle(hWnd);
         std::vector<HWND> grids = FindVisibleOfClass(hWnd, "QzCalendarWindow");
         if (grids.empty()) {
             printf("none\n");
             return 0;
         }
-        const UINT nMessage = ::RegisterWindowMessageA(QZ_CALEND_TEST_DAYLINE_MESSAGE);
-        for (int nLine = 0; nLine < 3; ++nLine) {
-            DWORD_PTR dwAtom = 0;
-            if (!::SendMessageTimeoutA(grids.front(), nMessage, (WPARAM)atol(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
-                dwAtom == 0)
-                continue;
-            char szLine[256] = "";
-            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
-            ::GlobalDeleteAtom((ATOM)dwAtom);
-            printf("line %s\n", szLine);
+        std::string strLine;
+        for (long nSerial = atol(argv[2]), nEnd = nSerial + atol(argv[3]); nSerial < nEnd; ++nSerial) {
+            printf("day %ld\n", nSerial);
+            for (int nLine = 0; nLine < 3; ++nLine)
+                if (TakeAtomText(grids.front(), QZ_CALEND_TEST_DAYLINE_MESSAGE, (WPARAM)nSerial, nLine, strLine))
+                    printf("line %s\n", strLine.c_str());
         }
         printf("end\n");
         return 0;

@@ -37,7 +37,7 @@ IDC_APPT_SUBJECT, IDC_APPT_SERIES, IDC_APPT_START, IDC_APPT_END = 1039, 1046, 10
 IDC_REC_DAILY, IDC_REC_WEEKLY, IDC_REC_MONTHLY = 1018, 1019, 1020
 IDC_REC_NUMBER, IDC_REC_MONTH_INTERVAL, IDC_REC_NO_END, IDC_REC_WEDNESDAY = 1026, 1036, 1023, 1030
 ID_REFRESH = 32784
-VIEWS = [("day", 32780, "view=0"), ("week", 32779, "view=1"), ("month", 32778, "view=2")]
+VIEWS = [("day", 0, "view=0"), ("week", 1, "view=1"), ("month", 2, "view=2")]  # the view bar's items
 KINDS = ["daily", "weekly", "monthly"]
 ROUNDS = 21
 DATA = None
@@ -138,10 +138,9 @@ def grid_shows(record_id, kind, start, view):
             column = [n for n, (left, _, right, _) in boxes.items() if left <= x < right] if parts[2] >= 0 else [0]
             found.append(column[0] if column else -1)
     # an item out of the grid's vertical view has no box (0): it counts, on whichever day
-    hidden = found.count(0)
     seen = sorted(c for c in found if c != 0)
-    return None if len(found) == len(wanted) and all(c in wanted for c in seen) and hidden + len(seen) == len(wanted) \
-        else "columns %s, wanted %s" % (found, wanted)
+    right = len(found) == len(wanted) and len(set(seen)) == len(seen) and all(c in wanted for c in seen)
+    return None if right else "columns %s (0: not in the grid's view), wanted %s" % (found, wanted)
 
 
 def month_days(start):
@@ -150,22 +149,24 @@ def month_days(start):
 
 
 def month_shows(subject, kind, start):
-    wrong = []
-    for day in month_days(start):
-        lines = probe("daylines", serial(day)).splitlines()
-        named = any(subject in line for line in lines)
-        if named != occurs(kind, start, day):
-            wrong.append(day.day)
+    days = month_days(start)
+    named, day = {}, None
+    for line in probe("daylines", serial(days[0]), len(days)).splitlines():
+        if line.startswith("day "):
+            day = int(line[4:])
+            named[day] = False
+        elif line.startswith("line ") and day is not None and subject in line:
+            named[day] = True
+    wrong = [d.day for d in days if named.get(serial(d)) != occurs(kind, start, d)]
     return None if not wrong else "days %s" % wrong
 
 
 def navigator_marks(kind, start):
-    wrong = []
-    for day in month_days(start):
-        marks = probe("daymarks", "left", day.day)
-        if marks != "marks %d" % (1 if occurs(kind, start, day) else 0):
-            wrong.append("%d:%s" % (day.day, marks))
-    return None if not wrong else "days %s" % wrong
+    """The navigator's left calendar shows the series' month with one mark on each of its days
+    (the walk's days hold nothing else)."""
+    wanted = "marks " + " ".join("1" if occurs(kind, start, d) else "0" for d in month_days(start))
+    marks = probe("daymarks", "left")
+    return None if marks == wanted else "%s, wanted %s" % (marks, wanted)
 
 
 def check_views(what, view, record_id, subject, kind, start):
@@ -180,6 +181,14 @@ def check_views(what, view, record_id, subject, kind, start):
         settled("the month view names the series", lambda: month_shows(subject, kind, start))
 
 
+def choose_view(item, state, view):
+    """The view bar's item clicked as a user clicks it (the keys typed next go to OX)."""
+    x, y = [int(v) for v in probe("viewbarpoint", item).split()]
+    xdotool("mousemove", x, y, "click", 1)
+    check("the %s view" % view, state, wait_for("the %s view" % view, lambda: (lambda t: t if t == state else None)(
+        probe("viewstate").split(" ")[0])))
+
+
 def show_day(day):
     check("the views on %s" % day, "shown", probe("showday", day.year, day.month, day.day))
 
@@ -192,7 +201,9 @@ def main():
     shots = os.path.abspath(os.path.join(os.environ["OX_BIN"], "..", "shots", "series-views"))
     os.makedirs(shots, exist_ok=True)
     os.environ["OX_TEST_RELOAD_INTERVAL"] = "200"
+    # the dialogs stay open for the walk's clicks and keys
     os.environ["VLCT11_UNATTENDED"] = "1"
+    os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * (2 * ROUNDS + 20))
 
     def shot(name):
         check("screenshot " + name, "shot 1", probe("screen", oxtest.winpath(os.path.join(shots, name + ".png"))))
@@ -214,11 +225,11 @@ def main():
 
         # 1. Series made in OX while the station writes.
         for n in range(ROUNDS):
-            view, command, state = VIEWS[n % 3]
+            view, item, state = VIEWS[n % 3]
             kind = KINDS[(n // 3) % 3]
             day = round_day(n)
             subject = "Serie%d %s" % (n, kind)
-            check("the %s view" % view, state, probe("viewcmd", command).split(" ")[0])
+            choose_view(item, state, view)
             show_day(day)
             record_id = make_series(subject, kind, day, station, n)
             if record_id is None:
@@ -230,10 +241,10 @@ def main():
             check("the station deletes %s" % subject, "ok", station.run("delete %d" % record_id))
 
         # 2. The station's series, OX's F5.
-        for n, (view, command, state) in enumerate(VIEWS):
+        for n, (view, item, state) in enumerate(VIEWS):
             day = round_day(ROUNDS + n)
             subject = "Stationsserie%d" % n
-            check("the %s view" % view, state, probe("viewcmd", command).split(" ")[0])
+            choose_view(item, state, view)
             show_day(day)
             answer = station.run("series %s %d 5" % (subject, serial(day))).split()
             check("the station's series on %s" % day, "ok", answer[0] if answer else "")
