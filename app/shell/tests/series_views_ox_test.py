@@ -113,31 +113,30 @@ def make_series(subject, kind, day, station, n):
     return int(row["RECORDID"]) if row else None
 
 
-def grid_days(day, view):
-    """The days the day or week grid shows for the view date."""
-    if view == "day":
-        return [day]
-    monday = day - datetime.timedelta(days=day.weekday())
-    columns = 0
-    while probe("gridcolumn", columns + 1) != "none":
-        columns += 1
-    return [monday + datetime.timedelta(days=i) for i in range(columns)]
+def grid_columns(day, view):
+    """The days the day or week grid shows for the view date, with their columns' screen boxes."""
+    monday = day if view == "day" else day - datetime.timedelta(days=day.weekday())
+    columns = []
+    while True:
+        box = probe("gridcolumn", len(columns) + 1)
+        if box == "none":
+            return columns
+        columns.append((monday + datetime.timedelta(days=len(columns)), [int(v) for v in box.split()]))
 
 
-def grid_shows(record_id, kind, start, view):
+def grid_shows(record_id, kind, start, columns):
     """The grid holds the series' items on exactly its days (visible items in their day's column):
     None when it does, else what it holds."""
-    days = grid_days(start, view)
-    boxes = {n: [int(v) for v in probe("gridcolumn", n).split()] for n in range(1, len(days) + 1)}
-    wanted = sorted(n for n, d in enumerate(days, 1) if occurs(kind, start, d))
+    wanted = sorted(n for n, (d, _) in enumerate(columns, 1) if occurs(kind, start, d))
     found = []
     for line in probe("gridkeys").splitlines():
         parts = [int(v) for v in line.split()] if line != "end" else []
         if len(parts) == 6 and parts[1] == record_id:
             x = (parts[2] + parts[4]) // 2
-            column = [n for n, (left, _, right, _) in boxes.items() if left <= x < right] if parts[2] >= 0 else [0]
+            # an item out of the grid's vertical view has no box (0): it counts, on whichever day
+            column = [n for n, (_, (left, _, right, _)) in enumerate(columns, 1) if left <= x < right] \
+                if parts[2] >= 0 else [0]
             found.append(column[0] if column else -1)
-    # an item out of the grid's vertical view has no box (0): it counts, on whichever day
     seen = sorted(c for c in found if c != 0)
     right = len(found) == len(wanted) and len(set(seen)) == len(seen) and all(c in wanted for c in seen)
     return None if right else "columns %s (0: not in the grid's view), wanted %s" % (found, wanted)
@@ -175,7 +174,9 @@ def check_views(what, view, record_id, subject, kind, start):
     def settled(name, condition):
         check("%s: %s" % (what, name), None, oxtest.wait_until(condition, done=lambda v: v is None, timeout=10))
     if view in ("day", "week"):
-        settled("the %s grid holds the series" % view, lambda: grid_shows(record_id, kind, start, view))
+        columns = grid_columns(start, view)
+        check("%s: the %s grid's days" % (what, view), True, len(columns) >= (1 if view == "day" else 5))
+        settled("the %s grid holds the series" % view, lambda: grid_shows(record_id, kind, start, columns))
         settled("the navigator marks the series' days", lambda: navigator_marks(kind, start))
     else:
         settled("the month view names the series", lambda: month_shows(subject, kind, start))
