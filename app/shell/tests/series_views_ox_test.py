@@ -4,7 +4,8 @@ user MEIER, no periodic refresh, the update thread passing over the table every 
 station (data_controller_probe, the same user) writes long series and appointments meanwhile, which
 OX's passes take in, and deletes each series of the walk after its round.
 
-1. 21 rounds, the views and the kinds in turn (day, week, month view; daily and weekly with the
+1. 21 rounds (those of OX_SERIES_ROUNDS, "first-last", in this run; the rest in the other part),
+   the views and the kinds in turn (day, week, month view; daily and weekly with the
    dialog's end ten years on, monthly without end: each has more than 200 occurrences): the view
    shows the round's day (ViewDate through a script, the views reloaded), Ctrl+Shift+T, a subject,
    12:00 to 13:00 typed, "Serientermin", the kind in "Terminserie ", OK, OK. Then, with no F5 and
@@ -12,8 +13,9 @@ OX's passes take in, and deletes each series of the walk after its round.
    id) on exactly its days and columns, the month view's cells name it on every day of the month
    from its start on and not the day before, and the navigator beside the day and week views marks
    exactly those days of its month.
-2. Three rounds in which the second station saves a daily series on the shown day and OX's F5
-   ("Aktualisieren") shows it at once in the day, week and month view and the navigator.
+2. In the part with the last round, three rounds in which the second station saves a daily
+   series on the shown day and OX's F5 ("Aktualisieren") shows it at once in the day, week and
+   month view and the navigator.
 Screenshots: build/shots/series-views/ (week view with the navigator, month view, day view)."""
 
 import datetime
@@ -225,7 +227,8 @@ def main():
         station = Station(oxtest.winpath(DATA), USER)
 
         # 1. Series made in OX while the station writes.
-        for n in range(ROUNDS):
+        first, last = (int(v) for v in os.environ.get("OX_SERIES_ROUNDS", "0-%d" % (ROUNDS - 1)).split("-"))
+        for n in range(first, last + 1):
             view, item, state = VIEWS[n % 3]
             kind = KINDS[(n // 3) % 3]
             day = round_day(n)
@@ -242,7 +245,7 @@ def main():
             check("the station deletes %s" % subject, "ok", station.run("delete %d" % record_id))
 
         # 2. The station's series, OX's F5.
-        for n, (view, item, state) in enumerate(VIEWS):
+        for n, (view, item, state) in enumerate(VIEWS if last == ROUNDS - 1 else []):
             day = round_day(ROUNDS + n)
             subject = "Stationsserie%d" % n
             choose_view(item, state, view)
