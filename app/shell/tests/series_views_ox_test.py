@@ -24,7 +24,7 @@ import os
 import oxtest
 from oxtest import check
 from reminders_test import probe as dialog_probe
-from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
+from shell_window_test import end_ox, probe, start_on_week
 from walkkit import row_of, wait_for, xdotool
 
 import sys
@@ -214,15 +214,8 @@ def main():
     process = station = None
     shot_of = set()
     try:
-        check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(DATA), USER, "fixture").strip())
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(DATA))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("DefRemind", "REG_DWORD", 0)
         # no periodic refresh: the views show what the save told them, or nothing
-        set_setting("AutoUpdate", "REG_DWORD", 0)
-        process = start_ox(folder)
+        process = start_on_week(folder, DATA, USER, [("AutoUpdate", "REG_DWORD", 0)])
         check("OX at 1024 x 768", "shot 1", probe("shot", oxtest.winpath(os.path.join(folder, "start.png")), 1024, 768))
         station = Station(oxtest.winpath(DATA), USER)
 

@@ -18,7 +18,7 @@ import sys
 import oxtest
 from oxtest import check, require
 from reminders_test import probe as dialog_probe
-from shell_window_test import clear_settings, end_ox, probe, set_setting, start_ox
+from shell_window_test import end_ox, probe, start_on_week
 from walkkit import input_in_the_way, wait_for, xdotool
 
 USER = "MEIER"
@@ -66,13 +66,7 @@ def main():
     os.environ["VLCT11_DIALOGS"] = "|".join(["KEEP"] * 8)
     process = None
     try:
-        check("the week's entries", "written", oxtest.run("ox_days_probe", oxtest.winpath(data), USER, "fixture").strip())
-        clear_settings()
-        set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
-        set_setting("CurrentUser", "REG_SZ", USER)
-        set_setting("PackOnStart", "REG_DWORD", 0)
-        set_setting("DefRemind", "REG_DWORD", 0)
-        process = start_ox(folder)
+        process = start_on_week(folder, data, USER)
         x, y = tray_spot()
         # the main window below the emulator's tray window, which lies under its top left corner
         require("the main window below the tray", "moved 1", probe("moveto", 0, y + 40))
