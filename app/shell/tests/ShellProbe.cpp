@@ -128,9 +128,6 @@
 //                                       or not: "<item> <id>" a line, then "end"
 //   ox_shell_probe gridlines <item>     the lines of text the day grid drew in the item's box at its
 //                                       last paint: "line <text>" each, then "end"
-//   ox_shell_probe gridkeys             every item of the day grid, visible or not: "<item> <key>
-//                                       <left> <top> <right> <bottom>" (the key as a number, the
-//                                       screen box, -1 -1 -1 -1 when not visible), then "end"
 //   ox_shell_probe daymarks <which>     "marks <n1> <n2> ...": the marks of every day of the month
 //                                       the navigator's calendar (left or right) shows, from the 1st;
 //                                       "none" without that calendar
@@ -2090,21 +2087,6 @@ int Command(int argc, char** argv)
             if (!TakeAtomText(hGrid, QZ_MDAY_TEST_ITEMLINE_MESSAGE, (WPARAM)(WORD)atoi(argv[2]), nLine, strLine))
                 break;
             printf("line %s\n", strLine.c_str());
-        }
-        printf("end\n");
-        return 0;
-    } else if (strcmp(what, "gridkeys") == 0) {
-        Settle(hWnd);
-        HWND hGrid = FindGrid(hWnd);
-        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMRECT_MESSAGE);
-        for (short nItem = 1; hGrid != NULL && nItem < 2000; ++nItem) {
-            DWORD_PTR dwKey = 0;
-            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)nItem, 4, SMTO_NORMAL, 5000, &dwKey) ||
-                (LONG)dwKey == -2)
-                break;
-            RECT rect = {-1, -1, -1, -1};
-            GridBox(hGrid, nItem, &rect);
-            printf("%d %ld %ld %ld %ld %ld\n", nItem, (long)(LONG)dwKey, rect.left, rect.top, rect.right, rect.bottom);
         }
         printf("end\n");
         return 0;

@@ -130,15 +130,18 @@ def grid_shows(record_id, kind, start, columns):
     """The grid holds the series' items on exactly its days (visible items in their day's column):
     None when it does, else what it holds."""
     wanted = sorted(n for n, (d, _) in enumerate(columns, 1) if occurs(kind, start, d))
+    items = [[int(v) for v in line.split()] for line in probe("gridkeys").splitlines() if len(line.split()) == 2]
+    boxes = {int(line.split()[0]): [int(v) for v in line.split()[1:]] for line in probe("griditems").splitlines()
+             if len(line.split()) == 5}
     found = []
-    for line in probe("gridkeys").splitlines():
-        parts = [int(v) for v in line.split()] if line != "end" else []
-        if len(parts) == 6 and parts[1] == record_id:
-            x = (parts[2] + parts[4]) // 2
-            # an item out of the grid's vertical view has no box (0): it counts, on whichever day
-            column = [n for n, (_, (left, _, right, _)) in enumerate(columns, 1) if left <= x < right] \
-                if parts[2] >= 0 else [0]
-            found.append(column[0] if column else -1)
+    for item, key in items:
+        if key != record_id:
+            continue
+        # an item out of the grid's vertical view has no box (0): it counts, on whichever day
+        box = boxes.get(item)
+        x = (box[0] + box[2]) // 2 if box else None
+        column = [n for n, (_, (left, _, right, _)) in enumerate(columns, 1) if left <= x < right] if box else [0]
+        found.append(column[0] if column else -1)
     seen = sorted(c for c in found if c != 0)
     right = len(found) == len(wanted) and len(set(seen)) == len(seen) and all(c in wanted for c in seen)
     return None if right else "columns %s (0: not in the grid's view), wanted %s" % (found, wanted)

@@ -88,10 +88,14 @@ def main():
         xdotool("mousemove", point[1], point[2], "click", 1)
         check("the click puts the focus into the subject", "focus 1",
               oxtest.wait_until(lambda: probe("focus", ENTRY, IDC_APPT_SUBJECT), expected="focus 1", timeout=20))
+        # The keys as typed keys arrive in the dialog's queue: the display's keyboard focus may stay
+        # with the emulator's tray window after its click (no window manager moves it).
         cause = input_in_the_way(probe, ENTRY)
         if cause:
-            print("the keys may not reach Termin: %s" % cause, flush=True)
-        xdotool("type", "--delay", "60", "Zahnarzt")
+            print("keys posted, not typed on the display: %s" % cause, flush=True)
+            check("keys posted", "typed", dialog_probe("type", ENTRY, str(IDC_APPT_SUBJECT), "Zahnarzt"))
+        else:
+            xdotool("type", "--delay", "60", "Zahnarzt")
         check("Termin takes the click and the keys", "text Zahnarzt",
               oxtest.wait_until(lambda: dialog_probe("text", ENTRY, str(IDC_APPT_SUBJECT)),
                                 expected="text Zahnarzt", timeout=20))
