@@ -650,6 +650,13 @@ LRESULT CQzCalendar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestStamps = RegisterWindowMessageA(QZ_CALEND_TEST_STAMPS_MESSAGE);
     if (message == s_nTestStamps && message != 0)
         return wParam == 0 ? m_nLastStampRenders : wParam == 1 ? m_nLastStampCopies : m_nLastStampsLearnt;
+    static const UINT s_nTestLine = RegisterWindowMessageA(QZ_CALEND_TEST_DAYLINE_MESSAGE);
+    if (message == s_nTestLine && message != 0) {
+        auto it = m_cells.find((long)wParam);
+        if (!Shown((long)wParam) || it == m_cells.end() || lParam < 0 || lParam > 2 || it->second.lines[lParam].empty())
+            return 0;
+        return GlobalAddAtomA(it->second.lines[lParam].substr(0, 255).c_str());
+    }
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0) {
         if (lParam == 1)

@@ -247,6 +247,10 @@
  * calendar's window, wParam a day of the shown month, lParam the edge (0 left 1 top 2 right 3
  * bottom); the answer is that edge of the day's cell in client pixels, -1 for a day not shown. */
 #define QZ_MONTH_TEST_DAYRECT_MESSAGE "QzMonthTestDayRect"
+/* The marks of a day for a test driver in another process: the registered window message below,
+ * sent to the calendar's window, wParam a day of the shown month; the answer is the number of marks
+ * the day holds (AddDayMark's), -1 for a day not shown. */
+#define QZ_MONTH_TEST_DAYMARKS_MESSAGE "QzMonthTestDayMarks"
 
 #define QZ_MONTH_MAXMARKS 5 /* marks shown per day; AddDayMark beyond answers DISP_E_OVERFLOW */
 
@@ -322,6 +326,11 @@
  * to the grid's window, wParam the day serial, lParam the edge; the answer is the client pixel, -1
  * when the day is not shown. */
 #define QZ_CALEND_TEST_DAYRECT_MESSAGE "QzCalendarTestDayRect"
+/* The text lines of a day's cell for a test driver in another process: the registered window
+ * message below, sent to the grid's window, wParam the day serial, lParam the line (0 to 2); the
+ * answer is a global atom holding the line (the caller reads it with GlobalGetAtomName and deletes
+ * it), 0 when the cell has no text on that line or the day is not shown. */
+#define QZ_CALEND_TEST_DAYLINE_MESSAGE "QzCalendarTestDayLine"
 /* The days' pictures of the last paint, for tests and benchmarks: the registered window message
  * below, wParam 0 answers how many were rendered in place, 1 how many were looked up from what
  * renders over plain backgrounds gave, 2 how many such renders the paint made. */

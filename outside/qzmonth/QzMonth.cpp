@@ -615,6 +615,9 @@ LRESULT CQzMonth::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     static const UINT s_nTestHoliday = RegisterWindowMessageA(QZ_TEST_DAYHOLIDAY_MESSAGE);
     if (message == s_nTestHoliday && message != 0)
         return (int)wParam >= 1 && (int)wParam <= DaysInMonth(m_nYear, m_nMonth) ? (m_holidays[wParam] ? 1 : 0) : -1;
+    static const UINT s_nTestMarks = RegisterWindowMessageA(QZ_MONTH_TEST_DAYMARKS_MESSAGE);
+    if (message == s_nTestMarks && message != 0)
+        return (int)wParam >= 1 && (int)wParam <= DaysInMonth(m_nYear, m_nMonth) ? (LRESULT)m_marks[wParam].size() : -1;
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;

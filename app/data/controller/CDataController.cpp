@@ -259,6 +259,8 @@ CDataController::~CDataController()
         ::CloseHandle(m_hOccurrencesDone);
     if (m_hOccurrenceWork != NULL)
         ::CloseHandle(m_hOccurrenceWork);
+    if (m_hSeriesFinished != NULL)
+        ::CloseHandle(m_hSeriesFinished);
     m_reminderWindows.DeleteAllValues();
     // The walks, then the collections go with the members: the maps first, the day index (which
     // holds the last references of the keys) last.
@@ -484,6 +486,20 @@ int CDataController::GetPendingOccurrenceSeries()
 BOOL CDataController::WaitForOccurrences(DWORD dwMilliseconds)
 {
     return m_hOccurrencesDone == NULL || ::WaitForSingleObject(m_hOccurrencesDone, dwMilliseconds) == WAIT_OBJECT_0;
+}
+
+void CDataController::AwaitQueuedSeries()
+{
+    CSingleLock lock(&m_occurrenceLock, TRUE);
+    const LONGLONG nQueued = m_nSeriesQueued;
+    while (m_nSeriesFinished < nQueued && m_hSeriesFinished != NULL) {
+        // Reset under the lock: the thread counts and sets it under the same lock, so no finish
+        // goes unseen.
+        ::ResetEvent(m_hSeriesFinished);
+        lock.Unlock();
+        ::WaitForSingleObject(m_hSeriesFinished, INFINITE);
+        lock.Lock();
+    }
 }
 
 // ---- reminder results (CReminderResults) ----------------------------------------------------------

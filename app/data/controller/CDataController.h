@@ -189,7 +189,7 @@ public:
     // not.
     void ResetFileTime(BOOL bTodo);
     // Makes the update thread pass over both instances, reading every row, and waits until it
-    // has (at most the timings' ReloadNow polls).
+    // has (at most the timings' ReloadNow polls) and the series it found are in the day index.
     void ReloadNow();
     // Empties both maps and the day index (the entries' timers go with them) and loads both
     // instances again on this thread, which registers the timers of the entries loaded; the
@@ -318,6 +318,11 @@ public:
     // Waits until the occurrence thread has spread every series handed to it (the day index is
     // complete); FALSE when the time ran out.
     BOOL WaitForOccurrences(DWORD dwMilliseconds);
+    // Waits until the occurrence thread has spread the series handed to it before this call (the
+    // ones handed over meanwhile are not waited for): the day index holds every day of the entries
+    // registered so far. The views are told of a change or a reload only after it, so that they
+    // never read a series of the change on fewer days than it has.
+    void AwaitQueuedSeries();
 
     // ---- reminder timers -------------------------------------------------------------------------
     // The entry's one timer in the job (id = record id), for entries of the current user only: a
@@ -718,6 +723,9 @@ private:
     // Spreads the series over the day index, a day at a time for all of them, until their days
     // end or the controller stops; a series whose key is retired is left from then on.
     void SpreadOccurrences(const std::vector<OccurrenceHolder*>& holders);
+    // Counts the series the occurrence thread is done with (spread or dropped) and wakes
+    // AwaitQueuedSeries; the occurrence lock is held.
+    void FinishSeries(LONGLONG nSeries);
 
     EntrySide AppointmentSide();
     EntrySide TodoSide();
@@ -762,6 +770,9 @@ private:
     void PauseAfterSave(const EntrySide& side, const CDataAppointment& record);
     void Pause(DWORD dwMilliseconds) const;
     void TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRecordId);
+    // The document's views updated with the hint (no sender), once the series registered so far
+    // are in the day index (AwaitQueuedSeries).
+    void UpdateViews(LPARAM lHint, CStringList* pIds);
 
     // ReadEntryForDisplay without the busy counter; the record number found to *pRecNo;
     // bReportFailure: message 40008 when the row was found but could not be read; bNotes: the
@@ -1073,6 +1084,13 @@ private:
     BOOL m_bOccurrencesDoneSet = TRUE;
     HANDLE m_hOccurrenceWork;
     BOOL m_bOccurrenceThreadWaits = FALSE;
+    // The series handed to the occurrence thread and those it has finished with (spread, or
+    // dropped when the controller stops), under the occurrence lock. The thread takes them in the
+    // order they came and finishes a batch whole, so every series up to the finished count is in
+    // the day index. The event is set whenever that count grows (AwaitQueuedSeries).
+    LONGLONG m_nSeriesQueued = 0;
+    LONGLONG m_nSeriesFinished = 0;
+    HANDLE m_hSeriesFinished = ::CreateEventA(NULL, TRUE, FALSE, NULL);
 
     // The walks of the user-interface thread, each over a snapshot of its own.
     CWalkSnapshots<CItemVersionRef> m_dayWalks;

@@ -174,8 +174,18 @@ void CDataController::TellViews(LPARAM lHint, CStringList* pIds, LPCTSTR lpszRec
         pIds->RemoveAll();
         pIds->AddTail(lpszRecordId);
     }
-    if (CDataDocument* pDocument = Document())
-        pDocument->UpdateAllViews(NULL, lHint, pIds);
+    UpdateViews(lHint, pIds);
+}
+
+void CDataController::UpdateViews(LPARAM lHint, CStringList* pIds)
+{
+    CDataDocument* pDocument = Document();
+    if (pDocument == NULL)
+        return;
+    // A series registered by the change (or by the reload) is spread by the occurrence thread:
+    // the views read the day index once its days are in, not while the thread still adds them.
+    AwaitQueuedSeries();
+    pDocument->UpdateAllViews(NULL, lHint, pIds);
 }
 
 void CDataController::NotifyCompanionWindows(BOOL bDeleted, long nRecordId, BOOL bTodo)
@@ -239,18 +249,17 @@ void CDataController::HoldViewHints(BOOL bHold)
         return;
     std::vector<HeldHint> held;
     held.swap(m_heldHints);
-    CDataDocument* pDocument = Document();
     for (const HeldHint& hint : held) {
-        if (pDocument == NULL)
+        if (Document() == NULL)
             break;
         if (hint.bWithoutIds) {
-            pDocument->UpdateAllViews(NULL, hint.lHint, NULL);
+            UpdateViews(hint.lHint, NULL);
             continue;
         }
         CStringList ids;
         for (const CString& strId : hint.ids)
             ids.AddTail(strId);
-        pDocument->UpdateAllViews(NULL, hint.lHint, &ids);
+        UpdateViews(hint.lHint, &ids);
     }
 }
 

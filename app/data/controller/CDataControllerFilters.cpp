@@ -145,8 +145,7 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
         m_pTimers->StartPolling(m_nTimerJob);
     frameBusy.reset();
     progress.End();
-    if (CDataDocument* pDocument = App() != NULL ? App()->GetDocument() : NULL)
-        pDocument->UpdateAllViews(NULL, CDataDocument::hintFilterChanged, NULL);
+    UpdateViews(CDataDocument::hintFilterChanged, NULL);
 }
 
 // ---- link filters ----------------------------------------------------------------------------------

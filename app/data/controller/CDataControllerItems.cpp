@@ -165,6 +165,7 @@ void CDataController::QueueOccurrences(std::vector<OccurrenceHolder*>& holders)
         return;
     }
     m_occurrenceQueue.insert(m_occurrenceQueue.end(), holders.begin(), holders.end());
+    m_nSeriesQueued += (LONGLONG)holders.size();
     holders.clear();
     if (m_bOccurrencesDoneSet) {
         ::ResetEvent(m_hOccurrencesDone);
@@ -231,6 +232,7 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
                 // The end: series left when the controller stops are dropped.
                 for (OccurrenceHolder* pLeft : pThis->m_occurrenceQueue)
                     delete pLeft;
+                pThis->FinishSeries((LONGLONG)pThis->m_occurrenceQueue.size());
                 pThis->m_occurrenceQueue.clear();
                 // The working memory goes with the thread (a few megabytes for a load's series).
                 pThis->m_spreadMemory = CDayIndex::SpreadMemory();
@@ -253,10 +255,21 @@ UINT CDataController::AddOccurrencesThread(LPVOID pParam)
         pThis->SpreadOccurrences(holders);
         for (OccurrenceHolder* pHolder : holders)
             delete pHolder;
-        holders.clear();
         CSingleLock lock(&pThis->m_occurrenceLock, TRUE);
         pThis->m_nOccurrencesInHand = 0;
+        pThis->FinishSeries((LONGLONG)holders.size());
+        holders.clear();
     }
+}
+
+void CDataController::FinishSeries(LONGLONG nSeries)
+{
+    // (the occurrence lock is held)
+    if (nSeries == 0)
+        return;
+    m_nSeriesFinished += nSeries;
+    if (m_hSeriesFinished != NULL)
+        ::SetEvent(m_hSeriesFinished);
 }
 
 void CDataController::SpreadOccurrences(const std::vector<OccurrenceHolder*>& holders)

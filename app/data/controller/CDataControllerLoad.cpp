@@ -85,9 +85,11 @@ void CDataController::ReloadNow()
     WakeUpdateThread();
     for (int i = 0; i < m_timings.nReloadNowPolls; ++i) {
         if (m_nUpdateCyclesDone > nBegun && m_nReloading == 0)
-            return;
+            break;
         ::Sleep(m_timings.dwReloadNowPoll);
     }
+    // The views read the day index next: the series the pass found are spread first.
+    AwaitQueuedSeries();
 }
 
 void CDataController::ForgetEntries(BOOL bAppointments, BOOL bTodos)
@@ -125,9 +127,7 @@ void CDataController::ReloadAll()
     ForgetEntries(TRUE, TRUE);
     ReloadAppointments(TRUE);
     ReloadTasks(TRUE);
-    CDataApplication* pApp = CDataApplication::Get();
-    if (CDataDocument* pDocument = pApp != NULL ? pApp->GetDocument() : NULL)
-        pDocument->UpdateAllViews(NULL, CDataDocument::hintReloaded, NULL);
+    UpdateViews(CDataDocument::hintReloaded, NULL);
 }
 
 void CDataController::SetDataPath(LPCTSTR lpszDataPath)

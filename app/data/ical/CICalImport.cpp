@@ -732,7 +732,10 @@ long CICalImport::RunData(CDataController& controller, const CString& strUser, c
         report.AddGeneral(strLine);
     }
     if (CDataApplication* pApp = CDataApplication::Get())
-        if (CDataDocument* pDocument = pApp->GetDocument())
+        if (CDataDocument* pDocument = pApp->GetDocument()) {
+            // The views read the day index once the imported series are spread over it.
+            controller.AwaitQueuedSeries();
             pDocument->UpdateAllViews(NULL, 0, NULL);
+        }
     return saves.GetTaken();
 }

@@ -5,7 +5,9 @@
 // Rows another station holds, the lost update and the lock of an open dialog: EntryLocksTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "ControllerTestKit.h"
 #include "DataStrings.h"
 #include "ICalStrings.h"
+#include "Recurrence.h"
 
 namespace {
 
@@ -859,4 +862,94 @@ TEST_F(EntriesTest, TheCurrentUserSetAfterTheStartStampsBothInstances)
         const std::vector<std::string> adds = m_timers.CallsStartingWith("AddFixed");
         EXPECT_EQ(1u, adds.size()) << "the new current user's entry has its reminder";
     }
+}
+
+// A view reads the day index as soon as it is told of a change or a reload. A series of more than
+// 200 occurrences is spread by the occurrence thread, a day at a time from its first: when the
+// views are told, its last day (spread last) must hold it as it does once the thread is done. Every
+// way a long series reaches the views, with a daily series from 1900 on without end (the longest
+// there is, so that a view told early finds its last day empty).
+TEST_F(EntriesTest, TheViewsAreToldOnceALongSeriesIsOnAllItsDays)
+{
+    Entry longSeries{"Lang"};
+    longSeries.series = true;
+    longSeries.start = longSeries.end = "1900-01-01";
+    longSeries.pattern = NoEnd(Daily(1));
+    const CDataAppointment pattern = Record(longSeries);
+    std::vector<DWORD> days;
+    long nFirst = 0;
+    ASSERT_EQ(1, ExpandRecurrence(pattern.m_pattern, days, nFirst));
+    ASSERT_GT(days.size(), 200u);
+    const long nLast = (long)*std::max_element(days.begin(), days.end());
+    auto makeSeries = [&](CDataAppointment& r) {
+        r.m_bSeries = TRUE;
+        r.m_pattern = pattern.m_pattern;
+    };
+    Entry single{"Einzeln"};
+    single.start = single.end = "1900-01-01";
+    Write({single, longSeries});
+
+    const struct {
+        const char* what;
+        std::function<void(CDataController&)> act;
+        LPARAM hint;
+    } cases[] = {
+        {"a new series through its dialog",
+         [&](CDataController& c) {
+             m_app.m_dialogs.Expect(Dialog(CScriptedDialogs::appointment, IDOK, [&](CDataAppointment& r) {
+                 r.m_strSubject = "Neu";
+                 makeSeries(r);
+             }));
+             EXPECT_TRUE(c.NewAppointment(Day("1900-01-01"), 600));
+         },
+         CDataDocument::hintAppointmentCreated},
+        {"a new series saved without a dialog",
+         [&](CDataController& c) {
+             CDataAppointment r = pattern;
+             r.m_strSubject = "Ohne Dialog";
+             CString strId;
+             EXPECT_TRUE(c.SaveAppointment(r, strId, TRUE, TRUE));
+         },
+         CDataDocument::hintAppointmentCreated},
+        {"an appointment edited into a series",
+         [&](CDataController& c) {
+             m_app.m_dialogs.Expect(Dialog(CScriptedDialogs::appointment, IDOK, makeSeries));
+             EXPECT_EQ(1, c.EditAppointment(IdText(Id("Einzeln")).c_str()));
+         },
+         CDataDocument::hintAppointmentChanged},
+        {"everything loaded again", [](CDataController& c) { c.ReloadAll(); }, CDataDocument::hintReloaded},
+        {"a filter change (every user)", [](CDataController& c) { c.SetFilterUser(""); },
+         CDataDocument::hintFilterChanged},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Delete("Einzeln");
+        single.subject = "Einzeln";
+        Write({single});
+        CDataController& c = Start();
+        ASSERT_TRUE(c.WaitForOccurrences(oxtest::Scaled(60000)));
+        m_app.m_document.m_notices.clear();
+        std::vector<int> told;
+        m_app.m_document.m_onNotice = [&](LPARAM lHint) {
+            if (lHint == k.hint)
+                told.push_back(c.GetDayItemCount(nLast));
+        };
+        k.act(c);
+        m_app.m_document.m_onNotice = nullptr;
+        ASSERT_TRUE(c.WaitForOccurrences(oxtest::Scaled(60000)));
+        const int nSpread = c.GetDayItemCount(nLast);
+        EXPECT_GE(nSpread, 1);
+        EXPECT_EQ(std::vector<int>{nSpread}, told) << "the last day of the series when the views were told";
+        m_controller.reset();
+    }
+
+    // Another station's series, taken in by the update thread's pass that F5 asks for: when the
+    // call returns (and the views are told), it is on all its days.
+    CDataController& c = Start();
+    ASSERT_TRUE(c.WaitForOccurrences(oxtest::Scaled(60000)));
+    const int nBefore = c.GetDayItemCount(nLast);
+    longSeries.subject = "Von der anderen Station";
+    Write({longSeries});
+    c.ReloadNow();
+    EXPECT_EQ(nBefore + 1, c.GetDayItemCount(nLast)) << "the last day of the other station's series after F5";
 }

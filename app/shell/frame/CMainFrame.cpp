@@ -809,13 +809,55 @@ void CMainFrame::ShowMainWindow(BOOL bShow)
 {
     if (bShow) {
         ShowWindow(SW_SHOW);
-        MfxForceForegroundWindow(this);
+        // While a modal dialog of the program is open (the frame disabled under it), the dialog
+        // comes up: the frame in front of it would take no input and hide the one window that does.
+        if (HWND hPopup = ModalPopup()) {
+            // (over the frame shown just now, which the showing made the active window)
+            ::BringWindowToTop(hPopup);
+            MfxForceForegroundWindow(CWnd::FromHandle(hPopup));
+        } else
+            MfxForceForegroundWindow(this);
     } else {
         ShowWindow(SW_HIDE);
         ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (CAppSettings* pSettings = theApp.GetSettings())
         pSettings->m_bVisible = bShow;
+}
+
+HWND CMainFrame::ModalPopup() const
+{
+    if (m_hWnd == NULL || ::IsWindowEnabled(m_hWnd))
+        return NULL;
+    struct Find {
+        HWND hFrame;
+        HWND hFound;
+        static bool Usable(HWND hWnd, HWND hFrame)
+        {
+            if (hWnd == NULL || hWnd == hFrame || !::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd))
+                return false;
+            for (HWND hOwner = ::GetWindow(hWnd, GW_OWNER); hOwner != NULL; hOwner = ::GetWindow(hOwner, GW_OWNER))
+                if (hOwner == hFrame)
+                    return true;
+            return false;
+        }
+        // (the thread's top-level windows come topmost first)
+        static BOOL CALLBACK Each(HWND hWnd, LPARAM lParam)
+        {
+            Find* pFind = (Find*)lParam;
+            if (!Usable(hWnd, pFind->hFrame))
+                return TRUE;
+            pFind->hFound = hWnd;
+            return FALSE;
+        }
+    } find = {m_hWnd, NULL};
+    // The system keeps the last active popup only for a popup that was activated: one opened while
+    // the frame was hidden in the tray may never have been.
+    const HWND hLast = ::GetLastActivePopup(m_hWnd);
+    if (Find::Usable(hLast, m_hWnd))
+        return hLast;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Find::Each, (LPARAM)&find);
+    return find.hFound;
 }
 
 BOOL CMainFrame::EndOpenDialogs()

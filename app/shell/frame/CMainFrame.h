@@ -69,9 +69,15 @@ public:
     // Posts the view command of the mode (0-4) and repaints the view bar; other values only
     // repaint it.
     void SelectViewMode(int nMode);
-    // Shows the window in the foreground, or hides it at the bottom of the Z order; the settings'
-    // "Visible" follows.
+    // Shows the window in the foreground (the modal window it waits on in front of it, when there
+    // is one: ModalPopup), or hides it at the bottom of the Z order; the settings' "Visible"
+    // follows.
     void ShowMainWindow(BOOL bShow);
+    // While a modal loop of the program has this frame disabled, the window it waits on: the
+    // frame's last active popup when that is shown and enabled, else the topmost shown and enabled
+    // window of this thread that the frame owns (directly or through its other windows). NULL
+    // while the frame is enabled.
+    HWND ModalPopup() const;
     void SetUserPane(LPCTSTR lpszUser);
     void SetAppointmentCountText(int nCount);
     void SetTaskCountText(int nCount);

@@ -11,6 +11,7 @@
 //   ox_shell_probe close                WM_CLOSE; prints "ended <0|1>" after at most 10 s
 //   ox_shell_probe syscmdclose          the close box (SC_CLOSE); prints "window <visible>"
 //   ox_shell_probe tray                 a left click on the tray icon; prints "window <visible>"
+//   ox_shell_probe visible              prints "window <visible>" (nothing sent)
 //   ox_shell_probe trayicon             whether the shell has the main window's tray icon (waits
 //                                       up to 5 s for it); prints "trayicon <0|1>"
 //   ox_shell_probe endsession           WM_ENDSESSION (ending); prints "ended <0|1>"
@@ -108,6 +109,10 @@
 //   ox_shell_probe dropshot <id> <png>  the filter-bar list dropped down, the main window to the
 //                                       PNG; "shot <0|1> count=<entries>"
 //   ox_shell_probe foreground <title>   "foreground <0|1>": the window of the title is active
+//   ox_shell_probe uncovered <title>    "uncovered <0|1> above <0|1>": the window of the title is
+//                                       visible and what the screen shows at its middle and its
+//                                       four corners (inset 4 pixels) is it or one of its children;
+//                                       above: it lies before the main window in the Z order
 //   ox_shell_probe keys                 "keys <names>": the modifier keys down (GetAsyncKeyState:
 //                                       the prefix's keyboard state), "keys none" when none is
 //   ox_shell_probe sheetpage <title> <n> "page <0|1>": the property sheet's page n made current
@@ -123,6 +128,12 @@
 //                                       or not: "<item> <id>" a line, then "end"
 //   ox_shell_probe gridlines <item>     the lines of text the day grid drew in the item's box at its
 //                                       last paint: "line <text>" each, then "end"
+//   ox_shell_probe daymarks <which>     "marks <n1> <n2> ...": the marks of every day of the month
+//                                       the navigator's calendar (left or right) shows, from the 1st;
+//                                       "none" without that calendar
+//   ox_shell_probe daylines <serial> <n> the text lines of the month view's cells of n days from the
+//                                       day on: "day <serial>" for each, then "line <text>" for each
+//                                       of its lines; then "end" ("none" without the month view)
 //   ox_shell_probe listwidths <id>      the columns of the list (control id) as drawn: "client=<list
 //                                       width> <width of column 0> <width of column 1> ..."
 //   ox_shell_probe tips                 the visible tips and popup menus of the desktop, whichever
@@ -664,6 +675,22 @@ bool CalendarDayPoint(HWND hCalendar, const char* pszMessage, long nDay, POINT* 
     POINT pt = {(edges[0] + edges[2]) / 2, (edges[1] + edges[3]) / 2};
     ::ClientToScreen(hCalendar, &pt);
     *pPoint = pt;
+    return true;
+}
+
+// The text a control's registered test message answers as a global atom (deleted once read);
+// false when it answers none.
+bool TakeAtomText(HWND hControl, const char* pszMessage, WPARAM wParam, LPARAM lParam, std::string& strText)
+{
+    DWORD_PTR dwAtom = 0;
+    if (!::SendMessageTimeoutA(hControl, ::RegisterWindowMessageA(pszMessage), wParam, lParam, SMTO_NORMAL, 5000,
+                               &dwAtom) ||
+        dwAtom == 0)
+        return false;
+    char szText[256] = "";
+    ::GlobalGetAtomNameA((ATOM)dwAtom, szText, sizeof szText);
+    ::GlobalDeleteAtom((ATOM)dwAtom);
+    strText = szText;
     return true;
 }
 
@@ -1854,6 +1881,28 @@ int Command(int argc, char** argv)
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
         printf("foreground %d\n", hDialog != NULL && ::GetForegroundWindow() == hDialog ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "uncovered") == 0 && argc > 2) {
+        HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
+        bool bUncovered = hDialog != NULL && ::IsWindowVisible(hDialog);
+        if (bUncovered) {
+            RECT rect;
+            ::GetWindowRect(hDialog, &rect);
+            const POINT points[5] = {{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2},
+                                     {rect.left + 4, rect.top + 4}, {rect.right - 5, rect.top + 4},
+                                     {rect.left + 4, rect.bottom - 5}, {rect.right - 5, rect.bottom - 5}};
+            for (const POINT& point : points) {
+                HWND hAt = ::WindowFromPoint(point);
+                bUncovered = bUncovered && hAt != NULL && ::GetAncestor(hAt, GA_ROOT) == hDialog;
+            }
+        }
+        bool bAbove = false;
+        for (HWND hWindow = hDialog; hWindow != NULL; hWindow = ::GetWindow(hWindow, GW_HWNDNEXT))
+            if (hWindow == hWnd) {
+                bAbove = true;
+                break;
+            }
+        printf("uncovered %d above %d\n", bUncovered ? 1 : 0, bAbove ? 1 : 0);
+        return 0;
     } else if (strcmp(what, "editing") == 0 && argc > 3) {
         // whether a control of the window of the title holds an in-place editor (a child window)
         HWND hDialog = ::FindWindowA(NULL, Unescape(argv[2]).c_str());
@@ -2033,16 +2082,49 @@ int Command(int argc, char** argv)
     } else if (strcmp(what, "gridlines") == 0 && argc > 2) {
         Settle(hWnd);
         HWND hGrid = FindGrid(hWnd);
-        const UINT nMessage = ::RegisterWindowMessageA(QZ_MDAY_TEST_ITEMLINE_MESSAGE);
+        std::string strLine;
         for (int nLine = 0; hGrid != NULL; ++nLine) {
-            DWORD_PTR dwAtom = 0;
-            if (!::SendMessageTimeoutA(hGrid, nMessage, (WPARAM)(WORD)atoi(argv[2]), nLine, SMTO_NORMAL, 5000, &dwAtom) ||
-                dwAtom == 0)
+            if (!TakeAtomText(hGrid, QZ_MDAY_TEST_ITEMLINE_MESSAGE, (WPARAM)(WORD)atoi(argv[2]), nLine, strLine))
                 break;
-            char szLine[256] = "";
-            ::GlobalGetAtomNameA((ATOM)dwAtom, szLine, sizeof szLine);
-            ::GlobalDeleteAtom((ATOM)dwAtom);
-            printf("line %s\n", szLine);
+            printf("line %s\n", strLine.c_str());
+        }
+        printf("end\n");
+        return 0;
+    } else if (strcmp(what, "daymarks") == 0 && argc > 2) {
+        Settle(hWnd);
+        std::vector<HWND> calendars = FindVisibleOfClass(hWnd, "QzMonthWindow");
+        const bool bRight = strcmp(argv[2], "right") == 0;
+        HWND hCalendar = calendars.empty() || (bRight && calendars.size() < 2) ? NULL
+                         : bRight                                             ? calendars.back()
+                                                                              : calendars.front();
+        if (hCalendar == NULL) {
+            printf("none\n");
+            return 0;
+        }
+        const UINT nMessage = ::RegisterWindowMessageA(QZ_MONTH_TEST_DAYMARKS_MESSAGE);
+        printf("marks");
+        for (int nDay = 1; nDay <= 31; ++nDay) {
+            DWORD_PTR dwMarks = 0;
+            if (!::SendMessageTimeoutA(hCalendar, nMessage, (WPARAM)nDay, 0, SMTO_NORMAL, 5000, &dwMarks) ||
+                (LONG)dwMarks < 0)
+                break;
+            printf(" %d", (int)(LONG)dwMarks);
+        }
+        printf("\n");
+        return 0;
+    } else if (strcmp(what, "daylines") == 0 && argc > 3) {
+        Settle(hWnd);
+        std::vector<HWND> grids = FindVisibleOfClass(hWnd, "QzCalendarWindow");
+        if (grids.empty()) {
+            printf("none\n");
+            return 0;
+        }
+        std::string strLine;
+        for (long nSerial = atol(argv[2]), nEnd = nSerial + atol(argv[3]); nSerial < nEnd; ++nSerial) {
+            printf("day %ld\n", nSerial);
+            for (int nLine = 0; nLine < 3; ++nLine)
+                if (TakeAtomText(grids.front(), QZ_CALEND_TEST_DAYLINE_MESSAGE, (WPARAM)nSerial, nLine, strLine))
+                    printf("line %s\n", strLine.c_str());
         }
         printf("end\n");
         return 0;
@@ -2142,6 +2224,8 @@ int Command(int argc, char** argv)
         printf("moved %d\n", ::SetWindowPos(hWnd, NULL, atoi(argv[2]), atoi(argv[3]), 0, 0,
                                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 1 : 0);
         return 0;
+    } else if (strcmp(what, "visible") == 0) {
+        // (nothing sent: the state as it is)
     } else if (strcmp(what, "syscmdclose") == 0) {
         ::SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (strcmp(what, "tray") == 0) {

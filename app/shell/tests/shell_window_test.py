@@ -151,6 +151,23 @@ def start_ox(folder, prefix=()):
     return process
 
 
+def start_on_week(folder, data, user, settings=()):
+    """OX started in folder on the data directory data, which gets the week's entries
+    (ox_days_probe), with the program's defaults but the data directory, the user, no
+    reorganisation at the start, no reminder by default and the settings given as (name, kind,
+    value)."""
+    oxtest.check("the week's entries", "written",
+                 oxtest.run("ox_days_probe", oxtest.winpath(data), user, "fixture").strip())
+    clear_settings()
+    set_setting("MainPath", "REG_SZ", oxtest.winpath(data))
+    set_setting("CurrentUser", "REG_SZ", user)
+    set_setting("PackOnStart", "REG_DWORD", 0)
+    set_setting("DefRemind", "REG_DWORD", 0)
+    for name, kind, value in settings:
+        set_setting(name, kind, value)
+    return start_ox(folder)
+
+
 def end_ox(process, what):
     """The tray menu's exit command: OX ends, and without a crash (exit code 0). A main window
     already gone is a failure, and how the program ended (or that it still runs) is told."""

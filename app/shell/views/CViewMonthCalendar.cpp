@@ -305,6 +305,10 @@ void CViewMonthCalendar::ShowViewDate()
     for (BOOL bLeft : {TRUE, FALSE}) {
         CctMonth& calendar = bLeft ? m_left : m_right;
         CctMonth& partner = bLeft ? m_right : m_left;
+        // The right calendar is hidden in a narrow view (Layout): its month is not one the user
+        // sees, and the left one goes to the date.
+        if (!bLeft && (m_right.GetStyle() & WS_VISIBLE) == 0)
+            break;
         if (calendar.GetYear() == nYear && calendar.GetMonth() == nMonth) {
             if (calendar.GetDate() != nSerial) {
                 partner.SetDaySelected(partner.GetDay(), FALSE);

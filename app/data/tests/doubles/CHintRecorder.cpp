@@ -11,6 +11,8 @@ void CHintRecorder::GetSelectedDay(int& nYear, int& nMonth, int& nDay) const
 
 void CHintRecorder::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 {
+    if (m_onNotice)
+        m_onNotice(lHint);
     Notice notice{lHint, pSender == NULL, pHint != NULL, {}};
     CStringList* pIds = dynamic_cast<CStringList*>(pHint);
     if (pIds != NULL) {

@@ -2,6 +2,7 @@
 // of every notice to the views (the hint, and the record ids of a CStringList hint object).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,4 +31,6 @@ public:
     volatile LONG m_nOpenDialogs = 0;
     int m_nYear = 2005, m_nMonth = 1, m_nDay = 1;
     std::vector<Notice> m_notices;
+    // Called with each hint before it is recorded, as a view reads what it shows (NULL: none).
+    std::function<void(LPARAM)> m_onNotice;
 };
