@@ -65,6 +65,14 @@ r.End = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), 9, 30, 0);
 r.Reminder = true;
 r.ReminderMinutesBeforeStart = 15;
 WScript.Echo("reminder=" + (r.Save() ? r.UniqueID : "0"));
+// a second reminder for the idle program: the first one's due, closed, stays closed when it comes again
+var q = o.Appointments.Add();
+q.Subject = "Rueckruf Lieferant";
+q.Start = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), 10, 0, 0);
+q.End = ole(n.getFullYear(), n.getMonth() + 1, n.getDate(), 10, 30, 0);
+q.Reminder = true;
+q.ReminderMinutesBeforeStart = 15;
+WScript.Echo("idle=" + (q.Save() ? q.UniqueID : "0"));
 WScript.Echo("END");
 """
 
@@ -240,7 +248,7 @@ def right_click_menu(week_id):
         require("the dialog closed", "gone 1", rprobe("gone", DIALOG, "20"))
 
 
-def reminder_while_typing(reminder_id):
+def reminder_while_typing(reminder_id, idle_id):
     # 7. Keys typed in the main window while the reminder falls due; then after some idle seconds.
     today = datetime.date.today()
     x, y = [int(v) for v in probe("gridcolumn", 1).split()][0:2]
@@ -264,8 +272,8 @@ def reminder_while_typing(reminder_id):
     # the program idle past the span (the wait is the behaviour under test): the reminder takes
     # the focus
     time.sleep(WORKING_SPAN + 2)
-    check("due while the program is idle", "handled 1", rprobe("signal", MAIN_TITLE, "1128", reminder_id))
-    require("the reminder shows again", "window", rprobe("wait", REMINDER, "20").split(" ")[0])
+    check("due while the program is idle", "handled 1", rprobe("signal", MAIN_TITLE, "1128", idle_id))
+    require("the idle program's reminder shows", "window", rprobe("wait", REMINDER, "20").split(" ")[0])
     check("the idle program's reminder takes the foreground", "foreground 1",
           oxtest.wait_until(lambda: probe("foreground", REMINDER), expected="foreground 1", timeout=10))
     shot("reminder-idle")
@@ -296,7 +304,7 @@ def main():
         set_setting("DefRemind", "REG_DWORD", 0)
         oxtest.register_ox("registered", required=True)
         ids = run_script(folder)
-        require("the script's entries", True, all(ids.get(k, "0") not in ("0", "") for k in ("week", "reminder")))
+        require("the script's entries", True, all(ids.get(k, "0") not in ("0", "") for k in ("week", "reminder", "idle")))
         require("the script's OX ended", True, probe("gone") in ("ended 1", "nowindow"))
         process = subprocess.Popen(oxtest.command("OX"), cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         require("window shows", "window 1", probe("wait"))
@@ -307,7 +315,7 @@ def main():
         holidays()
         week_keys()
         right_click_menu(ids["week"])
-        reminder_while_typing(ids["reminder"])
+        reminder_while_typing(ids["reminder"], ids["idle"])
     finally:
         if process is not None:
             probe("command", 32808)
