@@ -3,6 +3,7 @@
 // directory.
 #include "CDataController.h"
 
+#include "CAppSettings.h"
 #include "CDataApplication.h"
 #include "CDataDocument.h"
 #include "CFrameBusyGuard.h"
@@ -130,6 +131,26 @@ void CDataController::ReloadAll()
     UpdateViews(CDataDocument::hintReloaded, NULL);
 }
 
+namespace {
+
+// TRUE when the folder (or file) lies in the directory or below it (both full paths; case and the kind of
+// slash do not count).
+BOOL IsInDirectory(const CString& strFolder, const CString& strDirectory)
+{
+    CString strInner = MfxFullPath(strFolder);
+    CString strOuter = MfxFullPath(strDirectory);
+    strInner.Replace('/', '\\');
+    strOuter.Replace('/', '\\');
+    if (strInner.Right(1) != "\\")
+        strInner += "\\";
+    if (strOuter.Right(1) != "\\")
+        strOuter += "\\";
+    return strInner.GetLength() >= strOuter.GetLength() &&
+           strInner.Left(strOuter.GetLength()).CompareNoCase(strOuter) == 0;
+}
+
+} // namespace
+
 void CDataController::SetDataPath(LPCTSTR lpszDataPath)
 {
     if (lpszDataPath == NULL || !MfxFileExists(lpszDataPath))
@@ -144,10 +165,19 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
             m_pAppointmentTable->Close();
         if (m_pTodoTable != NULL)
             m_pTodoTable->Close();
+        const CString strOldPath = m_strDataPath;
         m_strDataPath = MfxFullPath(lpszDataPath);
         if (m_strDataPath.Right(1) != "\\" && m_strDataPath.Right(1) != "/")
             m_strDataPath += "\\";
         ++m_nDataPathEpoch;
+        // The report project last chosen in the old directory (or below it) belongs to that
+        // directory: kept, the next report would offer it and write its output there. The next
+        // report offers the new directory instead; a folder elsewhere stays.
+        CDataApplication* pApp = CDataApplication::Get();
+        if (CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL)
+            if (!strOldPath.IsEmpty() && !pSettings->m_strDefPrnPath.IsEmpty() &&
+                IsInDirectory(pSettings->m_strDefPrnPath, strOldPath))
+                pSettings->m_strDefPrnPath.Empty();
         // The entries of the old directory go, and their reminders with them (also what the main
         // frame keeps of those that fell due).
         ForgetEntries(TRUE, TRUE);

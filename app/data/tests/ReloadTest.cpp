@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -536,6 +537,50 @@ TEST_F(ReloadTest, SwitchOfTheDataDirectory)
     Write({Entry{"Dazu"}});
     c.ReloadNow();
     EXPECT_EQ((std::set<std::string>{"Neu", "Dazu"}), MapSubjects(c.GetAppointmentMap()));
+    m_controller.reset();
+}
+
+// The report project last chosen lies in the directory left, or below it: the switch forgets it,
+// so that the next report offers the new directory and never writes into the old one. A project
+// elsewhere, also in a folder whose name merely begins like the old directory's, stays; a switch
+// that does not happen changes nothing.
+TEST_F(ReloadTest, SwitchOfTheDataDirectoryForgetsTheOldDirectorysReportProject)
+{
+    Write({Entry{"Alt"}});
+    const std::string oldDir = m_strPath; // ends in a backslash
+    oxtest::TempDir second("ox_second");
+    m_strPath = second.Path() + "\\";
+    Write({Entry{"Neu"}});
+    m_strPath = oldDir;
+    std::string shouted = oldDir;
+    for (char& ch : shouted)
+        ch = ch == '\\' ? '/' : static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    const std::string sibling = oldDir.substr(0, oldDir.size() - 1) + "2\\";
+    struct Case {
+        std::string project;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {oldDir + "Terminliste.ltd", false},
+        {oldDir, false},
+        {oldDir + "Listen\\Monat\\", false},
+        {shouted + "Listen/", false},
+        {sibling, true},
+        {second.Path() + "\\Karte.ltd", true},
+        {"C:\\Druck\\", true},
+    };
+    CDataController& c = Start();
+    CAppSettings* pSettings = m_app.GetSettings();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.project);
+        c.SetDataPath(oldDir.c_str());
+        pSettings->m_strDefPrnPath = k.project.c_str();
+        c.SetDataPath((second.Path() + "\\fehlt").c_str());
+        EXPECT_EQ(k.project, std::string(pSettings->m_strDefPrnPath)) << "no switch, nothing forgotten";
+        c.SetDataPath(second.Path().c_str());
+        ASSERT_EQ(second.Path() + "\\", std::string(c.GetDataPath()));
+        EXPECT_EQ(k.kept ? k.project : std::string(), std::string(pSettings->m_strDefPrnPath));
+    }
     m_controller.reset();
 }
 
