@@ -127,7 +127,9 @@ def moved_at_once(data, log):
     # 1. "Verlegen" before the timer's end.
     entry = add("Lieferung", MOVE)
     wait_finished(log, entry, 1, "Verlegen")
-    check("Verlegen at once: the entry moved, its reminder kept", ("C", True), state(data, entry))
+    # The move's row may land a moment after the timer's end was logged.
+    check("Verlegen at once: the entry moved, its reminder kept", ("C", True),
+          oxtest.wait_until(lambda: state(data, entry), expected=("C", True), timeout=20))
     again = rprobe("wait", REMINDER, "30").split(" ")[0]
     check("Verlegen at once: the moved entry reminds again", "window", again)
     if again == "window":
