@@ -172,11 +172,12 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
         ++m_nDataPathEpoch;
         // The report project last chosen in the old directory (or below it) belongs to that
         // directory: kept, the next report would offer it and write its output there. The next
-        // report offers the new directory instead; a folder elsewhere stays.
+        // report offers the new directory instead; a folder elsewhere stays, and so does the project
+        // when the directory named is the one already in use.
         CDataApplication* pApp = CDataApplication::Get();
         if (CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL)
-            if (!strOldPath.IsEmpty() && !pSettings->m_strDefPrnPath.IsEmpty() &&
-                IsInDirectory(pSettings->m_strDefPrnPath, strOldPath))
+            if (!strOldPath.IsEmpty() && strOldPath.CompareNoCase(m_strDataPath) != 0 &&
+                !pSettings->m_strDefPrnPath.IsEmpty() && IsInDirectory(pSettings->m_strDefPrnPath, strOldPath))
                 pSettings->m_strDefPrnPath.Empty();
         // The entries of the old directory go, and their reminders with them (also what the main
         // frame keeps of those that fell due).

@@ -581,6 +581,10 @@ TEST_F(ReloadTest, SwitchOfTheDataDirectoryForgetsTheOldDirectorysReportProject)
         ASSERT_EQ(second.Path() + "\\", std::string(c.GetDataPath()));
         EXPECT_EQ(k.kept ? k.project : std::string(), std::string(pSettings->m_strDefPrnPath));
     }
+    // The directory in use named again: no switch of directory, the project stays.
+    pSettings->m_strDefPrnPath = (second.Path() + "\\Karte.ltd").c_str();
+    c.SetDataPath(second.Path().c_str());
+    EXPECT_EQ(second.Path() + "\\Karte.ltd", std::string(pSettings->m_strDefPrnPath));
     m_controller.reset();
 }
 
