@@ -14,18 +14,22 @@
 //      unchanged, flushed), its records are copied over the table's data part (flushed), the header
 //      gets the new count, today's date and a further ticket, the file is cut after the last kept
 //      record, flushed, and the side file removed (clsPackSideFile::Apply).
-// A pack that ends before step 2 (a failed read, error 15, or write, error 16; a killed station)
-// leaves the table as it was, with its deleted records still marked, and a side file that is not
-// whole: the pack or the next open removes it. From step 2 on the table is packed in the end
-// whatever happens: a pack that ends in step 3 leaves the side file for the next open of the
-// table by any station, which completes it under the table's file lock before it reads the
-// header (a station that only reads refuses the table meanwhile: error 1). So the table never
-// holds a record twice or misses one. Copying back overwrites bytes the table file already holds,
-// so it needs no room on the disk: a full disk shows in step 1. A pack that fails in step 3 while
-// its station lives (a write error, a share gone away) closes the area's files: the area then
-// refuses every call that would read or write the table half copied back (error 9, as any area
-// whose files are closed) until its files are opened again (db_files_close and db_files_open, the
-// area selected anew while files are kept open, or db_close and db_use), which completes the pack.
+// A pack that ends before the first header write of step 3 (a failed read, error 15, or write,
+// error 16; a killed station) leaves the table as it was, with its deleted records still marked,
+// and a side file that the pack or the next open removes: the table's header says no copy back is
+// under way, and the table may be changed meanwhile by stations that cannot name the side file. From
+// that header write on the table is packed in the end whatever happens: a pack that ends in step 3
+// leaves the side file for the next open of the table by any station, which completes it under the
+// table's file lock before it reads the header (a station that only reads refuses the table
+// meanwhile: error 1). So the table never holds a record twice or misses one, and no station's
+// change is written over. Copying back overwrites bytes the table file already holds, so it needs
+// no room on the disk: a full disk shows in step 1. A pack that fails in step 3 while its station
+// lives (a write error, a share gone away) closes the area's files: the area then refuses every
+// call that would read or write the table half copied back (error 9, as any area whose files are
+// closed) until its files are opened again (db_files_close and db_files_open, the area selected anew
+// while files are kept open, or db_close and db_use), which completes the pack. A table half copied
+// back whose side file is lost (or cannot be read, or cannot be named from the station's path) is
+// refused by every station (error 1); db_pack_left tells a caller why, reading only.
 //
 // The tickets (RecordWrite.cpp): every index of the table names record numbers the pack changes,
 // and so lags its table from the header write before the first record copied back until it is
@@ -51,8 +55,10 @@
 #include "EngineHooks.h"
 #include "Locks.h"
 #include "Navigation.h"
+#include "PathHelpers.h"
 #include "RecordWrite.h"
 #include "TableFile.h"
+#include "TableOpen.h"
 #include "WorkAreas.h"
 #include "clsPackSideFile.h"
 
@@ -179,16 +185,27 @@ bool ApplyPlan(s_Area& area, clsPackSideFile& side, clsPackSideFile::Plan& plan)
     return true;
 }
 
-// A pack left by a station that ended in it, found when the table is opened (or its files opened
-// again): completed, or thrown away when it had not touched the table; under the table's file lock
-// on a shared table. A station that only reads leaves it and refuses a table that would read wrong.
-unsigned LeftPack(s_Area& area)
+// The hook: a pack left by a station that ended in it, found when the table is opened (or its files
+// opened again), completed or thrown away (clsPackSideFile::Find), under the table's file lock on a
+// shared table; or the table refused (error 1) where it is marked as half copied back and its side
+// file is missing, cannot be read or is out of reach (db_pack_left tells which). A station that
+// only reads completes nothing: it leaves the side file and refuses a table that would read wrong.
+unsigned FinishLeftPack(s_Area& area)
 {
     const char* name = area.fullPath;
-    if (!clsPackSideFile::Exists(name))
+    // The common case: no side file, and a date that is not the mark.
+    if (!clsPackSideFile::Exists(name) && !clsPackSideFile::HalfCopied(area.file))
         return 0;
-    if (area.readOnly)
-        return clsPackSideFile::ReadableAsItStands(area.file, name) ? 0u : (unsigned)DBE_OPEN;
+    if (area.readOnly) {
+        clsPackSideFile side;
+        const clsPackSideFile::Finding finding = side.Find(area.file, name, true);
+        if (clsPackSideFile::ReadableAsItStands(finding))
+            return 0;
+        DebugPrintf("WRN: db: %s: a pack that did not end leaves the table unreadable as it stands; a station "
+                    "that may write completes it",
+                    name);
+        return DBE_OPEN;
+    }
     if (area.exclusive)
         return clsPackSideFile::Complete(area.file, name);
     if (!LockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH, TRUE))
@@ -197,19 +214,6 @@ unsigned LeftPack(s_Area& area)
     const unsigned code = clsPackSideFile::Complete(area.file, name);
     UnlockRange(area.file, LOCK_START, DB_FILE_LOCK_LENGTH);
     return code;
-}
-
-// The hook: a left pack done with, and a table still marked as half copied back refused (its side
-// file out of this station's reach: its full path leaves no room for the side file's name).
-unsigned FinishLeftPack(s_Area& area)
-{
-    if (const unsigned code = LeftPack(area))
-        return code;
-    if (!clsPackSideFile::HalfCopied(area.file))
-        return 0;
-    DebugPrintf("WRN: db: %s: a pack left the table half copied back, and its side file is out of reach",
-                (const char*)area.fullPath);
-    return DBE_OPEN;
 }
 
 // A change of the buffer not yet written belongs to the record the buffer holds; it is written
@@ -298,4 +302,36 @@ extern "C" BOOL DB_CALL db_pack(void)
     if (variable)
         *variable = packError;
     return f(packed);
+}
+
+extern "C" int DB_CALL db_pack_left(const char* file, char* sideFile, unsigned size)
+{
+    DbFrame<int, RF_INT> f(DBF_NONE, "@DbPackLeft('%s',0x%08lx,%u)", file, TraceBuf{sideFile}, size);
+    if (sideFile && size > 0)
+        sideFile[0] = 0;
+    char full[MAX_PATH];
+    if (!f.Job() || !file || !_db_full_path(file, full))
+        return f(-1);
+    HANDLE table = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (table == INVALID_HANDLE_VALUE)
+        return f(-1);
+    char name[MAX_PATH];
+    int left;
+    {
+        clsPackSideFile side;
+        switch (side.Find(table, full, true, name)) {
+        case clsPackSideFile::Finding::Missing: left = DB_PACK_LEFT_MISSING; break;
+        case clsPackSideFile::Finding::Unreadable: left = DB_PACK_LEFT_UNREADABLE; break;
+        case clsPackSideFile::Finding::OutOfReach: left = DB_PACK_LEFT_OUT_OF_REACH; break;
+        case clsPackSideFile::Finding::TableUnreadable: left = -1; break;
+        default: left = 0; break;
+        }
+    }
+    CloseHandle(table);
+    if (left > 0 && sideFile)
+        SafeStrCopy(sideFile, name, size);
+    if (_db_tracing() && sideFile && size > 0)
+        _db_trace(0, "->'%s'", sideFile);
+    return f(left);
 }

@@ -258,6 +258,21 @@ const s_Field* FieldOf(s_Job* job, const char* designator)
 
 } // namespace
 
+bool _db_full_path(const char* file, char* result)
+{
+    // The system answers the size it needs when the path does not fit, and 0 when it cannot
+    // resolve the name (a path beyond its limit): in neither case does the buffer hold the path.
+    const DWORD length = GetFullPathNameA(file, MAX_PATH, result, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        DebugPrintf("WRN: db: the full path of '%s' cannot be used (%lu characters, error %lu)", file,
+                    (unsigned long)length, (unsigned long)GetLastError());
+        result[0] = 0;
+        return false;
+    }
+    CharLowerA(result);
+    return true;
+}
+
 bool _db_name_area(s_Area& area, const char* file, const char* alias)
 {
     SafeStrCopy(area.alias, alias ? alias : "", sizeof area.alias);
@@ -266,16 +281,9 @@ bool _db_name_area(s_Area& area, const char* file, const char* alias)
     // No name: nothing to resolve (opening or creating it fails on its own).
     if (!file || !file[0])
         return true;
-    // The system answers the size it needs when the path does not fit, and 0 when it cannot
-    // resolve the name (a path beyond its limit): in neither case does the buffer hold the path.
     char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(file, sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full) {
-        DebugPrintf("WRN: db: the full path of '%s' cannot be used (%lu characters, error %lu)", file,
-                    (unsigned long)length, (unsigned long)GetLastError());
+    if (!_db_full_path(file, full))
         return false;
-    }
-    CharLowerA(full);
     area.fullPath = full;
     return true;
 }

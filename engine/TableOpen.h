@@ -8,3 +8,6 @@
 // into MAX_PATH - 1 characters: the full path is then empty, and the table must not be opened or
 // created (every use of the path would meet another file or folder).
 bool _db_name_area(s_Area& area, const char* file, const char* alias);
+// The full path of a file as areas name their tables: GetFullPathNameA in lower case (result holds
+// MAX_PATH bytes). False when it cannot be known or does not fit.
+bool _db_full_path(const char* file, char* result);

@@ -121,6 +121,7 @@ bool clsPackSideFile::Seal(const Plan& plan)
     Put16(header + 24, plan.ticketBefore);
     Put16(header + 26, plan.ticketAfter);
     std::memcpy(header + 28, plan.date, 3);
+    header[31] = plan.marksTable ? 1 : 0;
     // The records are on disk before the mark that says they are whole.
     if (!FlushFileBuffers(m_file) || _xwrite_at(m_file, header, 0, kHeaderSize) != kHeaderSize)
         return false;
@@ -131,10 +132,23 @@ bool clsPackSideFile::Seal(const Plan& plan)
     return true;
 }
 
-bool clsPackSideFile::ReadPlan(Plan* plan)
+bool clsPackSideFile::ReadPlan(Plan* plan, bool* failed)
 {
+    *failed = false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(m_file, &size)) {
+        *failed = true;
+        return false;
+    }
+    // A pack killed before its first record left a file shorter than the header's place.
+    if (size.QuadPart < (LONGLONG)kHeaderSize)
+        return false;
     uint8_t header[kHeaderSize];
-    if (_xread_at(m_file, header, 0, kHeaderSize) != kHeaderSize || std::memcmp(header, kMark, sizeof kMark) != 0)
+    if (_xread_at(m_file, header, 0, kHeaderSize) != kHeaderSize) {
+        *failed = true;
+        return false;
+    }
+    if (std::memcmp(header, kMark, sizeof kMark) != 0)
         return false;
     plan->headerLength = dbf::Get16(header + 8);
     plan->recordLength = dbf::Get16(header + 10);
@@ -144,28 +158,24 @@ bool clsPackSideFile::ReadPlan(Plan* plan)
     plan->ticketBefore = dbf::Get16(header + 24);
     plan->ticketAfter = dbf::Get16(header + 26);
     std::memcpy(plan->date, header + 28, 3);
+    plan->marksTable = header[31] != 0;
     if (plan->recordLength == 0 || plan->first > plan->kept || plan->kept >= plan->count)
         return false;
-    LARGE_INTEGER size{};
-    return GetFileSizeEx(m_file, &size) &&
-           size.QuadPart >= (LONGLONG)kHeaderSize + (LONGLONG)plan->Moved() * plan->recordLength;
+    return size.QuadPart >= (LONGLONG)kHeaderSize + (LONGLONG)plan->Moved() * plan->recordLength;
 }
 
-clsPackSideFile::TableState clsPackSideFile::StateOf(HANDLE table, const Plan& plan)
+int clsPackSideFile::CopyBackBegun(HANDLE table, const Plan& plan)
 {
-    uint8_t header[dbf::kHeaderSize];
-    if (_xread_at(table, header, 0, sizeof header) != sizeof header)
-        return TableState::Unreadable;
-    if (dbf::Get16(header + dbf::kHeaderLength) != plan.headerLength ||
-        dbf::Get16(header + dbf::kRecordLength) != plan.recordLength)
-        return TableState::Other;
-    const uint32_t count = dbf::Get32(header + dbf::kRecordCount);
-    const uint16_t ticket = dbf::Get16(header + dbf::kWriteTicket);
-    if (count == plan.count && ticket == plan.ticketBefore)
-        return TableState::Before;
-    if (count == plan.kept && ticket == plan.ticketAfter)
-        return TableState::After;
-    return TableState::Other;
+    if (plan.Moved() == 0)
+        return 0;
+    const DWORD length = plan.recordLength;
+    std::unique_ptr<char[]> inTable(new (std::nothrow) char[length]), inSide(new (std::nothrow) char[length]);
+    if (!inTable || !inSide)
+        return -1;
+    if (_xread_at(table, inTable.get(), (int64_t)plan.headerLength + (int64_t)plan.first * length, length) != length ||
+        _xread_at(m_file, inSide.get(), kHeaderSize, length) != length)
+        return -1;
+    return std::memcmp(inTable.get(), inSide.get(), length) == 0 ? 1 : 0;
 }
 
 bool clsPackSideFile::CopyBack(HANDLE table, const Plan& plan)
@@ -217,68 +227,114 @@ void clsPackSideFile::Remove()
         _db_write_step(DB_STEP_PACK_REMOVED, -1);
 }
 
-unsigned clsPackSideFile::Complete(HANDLE table, const char* tableName)
+clsPackSideFile::Finding clsPackSideFile::Find(HANDLE table, const char* tableName, bool shareWrite,
+                                                char* sideName)
 {
-    clsPackSideFile side;
-    if (!NameFor(tableName, side.m_name))
-        return 0;
-    side.m_file = CreateFileA(side.m_name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (side.m_file == INVALID_HANDLE_VALUE) {
+    if (sideName)
+        sideName[0] = 0;
+    uint8_t header[dbf::kHeaderSize];
+    const bool headerRead = _xread_at(table, header, 0, sizeof header) == sizeof header;
+    const bool marked = headerRead && std::memcmp(header + dbf::kDate, kCopyingBack, sizeof kCopyingBack) == 0;
+    if (!NameFor(tableName, m_name)) {
+        m_name[0] = 0;
+        return marked ? Finding::OutOfReach : Finding::None;
+    }
+    if (sideName)
+        std::memcpy(sideName, m_name, sizeof m_name);
+    // The side file stays when this object goes: only Finish removes it.
+    m_sealed = true;
+    const DWORD share = FILE_SHARE_READ | (shareWrite ? FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0);
+    m_file = CreateFileA(m_name, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0u : (unsigned)DBE_OPEN;
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return marked ? Finding::Missing : Finding::None;
+        // A folder of its name, a file another program holds: it may be needed, and cannot be read.
+        return Finding::Unreadable;
     }
-    // From here on the side file goes when the object does, unless a write of the completion fails.
-    side.m_sealed = true;
-    Plan plan;
-    if (!side.ReadPlan(&plan)) {
-        // The pack ended before its side file was whole: it had not touched the table.
-        DebugPrintf("WRN: db: %s: a pack ended before its moved records were whole; the table is as it was",
-                    tableName);
-        side.Remove();
+    if (!headerRead)
+        return Finding::TableUnreadable;
+    bool failed = false;
+    // Not whole: the pack ended before its mark and never touched the table; beside a marked
+    // table, whose pack had a whole side file, it is a damaged one, which stays.
+    if (!ReadPlan(&m_plan, &failed))
+        return failed || marked ? Finding::Unreadable : Finding::Discard;
+    const Plan& plan = m_plan;
+    if (dbf::Get16(header + dbf::kHeaderLength) != plan.headerLength ||
+        dbf::Get16(header + dbf::kRecordLength) != plan.recordLength)
+        return marked ? Finding::Unreadable : Finding::Discard;
+    const uint32_t count = dbf::Get32(header + dbf::kRecordCount);
+    const uint16_t ticket = dbf::Get16(header + dbf::kWriteTicket);
+    if (count == plan.count && ticket == plan.ticketBefore) {
+        // Only the pack marks the table: without the mark, its copy back had not begun, and this
+        // ticket is a station's single change of keys since.
+        if (marked)
+            return Finding::CopyBack;
+        if (plan.marksTable)
+            return Finding::Discard;
+        // An earlier build's side file: the build before the last copied back without the mark.
+        switch (CopyBackBegun(table, plan)) {
+        case 1: return Finding::CopyBack;
+        case 0: return Finding::Discard;
+        default: return Finding::TableUnreadable;
+        }
+    }
+    if (!marked && count == plan.kept && ticket == plan.ticketAfter)
+        return Finding::Cut;
+    // The pack ended before it changed the table, or the table changed since; beside a marked
+    // table, a side file of another pack, which stays.
+    return marked ? Finding::Unreadable : Finding::Discard;
+}
+
+unsigned clsPackSideFile::Finish(HANDLE table, Finding finding, const char* tableName)
+{
+    switch (finding) {
+    case Finding::None:
         return 0;
-    }
-    switch (StateOf(table, plan)) {
-    case TableState::Unreadable:
+    case Finding::TableUnreadable:
         return DBE_READ;
-    case TableState::Other:
-        DebugPrintf("WRN: db: %s: the table is not as a pack that did not end left it (it ended before it "
-                    "changed the table, or the table changed since); its moved records are thrown away",
+    case Finding::Missing:
+        DebugPrintf("WRN: db: %s: a pack left the table half copied back, and its side file is missing", tableName);
+        return DBE_OPEN;
+    case Finding::Unreadable:
+        DebugPrintf("WRN: db: %s: the side file of a pack that did not end cannot be read, or is not the table's "
+                    "pack's; the table is not opened",
                     tableName);
-        side.Remove();
+        return DBE_OPEN;
+    case Finding::OutOfReach:
+        DebugPrintf("WRN: db: %s: a pack left the table half copied back, and its side file is out of reach (the "
+                    "path leaves no room for its name)",
+                    tableName);
+        return DBE_OPEN;
+    case Finding::Discard:
+        DebugPrintf("WRN: db: %s: a pack that did not end had not touched the table (its side file is not whole, or "
+                    "the table is as before the pack or changed since); its moved records are thrown away",
+                    tableName);
+        Remove();
         return 0;
-    case TableState::After:
+    case Finding::Cut:
         // Only the cut was left.
-        if (!Cut(table, plan))
+        if (!Cut(table, m_plan))
             return DBE_PACK_WRITE;
-        side.Remove();
+        Remove();
         return 0;
-    case TableState::Before:
+    case Finding::CopyBack:
         break;
     }
     DebugPrintf("WRN: db: %s: a pack that did not end is completed (%u records kept of %u)", tableName,
-                (unsigned)plan.kept, (unsigned)plan.count);
-    return side.Apply(table, plan);
+                (unsigned)m_plan.kept, (unsigned)m_plan.count);
+    return Apply(table, m_plan);
 }
 
-bool clsPackSideFile::ReadableAsItStands(HANDLE table, const char* tableName)
+bool clsPackSideFile::ReadableAsItStands(Finding finding)
+{
+    return finding == Finding::None || finding == Finding::Discard || finding == Finding::Cut;
+}
+
+unsigned clsPackSideFile::Complete(HANDLE table, const char* tableName)
 {
     clsPackSideFile side;
-    if (!NameFor(tableName, side.m_name))
-        return true;
-    side.m_file = CreateFileA(side.m_name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // The reader leaves the file as it found it.
-    side.m_sealed = true;
-    if (side.m_file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-    }
-    Plan plan;
-    if (!side.ReadPlan(&plan))
-        return true;
-    const TableState state = StateOf(table, plan);
-    return state == TableState::After || state == TableState::Other;
+    return side.Finish(table, side.Find(table, tableName, false), tableName);
 }
 
 bool clsPackSideFile::HalfCopied(HANDLE table)

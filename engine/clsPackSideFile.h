@@ -17,17 +17,21 @@
 //   offset  size  content
 //   ------  ----  ---------------------------------------------------------------------------------
 //        0     8  kMark: written last, in the one write of this header, once every record below is
-//                 in the file and flushed; a file without it is not whole and is thrown away
+//                 in the file and flushed; a file without it is not whole (see Find)
 //        8     2  the table's header length
 //       10     2  the table's record length
 //       12     4  the table's record count before the pack
 //       16     4  the records kept
 //       20     4  the records before the first one moved (they stay where they are)
-//       24     2  the table's write ticket while the records are copied back (this build: the
-//                 ticket before the pack + 1; the build before copied back under the ticket before)
+//       24     2  the table's write ticket while the records are copied back (this build and the one
+//                 before: the ticket before the pack + 1; the build before that copied back under
+//                 the ticket before)
 //       26     2  its write ticket after the pack (+ 1 on the one above)
 //       28     3  the change date the pack gives the table (year - 1900, month, day)
-//       31    33  zeros
+//       31     1  1: this build's side file, whose pack marks the table (below) before it copies a
+//                 record back; 0: an earlier build's (the one before this marked it too, the one
+//                 before that did not)
+//       32    32  zeros
 //       64     .  the records first + 1 .. kept as the table takes them (enciphered for their new
 //                 places when the table has a cipher)
 //
@@ -40,20 +44,43 @@
 // never reaches the disk before them, and neither does a record copied back before the header that
 // marks the table half copied. Every index of the table lags from that first header write on (the
 // ticket moved), so a station that does not complete the side file (one of an earlier build that
-// cannot name it) builds each index again rather than trusting it; and a station whose own name of
-// the side file does not fit, or finds none, refuses a table whose date is kCopyingBack (error 1,
-// HalfCopied), as every station of this engine refuses a date of day 0 when it reads the header.
+// cannot name it) builds each index again rather than trusting it. Only a pack, and the open that
+// completes one, write the date 0.0.0, and every station of this engine refuses it when it reads
+// the header (a day of 0): a marked table changes no more until its side file is copied back.
 //
-// Completing it at the next open: when the table's header holds the count from before the pack and
-// the ticket of offset 24, the records are copied (again) over the table's, the header written and
-// the file cut; when it holds those after the pack, only the cut is left to do; any other header
-// means that the pack ended before it changed the table (its ticket still the one before), or that
-// the table changed since (a station that does not know side files wrote it), and the side file is
-// thrown away. Each way ends with the side file removed. A side file of the build before (offset 24
-// the ticket before the pack) is completed the same way; and this build's side files are completed
-// by the build before as its own: it copies back from the same state, rewrites the date, count and
-// ticket, and refuses the table meanwhile where it cannot (a read-only station; one that reads the
-// header first refuses the date).
+// What the next open finds (Find), by the table's header and the side file:
+//   - the table marked, with the count from before the pack and the ticket of offset 24: the copy
+//     back was under way; the records are copied (again) over the table's, the header written and
+//     the file cut (CopyBack);
+//   - the table counts the kept records with the ticket of offset 26: the header was written, only
+//     the cut may be left (Cut: the file is cut behind the records it counts, which loses nothing);
+//   - the table not marked otherwise: the pack ended before its first header write, and the table is
+//     as it was before the pack, or as stations changed it since (a station that cannot name the
+//     side file, whose path leaves no room for it, opens the table and writes it; one change of keys
+//     moves its ticket to the one of offset 24). The side file is thrown away (Discard) and the
+//     table kept as it is. The one exception is a side file of an earlier build (offset 31 0): the
+//     build before this one's pack marked the table, but the one before that copied back under the
+//     table's ticket without marking it. Such a file's records go over an unmarked table when the
+//     table's first moved place already holds the first of them (a copy back had begun there; a
+//     pack that had not begun left the first deleted record in that place, and only a station that
+//     made that record a byte-for-byte copy of the next kept one, with one change of keys, would
+//     look the same), else it is thrown away as well;
+//   - a side file that is not whole (the pack ended before its mark) beside a table that is not
+//     marked: the pack never touched the table; thrown away (Discard);
+//   - the table marked, but no side file of its name (Missing), one that cannot be read (a folder
+//     of its name, a file another program holds; or, beside a marked table, one that is not whole
+//     or not of the table's pack: Unreadable), or a path that leaves no room for its name
+//     (OutOfReach): the table must not be read, and no station writes it or the side file; the
+//     program tells the user which (db_pack_left). A side file that cannot be read beside a table
+//     that is not marked stops the open as well: it may be one of the build before, half copied.
+// Each way that completes or throws away ends with the side file removed. A station that only reads
+// completes nothing: it opens the table where it reads right as it stands (nothing, Discard, Cut)
+// and leaves the side file. This build's side files are completed by the two builds before as their
+// own: they ignore offset 31, copy back from the same state, rewrite the date, count and ticket,
+// and refuse the table meanwhile where they cannot (a read-only station; one that reads the header
+// first refuses the date); a stale side file beside a table changed since is thrown away by them
+// as by this build, except after exactly one change of keys, which they take for the state of the
+// copy back and write over.
 #pragma once
 
 #include <windows.h>
@@ -72,8 +99,21 @@ public:
         uint16_t ticketBefore = 0;
         uint16_t ticketAfter = 0;
         uint8_t date[3] = {};
+        bool marksTable = true;   // offset 31: the pack marks the table before it copies back
 
         uint32_t Moved() const { return kept - first; }
+    };
+
+    // What an open finds of a pack that did not end (see above).
+    enum class Finding {
+        None,            // no side file, the table not marked
+        Discard,         // a side file the table does not need: thrown away
+        Cut,             // the header counts the kept records: the cut, then the side file goes
+        CopyBack,        // the copy back was under way: it is done again
+        Missing,         // the table is marked, no side file of its name is there
+        Unreadable,      // a side file that cannot be read, or one not of the marked table's pack
+        OutOfReach,      // the table is marked, its path leaves no room for the side file's name
+        TableUnreadable, // the table's header cannot be read
     };
 
     clsPackSideFile() = default;
@@ -101,27 +141,34 @@ public:
     // Removes the side file (closed first).
     void Remove();
 
-    // The next open of the table: a side file that is left is completed, or thrown away when it is
-    // not whole or no longer fits the table. 0 when there was none or it is done with; else the
-    // engine's error (the table must not be read).
+    // What the table and its side file say of a pack that did not end. Reads only: the side file
+    // (opened for reading, shared with writers when shareWrite) stays for Finish, and is never
+    // removed when the object goes. The side file's name goes to sideName (MAX_PATH bytes; empty
+    // when it does not fit), when given.
+    Finding Find(HANDLE table, const char* tableName, bool shareWrite, char* sideName = nullptr);
+    // A station that may write acts on what Find found: throws the side file away, cuts the table
+    // or copies back. 0, or the engine's error (the table must not be read).
+    unsigned Finish(HANDLE table, Finding finding, const char* tableName);
+    // Whether a station that only reads may read the table as it stands after such a finding.
+    static bool ReadableAsItStands(Finding finding);
+
+    // The next open of the table by a station that may write: Find, then Finish.
     static unsigned Complete(HANDLE table, const char* tableName);
-    // A station that only reads cannot complete it: whether the table reads right as it stands
-    // (no side file, one that is not whole or does not fit, or a pack that wrote its header).
-    static bool ReadableAsItStands(HANDLE table, const char* tableName);
     // Whether a side file of the table's name is there.
     static bool Exists(const char* tableName);
     // Whether the table's header marks it as half copied back (its date kCopyingBack).
     static bool HalfCopied(HANDLE table);
 
 private:
-    // The side file's plan when it is whole.
-    bool ReadPlan(Plan* plan);
-    // What the table's header says of the plan: before the pack, after it, or neither.
-    enum class TableState { Before, After, Other, Unreadable };
-    static TableState StateOf(HANDLE table, const Plan& plan);
+    // The side file's plan; false when it is not whole. *failed: whether it could not be read.
+    bool ReadPlan(Plan* plan, bool* failed);
+    // Whether the table's first moved place holds the side file's first record (the copy back of a
+    // pack that did not mark the table had begun): 1 yes, 0 no, -1 a record could not be read.
+    int CopyBackBegun(HANDLE table, const Plan& plan);
     bool CopyBack(HANDLE table, const Plan& plan);
 
     HANDLE m_file = INVALID_HANDLE_VALUE;
     char m_name[MAX_PATH] = {};
     bool m_sealed = false;
+    Plan m_plan;
 };

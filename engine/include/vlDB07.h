@@ -353,6 +353,20 @@ BOOL DB_CALL db_seek_expression_next(const char* expr);
  * be read are emptied afterwards. The area stands at its first record in natural order; the index
  * files are not touched and must be rebuilt. FALSE for a table without records (no error). */
 BOOL DB_CALL db_pack(void);
+/* Beside db_pack: why the table of the path (as db_use takes it) cannot be opened after a pack that
+ * did not end, where no station can complete that pack: the table is marked as half copied back
+ * (its change date 0.0.0) and its side file ("<full path in lower case>.pack" beside it) is
+ * missing (DB_PACK_LEFT_MISSING), or its path leaves no room for the side file's name
+ * (DB_PACK_LEFT_OUT_OF_REACH); or a side file is there that cannot be read (a folder of its name,
+ * a file another program holds) or, beside a marked table, is not whole or not the table's
+ * (DB_PACK_LEFT_UNREADABLE). db_use refuses such a table with error 1. 0 when no pack that did
+ * not end stops the open, -1 when the table cannot be read. sideFile (size bytes; may be NULL)
+ * receives the side file's name for an answer above 0 (empty where it does not fit). Reads only:
+ * nothing is written, locked or removed. */
+#define DB_PACK_LEFT_MISSING 1
+#define DB_PACK_LEFT_UNREADABLE 2
+#define DB_PACK_LEFT_OUT_OF_REACH 3
+int DB_CALL db_pack_left(const char* file, char* sideFile, unsigned size);
 
 /* ---- Locate and the remaining table exports --------------------------------------------------
  *

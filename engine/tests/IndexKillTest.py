@@ -50,7 +50,9 @@ reads everything:
   closed) by a station that opened it by a relative name and changed its current folder since, and
   by a station that named it by a short path (a link) while the stations that judge name it by a
   path of 257 characters, beside which no side file's name fits: they refuse the table while it may
-  be half copied back (error 1), and read right whatever they open.
+  be half copied back (error 1), read right whatever they open, and change the keys of one row that
+  the pack moves (its ticket one on), a change the station at the short path keeps when it opens
+  the table next.
 
 Each station that reads walks each order from its first key and seeks every record by its stored
 key (verify): every record of the table is met once by both. Then python3-dbfread reads the table
@@ -641,6 +643,12 @@ def long_folder(root, length):
     return folder
 
 
+# The row whose keys the station at the long path changes (the third, which a pack moves one place
+# up) and the day it gets.
+MOVED_ROW = 1003
+MOVED_ROW_DAY = 30
+
+
 def paths(root):
     """A pack killed at each of its writes (the table opened exclusively without its indexes, packed,
     closed; the indexes stay closed), by a station that named the table by a relative name and changed
@@ -648,7 +656,8 @@ def paths(root):
     it by a path of 257 characters, beside which "<name>.pack" does not fit. The side file lies beside
     the table, where the next station that opens it finds it; a station that cannot name the side file
     refuses a table that may be half copied back (error 1) and reads any other right, the indexes
-    that lag built again."""
+    that lag built again, and changes the keys of one row the pack moves, which the station at the
+    short path keeps as it completes or throws away what the victim left."""
     base, original, packed = dead_row_base(root)
 
     elsewhere = os.path.join(root, "elsewhere")
@@ -679,10 +688,18 @@ def paths(root):
         reader = Station()
         readonly_reads(what + " that only reads", reader, folder, True)
         opened = reader.run("use " + winpath(table_of(folder)))
+        changed = False
         if opened == "1 0":
             answers = [reader.run("index %d %s" % (slot, winpath(path))) for slot, path in indexes_of(folder)]
             check(what + ": both indexes open", ["1 0", "1 0"], answers)
             verified(what, reader, folder)
+            # One change of keys of a row the pack moves: the table's ticket moves on by one (after a
+            # kill right after the side file's seal, to the very ticket of the pack's copy back).
+            recno = [n for n, (ident, _) in enumerate(identities(folder), 1) if ident == MOVED_ROW][0]
+            for step in change_steps(recno, MOVED_ROW_DAY):
+                reader.require(step)
+            changed = True
+            verified(what + ", after its change of keys", reader, folder)
             reader.require("close")
         else:
             check(what + ": the table opens, or is refused with error 1", "0 1", opened)
@@ -694,6 +711,9 @@ def paths(root):
         Station(os.path.join(short, TABLE)).close()
         judge(case, folder)
         packed_or_not(case, folder, killed, original, packed)
+        if changed:
+            days = [row["D_FIRST_OC"].strftime("%Y%m%d") for row in rows_of(folder) if row["RECORDID"] == MOVED_ROW]
+            check(case + ": the change of keys of the station at the long path is kept", [day(MOVED_ROW_DAY)], days)
 
     each_write("a pack by a short path, read at a path of 257 characters", base, root, long_steps, at_length,
                folder=deep)

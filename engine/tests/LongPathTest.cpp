@@ -252,3 +252,27 @@ TEST_F(LongPaths, MemoNameBeyondTheLimitIsRefused)
     EXPECT_EQ(std::vector<unsigned>{DBE_MEMO_OPEN}, TakeErrors());
     EXPECT_EQ((std::vector<std::string>{"mt", "mt.D"}), ListLong(FolderOf(path)));
 }
+
+// A table half copied back (its date 0.0.0) at a path that leaves no room for its side file's name:
+// every station refuses it, nothing is written, and db_pack_left says the side file is out of reach
+// (no name given).
+TEST_F(LongPaths, HalfCopiedTableWhoseSideFileCannotBeNamedIsRefusedAndTold)
+{
+    const std::string path = MakeLongPath(m_base, 257, std::string(40, 'p') + ".dbf");
+    ASSERT_EQ(257u, path.size());
+    std::string image = TableImage(kSeekRows);
+    image.replace(1, 3, std::string(3, '\0'));
+    ASSERT_TRUE(WriteLong(path, image));
+    db_files_open();
+    for (const unsigned flags : {0x10u, 0x00u, 0x01u}) {
+        EXPECT_FALSE(db_use(path.c_str(), flags, "LANG", 0)) << "flags " << flags;
+        EXPECT_EQ(std::vector<unsigned>{DBE_OPEN}, TakeErrors());
+    }
+    char side[MAX_PATH] = "x";
+    EXPECT_EQ(DB_PACK_LEFT_OUT_OF_REACH, db_pack_left(path.c_str(), side, sizeof side));
+    EXPECT_STREQ("", side);
+    EXPECT_EQ(std::vector<std::string>{NameOf(path)}, ListLong(FolderOf(path)));
+    CurrentFolder current(FolderOf(path));
+    ASSERT_TRUE(current.Set());
+    EXPECT_EQ(image, oxtest::ReadFileText(NameOf(path))) << "nothing written";
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -492,19 +493,25 @@ TEST_F(Pack, TheSideFileLiesBesideTheTableWhateverTheCurrentFolder)
 
 // What the next open does with a pack's side file that a station left, by the state it left: one
 // that is not whole (the station ended before its mark) goes and the table stays as it was; a whole
-// one is completed (copied back, header, cut), or only cut where the header was written, or thrown
-// away where the table is not as the pack left it (the pack ended before it changed the table, or
-// the table changed since). The side file names the ticket the table carries while the records are
-// copied back and the one it takes with the new count: this build moves the ticket (and marks the
-// date) before it copies back, the build before copied back under the table's ticket. Every station
+// one is completed (copied back, header, cut) while the table's header marks a copy back under way
+// (the date 0.0.0, which only a pack writes), or only cut where the header with the new count was
+// written; beside a table that is not marked it is thrown away and the table kept as it stands: the
+// pack ended before it touched the table, and stations may have written the table since (one that
+// cannot name the side file; a single change of keys gives the table the very ticket of the copy
+// back). The side file names the ticket the table carries while the records are copied back and the
+// one it takes with the new count: this build and the one before move the ticket (and mark the
+// date) before they copy back, and this build's side file says so (byte 31); the build before that
+// copied back under the table's ticket without a mark, and its side file is completed where the
+// table's first moved place holds the first moved record (its copy back had begun). Every station
 // that may write does so, exclusive or shared; a read-only one leaves the file and refuses only a
-// table that may be half copied back, and so does every station where the side file is out of
-// reach of a table marked as half copied back.
+// table that may be half copied back. A marked table whose side file is missing, not whole, or not
+// its pack's is refused by every station, and the side file stays.
 TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
 {
     // The side file of a pack of Rows(6, {2}) that copies back under the ticket `copying` and ends
-    // with the ticket `after`: records 3 to 6 moved one place up.
-    const auto side = [](bool whole, unsigned count, unsigned copying, unsigned after) {
+    // with the ticket `after`: records 3 to 6 moved one place up. `marks`: this build's, whose pack
+    // marks the table before its copy back.
+    const auto side = [](bool whole, unsigned count, unsigned copying, unsigned after, bool marks = false) {
         std::string header(64, '\0');
         if (whole) {
             header.replace(0, 8, std::string("DBPACK\x1A\x01", 8));
@@ -516,11 +523,13 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
             header[24] = (char)copying;
             header[26] = (char)after;
             header.replace(28, 3, Today());
+            header[31] = marks ? 1 : 0;
         }
         return header + Joined({Row(3), Row(4), Row(5), Row(6)});
     };
-    const std::string before = side(true, 6, 5, 6);  // the build before
-    const std::string moving = side(true, 6, 6, 7);  // this build
+    const std::string unmarking = side(true, 6, 5, 6);        // the build before the last
+    const std::string lastBuild = side(true, 6, 6, 7);        // the last build: it marks, byte 31 0
+    const std::string moving = side(true, 6, 6, 7, true);     // this build
     // A table image with a ticket, records behind its count and the mark of a copy back.
     const auto table = [](const std::vector<std::string>& rows, unsigned ticket, unsigned extra = 0,
                           bool marked = false) {
@@ -540,6 +549,11 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
         return image;
     };
     const std::vector<std::string> halfRows = {Row(1), Row(3), Row(4), Row(4), Row(5), Row(6)};
+    // The table after a station that cannot name the side file changed the name of record 4 (one of
+    // the moved ones), a key of an index: one ticket on.
+    std::vector<std::string> changedRows = Rows(6, {2});
+    changedRows[3].replace(1, 10, "Geaendert ");
+    const std::string changed = table(changedRows, 6);
     const struct {
         const char* what;
         std::string table, side;  // no side file: empty
@@ -548,20 +562,31 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
         bool writersOpen;
     } cases[] = {
         {"not whole", original, side(false, 6, 5, 6), original, true, true},
-        {"whole, nothing copied back yet", original, before, packedImage(6), false, true},
-        {"whole, copied back half-way", table(halfRows, 5), before, packedImage(6), false, true},
+        {"whole, nothing copied back yet, the build before the last", original, unmarking, original, true, true},
+        {"whole, copied back half-way, the build before the last", table(halfRows, 5), unmarking, packedImage(6),
+         false, true},
         {"whole, the header written, the file not yet cut", table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6, 1),
-         before, table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6), true, true},
-        {"whole, the table changed since", table(Rows(7, {2}), 5), before, table(Rows(7, {2}), 5), true, true},
+         unmarking, table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 6), true, true},
+        {"whole, the table changed since", table(Rows(7, {2}), 5), unmarking, table(Rows(7, {2}), 5), true, true},
         {"whole, ended before the ticket moved", original, moving, original, true, true},
+        {"whole, ended before the ticket moved, a station's one change of keys since", changed, moving, changed, true,
+         true},
+        {"whole, ended before the ticket moved, the last build, a station's one change of keys since", changed,
+         lastBuild, changed, true, true},
         {"whole, the ticket moved, nothing copied back yet", table(Rows(6, {2}), 6, 0, true), moving, packedImage(7),
          false, true},
         {"whole, the ticket moved, copied back half-way", table(halfRows, 6, 0, true), moving, packedImage(7), false,
          true},
+        {"whole, the ticket moved, copied back half-way, the last build", table(halfRows, 6, 0, true), lastBuild,
+         packedImage(7), false, true},
         {"whole, the header written after the ticket moved", table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 7, 1),
          moving, table({Row(1), Row(3), Row(4), Row(5), Row(6)}, 7), true, true},
         {"copied back half-way, the side file out of reach", table(halfRows, 6, 0, true), "",
          table(halfRows, 6, 0, true), false, false},
+        {"copied back half-way, the side file not whole", table(halfRows, 6, 0, true), side(false, 6, 6, 7, true),
+         table(halfRows, 6, 0, true), false, false},
+        {"copied back half-way, the side file another pack's", table(halfRows, 6, 0, true),
+         side(true, 6, 9, 10, true), table(halfRows, 6, 0, true), false, false},
     };
     for (const auto& c : cases)
         for (const unsigned flags : {0x10u, 0x00u, 0x01u}) {
@@ -582,11 +607,97 @@ TEST_F(Pack, ASideFileLeftByAPackIsCompletedOrThrownAwayWhenTheTableIsOpened)
             if (readOnly || !c.writersOpen) {
                 EXPECT_TRUE(image == c.table) << "left as it was";
                 EXPECT_EQ(c.side.empty() ? 1u : 2u, FilesIn(m_dir->Path()).size());
+                if (!c.side.empty()) {
+                    EXPECT_TRUE(oxtest::ReadFileText(Path() + ".pack") == c.side) << "the side file as it was";
+                }
                 continue;
             }
             EXPECT_TRUE(image == c.after);
             EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path())) << "the side file is gone";
         }
+}
+
+// A table half copied back whose side file no station can use: every station refuses it (error 1),
+// nothing is written to the table or the side file, and db_pack_left tells why, reading only: the
+// side file missing, one that cannot be read (a folder of its name, a file another program holds
+// open without sharing it) or one not of the table's pack. Once the side file can be read again,
+// the next open completes the pack. Beside a table that is not marked, a side file that cannot be
+// read stops the open as well (it may be an earlier build's half copied back); a table without a
+// pack left answers 0, a table that is not there -1.
+TEST_F(Pack, ATableHalfCopiedBackWithoutItsSideFileIsRefusedAndNamed)
+{
+    ASSERT_TRUE(Use("table.dbf", DbfImage(kFields, Rows(8, {2}))));
+    PackFailingAtCopy(4);
+    db_close(3);
+    const std::string half = oxtest::ReadFileText(Path());
+    const std::string sideName = Path() + ".pack";
+    const std::string sideBytes = oxtest::ReadFileText(sideName);
+    ASSERT_EQ(std::string(3, '\0'), half.substr(1, 3)) << "marked as half copied back";
+    char lower[MAX_PATH];
+    GetFullPathNameA(sideName.c_str(), sizeof lower, lower, nullptr);
+    CharLowerA(lower);
+
+    // The side file out of the way in the case's manner, and back.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const struct {
+        const char* what;
+        std::function<bool()> away, back;
+        int left;
+    } cases[] = {
+        {"missing", [&] { return DeleteFileA(sideName.c_str()) != FALSE; },
+         [&] { return oxtest::WriteFileText(sideName, sideBytes); }, DB_PACK_LEFT_MISSING},
+        {"a folder of its name",
+         [&] { return DeleteFileA(sideName.c_str()) && CreateDirectoryA(sideName.c_str(), nullptr); },
+         [&] { return RemoveDirectoryA(sideName.c_str()) && oxtest::WriteFileText(sideName, sideBytes); },
+         DB_PACK_LEFT_UNREADABLE},
+        {"held by another program",
+         [&] {
+             held = CreateFileA(sideName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+             return held != INVALID_HANDLE_VALUE;
+         },
+         [&] { return CloseHandle(held) != FALSE; }, DB_PACK_LEFT_UNREADABLE},
+        {"damaged (not whole)",
+         [&] { return oxtest::WriteFileText(sideName, std::string(64, '\0') + sideBytes.substr(64)); },
+         [&] { return oxtest::WriteFileText(sideName, sideBytes); }, DB_PACK_LEFT_UNREADABLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.away());
+        const std::string sideThen = oxtest::ReadFileText(sideName);
+        for (const unsigned flags : {0x10u, 0x00u, 0x01u}) {
+            m_error = 0;
+            EXPECT_FALSE(db_use(Path().c_str(), flags, nullptr, 0)) << "flags " << flags;
+            EXPECT_EQ(1u, m_error);
+        }
+        char named[MAX_PATH] = "x";
+        EXPECT_EQ(c.left, db_pack_left(Path().c_str(), named, sizeof named));
+        EXPECT_STREQ(lower, named);
+        EXPECT_TRUE(oxtest::ReadFileText(Path()) == half) << "nothing written to the table";
+        if (c.left == DB_PACK_LEFT_MISSING) {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sideName.c_str())) << "nothing made in its place";
+        } else if (GetFileAttributesA(sideName.c_str()) != FILE_ATTRIBUTE_DIRECTORY) {
+            EXPECT_TRUE(oxtest::ReadFileText(sideName) == sideThen) << "the side file as it was";
+        }
+        ASSERT_TRUE(c.back());
+    }
+    EXPECT_EQ(0, db_pack_left(Path().c_str(), nullptr, 0)) << "a side file the next open completes";
+    ASSERT_TRUE(db_use(Path().c_str(), 0x00, nullptr, 0)) << "completed";
+    EXPECT_EQ(7u, db_reccount());
+    db_close(3);
+    EXPECT_EQ(std::vector<std::string>{"table.dbf"}, FilesIn(m_dir->Path()));
+    EXPECT_EQ(0, db_pack_left(Path().c_str(), nullptr, 0));
+
+    // Beside a table that is not marked: a folder of the side file's name stops the open too.
+    const std::string whole = oxtest::ReadFileText(Path());
+    ASSERT_TRUE(CreateDirectoryA(sideName.c_str(), nullptr));
+    m_error = 0;
+    EXPECT_FALSE(db_use(Path().c_str(), 0x00, nullptr, 0));
+    EXPECT_EQ(1u, m_error);
+    EXPECT_EQ(DB_PACK_LEFT_UNREADABLE, db_pack_left(Path().c_str(), nullptr, 0));
+    EXPECT_TRUE(oxtest::ReadFileText(Path()) == whole);
+    ASSERT_TRUE(RemoveDirectoryA(sideName.c_str()));
+    EXPECT_EQ(-1, db_pack_left(File("none.dbf").c_str(), nullptr, 0));
 }
 
 TEST_F(Pack, UnreadableMemoReferencesAreEmptied)

@@ -304,6 +304,11 @@ public:
     // Whether the table file can be used in the open mode (0, 1 or 16; another mode ends the
     // program with the fatal box); DbCheckResult.
     int CheckFile(LPCTSTR lpszPath, int nOpenMode);
+    // The box of a table file that the engine cannot open (nothing is written): where a pack that did
+    // not end left the table half copied back and no station can complete it, what happened and
+    // what to do (its side file missing, unreadable or out of reach: db_pack_left); else box 40003
+    // with the file name.
+    void ReportUnreadable(LPCTSTR lpszPath, LPCTSTR lpszFileName);
     // Whether the open table fits the definitions: the same options; every required field
     // present; every defined field that is present with its type and length. Decimals and fields
     // without a definition do not count.

@@ -5,7 +5,9 @@
 //   absent   -> (ask unless ask mode 0) quiet backup, AllowCreate, create, indexes, open
 //   changed  -> (always ask) backup, AllowCreate, create the new table under a work name, import
 //               the backup's rows into it, then put it in the table's place; indexes, open
-//   in use, too many files, unreadable -> box, 0
+//   in use, too many files, unreadable -> box, 0 (an unreadable table half copied back by a pack
+//               that did not end, whose side file is missing, unreadable or out of reach, gets a
+//               box that says so: ReportUnreadable)
 // An upgrade never leaves the program on an empty table: the old table stays where it is until
 // its rows are in the new one, a failed import answers failure, and a backup that differs from
 // the table being backed up is kept under a numbered name instead of being overwritten.
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "CDbAreaLock.h"
+#include "CDbEngineLock.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
 #include "CTableErrorReporter.h"
@@ -324,6 +327,32 @@ int CDbTable::CheckFile(LPCTSTR lpszPath, int nOpenMode)
     const BOOL bFits = CheckStructure(pTable, GetFieldDefinitions());
     Close();
     return bFits ? DB_CHECK_USABLE : DB_CHECK_CHANGED;
+}
+
+void CDbTable::ReportUnreadable(LPCTSTR lpszPath, LPCTSTR lpszFileName)
+{
+    char szSideFile[MAX_PATH] = "";
+    int nLeft;
+    {
+        CDbEngineLock engine;
+        nLeft = DbChecked(db_pack_left(lpszPath, szSideFile, sizeof szSideFile));
+    }
+    CMfxString strText;
+    switch (nLeft) {
+    case DB_PACK_LEFT_MISSING:
+        strText.FormatId(IDS_DB_PACK_SIDE_MISSING, lpszPath, szSideFile);
+        break;
+    case DB_PACK_LEFT_UNREADABLE:
+        strText.FormatId(IDS_DB_PACK_SIDE_UNREADABLE, lpszPath, szSideFile);
+        break;
+    case DB_PACK_LEFT_OUT_OF_REACH:
+        strText.FormatId(IDS_DB_PACK_SIDE_OUT_OF_REACH, lpszPath);
+        break;
+    default:
+        MfxMessageBoxStr(lpszFileName, CMfxString(IDS_DB_OPEN_ERROR), MB_ICONHAND);
+        return;
+    }
+    MfxMessageBoxStr(strText, CMfxString(IDS_DB_OPEN_ERROR), MB_ICONHAND);
 }
 
 BOOL CDbTable::CheckStructure(const DbTableDef* pTable, const DbFieldDef* pFields)
@@ -670,7 +699,7 @@ int CDbTable::OpenChecked(LPCTSTR lpszDirectory, LPCTSTR lpszFileName, int nOpen
         case DB_CHECK_USABLE:
             break;
         case DB_CHECK_UNREADABLE:
-            MfxMessageBoxStr(lpszFileName, CMfxString(IDS_DB_OPEN_ERROR), MB_ICONHAND);
+            ReportUnreadable(strPath, lpszFileName);
             return DB_OPEN_FAILED;
         case DB_CHECK_IN_USE: {
             CMfxString strText;

@@ -1,8 +1,8 @@
 // Opening defined tables: creating a missing table with its indexes, asking first, the structure
 // check, the upgrade with backups and the import of the old rows, a failed import (the old table
 // stays), older backups kept, a table that
-// others hold, an existing table that cannot be opened, a long data directory, the side file's
-// aliases and collation.
+// others hold, an existing table that cannot be opened, one that a pack left half copied back
+// without its side file, a long data directory, the side file's aliases and collation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -293,6 +293,59 @@ TEST_F(TableStructureTest, ANameThatExistsButCannotBeOpenedIsNeverMadeAnew)
               Boxes());
     EXPECT_NE(0u, GetFileAttributesA(File("KUNDEN.DBF").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(File("~UNDEN.DBF").c_str()));
+}
+
+// A table that a pack left half copied back (the date 0.0.0 of its header) cannot be opened while its
+// side file is missing or cannot be read: the box says what happened and what to do, with the table's
+// and the side file's names, and nothing is written or made.
+TEST_F(TableStructureTest, ATableHalfCopiedBackWithoutItsSideFileIsNamedAndLeftAlone)
+{
+    ASSERT_TRUE(datatest::CreateTable(File("KUNDEN.DBF"), {{"NAME", 'C', 20, 0}, {"ORT", 'C', 15, 0}}));
+    std::string image = oxtest::ReadFileText(File("KUNDEN.DBF"));
+    image.replace(1, 3, std::string(3, '\0'));
+    ASSERT_TRUE(oxtest::WriteFileText(File("KUNDEN.DBF"), image));
+    std::string side = File("KUNDEN.DBF") + ".pack";
+    char lower[MAX_PATH];
+    GetFullPathNameA(side.c_str(), sizeof lower, lower, NULL);
+    CharLowerA(lower);
+    const std::string path = Dir() + "KUNDEN.DBF";
+    const std::string happened = "Die Datenbank\\n" + path +
+                                 "\\nwurde gerade reorganisiert, als das Programm beendet wurde. Ihre Hilfsdatei\\n" +
+                                 lower + "\\ndaneben, ohne die die Reorganisation nicht abgeschlossen werden kann, ";
+    const std::string notOpened = "\\n\\nDie Datenbank wird nicht geöffnet und bleibt unverändert. Bitte ";
+    const struct {
+        const char* what;
+        bool folder;
+        std::string text;
+    } cases[] = {
+        {"missing", false,
+         happened + "fehlt." + notOpened +
+             "stellen Sie die Hilfsdatei oder die Datenbank aus einer Datensicherung wieder her und starten Sie das "
+             "Programm dann erneut."},
+        {"a folder of its name", true,
+         happened +
+             "kann nicht gelesen werden (ein anderes Programm hält sie geöffnet, an ihrer Stelle steht ein Ordner, "
+             "oder sie ist beschädigt)." +
+             notOpened +
+             "beenden Sie das Programm, das die Hilfsdatei geöffnet hält, oder stellen Sie die Hilfsdatei oder die "
+             "Datenbank aus einer Datensicherung wieder her und starten Sie das Programm dann erneut."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        if (c.folder) {
+            ASSERT_TRUE(CreateDirectoryA(side.c_str(), NULL));
+        }
+        EXPECT_EQ(DB_OPEN_FAILED, m_table.OpenChecked(Dir().c_str(), "KUNDEN.DBF", 0, 0));
+        EXPECT_EQ((std::vector<Record>{{"MessageBox", "Fehler beim Öffnen der Datenbank!", c.text, "0x10", "1"}}),
+                  Boxes());
+        EXPECT_TRUE(oxtest::ReadFileText(File("KUNDEN.DBF")) == image) << "nothing written";
+        EXPECT_EQ(c.folder ? (DWORD)FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES,
+                  GetFileAttributesA(side.c_str()));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(File("~UNDEN.DBF").c_str())) << "no backup made";
+        if (c.folder)
+            RemoveDirectoryA(side.c_str());
+    }
 }
 
 TEST_F(TableStructureTest, ADataDirectoryOfMoreThan150CharactersKeepsItsTable)
