@@ -296,22 +296,24 @@ TEST_F(TableStructureTest, ANameThatExistsButCannotBeOpenedIsNeverMadeAnew)
 }
 
 // A table that a pack left half copied back (the date 0.0.0 of its header) cannot be opened while its
-// side file is missing or cannot be read: the box says what happened and what to do, with the table's
-// and the side file's names, and nothing is written or made.
+// side file is missing, cannot be read, or cannot be named at the table's path: the box says what
+// happened and what to do, with the table's and the side file's names, and nothing is written or
+// made.
 TEST_F(TableStructureTest, ATableHalfCopiedBackWithoutItsSideFileIsNamedAndLeftAlone)
 {
     ASSERT_TRUE(datatest::CreateTable(File("KUNDEN.DBF"), {{"NAME", 'C', 20, 0}, {"ORT", 'C', 15, 0}}));
     std::string image = oxtest::ReadFileText(File("KUNDEN.DBF"));
     image.replace(1, 3, std::string(3, '\0'));
     ASSERT_TRUE(oxtest::WriteFileText(File("KUNDEN.DBF"), image));
-    std::string side = File("KUNDEN.DBF") + ".pack";
+    const std::string side = File("KUNDEN.DBF") + ".pack";
     char lower[MAX_PATH];
     GetFullPathNameA(side.c_str(), sizeof lower, lower, NULL);
     CharLowerA(lower);
     const std::string path = Dir() + "KUNDEN.DBF";
     const std::string happened = "Die Datenbank\\n" + path +
-                                 "\\nwurde gerade reorganisiert, als das Programm beendet wurde. Ihre Hilfsdatei\\n" +
-                                 lower + "\\ndaneben, ohne die die Reorganisation nicht abgeschlossen werden kann, ";
+                                 "\\nwurde gerade reorganisiert, als das Programm beendet wurde. Zum Abschluss der "
+                                 "Reorganisation wird ihre Hilfsdatei\\n" +
+                                 lower + "\\ndaneben gebraucht; diese ";
     const std::string notOpened = "\\n\\nDie Datenbank wird nicht geöffnet und bleibt unverändert. Bitte ";
     const struct {
         const char* what;
@@ -346,6 +348,29 @@ TEST_F(TableStructureTest, ATableHalfCopiedBackWithoutItsSideFileIsNamedAndLeftA
         if (c.folder)
             RemoveDirectoryA(side.c_str());
     }
+
+    // A data directory at which the table's path (257 characters) leaves no room for the side file's
+    // name.
+    std::string dir = m_dir->Path();
+    while (dir.size() < 246) {
+        const size_t rest = 246 - dir.size();
+        dir += "\\" + std::string(rest - 1 <= 100 ? rest - 1 : rest - 101 == 1 ? 98 : 100, 'd');
+        ASSERT_TRUE(CreateDirectoryA(dir.c_str(), NULL));
+    }
+    const std::string deep = dir + "\\KUNDEN.DBF";
+    ASSERT_EQ(257u, deep.size());
+    ASSERT_TRUE(oxtest::WriteFileText(deep, image));
+    m_log.Clear();
+    EXPECT_EQ(DB_OPEN_FAILED, m_table.OpenChecked((dir + "\\").c_str(), "KUNDEN.DBF", 0, 0));
+    const std::string outOfReach =
+        "Die Datenbank\\n" + deep +
+        "\\nwurde gerade reorganisiert, als das Programm beendet wurde. Zum Abschluss der Reorganisation wird ihre "
+        "Hilfsdatei daneben gebraucht (ihr Pfad mit \".pack\" dahinter); für deren Namen ist der Pfad aber zu lang." +
+        notOpened + "öffnen Sie sie einmal über einen kürzeren Pfad (etwa ein verbundenes Laufwerk) oder stellen Sie "
+                    "sie aus einer Datensicherung wieder her.";
+    EXPECT_EQ((std::vector<Record>{{"MessageBox", "Fehler beim Öffnen der Datenbank!", outOfReach, "0x10", "1"}}),
+              Boxes());
+    EXPECT_TRUE(oxtest::ReadFileText(deep) == image) << "nothing written";
 }
 
 TEST_F(TableStructureTest, ADataDirectoryOfMoreThan150CharactersKeepsItsTable)

@@ -17,8 +17,8 @@ from shell_window_test import clear_settings, set_setting
 USER = "MEIER"
 TABLE = "OX4.DBE"
 CAPTION = "Fehler beim \u00d6ffnen der Datenbank!"
-HAPPENED = ("Die Datenbank\\n{table}\\nwurde gerade reorganisiert, als das Programm beendet wurde. Ihre "
-            "Hilfsdatei\\n{side}\\ndaneben, ohne die die Reorganisation nicht abgeschlossen werden kann, ")
+HAPPENED = ("Die Datenbank\\n{table}\\nwurde gerade reorganisiert, als das Programm beendet wurde. Zum "
+            "Abschluss der Reorganisation wird ihre Hilfsdatei\\n{side}\\ndaneben gebraucht; diese ")
 NOT_OPENED = "\\n\\nDie Datenbank wird nicht ge\u00f6ffnet und bleibt unver\u00e4ndert. Bitte "
 CASES = [
     ("missing", False,
@@ -107,7 +107,7 @@ def main():
                     break
                 print("harness retry: Return: the display's keyboard focus was on window %s, not the box %s"
                       % (focus, window), flush=True)
-            oxtest.ended(process, name + ": OX ends after the box", timeout=60, expected=None)
+            oxtest.ended(process, name + ": OX ends after the box", timeout=60)
             process = None
             check(name + ": the box, its caption and its text",
                   [(CAPTION, HAPPENED.format(table=oxtest.winpath(table), side=side) + reason)], box_of(log_path))
