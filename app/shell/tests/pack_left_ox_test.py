@@ -33,8 +33,12 @@ CASES = [
 
 
 def xdotool(*args, timeout=30):
-    return subprocess.run(["xdotool"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          timeout=oxtest.scaled(timeout)).stdout.decode().split()
+    """xdotool's answer as words; none when it did not answer within scaled(timeout) seconds."""
+    try:
+        return subprocess.run(["xdotool"] + list(args), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=oxtest.scaled(timeout)).stdout.decode().split()
+    except subprocess.TimeoutExpired:
+        return []
 
 
 def mark_half_copied(path):
@@ -89,8 +93,9 @@ def main():
                 process = subprocess.Popen(oxtest.command("OX", "/noregserver"), cwd=folder,
                                            stdout=subprocess.DEVNULL, stderr=log)
             # Wine gives a program's windows its name as their X class; the box is OX's one window.
-            found = xdotool("search", "--sync", "--onlyvisible", "--class", "^ox", timeout=180)
-            oxtest.require(name + ": OX shows a window", True, len(found) > 0)
+            found = xdotool("search", "--sync", "--onlyvisible", "--class", "^ox", timeout=40)
+            oxtest.require(name + ": OX shows a window (OX %s)" % oxtest.how_it_ended(process.poll()), True,
+                           len(found) > 0)
             window = found[0]
             shot = os.path.join(shots, "side-file-%s.png" % name)
             subprocess.run(["import", "-window", window, shot], timeout=oxtest.scaled(30), check=True)
@@ -107,7 +112,7 @@ def main():
                     break
                 print("harness retry: Return: the display's keyboard focus was on window %s, not the box %s"
                       % (focus, window), flush=True)
-            oxtest.ended(process, name + ": OX ends after the box", timeout=60)
+            oxtest.ended(process, name + ": OX ends after the box", timeout=20)
             process = None
             check(name + ": the box, its caption and its text",
                   [(CAPTION, HAPPENED.format(table=oxtest.winpath(table), side=side) + reason)], box_of(log_path))
