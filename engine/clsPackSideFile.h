@@ -52,8 +52,8 @@
 //   - the table marked, with the count from before the pack and the ticket of offset 24: the copy
 //     back was under way; the records are copied (again) over the table's, the header written and
 //     the file cut (CopyBack);
-//   - the table counts the kept records with the ticket of offset 26: the header was written, only
-//     the cut may be left (Cut: the file is cut behind the records it counts, which loses nothing);
+//   - the table, not marked, counts the kept records with the ticket of offset 26: the header was
+//     written, only the cut may be left (Cut: the file is cut behind the records it counts, which loses nothing);
 //   - the table not marked otherwise: the pack ended before its first header write, and the table is
 //     as it was before the pack, or as stations changed it since (a station that cannot name the
 //     side file, whose path leaves no room for it, opens the table and writes it; one change of keys
@@ -72,7 +72,8 @@
 //     or not of the table's pack: Unreadable), or a path that leaves no room for its name
 //     (OutOfReach): the table must not be read, and no station writes it or the side file; the
 //     program tells the user which (db_pack_left). A side file that cannot be read beside a table
-//     that is not marked stops the open as well: it may be one of the build before, half copied.
+//     that is not marked stops the open as well: it may be one of the build before the last, half
+//     copied back.
 // Each way that completes or throws away ends with the side file removed. A station that only reads
 // completes nothing: it opens the table where it reads right as it stands (nothing, Discard, Cut)
 // and leaves the side file. This build's side files are completed by the two builds before as their
