@@ -23,6 +23,7 @@
 #include "CViewHintHold.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
+#include "Recurrence.h"
 
 #include <algorithm>
 
@@ -457,7 +458,12 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     // The row keeps the occurrence's day, from which the timer starts again at the series' start
     // time: the due time's day lies a day early where the lead reaches back over midnight, and the
     // occurrence just reminded would be reminded again.
-    const COleDateTime occurrence = CDataController::OccurrenceOfTimerTime(record, next);
+    return StoreNextOccurrence(nRecordId, record, bTodo, CDataController::OccurrenceOfTimerTime(record, next));
+}
+
+BOOL CReminderResults::StoreNextOccurrence(long nRecordId, CDataAppointment& record, BOOL bTodo,
+                                           const COleDateTime& occurrence)
+{
     if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row: the date goes through that dialog's row (no message,
         // nobody asked for it), and the dialog's OK keeps it, a member the user did not change.
@@ -476,6 +482,37 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     record.m_dtNextOccurrence = occurrence;
     CString strId = StoredIdText(nRecordId);
     return bTodo ? m_c.SaveTask(record, strId, TRUE, TRUE) : m_c.SaveAppointment(record, strId, TRUE, TRUE);
+}
+
+BOOL CReminderResults::SettleSeriesDate(long nRecordId, const COleDateTime& answered, BOOL bAcknowledgeLast)
+{
+    if (nRecordId == 0 || answered.GetStatus() != COleDateTime::valid)
+        return FALSE;
+    CFrameBusyGuard frameBusy(MainFrame());
+    m_c.EnterBusy();
+    CControllerBusyGuard busy(m_c);
+    CDataAppointment record;
+    BOOL bTodo = FALSE;
+    if (!ReadEntryOfId(nRecordId, record, bTodo) || !record.m_bSeries)
+        return FALSE;
+    // The row's one next date stands for every day of the series (a weekly series' weekdays each
+    // have a timer of their own): it is the first date of the row's pattern, on whichever day,
+    // whose reminder comes after the due answered (so a pattern another station changed meanwhile
+    // goes on from its own first date still to come after it, and the date answered does not come
+    // again while it is one of its days). A later date stored (by another station, which answered
+    // the same reminder later or changed the days since) stays: the dates before it were answered.
+    const long nNext =
+        FirstOccurrenceRemindedFrom(record.m_pattern, record.m_nRemindSpan, SecondsSince1900(answered) + 1);
+    if (nNext < 0) {
+        // The date answered was the series' last: "Schließen" acknowledges the series now (its
+        // timer has no due left that a finished signal would follow with certainty: a weekday
+        // whose last date lies before another's ends without one).
+        return bAcknowledgeLast ? AcknowledgeReminder(nRecordId, FALSE, NULL) != 0 : TRUE;
+    }
+    if (record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid &&
+        CDateValue(record.m_dtNextOccurrence).GetDaySerial() >= nNext)
+        return TRUE;
+    return StoreNextOccurrence(nRecordId, record, bTodo, CDateValue(nNext, 0));
 }
 
 // ---- postponing every open reminder ----------------------------------------------------------------
@@ -506,7 +543,7 @@ int CReminderResults::PostponeReminders()
             const long nId = (long)ids[i];
             CDataAppointment record;
             COleDateTimeSpan span;
-            COleDateTime next;
+            COleDateTime answered;
             long nFiredId = 0;
             BOOL bOpen;
             {
@@ -517,7 +554,7 @@ int CReminderResults::PostponeReminders()
                 if (bOpen) {
                     record = pWindow->GetRecord();
                     span = pWindow->GetSpan();
-                    next = pWindow->GetNextOccurrence();
+                    answered = pWindow->GetDueTime();
                     nFiredId = pWindow->GetFiredId();
                 }
             }
@@ -530,7 +567,10 @@ int CReminderResults::PostponeReminders()
                 CDataAppointment shown;
                 // A postponed reminder shown again is postponed over its copy, as from its window.
                 if (Postpone(IdText(nId), record, span, nFiredId, &shown)) {
-                    SetNextOccurrence(nId, next, NULL);
+                    // A series' date postponed is answered: its next date is stored (a
+                    // postponement copy's window shows the copy's due, not a date of the series).
+                    if (nFiredId == 0 && record.m_bSeries)
+                        SettleSeriesDate(nId, answered, FALSE);
                     m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
                 } else {
                     ++nFailed;

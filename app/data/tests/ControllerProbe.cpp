@@ -9,6 +9,14 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   daily <subject> <day serial> <days> <minute> the same for a daily series that ends with its
 //                                                last day (days 0: without end) at the minute
+//   weekly <subject> <first day> <last day> <days> <minute> <next day>
+//                                                the same for a weekly series from the first day
+//                                                to the last (0: without end) on the weekdays of
+//                                                days (seven digits 0 or 1, Sunday first), with
+//                                                D_NEXT_OC the next day (0: none)
+//   weekdays <id> <days>                         saves the series with the weekdays of days (as
+//                                                for weekly), the rest as the row holds it: "ok"
+//                                                or "fail"
 //   burst <prefix> <count> <day serial>           saves count new appointments (subjects prefix0,
 //                                                prefix1, ..., each with notes), answering
 //                                                "ok <record id> <subject>" after each one, then
@@ -373,6 +381,48 @@ public:
             if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
                 return "fail";
             return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "weekly") {
+            std::string subject, days;
+            long nFirst = 0, nLast = 0, nMinute = 0, nNext = 0;
+            in >> subject >> nFirst >> nLast >> days >> nMinute >> nNext;
+            if (days.size() != 7)
+                return "fail";
+            CDataAppointment record;
+            record.m_strUser = m_strUser.c_str();
+            record.m_strSubject = subject.c_str();
+            record.m_bRemind = TRUE;
+            record.m_bSeries = TRUE;
+            CDataSerienTermin& pattern = record.m_pattern;
+            pattern.m_nType = CDataSerienTermin::weekly;
+            pattern.m_nWeeklyInterval = 1;
+            for (int i = 0; i < 7; ++i)
+                pattern.m_bWeekdays[i] = days[i] == '1';
+            pattern.m_nPatternStart = nFirst;
+            pattern.m_nPatternEnd = nLast > 0 ? nLast : nFirst;
+            pattern.m_bNoEnd = nLast <= 0;
+            pattern.m_bDefaultEnd = FALSE;
+            pattern.m_nStartTime = (short)nMinute;
+            pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
+            if (nNext > 0)
+                record.m_dtNextOccurrence = CDateValue(nNext, 0);
+            CString strId;
+            if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+                return "fail";
+            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+        }
+        if (command == "weekdays") {
+            long nId = 0;
+            std::string days;
+            in >> nId >> days;
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+            if (days.size() != 7 || !m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                return "fail";
+            for (int i = 0; i < 7; ++i)
+                record.m_pattern.m_bWeekdays[i] = days[i] == '1';
+            CString strId = IdText(nId).c_str();
+            return m_controller->SaveAppointment(record, strId, TRUE, FALSE) ? "ok" : "fail";
         }
         if (command == "new" || command == "series" || command == "private") {
             std::string subject;
