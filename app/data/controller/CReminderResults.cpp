@@ -440,10 +440,8 @@ BOOL CReminderResults::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointme
 
 // ---- the next occurrence ---------------------------------------------------------------------------
 
-BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
+template <class WORK> BOOL CReminderResults::OnEntryOfId(long nRecordId, WORK work)
 {
-    if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
-        return FALSE;
     CFrameBusyGuard frameBusy(MainFrame());
     m_c.EnterBusy();
     CControllerBusyGuard busy(m_c);
@@ -451,14 +449,23 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
         return FALSE;
-    // The date is the successor of the due that fell: a row moved since (by another station), or
-    // given another lead time or pattern, goes on from its own next occurrence.
-    if (pDue != NULL && !record.HasSameDue(*pDue))
+    return work(record, bTodo);
+}
+
+BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
+{
+    if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
         return FALSE;
-    // The row keeps the occurrence's day, from which the timer starts again at the series' start
-    // time: the due time's day lies a day early where the lead reaches back over midnight, and the
-    // occurrence just reminded would be reminded again.
-    return StoreNextOccurrence(nRecordId, record, bTodo, CDataController::OccurrenceOfTimerTime(record, next));
+    return OnEntryOfId(nRecordId, [&](CDataAppointment& record, BOOL bTodo) {
+        // The date is the successor of the due that fell: a row moved since (by another station),
+        // or given another lead time or pattern, goes on from its own next occurrence.
+        if (pDue != NULL && !record.HasSameDue(*pDue))
+            return FALSE;
+        // The row keeps the occurrence's day, from which the timer starts again at the series'
+        // start time: the due time's day lies a day early where the lead reaches back over
+        // midnight, and the occurrence just reminded would be reminded again.
+        return StoreNextOccurrence(nRecordId, record, bTodo, CDataController::OccurrenceOfTimerTime(record, next));
+    });
 }
 
 BOOL CReminderResults::StoreNextOccurrence(long nRecordId, CDataAppointment& record, BOOL bTodo,
@@ -488,31 +495,28 @@ BOOL CReminderResults::SettleSeriesDate(long nRecordId, const COleDateTime& answ
 {
     if (nRecordId == 0 || answered.GetStatus() != COleDateTime::valid)
         return FALSE;
-    CFrameBusyGuard frameBusy(MainFrame());
-    m_c.EnterBusy();
-    CControllerBusyGuard busy(m_c);
-    CDataAppointment record;
-    BOOL bTodo = FALSE;
-    if (!ReadEntryOfId(nRecordId, record, bTodo) || !record.m_bSeries)
-        return FALSE;
-    // The row's one next date stands for every day of the series (a weekly series' weekdays each
-    // have a timer of their own): it is the first date of the row's pattern, on whichever day,
-    // whose reminder comes after the due answered (so a pattern another station changed meanwhile
-    // goes on from its own first date still to come after it, and the date answered does not come
-    // again while it is one of its days). A later date stored (by another station, which answered
-    // the same reminder later or changed the days since) stays: the dates before it were answered.
-    const long nNext =
-        FirstOccurrenceRemindedFrom(record.m_pattern, record.m_nRemindSpan, SecondsSince1900(answered) + 1);
-    if (nNext < 0) {
-        // The date answered was the series' last: "Schließen" acknowledges the series now (its
-        // timer has no due left that a finished signal would follow with certainty: a weekday
-        // whose last date lies before another's ends without one).
-        return bAcknowledgeLast ? AcknowledgeReminder(nRecordId, FALSE, NULL) != 0 : TRUE;
-    }
-    if (record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid &&
-        CDateValue(record.m_dtNextOccurrence).GetDaySerial() >= nNext)
-        return TRUE;
-    return StoreNextOccurrence(nRecordId, record, bTodo, CDateValue(nNext, 0));
+    return OnEntryOfId(nRecordId, [&](CDataAppointment& record, BOOL bTodo) {
+        if (!record.m_bSeries)
+            return FALSE;
+        // The row's one next date stands for every day of the series (a weekly series' weekdays
+        // each have a timer of their own): it is the first date of the row's pattern, on whichever
+        // day, whose reminder comes after the due answered (so a pattern another station changed
+        // meanwhile goes on from its own first date still to come after it, and the date answered
+        // does not come again while it is one of its days). A later date stored (by another
+        // station, which answered the same reminder later or changed the days since) stays: the
+        // dates before it were answered.
+        const long nNext =
+            FirstOccurrenceRemindedFrom(record.m_pattern, record.m_nRemindSpan, SecondsSince1900(answered) + 1);
+        // The date answered was the series' last: "Schließen" acknowledges the series now, whether
+        // its timer has ended yet or not (a weekday whose last date comes before another's ends
+        // without a signal, so the end of the timer may come after a due nobody saw).
+        if (nNext < 0)
+            return bAcknowledgeLast ? AcknowledgeReminder(nRecordId, FALSE, NULL) != 0 : TRUE;
+        if (record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid &&
+            CDateValue(record.m_dtNextOccurrence).GetDaySerial() >= nNext)
+            return TRUE;
+        return StoreNextOccurrence(nRecordId, record, bTodo, CDateValue(nNext, 0));
+    });
 }
 
 // ---- postponing every open reminder ----------------------------------------------------------------

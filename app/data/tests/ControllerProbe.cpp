@@ -223,6 +223,35 @@ public:
         return m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer) != FALSE;
     }
 
+    // A reminded series of the user of the type from the first day to the last (0: without end),
+    // half an hour from the minute on.
+    CDataAppointment Series(const std::string& subject, LONG nType, long nFirst, long nLast, long nMinute) const
+    {
+        CDataAppointment record;
+        record.m_strUser = m_strUser.c_str();
+        record.m_strSubject = subject.c_str();
+        record.m_bRemind = TRUE;
+        record.m_bSeries = TRUE;
+        CDataSerienTermin& pattern = record.m_pattern;
+        pattern.m_nType = nType;
+        pattern.m_nPatternStart = nFirst;
+        pattern.m_nPatternEnd = nLast > 0 ? nLast : nFirst;
+        pattern.m_bNoEnd = nLast <= 0;
+        pattern.m_bDefaultEnd = FALSE;
+        pattern.m_nStartTime = (short)nMinute;
+        pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
+        return record;
+    }
+
+    // The new entry saved without a dialog: "ok <record id>" or "fail".
+    std::string SaveNew(CDataAppointment& record)
+    {
+        CString strId;
+        if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+            return "fail";
+        return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+    }
+
     // Serves commands (as main does) until "ok <subject>": the subject.
     std::string ServeUntilOk()
     {
@@ -363,24 +392,10 @@ public:
             std::string subject;
             long nDay = 0, nDays = 0, nMinute = 0;
             in >> subject >> nDay >> nDays >> nMinute;
-            CDataAppointment record;
-            record.m_strUser = m_strUser.c_str();
-            record.m_strSubject = subject.c_str();
-            record.m_bRemind = TRUE;
-            record.m_bSeries = TRUE;
-            CDataSerienTermin& pattern = record.m_pattern;
-            pattern.m_nType = CDataSerienTermin::daily;
-            pattern.m_nDailyInterval = 1;
-            pattern.m_nPatternStart = nDay;
-            pattern.m_nPatternEnd = nDays > 0 ? nDay + nDays - 1 : nDay;
-            pattern.m_bNoEnd = nDays <= 0;
-            pattern.m_bDefaultEnd = FALSE;
-            pattern.m_nStartTime = (short)nMinute;
-            pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
-            CString strId;
-            if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
-                return "fail";
-            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+            CDataAppointment record =
+                Series(subject, CDataSerienTermin::daily, nDay, nDays > 0 ? nDay + nDays - 1 : 0, nMinute);
+            record.m_pattern.m_nDailyInterval = 1;
+            return SaveNew(record);
         }
         if (command == "weekly") {
             std::string subject, days;
@@ -388,28 +403,13 @@ public:
             in >> subject >> nFirst >> nLast >> days >> nMinute >> nNext;
             if (days.size() != 7)
                 return "fail";
-            CDataAppointment record;
-            record.m_strUser = m_strUser.c_str();
-            record.m_strSubject = subject.c_str();
-            record.m_bRemind = TRUE;
-            record.m_bSeries = TRUE;
-            CDataSerienTermin& pattern = record.m_pattern;
-            pattern.m_nType = CDataSerienTermin::weekly;
-            pattern.m_nWeeklyInterval = 1;
+            CDataAppointment record = Series(subject, CDataSerienTermin::weekly, nFirst, nLast, nMinute);
+            record.m_pattern.m_nWeeklyInterval = 1;
             for (int i = 0; i < 7; ++i)
-                pattern.m_bWeekdays[i] = days[i] == '1';
-            pattern.m_nPatternStart = nFirst;
-            pattern.m_nPatternEnd = nLast > 0 ? nLast : nFirst;
-            pattern.m_bNoEnd = nLast <= 0;
-            pattern.m_bDefaultEnd = FALSE;
-            pattern.m_nStartTime = (short)nMinute;
-            pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
+                record.m_pattern.m_bWeekdays[i] = days[i] == '1';
             if (nNext > 0)
                 record.m_dtNextOccurrence = CDateValue(nNext, 0);
-            CString strId;
-            if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
-                return "fail";
-            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+            return SaveNew(record);
         }
         if (command == "weekdays") {
             long nId = 0;

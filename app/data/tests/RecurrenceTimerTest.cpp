@@ -227,6 +227,26 @@ CDataAppointment SeriesRecord(const CDataSerienTermin& pattern)
     return record;
 }
 
+// The day index's days of the pattern (ExpandRecurrence), and its first.
+std::set<long> DayIndexOf(const CDataSerienTermin& pattern, long& nFirst)
+{
+    CList<DWORD, DWORD> expanded;
+    std::set<long> days;
+    if (ExpandRecurrence(pattern, expanded, nFirst) != 1)
+        return days;
+    for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
+        days.insert((long)expanded.GetNext(pos));
+    return days;
+}
+
+// The series registered anew, as every entry is (its first occurrence given).
+void Register(CDataController& c, CRuleTimerLibrary& timers, CDataAppointment& record, long nFirst)
+{
+    timers.Delete(7, 1);
+    const CItemVersionRef key(new CItemVersion("0000000001", "0000"), FALSE);
+    c.ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+}
+
 } // namespace
 
 TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
@@ -238,18 +258,12 @@ TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
     for (const PatternCase& k : cases) {
         SCOPED_TRACE(k.what);
         CDataAppointment record = SeriesRecord(k.pattern);
-        CList<DWORD, DWORD> expanded;
         long nFirst = 0;
-        ASSERT_EQ(1, ExpandRecurrence(record.m_pattern, expanded, nFirst));
-        std::set<long> dayIndex;
-        for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
-            dayIndex.insert((long)expanded.GetNext(pos));
+        const std::set<long> dayIndex = DayIndexOf(record.m_pattern, nFirst);
         ASSERT_FALSE(dayIndex.empty());
 
         // Registered as every entry is: the timer starts at the first occurrence.
-        timers.Delete(7, 1);
-        const CItemVersionRef key(new CItemVersion("0000000001", "0000"), FALSE);
-        c.ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+        Register(c, timers, record, nFirst);
         ASSERT_NE(0u, timers.RuleCount());
         EXPECT_EQ(Texts(dayIndex), Texts(timers.DueDays(k.pattern.m_nPatternEnd)));
     }
@@ -268,19 +282,14 @@ TEST_F(RecurrenceTimerTest, RegisteredFromItsNextDateTheReminderGivesTheDayIndex
     for (const PatternCase& k : PatternCases()) {
         SCOPED_TRACE(k.what);
         CDataAppointment record = SeriesRecord(k.pattern);
-        CList<DWORD, DWORD> expanded;
         long nFirst = 0;
-        ASSERT_EQ(1, ExpandRecurrence(record.m_pattern, expanded, nFirst));
-        std::set<long> dayIndex;
-        for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
-            dayIndex.insert((long)expanded.GetNext(pos));
+        const std::set<long> dayIndex = DayIndexOf(record.m_pattern, nFirst);
+        ASSERT_FALSE(dayIndex.empty());
         const long nLastDay = *dayIndex.rbegin() + 60;
         for (long nNext : dayIndex) {
             SCOPED_TRACE(datatest::DayText(nNext));
             record.m_dtNextOccurrence = CDateValue(nNext, 0);
-            timers.Delete(7, 1);
-            const CItemVersionRef key(new CItemVersion("0000000001", "0000"), FALSE);
-            c.ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+            Register(c, timers, record, nFirst);
             std::set<long> fromThere(dayIndex.lower_bound(nNext), dayIndex.end());
             EXPECT_EQ(Texts(fromThere), Texts(timers.DueDays(nLastDay)));
         }

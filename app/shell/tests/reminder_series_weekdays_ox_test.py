@@ -56,18 +56,6 @@ def rprobe(*args):
     return reminders.call(*args)
 
 
-def minute_after(moment, seconds):
-    """The first whole minute at least the seconds after the moment."""
-    later = moment + datetime.timedelta(seconds=seconds)
-    return later.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
-
-
-def shown_subjects(names):
-    """Which of the subjects the open reminder windows show."""
-    texts = rprobe("texts", REMINDER, "1005") if rprobe("count", REMINDER) != "count 0" else ""
-    return sorted(n for n in names if n in texts)
-
-
 def row_states(data, ids, names):
     """(STATUS, D_NEXT_OC) of each series."""
     found = {}
@@ -81,16 +69,6 @@ def row_state(data, record_id):
     """(BETREFF, STATUS, REMIND) of the row of the id."""
     r = reminderkit.row_of_id(data, record_id)
     return (r["BETREFF"].strip(), r["STATUS"].strip(), r["REMIND"] in ("1", True)) if r else None
-
-
-def close_all(what):
-    """"Schließen" on every reminder window, one after the other."""
-    left = int(rprobe("count", REMINDER).split()[1])
-    while left > 0:
-        require(what + ": Schlie\u00dfen", "clicked", rprobe("click", REMINDER, str(IDOK)))
-        left -= 1
-        require(what + ": a window gone", "count %d" % left,
-                oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count %d" % left, timeout=20))
 
 
 def signal(message, record_id):
@@ -145,7 +123,7 @@ def main():
         today = now.date()
         yesterday = today - datetime.timedelta(days=1)
         require("the test clock's day is a Tuesday", 1, today.weekday())
-        minute = minute_after(now, oxtest.scaled(90))
+        minute = reminderkit.minute_after(now, oxtest.scaled(90))
         require("the test's minute lies in its day", today, minute.date())
         at = minute.hour * 60 + minute.minute
         # name: first day, last day (None: without end), weekdays, next date (None: none)
@@ -159,8 +137,8 @@ def main():
         station = Station(data, USER)
         ids = {}
         for name, (first, last, days, next_day) in series.items():
-            answer = station.run("weekly %s %d %d %s %d %d" % (
-                name, serial(first), serial(last) if last else 0, days, at, serial(next_day) if next_day else 0)).split()
+            answer = station.run("weekly %s %d %d %s %d %d" % (name, serial(first), serial(last) if last else 0, days,
+                                                               at, serial(next_day) if next_day else 0)).split()
             require("the other station saves " + name, "ok", answer[0] if answer else answer)
             ids[name] = int(answer[1])
         # The other directories' rows under the ids of the reminders open at the switches.
@@ -173,10 +151,10 @@ def main():
         # 1. Monday's dates.
         mondays = ["Rundgang", "Schlusswoche", "Wochenrunde"]
         require("Monday's dates remind at the start", mondays,
-                oxtest.wait_until(lambda: shown_subjects(series), expected=mondays, timeout=60))
+                oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=mondays, timeout=60))
         require("another station adds Thursday to Rundgang", "ok",
                 station.run("weekdays %d %s" % (ids["Rundgang"], MONDAY_TUESDAY_THURSDAY)))
-        close_all("Monday's dates")
+        reminderkit.close_all(rprobe, "Monday's dates")
         answered = {n: ("", today) for n in mondays}
         check("Monday's dates closed: the next date is today's, on another weekday", answered,
               oxtest.wait_until(lambda: row_states(data, ids, mondays), expected=answered, timeout=20))
@@ -184,7 +162,8 @@ def main():
         # 2. Rundgang's change read; the end of Schlusswoche's timer after a due nobody saw.
         require("F5", "done", oxtest.run("ox_shell_probe", "command", REFRESH, timeout=120).strip())
         check("Rundgang read again: Monday's date does not remind again", "none", rprobe("wait", REMINDER, "5"))
-        require("Schlusswoche: the timer's end of a due nobody saw", "handled 1", signal(MSG_FINISHED, ids["Schlusswoche"]))
+        require("Schlusswoche: the timer's end of a due nobody saw", "handled 1",
+                signal(MSG_FINISHED, ids["Schlusswoche"]))
         check("Schlusswoche: nothing acknowledged", {"Schlusswoche": ("", today)},
               row_states(data, ids, ["Schlusswoche"]))
 
@@ -200,10 +179,10 @@ def main():
         require("the answers given before the minute", True, datetime.datetime.now() < minute)
         everyone = sorted(series)
         check("today's dates remind, on every series' day", everyone,
-              oxtest.wait_until(lambda: shown_subjects(series), expected=everyone,
+              oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=everyone,
                                 timeout=(minute - datetime.datetime.now()).total_seconds() + 45))
         check("screenshot", "shot ok", rprobe("shot", REMINDER, "series-weekdays", "all"))
-        close_all("today's dates")
+        reminderkit.close_all(rprobe, "today's dates")
         week = lambda n: today + datetime.timedelta(days=n)
         nexts = {"Wochenrunde": ("", week(6)), "Rundgang": ("", week(2)), "Dienstagsrunde": ("", week(7)),
                  "Teambesprechung": ("", week(1)), "Schlusswoche": ("N", today)}
@@ -211,11 +190,11 @@ def main():
               oxtest.wait_until(lambda: row_states(data, ids, everyone), expected=nexts, timeout=20))
 
         # 5. A reminder open when the data directory is switched.
-        dentist = ids["Wochenrunde"]
-        require("a reminder of Wochenrunde (its due sent)", "handled 1", signal(MSG_DUE, dentist))
-        require("Wochenrunde's window", ["Wochenrunde"], oxtest.wait_until(lambda: shown_subjects(series),
-                                                                           expected=["Wochenrunde"]))
-        kept_other, kept_own = row_state(others[0], dentist), row_state(data, dentist)
+        round_id = ids["Wochenrunde"]
+        require("a reminder of Wochenrunde (its due sent)", "handled 1", signal(MSG_DUE, round_id))
+        require("Wochenrunde's window", ["Wochenrunde"],
+                oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=["Wochenrunde"]))
+        kept_other, kept_own = row_state(others[0], round_id), row_state(data, round_id)
         switched(others[0], "the single window")
         shown = oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count 0", timeout=10)
         check("the switch: the old directory's reminder window goes", "count 0", shown)
@@ -223,8 +202,8 @@ def main():
             # (what a window left would do: its close answered in the other directory)
             rprobe("click", REMINDER, str(IDOK))
             rprobe("gone", REMINDER, "20")
-        check("the switch: the other directory's entry of that id stays", kept_other, row_state(others[0], dentist))
-        check("the switch: the old directory's entry stays", kept_own, row_state(data, dentist))
+        check("the switch: the other directory's entry of that id stays", kept_other, row_state(others[0], round_id))
+        check("the switch: the old directory's entry stays", kept_own, row_state(data, round_id))
         end_ox(process, "the first run")
         process = None
 
