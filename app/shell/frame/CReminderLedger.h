@@ -51,7 +51,7 @@ public:
         // "Schließen" came before the timer ended: the end acknowledges it.
         kClosed,
         // Answered otherwise (postponed, moved, edited, deleted): the end of its timer leaves the
-        // row as the answer left it; a series' next occurrence is still stored.
+        // row as the answer left it.
         kAnswered,
         // Due without a window (the entry has no reminder, only an action): the end acknowledges
         // it, as it always did.

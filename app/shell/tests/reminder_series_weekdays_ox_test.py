@@ -123,7 +123,7 @@ def main():
         today = now.date()
         yesterday = today - datetime.timedelta(days=1)
         require("the test clock's day is a Tuesday", 1, today.weekday())
-        minute = reminderkit.minute_after(now, oxtest.scaled(90))
+        minute = reminderkit.minute_after(now, oxtest.scaled(50))
         require("the test's minute lies in its day", today, minute.date())
         at = minute.hour * 60 + minute.minute
         # name: first day, last day (None: without end), weekdays, next date (None: none)
