@@ -111,7 +111,9 @@ int CTimerJob::DeleteTimers(long lId)
     StopPolling();
     int nResult = TIMER_NO_TIMER;
     POSITION posTimer;
-    for (int nSubIndex = 0; m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer); nSubIndex++) {
+    for (int nSubIndex = 0; nSubIndex < kMaxSubIndexes; nSubIndex++) {
+        if (!m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
+            continue;
         RemoveTimer(posTimer);
         nResult = TIMER_OK;
     }
@@ -155,11 +157,20 @@ int CTimerJob::CountTimersOfId(long lId) const
 {
     int nCount = 0;
     POSITION posTimer;
-    for (int nSubIndex = 0; nSubIndex < 30; nSubIndex++) {
+    for (int nSubIndex = 0; nSubIndex < kMaxSubIndexes; nSubIndex++) {
         if (m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
             nCount++;
     }
     return nCount;
+}
+
+int CTimerJob::FirstFreeSubIndex(long lId) const
+{
+    POSITION posTimer;
+    int nSubIndex = 0;
+    while (nSubIndex < kMaxSubIndexes && m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
+        nSubIndex++;
+    return nSubIndex;
 }
 
 // ---- settings ------------------------------------------------------------------------------

@@ -47,8 +47,9 @@ public:
     // Registers a filled rule, which the job owns from then on (also when the add fails): 0; -2
     // when its key is registered already; -1 when it has no first occurrence or memory ran out.
     int AddTimer(CTimerRule* pRule);
-    // Removes the timers of the id (sub-indexes from 0 up to the first one missing) with their
-    // pending dues: 0, or -3 when the id has no timer.
+    // Removes every timer of the id (each sub-index CountTimersOfId counts: one weekday's timer of
+    // a series may have ended before the others) with their pending dues: 0, or -3 when the id
+    // has no timer.
     int DeleteTimers(long lId);
     // Appends one line "id;dd.mm.yyyy;hh:mm" and a line feed per pending due, in due-list order.
     void Dump(CString& strText);
@@ -79,6 +80,11 @@ public:
 
     // How many of the keys "<id>_0" to "<id>_29" the job holds.
     int CountTimersOfId(long lId) const;
+    // The lowest sub-index below kMaxSubIndexes whose key the job does not hold (kMaxSubIndexes
+    // when it holds them all).
+    int FirstFreeSubIndex(long lId) const;
+    // The sub-indexes of one id that the job counts, deletes and gives out.
+    static const int kMaxSubIndexes = 30;
     // The number of registered timers.
     int GetTimerCount() const { return m_timers.GetCount(); }
 

@@ -153,16 +153,18 @@ int WINAPI TimerAddCyclicWeekByDay(long lJob, long lId, TimerDateTime start, Tim
     if (pWeekdays == NULL)
         return TIMER_ERROR;
     return WithJob(lJob, [&](CTimerJob& job) {
-        // Element 0 is no weekday. The sub-index counts the timers this call has added; the
-        // results of the single additions are not passed on.
-        int nSubIndex = 0;
+        // Element 0 is no weekday. Each weekday's timer takes the lowest sub-index the id does
+        // not hold yet: a series every N weeks whose weekdays start in different weeks is
+        // registered by one call per start, the timers side by side under its id. The results of
+        // the single additions are not passed on.
         for (int nWeekday = 1; nWeekday <= 7; nWeekday++) {
             if (pWeekdays[nWeekday] == 0)
                 continue;
-            CTimerRuleWeekly* pRule = new CTimerRuleWeekly(lId, nSubIndex, ToDate(start), ToDate(end), nEveryWeeks,
-                                                           nWeekday, nLeadMinutes);
-            if (job.AddTimer(pRule) == TIMER_OK)
-                nSubIndex++;
+            const int nSubIndex = job.FirstFreeSubIndex(lId);
+            if (nSubIndex >= CTimerJob::kMaxSubIndexes)
+                break;
+            job.AddTimer(new CTimerRuleWeekly(lId, nSubIndex, ToDate(start), ToDate(end), nEveryWeeks, nWeekday,
+                                              nLeadMinutes));
         }
         return TIMER_OK;
     });

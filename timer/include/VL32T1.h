@@ -118,7 +118,9 @@ VL32T1_API int WINAPI TimerAddCyclicDay(long lJob, long lId, TimerDateTime start
                                         int bWorkingDaysOnly, int nEveryDays, int nLeadMinutes);
 VL32T1_API int WINAPI TimerAddCyclicWeek(long lJob, long lId, TimerDateTime start, TimerDateTime end,
                                          int nEveryWeeks, int nWeekday);
-// One weekly timer per non-zero flag of pWeekdays[1] (Sunday) to pWeekdays[7] (Saturday);
+// One weekly timer per non-zero flag of pWeekdays[1] (Sunday) to pWeekdays[7] (Saturday), each
+// from the first such weekday on or after the start, under the id with the lowest sub-index the
+// id does not hold yet (a second call for the id adds its weekdays beside the first's);
 // pWeekdays[0] is no weekday and is ignored. Returns 0 once the job exists (-1 for NULL flags).
 VL32T1_API int WINAPI TimerAddCyclicWeekByDay(long lJob, long lId, TimerDateTime start, TimerDateTime end,
                                               int nEveryWeeks, const int* pWeekdays, int nLeadMinutes);

@@ -140,13 +140,14 @@ TEST(TimerAddCyclicWeekByDay, OneTimerPerWeekdayFlagSharingTheId)
     EXPECT_EQ(0, TimerAddCyclicWeekByDay(job.Handle(), 7, Arg(start), Arg(NullDate()), 1, mondayThursday, 30));
     EXPECT_EQ("7;07.01.2008;08:30\n7;03.01.2008;08:30\n", job.Dump())
         << "Monday (sub-index 0) before Thursday (1), each from its first weekday after the start";
-    EXPECT_EQ(0, TimerAddCyclicWeekByDay(job.Handle(), 7, Arg(start), Arg(NullDate()), 1, mondayThursday, 30))
-        << "the single additions' refusals are not passed on";
-    EXPECT_EQ("7;07.01.2008;08:30\n7;03.01.2008;08:30\n", job.Dump()) << "nothing more is registered";
+    const int friday[8] = {0, 0, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(0, TimerAddCyclicWeekByDay(job.Handle(), 7, Arg(At(2008, 1, 14, 9, 0)), Arg(NullDate()), 2, friday, 30));
+    EXPECT_EQ("7;07.01.2008;08:30\n7;03.01.2008;08:30\n7;18.01.2008;08:30\n", job.Dump())
+        << "a second call adds its weekday beside the first's, from its own start (sub-index 2)";
     EXPECT_EQ(-1, TimerAddCyclicWeekByDay(job.Handle(), 8, Arg(start), Arg(NullDate()), 1, nullptr, 0));
 
     EXPECT_EQ(0, TimerDelete(job.Handle(), 7));
-    EXPECT_EQ("", job.Dump()) << "both weekday timers go";
+    EXPECT_EQ("", job.Dump()) << "all weekday timers go";
     EXPECT_EQ(-3, TimerDelete(job.Handle(), 7));
     EXPECT_EQ(-3, TimerDelete(job.Handle(), 12345));
 }

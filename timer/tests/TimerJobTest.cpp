@@ -1,5 +1,5 @@
-// The job's registry seen from inside: deleting an id's timers stops at the first missing
-// sub-index, and a duplicate key registers nothing.
+// The job's registry seen from inside: deleting an id's timers takes every sub-index of it, and a
+// duplicate key registers nothing.
 #include <gtest/gtest.h>
 
 #include "CTimerJob.h"
@@ -19,25 +19,32 @@ CTimerRule* FixedWithSubIndex(long lId, int nSubIndex, int nDay)
 
 } // namespace
 
-TEST(CTimerJob, DeletionStopsAtTheFirstMissingSubIndex)
+// A weekly series on several weekdays has a timer per weekday under its id; the timer of a weekday
+// whose last date comes before another's ends first and leaves its sub-index free. Deleting the
+// id (when the series is registered again) takes every timer of it, past such a gap.
+TEST(CTimerJob, DeletionTakesEveryTimerOfTheIdPastAGap)
 {
     CTimerJob job;
     ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(4711, 0, 1)));
     ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(4711, 1, 2)));
     ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(4711, 3, 3)));
-    ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(815, 0, 4)));
+    ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(815, 1, 4)));
+    ASSERT_EQ(0, job.AddTimer(FixedWithSubIndex(815, 2, 5)));
     EXPECT_EQ(3, job.CountTimersOfId(4711));
+    EXPECT_EQ(2, job.FirstFreeSubIndex(4711));
+    EXPECT_EQ(0, job.FirstFreeSubIndex(815));
 
     EXPECT_EQ(0, job.DeleteTimers(4711));
-    EXPECT_EQ(1, job.CountTimersOfId(4711)) << "sub-index 3 stays: 2 is missing";
+    EXPECT_EQ(0, job.CountTimersOfId(4711)) << "sub-index 3 goes too, past the missing 2";
+    EXPECT_EQ(0, job.DeleteTimers(815)) << "sub-index 0 is missing";
+    EXPECT_EQ(0, job.CountTimersOfId(815));
     CString strDump;
     job.Dump(strDump);
-    EXPECT_EQ("4711;03.01.2030;12:00\n815;04.01.2030;12:00\n", std::string((LPCTSTR)strDump))
-        << "the dues of the deleted timers go with them";
+    EXPECT_EQ("", std::string((LPCTSTR)strDump)) << "the dues of the deleted timers go with them";
 
-    EXPECT_EQ(-3, job.DeleteTimers(4711)) << "sub-index 0 is gone, so the id has no timer";
+    EXPECT_EQ(-3, job.DeleteTimers(4711));
     EXPECT_EQ(-3, job.DeleteTimers(999));
-    EXPECT_EQ(2, job.GetTimerCount());
+    EXPECT_EQ(0, job.GetTimerCount());
 }
 
 TEST(CTimerJob, DuplicateKeyRegistersNothing)

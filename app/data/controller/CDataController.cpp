@@ -536,4 +536,9 @@ BOOL CDataController::SetNextOccurrence(long nRecordId, const COleDateTime& next
     return m_reminders.SetNextOccurrence(nRecordId, next, pDue);
 }
 
+BOOL CDataController::SettleSeriesDate(long nRecordId, const COleDateTime& answered, BOOL bAcknowledgeLast)
+{
+    return m_reminders.SettleSeriesDate(nRecordId, answered, bAcknowledgeLast);
+}
+
 int CDataController::PostponeReminders() { return m_reminders.PostponeReminders(); }

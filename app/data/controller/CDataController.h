@@ -473,6 +473,18 @@ public:
     // when the row no longer falls due as it did (its timer, registered anew, goes on from the
     // row's own next occurrence).
     BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue = NULL);
+    // A date of the series of the id answered (its reminder window closed, postponed or opened for
+    // editing; an automatic action run for it without a window), its due taken at the moment
+    // given (a window that stood for several of its dates: the last of them): D_NEXT_OC becomes
+    // the first date of the row's pattern, on any of its days, whose reminder comes after that
+    // moment, unless the row holds that date or a later one already. The row's one next date
+    // stands for all the series' days (a weekly series on several weekdays has a timer for each
+    // under its id, and the timer's next date of one weekday is not the series'): so no other
+    // day's date before it is passed over, and the dates answered do not come again. With no date
+    // after it (the last date answered) the series is acknowledged when bAcknowledgeLast. FALSE
+    // for an id in neither map, an entry that is no series or a moment that is not valid; else the
+    // save's (or the acknowledgement's) result, TRUE when nothing needed storing.
+    BOOL SettleSeriesDate(long nRecordId, const COleDateTime& answered, BOOL bAcknowledgeLast);
     // Postpones the reminder of every single reminder window by the span chosen there, with the
     // timer job's polling stopped and a progress dialog; the windows of the reminders postponed
     // go. 1 when all were postponed; 0 after message 40062 when one was not, or when no window is
@@ -527,6 +539,11 @@ public:
     // Adds the entry to the collective reminder window, which is made (parent the desktop, telling
     // the main window) when there is none. FALSE when it cannot be made.
     BOOL ShowInCollectiveReminder(long nRecordId);
+    // Closes every reminder window, the single ones and the collective one (the data directory is
+    // switched: their entries are of the directory left, and the ids name other entries in the
+    // new one). Nothing is written: their reminders stay due in the directory they belong to, and
+    // come again when it is opened again.
+    void CloseReminderWindows();
     // After the setting "MultiReminderDlg" changed: on, every single window is hidden and its
     // entry goes to the collective window; off, the collective window goes and every single
     // window is shown on the desktop. 1.

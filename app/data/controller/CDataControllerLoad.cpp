@@ -180,10 +180,13 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
                 !pSettings->m_strDefPrnPath.IsEmpty() && IsInDirectory(pSettings->m_strDefPrnPath, strOldPath))
                 pSettings->m_strDefPrnPath.Empty();
         // The entries of the old directory go, and their reminders with them (also what the main
-        // frame keeps of those that fell due).
+        // frame keeps of those that fell due, and, when the directory is another one, their
+        // windows: nothing of the new directory is answered through a window of the old one).
         ForgetEntries(TRUE, TRUE);
         if (CDataMainFrame* pFrame = MainFrame())
             pFrame->ForgetReminders();
+        if (strOldPath.CompareNoCase(m_strDataPath) != 0)
+            CloseReminderWindows();
         m_appointmentList.RemoveAll();
         m_todoList.RemoveAll();
         ResetFileTime(FALSE);

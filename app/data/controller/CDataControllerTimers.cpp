@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "CDataAppointment.h"
 #include "CDataApplication.h"
@@ -30,6 +32,51 @@ COleDateTime DateWithTimeOf(const COleDateTime& date, const COleDateTime& time)
 }
 
 CDateValue Midnight(long nDay) { return CDateValue(nDay, 0); }
+
+const int kDaysPerWeek = 7;
+
+// The timers of a weekly series from the date of its next occurrence on. The timer library starts
+// each weekday's timer at the first such weekday on or after the start it is given and steps it by
+// the interval's weeks, while the series' own dates of a weekday are its first such day on or after
+// the series' start, then every interval's weeks: every N weeks (N > 1) a weekday whose next day
+// after the date lies in a week the series skips starts later. So the weekdays go to the library in
+// groups, each from the first date of its own: the weekdays whose next date lies within a week of
+// the group's first. A weekday whose next date lies after the series' end is none of them (only a
+// weekday's first date in the series counts whatever the end, as in the day index). Empty when
+// no weekday has a date from nFrom on.
+struct WeekdayGroup {
+    long nFirstDay;
+    int weekdays[8];
+};
+
+std::vector<WeekdayGroup> WeekdayGroupsFrom(const CDataSerienTermin& pattern, int nEveryWeeks, long nFrom, long nEndDay)
+{
+    const long nStart = std::max<long>(pattern.m_nPatternStart, 0);
+    const long nStep = (long)kDaysPerWeek * std::max(nEveryWeeks, 1);
+    std::vector<std::pair<long, int>> next; // (next date, weekday 1 Sunday ... 7 Saturday)
+    for (int nWeekday = 1; nWeekday <= kDaysPerWeek; ++nWeekday) {
+        if (!pattern.m_bWeekdays[nWeekday - 1])
+            continue;
+        // 1900-01-01 (day 0) was a Monday (weekday 2).
+        const int nStartWeekday = (int)((nStart + 1) % kDaysPerWeek) + 1;
+        const long nFirst = nStart + (nWeekday - nStartWeekday + kDaysPerWeek) % kDaysPerWeek;
+        long nDay = nFirst;
+        if (nFrom > nFirst)
+            nDay = nFirst + (nFrom - nFirst + nStep - 1) / nStep * nStep;
+        if (nDay == nFirst || nDay <= nEndDay)
+            next.emplace_back(nDay, nWeekday);
+    }
+    std::sort(next.begin(), next.end());
+    std::vector<WeekdayGroup> groups;
+    for (const auto& day : next) {
+        if (groups.empty() || day.first >= groups.back().nFirstDay + kDaysPerWeek) {
+            WeekdayGroup group = {day.first, {0}};
+            groups.push_back(group);
+        }
+        groups.back().weekdays[day.second] = 1;
+    }
+    return groups;
+}
 
 } // namespace
 
@@ -67,7 +114,8 @@ int CDataController::ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment&
         end = Midnight(pattern.m_nPatternEnd);
 
     COleDateTime first = DateWithTimeOf(occurrence, start);
-    if (record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid)
+    const BOOL bFromNext = record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid;
+    if (bFromNext)
         first = DateWithTimeOf(record.m_dtNextOccurrence, start);
 
     // An interval below 1 repeats nothing: the day index holds only the first days (one per
@@ -99,6 +147,14 @@ int CDataController::ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment&
         nEvery = 1;
     }
 
+    // A next date after the series' last day (the series was cut short since): nothing is left to
+    // remind of (the timer would signal its start once whatever the end).
+    const long nEndDay = CDateValue(end).GetDaySerial();
+    if (bFromNext && CDateValue(first).GetDaySerial() > nEndDay &&
+        CDateValue(first).GetDaySerial() != CDateValue(occurrence).GetDaySerial() &&
+        pattern.m_nType != CDataSerienTermin::weekly)
+        return 1;
+
     switch (pattern.m_nType) {
     case CDataSerienTermin::daily:
         if (pattern.m_bEveryWorkday)
@@ -106,13 +162,13 @@ int CDataController::ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment&
         else
             m_pTimers->AddCyclicDay(m_nTimerJob, nId, first, end, 0, nEvery, nLead);
         break;
-    case CDataSerienTermin::weekly: {
-        int weekdays[8] = {0};
-        for (int i = 0; i < 7; ++i)
-            weekdays[i + 1] = pattern.m_bWeekdays[i];
-        m_pTimers->AddCyclicWeekByDay(m_nTimerJob, nId, first, end, nEvery, weekdays, nLead);
+    case CDataSerienTermin::weekly:
+        // (one call per group of weekdays, all under the id: see WeekdayGroupsFrom)
+        for (const WeekdayGroup& group :
+             WeekdayGroupsFrom(pattern, nEvery, CDateValue(first).GetDaySerial(), nEndDay))
+            m_pTimers->AddCyclicWeekByDay(m_nTimerJob, nId, DateWithTimeOf(Midnight(group.nFirstDay), start), end,
+                                          nEvery, group.weekdays, nLead);
         break;
-    }
     case CDataSerienTermin::monthly:
         if (pattern.m_bMonthlyByDay)
             m_pTimers->AddCyclicMonth(m_nTimerJob, nId, first, end, nEvery, (short)pattern.m_nDayOfMonth, nLead);
@@ -121,10 +177,14 @@ int CDataController::ScheduleReminderTimer(CItemVersion* pKey, CDataAppointment&
                                          (short)pattern.m_nWeekday, nEvery, nLead);
         break;
     case CDataSerienTermin::yearly:
-        if (pattern.m_bYearlyByDate)
-            m_pTimers->AddCyclicYearDayInMonth(m_nTimerJob, nId, first, end, (short)pattern.m_nMonth,
-                                               (short)pattern.m_nDayOfMonth, nLead);
-        else
+        if (pattern.m_bYearlyByDate) {
+            // A day cut to a short month stays cut in the later years (29 February from a common
+            // year on): a next date on the cut day goes on from that day.
+            short nDay = (short)pattern.m_nDayOfMonth;
+            if (bFromNext && first.GetMonth() == (short)pattern.m_nMonth && first.GetDay() < nDay)
+                nDay = (short)first.GetDay();
+            m_pTimers->AddCyclicYearDayInMonth(m_nTimerJob, nId, first, end, (short)pattern.m_nMonth, nDay, nLead);
+        } else
             m_pTimers->AddCyclicYearExt(m_nTimerJob, nId, first, end, (short)pattern.m_nMonth,
                                         (short)pattern.m_nInstance - 1, (short)pattern.m_nWeekday, nLead);
         break;

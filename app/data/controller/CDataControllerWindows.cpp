@@ -86,6 +86,14 @@ BOOL CDataController::ShowInCollectiveReminder(long nRecordId)
     return TRUE;
 }
 
+void CDataController::CloseReminderWindows()
+{
+    m_reminderWindows.DeleteAllValues();
+    // (made again when a reminder of the new directory needs it)
+    delete m_pCollectiveReminder;
+    m_pCollectiveReminder = NULL;
+}
+
 int CDataController::ArrangeReminderWindows()
 {
     if (m_reminderWindows.IsEmpty())

@@ -23,6 +23,7 @@
 #include "CViewHintHold.h"
 #include "DataStrings.h"
 #include "MfxMessageBox.h"
+#include "Recurrence.h"
 
 #include <algorithm>
 
@@ -439,10 +440,8 @@ BOOL CReminderResults::MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointme
 
 // ---- the next occurrence ---------------------------------------------------------------------------
 
-BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
+template <class WORK> BOOL CReminderResults::OnEntryOfId(long nRecordId, WORK work)
 {
-    if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
-        return FALSE;
     CFrameBusyGuard frameBusy(MainFrame());
     m_c.EnterBusy();
     CControllerBusyGuard busy(m_c);
@@ -450,14 +449,28 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     BOOL bTodo = FALSE;
     if (!ReadEntryOfId(nRecordId, record, bTodo))
         return FALSE;
-    // The date is the successor of the due that fell: a row moved since (by another station), or
-    // given another lead time or pattern, goes on from its own next occurrence.
-    if (pDue != NULL && !record.HasSameDue(*pDue))
+    return work(record, bTodo);
+}
+
+BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue)
+{
+    if (nRecordId == 0 || next.GetStatus() != COleDateTime::valid)
         return FALSE;
-    // The row keeps the occurrence's day, from which the timer starts again at the series' start
-    // time: the due time's day lies a day early where the lead reaches back over midnight, and the
-    // occurrence just reminded would be reminded again.
-    const COleDateTime occurrence = CDataController::OccurrenceOfTimerTime(record, next);
+    return OnEntryOfId(nRecordId, [&](CDataAppointment& record, BOOL bTodo) {
+        // The date is the successor of the due that fell: a row moved since (by another station),
+        // or given another lead time or pattern, goes on from its own next occurrence.
+        if (pDue != NULL && !record.HasSameDue(*pDue))
+            return FALSE;
+        // The row keeps the occurrence's day, from which the timer starts again at the series'
+        // start time: the due time's day lies a day early where the lead reaches back over
+        // midnight, and the occurrence just reminded would be reminded again.
+        return StoreNextOccurrence(nRecordId, record, bTodo, CDataController::OccurrenceOfTimerTime(record, next));
+    });
+}
+
+BOOL CReminderResults::StoreNextOccurrence(long nRecordId, CDataAppointment& record, BOOL bTodo,
+                                           const COleDateTime& occurrence)
+{
     if (m_c.IsOpenInDialog(nRecordId)) {
         // The entry's dialog holds its row: the date goes through that dialog's row (no message,
         // nobody asked for it), and the dialog's OK keeps it, a member the user did not change.
@@ -476,6 +489,34 @@ BOOL CReminderResults::SetNextOccurrence(long nRecordId, const COleDateTime& nex
     record.m_dtNextOccurrence = occurrence;
     CString strId = StoredIdText(nRecordId);
     return bTodo ? m_c.SaveTask(record, strId, TRUE, TRUE) : m_c.SaveAppointment(record, strId, TRUE, TRUE);
+}
+
+BOOL CReminderResults::SettleSeriesDate(long nRecordId, const COleDateTime& answered, BOOL bAcknowledgeLast)
+{
+    if (nRecordId == 0 || answered.GetStatus() != COleDateTime::valid)
+        return FALSE;
+    return OnEntryOfId(nRecordId, [&](CDataAppointment& record, BOOL bTodo) {
+        if (!record.m_bSeries)
+            return FALSE;
+        // The row's one next date stands for every day of the series (a weekly series' weekdays
+        // each have a timer of their own): it is the first date of the row's pattern, on whichever
+        // day, whose reminder comes after the due answered (so a pattern another station changed
+        // meanwhile goes on from its own first date still to come after it, and the date answered
+        // does not come again while it is one of its days). A later date stored (by another
+        // station, which answered the same reminder later or changed the days since) stays: the
+        // dates before it were answered.
+        const long nNext =
+            FirstOccurrenceRemindedFrom(record.m_pattern, record.m_nRemindSpan, SecondsSince1900(answered) + 1);
+        // The date answered was the series' last: "Schließen" acknowledges the series now, whether
+        // its timer has ended yet or not (a weekday whose last date comes before another's ends
+        // without a signal, so the end of the timer may come after a due nobody saw).
+        if (nNext < 0)
+            return bAcknowledgeLast ? AcknowledgeReminder(nRecordId, FALSE, NULL) != 0 : TRUE;
+        if (record.m_dtNextOccurrence.GetStatus() == COleDateTime::valid &&
+            CDateValue(record.m_dtNextOccurrence).GetDaySerial() >= nNext)
+            return TRUE;
+        return StoreNextOccurrence(nRecordId, record, bTodo, CDateValue(nNext, 0));
+    });
 }
 
 // ---- postponing every open reminder ----------------------------------------------------------------
@@ -506,7 +547,7 @@ int CReminderResults::PostponeReminders()
             const long nId = (long)ids[i];
             CDataAppointment record;
             COleDateTimeSpan span;
-            COleDateTime next;
+            COleDateTime answered;
             long nFiredId = 0;
             BOOL bOpen;
             {
@@ -517,7 +558,7 @@ int CReminderResults::PostponeReminders()
                 if (bOpen) {
                     record = pWindow->GetRecord();
                     span = pWindow->GetSpan();
-                    next = pWindow->GetNextOccurrence();
+                    answered = pWindow->GetDueTime();
                     nFiredId = pWindow->GetFiredId();
                 }
             }
@@ -530,7 +571,10 @@ int CReminderResults::PostponeReminders()
                 CDataAppointment shown;
                 // A postponed reminder shown again is postponed over its copy, as from its window.
                 if (Postpone(IdText(nId), record, span, nFiredId, &shown)) {
-                    SetNextOccurrence(nId, next, NULL);
+                    // A series' date postponed is answered: its next date is stored (a
+                    // postponement copy's window shows the copy's due, not a date of the series).
+                    if (nFiredId == 0 && record.m_bSeries)
+                        SettleSeriesDate(nId, answered, FALSE);
                     m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
                 } else {
                     ++nFailed;

@@ -28,6 +28,7 @@ public:
                           long nCopyId, CDataAppointment* pShown);
     BOOL MoveItemBySpan(LPCTSTR lpszRecordId, const CDataAppointment& record, const COleDateTimeSpan& span);
     BOOL SetNextOccurrence(long nRecordId, const COleDateTime& next, const CDataAppointment* pDue);
+    BOOL SettleSeriesDate(long nRecordId, const COleDateTime& answered, BOOL bAcknowledgeLast);
     int PostponeReminders();
 
 private:
@@ -49,6 +50,12 @@ private:
     // another station or could not be written.
     BOOL AcknowledgeRow(long nRecordId, BOOL bEntryOfCopy, const CDataAppointment* pDue, long& nEntryOfCopy,
                         BOOL& bTodo, BOOL& bDueChanged);
+    // Both busy counters raised, the entry of the id read (ReadEntryOfId) for work(record, bTodo),
+    // whose result it answers; FALSE when the entry cannot be read.
+    template <class WORK> BOOL OnEntryOfId(long nRecordId, WORK work);
+    // D_NEXT_OC := the occurrence's day, into the entry's row as read (record, on the side bTodo
+    // names), through its open dialog's row when it has one; the save's result.
+    BOOL StoreNextOccurrence(long nRecordId, CDataAppointment& record, BOOL bTodo, const COleDateTime& occurrence);
 
     CDataController& m_c;
 };

@@ -1168,25 +1168,13 @@ void CICalMapping::SettleReminder(ImportedEntry& entry, long long nNow)
     const CDataSerienTermin& p = record.m_pattern;
     const long long nLead = (long long)record.m_nRemindSpan * 60;
     const long long nTime = std::max<int>(p.m_nStartTime, 0) * 60LL;
-    auto dueOf = [&](long nDay) { return (long long)nDay * 86400 + nTime - nLead; };
     if (!record.m_bSeries || record.m_bTodo) {
-        if (dueOf(record.m_bTodo ? p.m_nPatternEnd : p.m_nPatternStart) >= nNow)
+        if ((long long)(record.m_bTodo ? p.m_nPatternEnd : p.m_nPatternStart) * 86400 + nTime - nLead >= nNow)
             return;
-    } else {
+    } else if (RemindSeriesFrom(record, nNow)) {
         // A series reminds from its next occurrence whose reminder is still to come: the timer
         // would otherwise begin at its first day and catch up every occurrence since.
-        std::vector<DWORD> days;
-        long nFirst = 0;
-        ExpandRecurrence(p, days, nFirst);
-        long nNext = -1;
-        for (DWORD d : days)
-            if (dueOf((long)d) >= nNow && (nNext < 0 || (long)d < nNext))
-                nNext = (long)d;
-        if (nNext >= 0) {
-            if (nNext != nFirst)
-                record.m_dtNextOccurrence = CDateValue(nNext, 0);
-            return;
-        }
+        return;
     }
     // Every reminder of the entry lay before the import: stored acknowledged, as after a closed
     // reminder window; the reminder flag and its lead stay as the file has them.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "CDataAppointment.h"
 #include "CDataSerienTermin.h"
 #include "CDateValue.h"
 
@@ -315,4 +316,38 @@ int GetFirstOccurrence(const CDataSerienTermin& pattern, long& nFirst)
 {
     CList<DWORD, DWORD> days(100);
     return ExpandRecurrence(pattern, days, nFirst);
+}
+
+long long SecondsSince1900(const COleDateTime& moment)
+{
+    return (long long)CDateValue(moment).GetDaySerial() * 86400 + moment.GetHour() * 3600 + moment.GetMinute() * 60 +
+           moment.GetSecond();
+}
+
+long FirstOccurrenceRemindedFrom(const CDataSerienTermin& pattern, long nLeadMinutes, long long nMoment)
+{
+    const long long nLead = (long long)nLeadMinutes * 60;
+    const long long nTime = (pattern.m_nStartTime > 0 ? pattern.m_nStartTime : 0) * 60LL;
+    std::vector<DWORD> days;
+    long nFirst = 0;
+    ExpandRecurrence(pattern, days, nFirst);
+    long nNext = -1;
+    for (DWORD d : days)
+        if ((long long)d * 86400 + nTime - nLead >= nMoment && (nNext < 0 || (long)d < nNext))
+            nNext = (long)d;
+    return nNext;
+}
+
+BOOL RemindSeriesFrom(CDataAppointment& record, long long nMoment)
+{
+    const long nNext = FirstOccurrenceRemindedFrom(record.m_pattern, record.m_nRemindSpan, nMoment);
+    if (nNext < 0)
+        return FALSE;
+    long nFirst = 0;
+    GetFirstOccurrence(record.m_pattern, nFirst);
+    if (nNext != nFirst)
+        record.m_dtNextOccurrence = CDateValue(nNext, 0);
+    else
+        record.m_dtNextOccurrence.SetStatus(COleDateTime::null);
+    return TRUE;
 }

@@ -28,10 +28,12 @@
 // occurrence at all.
 #pragma once
 
+#include <afxdisp.h>
 #include <afxtempl.h>
 
 #include <vector>
 
+class CDataAppointment;
 class CDataSerienTermin;
 
 // The day serial of 2199-12-31: the first occurrence of an expansion that produced nothing.
@@ -51,3 +53,15 @@ int ExpandRecurrence(const CDataSerienTermin& pattern, std::vector<DWORD>& days,
 
 // ExpandRecurrence into a list of its own; its result, and the first occurrence.
 int GetFirstOccurrence(const CDataSerienTermin& pattern, long& nFirst);
+
+// A moment (local time) in seconds since 1900-01-01 00:00, as the reminders below take it.
+long long SecondsSince1900(const COleDateTime& moment);
+// The day serial of the pattern's first occurrence whose reminder (its day at the pattern's start
+// time, nLeadMinutes before) comes at or after the moment (seconds since 1900-01-01 00:00); -1
+// when no occurrence's reminder does.
+long FirstOccurrenceRemindedFrom(const CDataSerienTermin& pattern, long nLeadMinutes, long long nMoment);
+// A series reminds from the moment on, not of the dates whose reminders came before it: its next
+// occurrence (D_NEXT_OC) becomes the first one whose reminder comes at or after the moment (null
+// when that is the series' first occurrence, from which its timer starts anyway). FALSE, with the
+// record left as it is, when every reminder of the series came before the moment.
+BOOL RemindSeriesFrom(CDataAppointment& record, long long nMoment);

@@ -9,6 +9,14 @@
 //   series <subject> <day serial> <days>         the same for a daily series of that many days
 //   daily <subject> <day serial> <days> <minute> the same for a daily series that ends with its
 //                                                last day (days 0: without end) at the minute
+//   weekly <subject> <first day> <last day> <days> <minute> <next day>
+//                                                the same for a weekly series from the first day
+//                                                to the last (0: without end) on the weekdays of
+//                                                days (seven digits 0 or 1, Sunday first), with
+//                                                D_NEXT_OC the next day (0: none)
+//   weekdays <id> <days>                         saves the series with the weekdays of days (as
+//                                                for weekly), the rest as the row holds it: "ok"
+//                                                or "fail"
 //   burst <prefix> <count> <day serial>           saves count new appointments (subjects prefix0,
 //                                                prefix1, ..., each with notes), answering
 //                                                "ok <record id> <subject>" after each one, then
@@ -215,6 +223,35 @@ public:
         return m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer) != FALSE;
     }
 
+    // A reminded series of the user of the type from the first day to the last (0: without end),
+    // half an hour from the minute on.
+    CDataAppointment Series(const std::string& subject, LONG nType, long nFirst, long nLast, long nMinute) const
+    {
+        CDataAppointment record;
+        record.m_strUser = m_strUser.c_str();
+        record.m_strSubject = subject.c_str();
+        record.m_bRemind = TRUE;
+        record.m_bSeries = TRUE;
+        CDataSerienTermin& pattern = record.m_pattern;
+        pattern.m_nType = nType;
+        pattern.m_nPatternStart = nFirst;
+        pattern.m_nPatternEnd = nLast > 0 ? nLast : nFirst;
+        pattern.m_bNoEnd = nLast <= 0;
+        pattern.m_bDefaultEnd = FALSE;
+        pattern.m_nStartTime = (short)nMinute;
+        pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
+        return record;
+    }
+
+    // The new entry saved without a dialog: "ok <record id>" or "fail".
+    std::string SaveNew(CDataAppointment& record)
+    {
+        CString strId;
+        if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+            return "fail";
+        return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+    }
+
     // Serves commands (as main does) until "ok <subject>": the subject.
     std::string ServeUntilOk()
     {
@@ -355,24 +392,37 @@ public:
             std::string subject;
             long nDay = 0, nDays = 0, nMinute = 0;
             in >> subject >> nDay >> nDays >> nMinute;
-            CDataAppointment record;
-            record.m_strUser = m_strUser.c_str();
-            record.m_strSubject = subject.c_str();
-            record.m_bRemind = TRUE;
-            record.m_bSeries = TRUE;
-            CDataSerienTermin& pattern = record.m_pattern;
-            pattern.m_nType = CDataSerienTermin::daily;
-            pattern.m_nDailyInterval = 1;
-            pattern.m_nPatternStart = nDay;
-            pattern.m_nPatternEnd = nDays > 0 ? nDay + nDays - 1 : nDay;
-            pattern.m_bNoEnd = nDays <= 0;
-            pattern.m_bDefaultEnd = FALSE;
-            pattern.m_nStartTime = (short)nMinute;
-            pattern.m_nEndTime = (short)std::min<long>(nMinute + 30, 1439);
-            CString strId;
-            if (!m_controller->SaveAppointment(record, strId, TRUE, FALSE))
+            CDataAppointment record =
+                Series(subject, CDataSerienTermin::daily, nDay, nDays > 0 ? nDay + nDays - 1 : 0, nMinute);
+            record.m_pattern.m_nDailyInterval = 1;
+            return SaveNew(record);
+        }
+        if (command == "weekly") {
+            std::string subject, days;
+            long nFirst = 0, nLast = 0, nMinute = 0, nNext = 0;
+            in >> subject >> nFirst >> nLast >> days >> nMinute >> nNext;
+            if (days.size() != 7)
                 return "fail";
-            return "ok " + std::to_string(CItemVersion::ParseNumber(strId));
+            CDataAppointment record = Series(subject, CDataSerienTermin::weekly, nFirst, nLast, nMinute);
+            record.m_pattern.m_nWeeklyInterval = 1;
+            for (int i = 0; i < 7; ++i)
+                record.m_pattern.m_bWeekdays[i] = days[i] == '1';
+            if (nNext > 0)
+                record.m_dtNextOccurrence = CDateValue(nNext, 0);
+            return SaveNew(record);
+        }
+        if (command == "weekdays") {
+            long nId = 0;
+            std::string days;
+            in >> nId >> days;
+            CDataAppointment record;
+            CTerminRecordBuffer buffer(m_controller->GetAppointmentTable());
+            if (days.size() != 7 || !m_controller->ReadAppointment(IdText(nId).c_str(), record, buffer))
+                return "fail";
+            for (int i = 0; i < 7; ++i)
+                record.m_pattern.m_bWeekdays[i] = days[i] == '1';
+            CString strId = IdText(nId).c_str();
+            return m_controller->SaveAppointment(record, strId, TRUE, FALSE) ? "ok" : "fail";
         }
         if (command == "new" || command == "series" || command == "private") {
             std::string subject;

@@ -138,9 +138,12 @@ std::vector<std::string> Texts(const std::set<long>& days)
     return texts;
 }
 
-} // namespace
+struct PatternCase {
+    const char* what;
+    CDataSerienTermin pattern;
+};
 
-TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
+std::vector<PatternCase> PatternCases()
 {
     auto daily = [](const char* s, const char* e, int n) {
         CDataSerienTermin p = Series(CDataSerienTermin::daily, s, e);
@@ -189,10 +192,7 @@ TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
         p.m_nWeekday = (WORD)weekday;
         return p;
     };
-    const struct Case {
-        const char* what;
-        CDataSerienTermin pattern;
-    } cases[] = {
+    return {
         {"every 3 days, the end on an occurrence", daily("2005-01-30", "2005-03-04", 3)},
         {"every day, interval 0", daily("2005-01-30", "2005-03-04", 0)},
         {"working days from a Saturday", workdays("2005-01-01", "2005-02-28")},
@@ -211,30 +211,87 @@ TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
         {"31 April", yearly("2005-01-01", "2008-12-31", 4, 31)},
         {"1 March from after it", yearly("2005-03-02", "2009-12-31", 3, 1)},
         {"the last Monday of May", yearlyNth("2005-01-01", "2010-12-31", 5, 5, 2)},
+        {"Tuesday and Friday every 3 weeks from a Wednesday", weekly("2005-01-05", "2005-05-31", 3, "0010010")},
+        {"Monday, Wednesday and Saturday weekly, ending on a Tuesday", weekly("2005-01-03", "2005-03-29", 1, "0101001")},
     };
+}
+
+// The series' record as the controller registers it.
+CDataAppointment SeriesRecord(const CDataSerienTermin& pattern)
+{
+    CDataAppointment record;
+    record.m_strUser = kUser;
+    record.m_bSeries = TRUE;
+    record.m_bRemind = TRUE;
+    record.m_pattern = pattern;
+    return record;
+}
+
+// The day index's days of the pattern (ExpandRecurrence), and its first.
+std::set<long> DayIndexOf(const CDataSerienTermin& pattern, long& nFirst)
+{
+    CList<DWORD, DWORD> expanded;
+    std::set<long> days;
+    if (ExpandRecurrence(pattern, expanded, nFirst) != 1)
+        return days;
+    for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
+        days.insert((long)expanded.GetNext(pos));
+    return days;
+}
+
+// The series registered anew, as every entry is (its first occurrence given).
+void Register(CDataController& c, CRuleTimerLibrary& timers, CDataAppointment& record, long nFirst)
+{
+    timers.Delete(7, 1);
+    const CItemVersionRef key(new CItemVersion("0000000001", "0000"), FALSE);
+    c.ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+}
+
+} // namespace
+
+TEST_F(RecurrenceTimerTest, TheDayIndexAndTheReminderGiveTheSameDates)
+{
+    const std::vector<PatternCase> cases = PatternCases();
     CRuleTimerLibrary timers;
     CDataController c(m_strPath.c_str(), kUser, &timers, &m_timings);
     ASSERT_TRUE(c.IsOpen());
-    for (const Case& k : cases) {
+    for (const PatternCase& k : cases) {
         SCOPED_TRACE(k.what);
-        CDataAppointment record;
-        record.m_strUser = kUser;
-        record.m_bSeries = TRUE;
-        record.m_bRemind = TRUE;
-        record.m_pattern = k.pattern;
-        CList<DWORD, DWORD> expanded;
+        CDataAppointment record = SeriesRecord(k.pattern);
         long nFirst = 0;
-        ASSERT_EQ(1, ExpandRecurrence(record.m_pattern, expanded, nFirst));
-        std::set<long> dayIndex;
-        for (POSITION pos = expanded.GetHeadPosition(); pos != NULL;)
-            dayIndex.insert((long)expanded.GetNext(pos));
+        const std::set<long> dayIndex = DayIndexOf(record.m_pattern, nFirst);
         ASSERT_FALSE(dayIndex.empty());
 
         // Registered as every entry is: the timer starts at the first occurrence.
-        timers.Delete(7, 1);
-        const CItemVersionRef key(new CItemVersion("0000000001", "0000"), FALSE);
-        c.ScheduleReminderTimer(key.Get(), record, CDateValue(nFirst, 0));
+        Register(c, timers, record, nFirst);
         ASSERT_NE(0u, timers.RuleCount());
         EXPECT_EQ(Texts(dayIndex), Texts(timers.DueDays(k.pattern.m_nPatternEnd)));
+    }
+}
+
+// A series registered again from its next date (D_NEXT_OC: a date answered, the series read again
+// after that) reminds on exactly the day index's dates from that date on, on every one of its days:
+// a weekly series on several weekdays every N weeks starts each weekday in its own week (the
+// weekdays after the date that lie in a week the series skips begin a cycle later), and a weekday
+// whose next date lies after the series' end does not remind after it.
+TEST_F(RecurrenceTimerTest, RegisteredFromItsNextDateTheReminderGivesTheDayIndexsDatesFromThatDateOn)
+{
+    CRuleTimerLibrary timers;
+    CDataController c(m_strPath.c_str(), kUser, &timers, &m_timings);
+    ASSERT_TRUE(c.IsOpen());
+    for (const PatternCase& k : PatternCases()) {
+        SCOPED_TRACE(k.what);
+        CDataAppointment record = SeriesRecord(k.pattern);
+        long nFirst = 0;
+        const std::set<long> dayIndex = DayIndexOf(record.m_pattern, nFirst);
+        ASSERT_FALSE(dayIndex.empty());
+        const long nLastDay = *dayIndex.rbegin() + 60;
+        for (long nNext : dayIndex) {
+            SCOPED_TRACE(datatest::DayText(nNext));
+            record.m_dtNextOccurrence = CDateValue(nNext, 0);
+            Register(c, timers, record, nFirst);
+            std::set<long> fromThere(dayIndex.lower_bound(nNext), dayIndex.end());
+            EXPECT_EQ(Texts(fromThere), Texts(timers.DueDays(nLastDay)));
+        }
     }
 }

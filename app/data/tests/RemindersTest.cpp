@@ -719,6 +719,75 @@ TEST_F(RemindersTest, SetNextOccurrence)
     EXPECT_EQ("2005-04-01", DayText(CDateValue(Stored(Id("Aufgabe")).m_dtNextOccurrence).GetDaySerial()));
 }
 
+// A series' date answered: its next date is the first of its pattern, on any of its days, whose
+// reminder comes after the due answered (never the answered weekday's date a week on while
+// another weekday comes first), never earlier than a later date the row holds, and the last date
+// answered acknowledges the series (only when asked: "Schließen").
+TEST_F(RemindersTest, ASeriesDateAnsweredStoresTheSeriesNextDateOnAnyOfItsDays)
+{
+    auto weekly = [](const char* pszSubject, const char* pszStart, const char* pszEnd, const char* pszDays,
+                     const char* pszNext, int nLead) {
+        Entry e{pszSubject};
+        e.remind = true;
+        e.series = true;
+        e.start = pszStart;
+        e.end = pszEnd;
+        e.startTime = 2; // 00:02
+        e.lead = nLead;
+        e.nextOccurrence = pszNext;
+        e.pattern = Weekly(1, pszDays);
+        return e;
+    };
+    struct Case {
+        Entry entry;
+        COleDateTime answered;
+        BOOL bAcknowledgeLast;
+        const char* next;   // D_NEXT_OC after the answer ("" null)
+        const char* status; // STATUS after the answer
+    } cases[] = {
+        // 2005-03-01 is a Tuesday; Tuesday 00:02 answered at 00:02:40: Wednesday comes first
+        {weekly("TueWed", "2005-03-01", "2005-06-30", "0011000", nullptr, 0), COleDateTime(2005, 3, 1, 0, 2, 40),
+         TRUE, "2005-03-02", ""},
+        // the reminder a day before: Tuesday's reminder (Monday 00:02) answered; Wednesday's comes
+        // on Tuesday 00:02
+        {weekly("TueWedLead", "2005-03-01", "2005-06-30", "0011000", nullptr, 1440), COleDateTime(2005, 2, 28, 0, 3, 0),
+         TRUE, "2005-03-02", ""},
+        // Friday 4 March answered, Saturday next
+        {weekly("FriSat", "2005-03-01", "2005-06-30", "0000011", nullptr, 0), COleDateTime(2005, 3, 4, 8, 0, 0), TRUE,
+         "2005-03-05", ""},
+        // a window that stood for a week of dates: the first date after the last of them
+        {weekly("Caught", "2005-03-01", "2005-06-30", "0011000", nullptr, 0), COleDateTime(2005, 3, 9, 0, 3, 0), TRUE,
+         "2005-03-15", ""},
+        // another station's later date stays
+        {weekly("Later", "2005-03-01", "2005-06-30", "0011000", "2005-03-08", 0), COleDateTime(2005, 3, 1, 0, 3, 0),
+         TRUE, "2005-03-08", ""},
+        // the last week: Tuesday's timer ended without a signal; Wednesday, the last date, next
+        {weekly("LastWeek", "2005-02-22", "2005-03-02", "0011000", nullptr, 0), COleDateTime(2005, 3, 1, 0, 3, 0), TRUE,
+         "2005-03-02", ""},
+        // the last date closed: acknowledged; postponed or opened: nothing stored
+        {weekly("LastClosed", "2005-02-22", "2005-03-02", "0011000", "2005-03-02", 0), COleDateTime(2005, 3, 2, 0, 3, 0),
+         TRUE, "2005-03-02", "N"},
+        {weekly("LastEdited", "2005-02-22", "2005-03-02", "0011000", "2005-03-02", 0), COleDateTime(2005, 3, 2, 0, 3, 0),
+         FALSE, "2005-03-02", ""},
+    };
+    std::vector<Entry> entries;
+    for (const Case& k : cases)
+        entries.push_back(k.entry);
+    Write(entries);
+    CDataController& c = Start();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry.subject);
+        const long nId = Id(k.entry.subject.c_str());
+        EXPECT_TRUE(c.SettleSeriesDate(nId, k.answered, k.bAcknowledgeLast));
+        const CDataAppointment stored = Stored(nId);
+        EXPECT_EQ(k.next, stored.m_dtNextOccurrence.GetStatus() == COleDateTime::valid
+                              ? DayText(CDateValue(stored.m_dtNextOccurrence).GetDaySerial())
+                              : std::string());
+        EXPECT_EQ(k.status, std::string(stored.m_strStatus));
+    }
+    EXPECT_FALSE(c.SettleSeriesDate(4711, COleDateTime(2005, 3, 1, 0, 3, 0), TRUE)) << "no entry";
+}
+
 // The timer reports a series' next time as its reminder's due time (a yearly series by date as
 // the occurrence). The row keeps the occurrence's day, and the timer starts again from it: where
 // the lead reaches back over midnight, the due time's day would make the timer start at the
@@ -784,7 +853,8 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     Entry second{"Zweiter"};
     second.remind = true;
     second.todo = true;
-    Write({first, second});
+    Entry series = RemindedSeries("Serie");
+    Write({first, second, series});
     CDataController& c = Start();
     EXPECT_EQ(0, c.PostponeReminders()) << "no window open";
     EXPECT_TRUE(m_log.Records("AbortDlgStart").empty());
@@ -800,14 +870,17 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
         return pWindow;
     };
     open(Id("Erster"), 10);
-    open(Id("Zweiter"), 20)->m_dtNext = CDateValue(Day("2005-05-01"), 0);
+    open(Id("Zweiter"), 20);
+    // a series' window that stood for its dates up to 5 March, 09:00
+    open(Id("Serie"), 30)->m_dtDue = COleDateTime(2005, 3, 5, 9, 0, 10);
     m_timers.Clear();
     const long long nBefore = MinutesOf(COleDateTime::GetCurrentTime());
     EXPECT_EQ(1, c.PostponeReminders());
     EXPECT_TRUE(c.GetReminderWindows().IsEmpty());
     // in either order (the windows' map is keyed by the ids, which are drawn at random)
     std::vector<std::string> expected{"delete " + std::to_string(Id("Erster")),
-                                      "delete " + std::to_string(Id("Zweiter"))};
+                                      "delete " + std::to_string(Id("Zweiter")),
+                                      "delete " + std::to_string(Id("Serie"))};
     std::sort(expected.begin(), expected.end());
     std::sort(journal.begin(), journal.end());
     EXPECT_EQ(expected, journal);
@@ -816,18 +889,21 @@ TEST_F(RemindersTest, PostponeEveryOpenReminder)
     EXPECT_EQ("StopPolling 7", calls.front());
     EXPECT_EQ("StartPolling 7", calls.back());
     EXPECT_EQ("D", std::string(Stored(Id("Erster")).m_strStatus));
-    EXPECT_EQ("2005-05-01", DayText(CDateValue(Stored(Id("Zweiter")).m_dtNextOccurrence).GetDaySerial()));
+    EXPECT_NE(COleDateTime::valid, Stored(Id("Zweiter")).m_dtNextOccurrence.GetStatus()) << "no series";
+    // the series' dates up to the one its window stood for are answered
+    EXPECT_EQ("2005-03-06", DayText(CDateValue(Stored(Id("Serie")).m_dtNextOccurrence).GetDaySerial()));
     std::vector<long long> dues;
-    for (long nCopy : OtherRows({Id("Erster"), Id("Zweiter")})) {
+    for (long nCopy : OtherRows({Id("Erster"), Id("Zweiter"), Id("Serie")})) {
         const CDataAppointment copy = Stored(nCopy);
         dues.push_back(Minutes(copy.m_bTodo ? copy.m_pattern.m_nPatternEnd : copy.m_pattern.m_nPatternStart,
                                copy.m_pattern.m_nStartTime) -
                        nBefore);
     }
     std::sort(dues.begin(), dues.end());
-    ASSERT_EQ(2u, dues.size());
+    ASSERT_EQ(3u, dues.size());
     EXPECT_TRUE(dues[0] >= 10 && dues[0] <= 11) << dues[0];
     EXPECT_TRUE(dues[1] >= 20 && dues[1] <= 21) << dues[1];
+    EXPECT_TRUE(dues[2] >= 30 && dues[2] <= 31) << dues[2];
     const auto progress = m_log.Records("AbortDlgStart");
     ASSERT_EQ(1u, progress.size());
     EXPECT_EQ(ResourceText(IDS_POSTPONING_REMINDERS), progress[0].size() > 2 ? progress[0][2] : "");

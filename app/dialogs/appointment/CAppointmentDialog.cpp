@@ -16,6 +16,7 @@
 #include "MfxMessageBox.h"
 #include "MfxStartMarks.h"
 #include "MfxWindows.h"
+#include "Recurrence.h"
 #include "SharedDialogHandlers.h"
 
 namespace {
@@ -603,12 +604,19 @@ void CAppointmentDialog::OnOK()
     if (!m_bNew && result.m_bRemind && result.m_strStatus == "N")
         result.m_strStatus = "C";
     // An existing series' next occurrence is a day of its pattern, from which its reminders go on:
-    // it is cleared (the reminders start again at the series' first day) only when the days of
-    // the series changed. Kept otherwise, a date already reminded of does not remind again.
+    // kept while the days of the series stay (a date already reminded of does not remind again).
+    // Days (or only the end) changed, the reminders go on from the first date of the new days
+    // whose reminder is still to come: the dates that lie before it do not fall due, a date of
+    // today still to come does. With none still to come the series is acknowledged, as an
+    // iCalendar import stores one whose reminders all lay before it.
     const BOOL bSameDays =
         m_pRecord != NULL && m_pRecord->m_bSeries && result.m_pattern.HasSameDays(m_pRecord->m_pattern);
-    if (!m_bNew && result.m_bSeries && !bSameDays)
+    if (!m_bNew && result.m_bSeries && !bSameDays &&
+        !RemindSeriesFrom(result, SecondsSince1900(COleDateTime::GetCurrentTime()))) {
         result.m_dtNextOccurrence.SetStatus(COleDateTime::null);
+        if (result.HasActiveReminder())
+            result.m_strStatus = CDataAppointment::kStatusAcknowledged;
+    }
 
     CStringList users;
     GetSelectedUsers(users);

@@ -53,8 +53,7 @@ CReminderDialog::CReminderDialog(CDataAppointment record, CWnd* pNotifyWnd, CWnd
     // (the template's combo boxes that are made when first used)
     CLateComboBox::Register();
     m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_REMINDER), IMAGE_ICON, 16, 16, 0);
-    m_dtNextOccurrence = COleDateTime::GetCurrentTime();
-    m_dtNextOccurrence.SetStatus(COleDateTime::null);
+    m_dtDue = COleDateTime::GetCurrentTime();
 }
 
 CReminderDialog::~CReminderDialog()

@@ -39,7 +39,7 @@ public:
     CDataAppointment GetRecord() const override { return m_record; }
     void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override;
-    COleDateTime GetNextOccurrence() const override { return m_dtNextOccurrence; }
+    COleDateTime GetDueTime() const override { return m_dtDue; }
     long GetFiredId() const override { return m_nOriginalId; }
     void SetParentWindow(HWND hParent) override { m_pParent = CWnd::FromHandle(hParent); }
     BOOL Create() override;
@@ -60,7 +60,9 @@ public:
     CWnd* m_pNotifyWnd;
     HICON m_hIcon;
     BOOL m_bTimerFinished;
-    COleDateTime m_dtNextOccurrence;
+    // When the due the window shows was taken: the main frame sets it, and moves it on when the
+    // window stands for a later date of its series.
+    COleDateTime m_dtDue;
     long m_nOriginalId;
     CDataAppointment m_record;
     // Set before Create while a dialog of the program is open: the window comes up without taking

@@ -10,6 +10,7 @@
 #include <afxdisp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@
 #include "DataStrings.h"
 #include "CCtDEdit.h"
 #include "CDataController.h"
+#include "CDateValue.h"
 #include "CHintRecorder.h"
 #include "CProgramDialogs.h"
 #include "vlBR11.h"
@@ -716,24 +718,35 @@ TEST_F(AppointmentDialogTest, ASeriesEndingOnItsStartIsRefusedUnlessItHasNoFixed
 }
 
 // An existing series' next occurrence (the day its reminders go on from) stays through the
-// dialog's OK while the series' days stay, whatever else changed (its start time too); a new
-// start date gives other days, and the next occurrence is cleared (its reminders start again at
-// the first day).
+// dialog's OK while the series' days stay, whatever else changed (its start time too). Other days
+// (a new start date) make it the first day of the new days whose reminder is still to come: no day
+// before it falls due (none when that is the series' first day, from which its timer starts
+// anyway); a series whose reminders have all gone by is acknowledged.
 TEST_F(AppointmentDialogTest, AnExistingSeriesKeepsItsNextOccurrenceWhileItsDaysStay)
 {
+    // (the days around the test's own: a daily series at 00:00, whose reminder of today is gone)
+    const long nToday = CDateValue(COleDateTime::GetCurrentTime()).GetDaySerial();
+    const long kNull = LONG_MIN;
     struct Case {
         const char* name;
+        long nEndDay;
         std::function<void(CAppointmentDialog&)> edit;
-        bool bKept;
+        long nNextDay; // D_NEXT_OC as a day from today, kNull: none
+        const char* status;
     } cases[] = {
-        {"nothing changed", [](CAppointmentDialog&) {}, true},
-        {"another subject and start time",
+        {"nothing changed", 10, [](CAppointmentDialog&) {}, -3, ""},
+        {"another subject and start time", 10,
          [](CAppointmentDialog& d) {
              SetText(d, IDC_APPT_SUBJECT, "Rundgang neu");
-             Field(d, IDC_APPT_START).SetTime(570);
+             Field(d, IDC_APPT_START).SetTime(30);
          },
-         true},
-        {"another start date", [](CAppointmentDialog& d) { Field(d, IDC_APPT_DATE).SetDate(Day("2026-03-11")); }, false},
+         -3, ""},
+        {"another start date: its first day still to come", 10,
+         [nToday](CAppointmentDialog& d) { Field(d, IDC_APPT_DATE).SetDate(nToday - 9); }, 1, ""},
+        {"a start date to come", 10, [nToday](CAppointmentDialog& d) { Field(d, IDC_APPT_DATE).SetDate(nToday + 3); },
+         kNull, ""},
+        {"another start date of a series that ended", -1,
+         [nToday](CAppointmentDialog& d) { Field(d, IDC_APPT_DATE).SetDate(nToday - 15); }, kNull, "N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -745,21 +758,29 @@ TEST_F(AppointmentDialogTest, AnExistingSeriesKeepsItsNextOccurrenceWhileItsDays
         record.m_bRemind = TRUE;
         record.m_pattern.m_nType = CDataSerienTermin::daily;
         record.m_pattern.m_nDailyInterval = 1;
-        record.m_pattern.m_nPatternStart = Day("2026-03-10");
-        record.m_pattern.m_nPatternEnd = Day("2026-03-20");
+        record.m_pattern.m_nPatternStart = nToday - 10;
+        record.m_pattern.m_nPatternEnd = nToday + c.nEndDay;
         record.m_pattern.m_bDefaultEnd = FALSE;
-        record.m_pattern.m_nStartTime = 600;
-        record.m_pattern.m_nEndTime = 660;
-        record.m_dtNextOccurrence = COleDateTime(2026, 3, 14, 0, 0, 0);
+        record.m_pattern.m_nStartTime = 0;
+        record.m_pattern.m_nEndTime = 60;
+        record.m_dtNextOccurrence = CDateValue(nToday - 3, 0);
         CStringList users;
         While([&](CAppointmentDialog& d) {
             c.edit(d);
             Click(d, IDOK);
         });
         ASSERT_EQ(IDOK, m_app.m_programDialogs.EditAppointment(record, FALSE, users));
-        EXPECT_EQ(c.bKept ? COleDateTime::valid : COleDateTime::null, record.m_dtNextOccurrence.GetStatus());
-        if (c.bKept)
-            EXPECT_EQ(14, record.m_dtNextOccurrence.GetDay());
+        // (a midnight passed meanwhile moves the first day still to come on by one)
+        const long nDayAfter = CDateValue(COleDateTime::GetCurrentTime()).GetDaySerial();
+        if (c.nNextDay == kNull)
+            EXPECT_EQ(COleDateTime::null, record.m_dtNextOccurrence.GetStatus());
+        else {
+            ASSERT_EQ(COleDateTime::valid, record.m_dtNextOccurrence.GetStatus());
+            const long nStored = CDateValue(record.m_dtNextOccurrence).GetDaySerial();
+            EXPECT_TRUE(nStored == nToday + c.nNextDay || (c.nNextDay > 0 && nStored == nDayAfter + c.nNextDay))
+                << nStored - nToday;
+        }
+        EXPECT_EQ(c.status, std::string(record.m_strStatus));
     }
 }
 

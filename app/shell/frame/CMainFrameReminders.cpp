@@ -176,13 +176,19 @@ void EditEntryOf(CDataController* pController, long nId)
         pController->EditAppointment(StoredId(nId));
 }
 
-// Whether the answer would change the entry's row (a close without a finished timer or a next
-// occurrence writes nothing).
+// Whether the window shows a date of its entry's series (not a postponement copy's due).
+BOOL ShowsSeriesDate(const CReminderDialog* pDialog)
+{
+    return pDialog->m_nOriginalId == 0 && pDialog->m_record.m_bSeries;
+}
+
+// Whether the answer would change the entry's row (a single entry's close before its timer ended
+// writes nothing).
 BOOL AnswerChangesRow(int nCode, const CReminderDialog* pDialog)
 {
     switch (nCode) {
     case REMINDER_CLOSE:
-        return pDialog->m_bTimerFinished || pDialog->m_dtNextOccurrence.GetStatus() == COleDateTime::valid;
+        return pDialog->m_bTimerFinished || ShowsSeriesDate(pDialog);
     case REMINDER_POSTPONE:
     case REMINDER_EDIT:
     case REMINDER_MOVE:
@@ -298,7 +304,7 @@ LRESULT CMainFrame::TakeTimerSignal(UINT nMessage, long nId)
 void CMainFrame::ShowDueReminder(long nDueId)
 {
     // Whatever an earlier due of the id left behind goes: this one waits until it is shown.
-    m_reminders.Due(nDueId);
+    m_reminders.Due(nDueId, COleDateTime::GetCurrentTime());
     TryShowReminder(nDueId, TRUE);
     FollowWaitingReminders();
 }
@@ -377,8 +383,14 @@ void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
         }
     }
     if (!record.m_bRemind) {
-        // Nothing to show: the end of its timer acknowledges it, as before.
-        m_reminders.Unseen(nDueId);
+        // Nothing to show. A series' date is settled now, as an answer settles it: its next date
+        // stored (its last date acknowledged). Otherwise the end of its timer acknowledges it, as
+        // before.
+        if (nFiredId == 0 && record.m_bSeries) {
+            pController->SettleSeriesDate(nId, m_reminders.DueTime(nDueId), TRUE);
+            m_reminders.Forget(nDueId);
+        } else
+            m_reminders.Unseen(nDueId);
         return;
     }
 
@@ -397,6 +409,10 @@ void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
             if (nOpenFired == nDueId) {
                 if (pOpenDialog != NULL && m_reminders.TimerFinished(nDueId))
                     pOpenDialog->m_bTimerFinished = TRUE;
+                // (the window answers the series' dates up to this one)
+                const COleDateTime taken = m_reminders.DueTime(nDueId);
+                if (pOpenDialog != NULL && taken.GetStatus() == COleDateTime::valid && pOpenDialog->m_dtDue < taken)
+                    pOpenDialog->m_dtDue = taken;
                 m_reminders.Shown(nDueId);
             } else
                 m_reminders.Wait(nDueId);
@@ -404,11 +420,11 @@ void CMainFrame::TryShowReminder(long nDueId, BOOL bFirst)
         }
         pDialog = new CReminderDialog(record, this, CWnd::GetDesktopWindow(), pController);
         pDialog->m_nOriginalId = nFiredId;
-        // what the timer reported while the reminder waited
+        // what the timer reported while the reminder waited, and when its due was taken
         pDialog->m_bTimerFinished = m_reminders.TimerFinished(nDueId);
-        const COleDateTime next = m_reminders.NextDate(nDueId);
-        if (next.GetStatus() == COleDateTime::valid)
-            pDialog->m_dtNextOccurrence = next;
+        const COleDateTime taken = m_reminders.DueTime(nDueId);
+        if (taken.GetStatus() == COleDateTime::valid)
+            pDialog->m_dtDue = taken;
         map.SetAt((DWORD)nId, pDialog);
     }
     // Shown from here on: an answer given while the window is being made (its making runs
@@ -486,11 +502,13 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     const BOOL bTodo = pController->GetTaskMap().Find((long)nId) ? TRUE : FALSE;
     // The reminder the window shows is kept under the id whose timer fired.
     const long nFiredId = pDialog->m_nOriginalId != 0 ? pDialog->m_nOriginalId : (long)nId;
-    // What is acknowledged or stored is of the due the window showed: a row moved since by another
-    // station (or given another lead time) keeps its reminder for its new time. (A postponement
-    // copy's due is the copy's row; the entry's next occurrence is not the copy's.)
+    // What is acknowledged is of the due the window showed: a row moved since by another station
+    // (or given another lead time) keeps its reminder for its new time. (A postponement copy's
+    // due is the copy's row.) A series' date answered stores the series' next date after the
+    // dates the window stood for, from the row's pattern (its last date answered by "Schließen"
+    // acknowledges the series).
     const std::shared_ptr<const CDataAppointment> pDue = m_reminders.DueRow(nFiredId);
-    const CDataAppointment* pEntryDue = nFiredId == (long)nId ? pDue.get() : NULL;
+    const BOOL bSeriesDate = ShowsSeriesDate(pDialog);
 
     if (AnswerChangesRow((int)wParam, pDialog) && pController->IsOpenInDialog((long)nId)) {
         // The entry's own dialog is open and holds its row until it ends: the user is told so, and
@@ -512,13 +530,17 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     };
     switch ((int)wParam) {
     case REMINDER_CLOSE: {
+        if (bSeriesDate) {
+            pController->SettleSeriesDate((long)nId, pDialog->m_dtDue, TRUE);
+            answered(FALSE);
+            break;
+        }
         // The timer that finished is the copy's when the window shows a postponed reminder:
         // acknowledging the copy acknowledges the entry it was made for. Closed before the
         // timer ended, the reminder is acknowledged when it ends.
         const BOOL bFinished = pDialog->m_bTimerFinished;
         if (bFinished)
             pController->AcknowledgeReminder(nFiredId, FALSE, pDue.get());
-        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
         answered(!bFinished);
         break;
     }
@@ -528,7 +550,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         // postpones that).
         if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
                                           &pDialog->m_record)) {
-            pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
+            if (bSeriesDate)
+                pController->SettleSeriesDate((long)nId, pDialog->m_dtDue, FALSE);
             answered(FALSE);
         } else if (!RowExists(pController, (long)nId)) {
             // (the postponement has reported 40062; the entry is gone, so its window goes)
@@ -538,10 +561,11 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         break;
     }
     case REMINDER_EDIT:
-        // A series' next date the window holds is stored before the entry's dialog reads the row:
-        // the dialog shows and keeps it, whether it ends with OK or "Abbrechen", and the date
-        // just answered does not remind again. (A date still to come is stored when it comes.)
-        pController->SetNextOccurrence((long)nId, pDialog->m_dtNextOccurrence, pEntryDue);
+        // A series' next date is stored before the entry's dialog reads the row: the dialog shows
+        // and keeps it, whether it ends with OK or "Abbrechen", and the date just answered does
+        // not remind again.
+        if (bSeriesDate)
+            pController->SettleSeriesDate((long)nId, pDialog->m_dtDue, FALSE);
         // The window goes first; the editor opens once this message has been answered.
         answered(FALSE);
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
@@ -617,28 +641,12 @@ LRESULT CMainFrame::RescheduleReminder(long nId)
     CDataController* pController = theApp.GetDataController();
     if (nId == 0 || pController == NULL)
         return 0;
-    COleDateTime due;
-    if (!pController->LookupDueTime(nId, due))
-        due.SetStatus(COleDateTime::null);
-    CReminderDialog* pDialog = WindowShowing(pController, nId);
-    const std::shared_ptr<const CDataAppointment> pDue = m_reminders.DueRow(nId);
-    LRESULT nResult = 0;
-    switch (m_reminders.NextOccurrence(nId, pDialog != NULL, due)) {
-    case CReminderLedger::kNextToWindow:
-        // the row is updated when the window is answered
-        if (due.GetStatus() != COleDateTime::valid)
-            return 0;
-        pDialog->m_dtNextOccurrence = due;
-        nResult = 1;
-        break;
-    case CReminderLedger::kNextStore:
-        nResult = pController->SetNextOccurrence(nId, due, pDue.get());
-        break;
-    default:
-        break;
-    }
+    // The series' next date is not the one the timer of one weekday reports: an answer stores it
+    // from the series' pattern (SettleSeriesDate), and a due nobody saw leaves it. The signal is
+    // taken for its due.
+    m_reminders.NextOccurrence(nId);
     LogReminderSignal("next", nId);
-    return nResult;
+    return 0;
 }
 
 // ---- keeping due reminders in sight ----

@@ -14,15 +14,15 @@ void CReminderLedger::Restart(Entry& entry)
     entry.state = kWaiting;
     entry.bActionStarted = FALSE;
     entry.bTimerFinished = FALSE;
-    entry.next.SetStatus(COleDateTime::null);
     entry.pDueRow.reset();
     entry.nSequence = ++m_nSequence;
 }
 
-void CReminderLedger::Due(long nId)
+void CReminderLedger::Due(long nId, const COleDateTime& taken)
 {
     Entry& entry = m_entries[nId];
     ++entry.nPending;
+    entry.taken = taken;
     // (closed before its timer ended: the row read tells whether this is the same reminder again)
     if (entry.state != kClosed)
         Restart(entry);
@@ -94,6 +94,13 @@ void CReminderLedger::Answered(long nId, BOOL bClosedEarly)
     auto found = m_entries.find(nId);
     if (found == m_entries.end())
         return;
+    // A series' date answered is settled: its next date is stored or its last acknowledged with
+    // the answer (a weekday of a series that ended before another sends no signal after its last
+    // due, so a later "finished" may be of a due nobody saw).
+    if (found->second.pDueRow && found->second.pDueRow->m_bSeries) {
+        m_entries.erase(found);
+        return;
+    }
     found->second.state = bClosedEarly ? kClosed : kAnswered;
     EndIfDone(found);
 }
@@ -147,26 +154,12 @@ CReminderLedger::Finish CReminderLedger::Finished(long nId, BOOL bWindowShowsIt)
     return finish;
 }
 
-CReminderLedger::Next CReminderLedger::NextOccurrence(long nId, BOOL bWindowShowsIt, const COleDateTime& next)
+void CReminderLedger::NextOccurrence(long nId)
 {
     auto found = m_entries.find(nId);
     if (found == m_entries.end() || !TakeSignal(found->second))
-        return kNextNothing;
-    Entry& entry = found->second;
-    switch (entry.state) {
-    case kWaiting:
-        entry.next = next;
-        return kNextNothing;
-    case kShown:
-        if (bWindowShowsIt)
-            return kNextToWindow;
-        break;
-    default:
-        break;
-    }
-    entry.state = kAnswered;
+        return;
     EndIfDone(found);
-    return kNextStore;
 }
 
 BOOL CReminderLedger::ActionStarted(long nId) const
@@ -188,11 +181,11 @@ BOOL CReminderLedger::TimerFinished(long nId) const
     return pEntry != NULL && pEntry->bTimerFinished;
 }
 
-COleDateTime CReminderLedger::NextDate(long nId) const
+COleDateTime CReminderLedger::DueTime(long nId) const
 {
     const Entry* pEntry = Find(nId);
     if (pEntry != NULL)
-        return pEntry->next;
+        return pEntry->taken;
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
     return none;

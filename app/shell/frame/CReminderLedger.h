@@ -9,17 +9,21 @@
 // Reminders are kept under the id whose timer fired: a postponement copy's own id, though its
 // window is its entry's.
 //
-// Each due signal taken is followed by one signal of its timer, "finished" or "next occurrence"
-// (the pending count); a signal of the id beyond those belongs to a due the frame did not take
-// (dropped while reminders were switched off) and changes nothing. An entry ends once its window
-// and its answer have ended and no signal of its dues is still to come: a series answered long
-// ago has no entry for a later signal to meet.
+// A due signal taken is followed by one signal of its timer, "finished" or "next occurrence" (the
+// pending count), but for a series on several weekdays whose weekday ended before another: that
+// weekday's last due is followed by neither. A signal of the id beyond those belongs to a due the
+// frame did not take (dropped while reminders were switched off) and changes nothing. An entry
+// ends once its window and its answer have ended and no signal of its dues is still to come; a
+// series' date answered settles it (the frame stores the series' next date from its pattern, or
+// acknowledges its last date), so its entry ends with the answer and no later signal of its timer
+// meets it: a "finished" after a due nobody saw acknowledges nothing.
 //
 // States (the frame's calls that move them):
 //   (none)    --Due-->                     kWaiting
 //   kWaiting  --TakeRow (row read)-->      shown or waiting on: Shown, Wait, Unseen; a retry whose
 //                                          row no longer falls due as it did: the entry ends
-//   kShown    --Answered-->                ends (no signal to come), else kClosed or kAnswered
+//   kShown    --Answered-->                ends (no signal to come, or a series' date), else
+//                                          kClosed or kAnswered
 //   kClosed   --Due, TakeRow: same single due-->  kClosed (the close stands); otherwise kWaiting
 //   any other --Due-->                     kWaiting (what the due before left goes)
 //   kClosed, kUnseen --Finished-->         acknowledge; the signals left to come change nothing
@@ -47,7 +51,7 @@ public:
         // "Schließen" came before the timer ended: the end acknowledges it.
         kClosed,
         // Answered otherwise (postponed, moved, edited, deleted): the end of its timer leaves the
-        // row as the answer left it; a series' next occurrence is still stored.
+        // row as the answer left it.
         kAnswered,
         // Due without a window (the entry has no reminder, only an action): the end acknowledges
         // it, as it always did.
@@ -60,14 +64,6 @@ public:
         kFinishMarkWindow,
         // acknowledge the row now
         kFinishAcknowledge,
-    };
-    // What the frame does with a series' "next occurrence".
-    enum Next {
-        kNextNothing,
-        // the window that shows the reminder keeps the date until it is answered
-        kNextToWindow,
-        // store the date in the row now
-        kNextStore,
     };
     // What the frame does with a due reminder whose row it has read.
     enum Take {
@@ -84,10 +80,10 @@ public:
     CReminderLedger();
     ~CReminderLedger();
 
-    // A due signal taken: the reminder waits to be shown. Whatever an earlier due of the id left
-    // goes (a series' next date, a reminder registered again), unless it was closed before its
-    // timer ended: TakeRow then decides.
-    void Due(long nId);
+    // A due signal taken at the moment given: the reminder waits to be shown. Whatever an earlier
+    // due of the id left goes (a reminder registered again), unless it was closed before its timer
+    // ended: TakeRow then decides.
+    void Due(long nId, const COleDateTime& taken);
     // The row whose timer fired, read for the reminder (each time it is read, first and when tried
     // again): the first read is kept as the due that fired.
     Take TakeRow(long nId, const CDataAppointment& fired);
@@ -99,7 +95,7 @@ public:
     void Unseen(long nId);
     // The user answered the reminder: "Schließen" before its timer ended (bClosedEarly) leaves
     // the acknowledgement to the end of the timer; any other answer leaves the row to it. Without
-    // a signal of its timer still to come, the entry ends.
+    // a signal of its timer still to come, and for a series' date, the entry ends.
     void Answered(long nId, BOOL bClosedEarly);
     void Forget(long nId);
     // Every entry goes (the data directory was switched: the ids name other entries now).
@@ -107,16 +103,17 @@ public:
 
     // The timer's "finished": bWindowShowsIt tells whether a window shows the reminder now.
     Finish Finished(long nId, BOOL bWindowShowsIt);
-    // A series' "next occurrence": bWindowShowsIt as above. A waiting reminder keeps the date for
-    // its window.
-    Next NextOccurrence(long nId, BOOL bWindowShowsIt, const COleDateTime& next);
+    // A series' "next occurrence": taken for a due (the series' next date is the answer's to
+    // store, from the pattern).
+    void NextOccurrence(long nId);
 
-    // What a waiting reminder has met while it waited: its action run, its timer finished, a
-    // series' next occurrence (null until reported).
+    // What a waiting reminder has met while it waited: its action run, its timer finished.
     BOOL ActionStarted(long nId) const;
     void SetActionStarted(long nId);
     BOOL TimerFinished(long nId) const;
-    COleDateTime NextDate(long nId) const;
+    // When its (last) due was taken: a series' dates up to it are answered with its window (null
+    // without an entry).
+    COleDateTime DueTime(long nId) const;
     // The row whose timer fired as it was when its due was first read (NULL before that, and
     // without an entry): what an acknowledgement or a stored date is of.
     std::shared_ptr<const CDataAppointment> DueRow(long nId) const;
@@ -131,10 +128,10 @@ private:
         int nPending = 0;
         BOOL bActionStarted = FALSE;
         BOOL bTimerFinished = FALSE;
-        COleDateTime next;
+        COleDateTime taken;
         unsigned long nSequence = 0;
         std::shared_ptr<const CDataAppointment> pDueRow;
-        Entry() { next.SetStatus(COleDateTime::null); }
+        Entry() { taken.SetStatus(COleDateTime::null); }
     };
     const Entry* Find(long nId) const;
     // A new due's start: what the due before left goes.

@@ -72,6 +72,11 @@
 //   ox_reminder_probe datadir <folder>           sets the running program's DatabaseDirectory;
 //                                                prints "set <DatabaseDirectory read back>" or
 //                                                "failed"
+//   ox_reminder_probe display <record id>        opens the appointment's dialog through the
+//                                                running program's root object, as a client
+//                                                does (Appointments.ItemByUniqueID, Display), and
+//                                                waits until it has ended; prints "display <the
+//                                                result: 0|1>" or "failed"
 //   ox_reminder_probe quit <ProgID>              calls Quit on the running object of the class;
 //                                                prints "quit <0|1>"
 //   ox_reminder_probe popup <seconds> [gone]     waits for the time list that drops down under
@@ -307,6 +312,43 @@ int SetRootProperty(const wchar_t* pszName, VARIANT value)
     } else
         printf("set vt%d\n", back.vt);
     ::VariantClear(&back);
+    pRoot->Release();
+    ::CoUninitialize();
+    return 0;
+}
+
+// The appointment's dialog opened through the running program's root object (Display), as a
+// client opens it; returns once the dialog has ended.
+int DisplayAppointment(const char* pszRecordId)
+{
+    IDispatch* pRoot = RunningRoot();
+    if (pRoot == NULL)
+        return 0;
+    VARIANT list, entry, result;
+    ::VariantInit(&list);
+    ::VariantInit(&entry);
+    ::VariantInit(&result);
+    BOOL bDone = FALSE;
+    if (SUCCEEDED(Get(pRoot, L"Appointments", &list)) && list.vt == VT_DISPATCH) {
+        wchar_t szId[32];
+        ::MultiByteToWideChar(CP_ACP, 0, pszRecordId, -1, szId, 32);
+        VARIANT id;
+        id.vt = VT_BSTR;
+        id.bstrVal = ::SysAllocString(szId);
+        DISPPARAMS params = {&id, NULL, 1, 0};
+        if (SUCCEEDED(list.pdispVal->Invoke(IdOf(list.pdispVal, L"ItemByUniqueID"), IID_NULL, LOCALE_USER_DEFAULT,
+                                            DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &entry, NULL, NULL)) &&
+            entry.vt == VT_DISPATCH && entry.pdispVal != NULL && SUCCEEDED(Get(entry.pdispVal, L"Display", &result))) {
+            bDone = TRUE;
+            printf("display %d\n", result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE ? 1 : 0);
+        }
+        ::VariantClear(&id);
+    }
+    if (!bDone)
+        printf("failed\n");
+    ::VariantClear(&result);
+    ::VariantClear(&entry);
+    ::VariantClear(&list);
     pRoot->Release();
     ::CoUninitialize();
     return 0;
@@ -562,6 +604,8 @@ int Command(int argc, char** argv)
     }
     if (command == "quit")
         return QuitRunningObject(pszCaption);
+    if (command == "display")
+        return DisplayAppointment(argv[2]);
     if (command == "showreminder") {
         VARIANT v;
         v.vt = VT_BOOL;

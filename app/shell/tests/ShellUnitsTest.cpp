@@ -253,11 +253,11 @@ TEST(MainFrameLayout, UpdateIntervalIsAtLeastOneMinute)
 // tomorrow at 10:00; "moved": the same moved to the day after; "series": a daily series),
 // "shown", "waits", "unseen" (no window: an action only), "close" (the user's "Schließen" before
 // the timer ended), "answer" (Verschieben, Verlegen, Bearbeiten, Löschen), "finished+w"/
-// "finished" and "next+w"/"next" (with or without a window showing the reminder now). What the
-// frame is told to do, in order: for a read "show", "closed" (the close stands, nothing shows) or
-// "changed" (the waiting reminder goes); for the signals "mark" (the window keeps it), "ack"
-// (acknowledge now), "window" (the window keeps the date), "store" (store the date), "-"
-// (nothing).
+// "finished" (with or without a window showing the reminder now) and "next" (a series' next
+// occurrence, which the frame only takes for its due: an answer stores a series' next date). What
+// the frame is told to do, in order: for a read "show", "closed" (the close stands, nothing
+// shows) or "changed" (the waiting reminder goes); for a finished signal "mark" (the window keeps
+// it), "ack" (acknowledge now), "-" (nothing).
 struct LedgerCase {
     const char* name;
     std::vector<std::string> steps;
@@ -267,9 +267,7 @@ struct LedgerCase {
 std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std::vector<std::string>& steps)
 {
     const char* const finishes[] = {"-", "mark", "ack"};
-    const char* const nexts[] = {"-", "window", "store"};
     const char* const takes[] = {"show", "closed", "changed"};
-    COleDateTime next(2027, 1, 22, 9, 45, 0);
     CDataAppointment row;
     row.m_pattern.m_nPatternStart = row.m_pattern.m_nPatternEnd = 46409;
     row.m_pattern.m_nStartTime = 600;
@@ -282,7 +280,7 @@ std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std:
     std::vector<std::string> outcomes;
     for (const std::string& step : steps) {
         if (step == "due")
-            ledger.Due(nId);
+            ledger.Due(nId, COleDateTime(2027, 1, 21, 9, 45, 0));
         else if (step == "read" || step == "moved" || step == "series")
             outcomes.push_back(takes[ledger.TakeRow(nId, step == "read" ? row : step == "moved" ? moved : series)]);
         else if (step == "shown")
@@ -295,8 +293,8 @@ std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std:
             ledger.Answered(nId, step == "close");
         else if (step.rfind("finished", 0) == 0)
             outcomes.push_back(finishes[ledger.Finished(nId, step == "finished+w")]);
-        else if (step.rfind("next", 0) == 0)
-            outcomes.push_back(nexts[ledger.NextOccurrence(nId, step == "next+w", next)]);
+        else if (step == "next")
+            ledger.NextOccurrence(nId);
         else
             ADD_FAILURE() << "unknown step " << step;
     }
@@ -307,7 +305,9 @@ std::vector<std::string> RunLedger(CReminderLedger& ledger, long nId, const std:
 // user did meanwhile: only "Schließen" acknowledges, at once or at the timer's end; an answer that
 // postponed, moved or opened the entry leaves its row as the answer left it. A reminder that waited
 // keeps its timer's end for the window that shows it later; a signal without a due taken (the due
-// dropped while reminders were off) changes nothing.
+// dropped while reminders were off) changes nothing. A series' date answered is settled with the
+// answer (its next date stored, its last acknowledged): no later signal of its timer acts on it,
+// also where a weekday of the series ended without a signal after its due.
 TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
 {
     const LedgerCase cases[] = {
@@ -319,19 +319,20 @@ TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
         // the end taken while it waited goes to its window when it shows (TimerFinished); a
         // second end is of no due taken
         {"waiting behind its entry's window", {"due", "waits", "finished", "shown", "finished+w"}, {"-", "-"}},
-        {"no due taken", {"finished", "next"}, {"-", "-"}},
+        {"no due taken", {"finished", "next"}, {"-"}},
         // a signal beyond the dues taken is of a due dropped while reminders were switched off
-        {"a series' date with its window open, then a date dropped", {"due", "shown", "next+w", "next+w"},
-         {"window", "-"}},
-        {"a series' dates caught up while its window is open", {"due", "shown", "due", "shown", "next+w", "next+w"},
-         {"window", "window"}},
+        {"a series' dates caught up while its window is open, the last one's end", {"due", "series", "shown", "next",
+         "due", "series", "shown", "finished+w"}, {"show", "show", "mark"}},
         {"a series closed after its next date came, then a date dropped and its last one",
-         {"due", "shown", "next+w", "close", "next", "finished"}, {"window", "-", "-"}},
+         {"due", "series", "shown", "next", "close", "next", "finished"}, {"show", "-"}},
+        // its weekday ended without a signal, the last weekday's due dropped: that due's end
+        {"a series closed on a weekday that ended, then its last date's end", {"due", "series", "shown", "close",
+         "finished"}, {"show", "-"}},
         {"a series closed at once, its next date due before the signal", {"due", "series", "shown", "close", "due",
-         "series", "shown", "next+w", "next+w"}, {"show", "show", "window", "window"}},
-        {"a series postponed before its date came", {"due", "shown", "answer", "next"}, {"store"}},
-        {"a series closed before its date came", {"due", "shown", "close", "next", "finished"}, {"store", "-"}},
-        {"a date that came while it waited", {"due", "waits", "next"}, {"-"}},
+         "series", "shown", "next", "next", "finished+w"}, {"show", "show", "-"}},
+        {"a series postponed before its date came", {"due", "series", "shown", "answer", "next", "finished"},
+         {"show", "-"}},
+
         // the copy rewritten and due again before the old due's end came: that end stands for
         // the new due's, which is a one-time timer's as well
         {"due again before the old due's end", {"due", "shown", "answer", "due", "shown", "finished+w"}, {"mark"}},
@@ -352,27 +353,30 @@ TEST(ReminderLedger, OnlySchliessenAcknowledgesWhicheverSignalComesFirst)
     }
 }
 
-// A waiting reminder keeps what its timer said meanwhile for its window; the waiting ones are
-// tried in the order they fell due; a new due forgets what the one before left.
+// A waiting reminder keeps what its timer said meanwhile for its window, and when its due was
+// taken; the waiting ones are tried in the order they fell due; a new due forgets what the one
+// before left.
 TEST(ReminderLedger, AWaitingReminderKeepsItsTimersNews)
 {
     CReminderLedger ledger;
-    ledger.Due(30);
-    ledger.Due(20);
-    ledger.Due(10);
+    const COleDateTime first(2027, 1, 22, 9, 45, 0), later(2027, 1, 23, 9, 45, 0);
+    ledger.Due(30, first);
+    ledger.Due(20, first);
+    ledger.Due(10, first);
     ledger.Shown(20);
     EXPECT_EQ((std::vector<long>{30, 10}), ledger.Waiting());
     ledger.SetActionStarted(30);
     ledger.Finished(30, FALSE);
-    const COleDateTime next(2027, 1, 22, 9, 45, 0);
-    ledger.NextOccurrence(10, FALSE, next);
+    ledger.NextOccurrence(10);
     EXPECT_EQ(CReminderLedger::kWaiting, ledger.StateOf(30));
+    EXPECT_EQ(CReminderLedger::kWaiting, ledger.StateOf(10));
     EXPECT_EQ((std::vector<bool>{true, true, false}),
               (std::vector<bool>{!!ledger.ActionStarted(30), !!ledger.TimerFinished(30), !!ledger.TimerFinished(10)}));
-    EXPECT_EQ(Date(next), Date(ledger.NextDate(10)));
-    EXPECT_EQ("null", Date(ledger.NextDate(30)));
-    ledger.Due(30);
+    EXPECT_EQ(Date(first), Date(ledger.DueTime(10)));
+    EXPECT_EQ("null", Date(ledger.DueTime(50)));
+    ledger.Due(30, later);
     EXPECT_EQ((std::vector<long>{10, 30}), ledger.Waiting());
+    EXPECT_EQ(Date(later), Date(ledger.DueTime(30)));
     EXPECT_FALSE(ledger.ActionStarted(30));
     EXPECT_FALSE(ledger.TimerFinished(30));
     ledger.Forget(10);
@@ -384,7 +388,7 @@ TEST(ReminderLedger, AWaitingReminderKeepsItsTimersNews)
     ledger.Answered(98, FALSE);
     EXPECT_EQ(CReminderLedger::kNone, ledger.StateOf(98));
     // a switch of the data directory: what was due goes, a waiting reminder and a close alike
-    ledger.Due(40);
+    ledger.Due(40, first);
     ledger.Shown(40);
     ledger.Answered(40, TRUE);
     ledger.Clear();

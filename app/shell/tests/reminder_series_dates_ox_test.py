@@ -28,8 +28,6 @@ from reminderkit import REMINDER, USER, serial, signals
 from shell_window_test import end_ox, start_ox
 from walkkit import ProbeServer
 
-IDOK = 1
-
 reminders = None
 
 
@@ -37,22 +35,10 @@ def rprobe(*args):
     return reminders.call(*args)
 
 
-def minute_after(moment, seconds):
-    """The first whole minute at least the seconds after the moment."""
-    later = moment + datetime.timedelta(seconds=seconds)
-    return later.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
-
-
 def wait_signals(log, ids, counts, timeout):
     """Waits until each record has taken its count of signals; answers each one's signals."""
     oxtest.wait_until(lambda: all(len(signals(log, ids[n])) >= c for n, c in counts.items()), timeout=timeout)
     return {n: signals(log, ids[n]) for n in counts}
-
-
-def shown_subjects(names):
-    """Which of the subjects the open reminder windows show."""
-    texts = rprobe("texts", REMINDER, "1005") if rprobe("count", REMINDER) != "count 0" else ""
-    return sorted(n for n in names if n in texts)
 
 
 def row_states(data, ids, names):
@@ -62,16 +48,6 @@ def row_states(data, ids, names):
         r = reminderkit.row_of_id(data, ids[name])
         found[name] = (r["STATUS"].strip(), r["REMIND"] in ("1", True), r["D_NEXT_OC"]) if r else None
     return found
-
-
-def close_all(what):
-    """"Schließen" on every reminder window, one after the other."""
-    left = int(rprobe("count", REMINDER).split()[1])
-    while left > 0:
-        require(what + ": Schlie\u00dfen", "clicked", rprobe("click", REMINDER, str(IDOK)))
-        left -= 1
-        require(what + ": a window gone", "count %d" % left,
-                oxtest.wait_until(lambda: rprobe("count", REMINDER), expected="count %d" % left, timeout=20))
 
 
 def main():
@@ -90,8 +66,8 @@ def main():
         today = now.date()
         # Today's dates come at two minutes still to come: the first once the start's windows have
         # been answered, the second once the first ones have.
-        first = minute_after(now, oxtest.scaled(90))
-        second = minute_after(first, oxtest.scaled(75))
+        first = reminderkit.minute_after(now, oxtest.scaled(90))
+        second = reminderkit.minute_after(first, oxtest.scaled(75))
         require("the test's minutes lie in one day", today, second.date())
         at = {"first": first.hour * 60 + first.minute, "second": second.hour * 60 + second.minute}
         # name: first day, days (0: without end), minute
@@ -114,11 +90,11 @@ def main():
         # 1. Yesterday's dates pending at the start.
         pending = ["Abschluss", "Kontrolle", "Quartal", "Wochenblick"]
         require("yesterday's dates remind at the start", pending,
-                oxtest.wait_until(lambda: shown_subjects(series), expected=pending, timeout=60))
+                oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=pending, timeout=60))
         taken = wait_signals(log, ids, {n: 1 for n in pending}, 30)
         check("yesterday's dates: each series' timer goes on to today",
               {n: ["next"] for n in pending}, taken)
-        close_all("yesterday's dates")
+        reminderkit.close_all(rprobe, "yesterday's dates")
         today_next = {n: ("", True, today) for n in pending}
         check("yesterday's dates closed: today stored, nothing acknowledged", today_next,
               oxtest.wait_until(lambda: row_states(data, ids, pending), expected=today_next, timeout=20))
@@ -128,12 +104,12 @@ def main():
         wait = (first - datetime.datetime.now()).total_seconds() + 45
         both = ["Abschluss", "Kontrolle"]
         check("today's dates remind, the series' last day too", both,
-              oxtest.wait_until(lambda: shown_subjects(series), expected=both, timeout=wait))
+              oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=both, timeout=wait))
         check("screenshot", "shot ok", rprobe("shot", REMINDER, "series-last-date", "all"))
         taken = wait_signals(log, ids, {"Abschluss": 2, "Kontrolle": 2}, 30)
         check("today's dates: the last one's timer ends, the other goes on",
               {"Abschluss": ["next", "finished"], "Kontrolle": ["next", "next"]}, taken)
-        close_all("today's dates")
+        reminderkit.close_all(rprobe, "today's dates")
         ended = {"Abschluss": ("N", True, today), "Kontrolle": ("", True, today + datetime.timedelta(days=1))}
         check("today's dates closed: the ended series acknowledged, the other on to tomorrow", ended,
               oxtest.wait_until(lambda: row_states(data, ids, both), expected=ended, timeout=20))
@@ -155,8 +131,9 @@ def main():
         process = None
         process = start_ox(folder)
         check("the next start: the dates nobody saw remind", sorted(unseen),
-              oxtest.wait_until(lambda: shown_subjects(series), expected=sorted(unseen), timeout=60))
-        close_all("the next start's dates")
+              oxtest.wait_until(lambda: reminderkit.shown_subjects(rprobe, series), expected=sorted(unseen),
+                                timeout=60))
+        reminderkit.close_all(rprobe, "the next start's dates")
         end_ox(process, "the second run")
         process = None
     finally:

@@ -1,6 +1,7 @@
 """What the reminder walks of OX.exe share: the program's settings for them, the test programs'
-environment, the table's day numbers, the timer's signals the program has taken (its reminder
-log), a row read back with python3-dbfread, and the tidying up after a walk."""
+environment, the table's day numbers and minutes, the timer's signals the program has taken (its
+reminder log), the reminder windows' subjects and their closing, a row read back with
+python3-dbfread, and the tidying up after a walk."""
 
 import datetime
 import os
@@ -38,6 +39,28 @@ def environment(log):
 def serial(day):
     """The table's day number (days since 1.1.1900)."""
     return (day - datetime.date(1900, 1, 1)).days
+
+
+def minute_after(moment, seconds):
+    """The first whole minute at least the seconds after the moment."""
+    later = moment + datetime.timedelta(seconds=seconds)
+    return later.replace(second=0, microsecond=0) + datetime.timedelta(minutes=1)
+
+
+def shown_subjects(probe, names):
+    """Which of the subjects the open reminder windows show (probe: the reminder probe's call)."""
+    texts = probe("texts", REMINDER, "1005") if probe("count", REMINDER) != "count 0" else ""
+    return sorted(n for n in names if n in texts)
+
+
+def close_all(probe, what):
+    """"Schließen" on every reminder window, one after the other."""
+    left = int(probe("count", REMINDER).split()[1])
+    while left > 0:
+        oxtest.require(what + ": Schlie\u00dfen", "clicked", probe("click", REMINDER, "1"))
+        left -= 1
+        oxtest.require(what + ": a window gone", "count %d" % left,
+                       oxtest.wait_until(lambda: probe("count", REMINDER), expected="count %d" % left, timeout=20))
 
 
 def signals(log, record_id):

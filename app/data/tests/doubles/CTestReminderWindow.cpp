@@ -26,7 +26,7 @@ std::string ParentName(HWND hParent)
 CTestReminderWindow::CTestReminderWindow(long nId, const CDataAppointment& record, Journal* pJournal)
     : m_nId(nId), m_record(record), m_pJournal(pJournal)
 {
-    m_dtNext.SetStatus(COleDateTime::null);
+    m_dtDue.SetStatus(COleDateTime::null);
 }
 
 CTestReminderWindow::~CTestReminderWindow()

@@ -1,4 +1,4 @@
-// Test double of a single reminder window: the record, span and next occurrence the test gives,
+// Test double of a single reminder window: the record, span and due time the test gives,
 // and a real (plain, hidden) top-level window made by Create with the parent set before, so that
 // the data controller's hiding, placing and showing can be looked at. What happened to it goes
 // into a journal the test keeps, which outlives the window (the controller deletes it).
@@ -22,14 +22,14 @@ public:
     CDataAppointment GetRecord() const override { return m_record; }
     void SetRecord(const CDataAppointment& record) override { m_record = record; }
     COleDateTimeSpan GetSpan() override { return m_span; }
-    COleDateTime GetNextOccurrence() const override { return m_dtNext; }
+    COleDateTime GetDueTime() const override { return m_dtDue; }
     long GetFiredId() const override { return m_nFiredId; }
     void SetParentWindow(HWND hParent) override { m_hParent = hParent; }
     BOOL Create() override;
     HWND GetWindowHandle() const override { return m_hWnd; }
 
     COleDateTimeSpan m_span;
-    COleDateTime m_dtNext;
+    COleDateTime m_dtDue;
     // The postponement copy whose reminder the window shows (0: the entry's own).
     long m_nFiredId = 0;
     // Create fails.
