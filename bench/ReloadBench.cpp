@@ -81,7 +81,8 @@ BOOL CALLBACK FindControlOf(HWND hWnd, LPARAM lParam)
     FindControl& find = *(FindControl*)lParam;
     char szClass[64] = "";
     ::GetClassNameA(hWnd, szClass, sizeof szClass);
-    if (::GetDlgCtrlID(hWnd) == find.nId && _stricmp(szClass, find.pszClass) == 0) {
+    // (the filter bar's lists are combo boxes of a class of the program's own, "MfxLateComboBox")
+    if (::GetDlgCtrlID(hWnd) == find.nId && strstr(szClass, find.pszClass) != NULL) {
         find.hFound = hWnd;
         return FALSE;
     }
@@ -244,15 +245,8 @@ int main(int argc, char** argv)
         SetSetting("MainPath", dir);
         PROCESS_INFORMATION info;
         HWND hMain = NULL;
-        StartTimes times;
-        if (!StartOx(programs[p].second, &info, &hMain, times)) {
-            printf("%s: OX did not show its window and counts\n", programs[p].first);
-            if (hMain != NULL)
-                EndOx(info, hMain);
+        if (!StartOxSettled(programs[p].first, programs[p].second, &info, &hMain, 60))
             return 1;
-        }
-        double dPrivate = 0, dWorking = 0;
-        WaitMemorySettled(info.hProcess, 60, dPrivate, dWorking);
         Measure(info, hMain, nRounds, figures[p]);
         EndOx(info, hMain);
     }
