@@ -4,7 +4,8 @@
 // registered message "Orvex.Application.UpdateViews" (sent; it returns once the reload has told the
 // views) and through the automation's UpdateViewsDeterministic (the running program's object),
 // F5 ("Aktualisieren", command 32784, sent), and a filter change: the filter bar's appointment
-// list to "active" entries and back to every appointment, each chosen as a user chooses it. Each
+// list to today's appointments and back to every appointment, each chosen as a user chooses it
+// (the status bar's count shows each taken). Each
 // is timed from the call to its return, with the main window handled and painted after it; the
 // medians of the rounds (3 by default) are printed with their ratios to F5 (goal: a script's
 // reload within 1.5 x F5). With OX_BENCH_BASE naming the program folder of another build (or a
@@ -34,16 +35,15 @@ namespace {
 const char kUser[] = "MEIER";
 const UINT kRefreshCommand = 32784;
 const int kAppointmentFilterId = 1004;
-// The filter bar's appointment entries: every appointment, and the active ones (every status but
-// acknowledged).
+// The filter bar's appointment entries: every appointment, and today's.
 const int kEveryAppointment = 0;
-const int kActiveAppointments = 3;
+const int kTodaysAppointments = 1;
 // The longest a step may take (the script's reload of the builds before took minutes).
 const UINT kStepTimeoutMs = 30 * 60 * 1000;
 
-enum Step { kMessage, kAutomation, kRefresh, kFilterActive, kFilterEvery, kSteps };
+enum Step { kMessage, kAutomation, kRefresh, kFilterToday, kFilterEvery, kSteps };
 const char* const kStepNames[kSteps] = {"script's reload, registered message", "script's reload, automation",
-                                        "F5", "filter change to active entries",
+                                        "F5", "filter change to today's entries",
                                         "filter change to every appointment"};
 
 // The entries of the user, and those of them whose reminder gets a timer (the reminder set, not
@@ -176,8 +176,8 @@ void Measure(const PROCESS_INFORMATION& info, HWND hMain, int nRounds, Figures& 
             case kRefresh:
                 bDone = send(WM_COMMAND, kRefreshCommand, 0);
                 break;
-            case kFilterActive:
-                bDone = choose(kActiveAppointments);
+            case kFilterToday:
+                bDone = choose(kTodaysAppointments);
                 break;
             case kFilterEvery:
                 bDone = choose(kEveryAppointment);
