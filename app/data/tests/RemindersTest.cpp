@@ -1144,9 +1144,9 @@ TEST_F(DueSignalsTest, AnotherStationsToDoAndPostponementSignalHere)
 // in which the reminder falls due and the job would sweep (polling every second).
 TEST_F(DueSignalsTest, AReminderDueWhileAReloadDeletesTheTimersComesOnce)
 {
-    // The next whole minute, or the one after when that is too close: the due falls in the
-    // reload, not before it.
-    const int nMinutes = COleDateTime::GetCurrentTime().GetSecond() <= 54 ? 1 : 2;
+    // The next whole minute, or the one after when that is too close (the start may take a while
+    // on a busy machine): the due falls in the reload, not before it.
+    const int nMinutes = COleDateTime::GetCurrentTime().GetSecond() <= 45 ? 1 : 2;
     Entry todo = At("Aufgabe", 120);
     todo.todo = true;
     Write({At("Faellig", nMinutes), At("Spaeter", 120), todo});
