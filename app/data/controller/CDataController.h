@@ -160,7 +160,8 @@ public:
     // Stops (TRUE) or starts again (FALSE) the polling of the timer job: while many entries are
     // saved one after the other (an import), no reminder arrives, and each reminder timer added
     // meanwhile does without stopping and starting the polling thread; the reminders that fell
-    // due meanwhile arrive once it polls again. A hold of the polling (HoldPolling) each.
+    // due meanwhile arrive once it polls again. TRUE takes a hold of the polling (HoldPolling),
+    // FALSE lets it go.
     void PauseReminderPolling(BOOL bPause);
     // Holds the timer job's polling off while many timers change: each add and delete of the
     // timer library stops a polling job's thread and starts a new one (thousands of them in a

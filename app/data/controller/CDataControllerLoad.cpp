@@ -130,8 +130,8 @@ void CDataController::ReloadAll()
     EnterBusy();
     CControllerBusyGuard busy(*this);
     {
-        // Every timer goes and the loaded entries' come again with the job's polling held, as F5,
-        // a filter change and a switch of the directory change them: a reminder that falls due
+        // Every timer goes and the loaded entries' come again with the job's polling held, as a
+        // filter change and a switch of the directory change them: a reminder that falls due
         // meanwhile (or fell due and was not signalled yet) is signalled once, after the load.
         CPollingHold polling(*this);
         ForgetEntries(TRUE, TRUE);
