@@ -284,6 +284,25 @@ inline void EndOx(PROCESS_INFORMATION& info, HWND hWnd)
     CloseHandle(info.hProcess);
 }
 
+// Starts the program (StartOx) and waits until its start's work is done (WaitMemorySettled, at
+// most dSettleSeconds): false, with the reason printed under the program's name, when it did not
+// show its window and counts (a program that made its window is ended again).
+inline bool StartOxSettled(const char* pszName, const std::string& program, PROCESS_INFORMATION* pInfo, HWND* phMain,
+                           double dSettleSeconds)
+{
+    StartTimes times;
+    *phMain = NULL;
+    if (!StartOx(program, pInfo, phMain, times)) {
+        printf("%s: OX did not show its window and counts\n", pszName);
+        if (*phMain != NULL)
+            EndOx(*pInfo, *phMain);
+        return false;
+    }
+    double dPrivate = 0, dWorking = 0;
+    WaitMemorySettled(pInfo->hProcess, dSettleSeconds, dPrivate, dWorking);
+    return true;
+}
+
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -297,16 +297,10 @@ int main(int argc, char** argv)
                 SetSetting("MainPath", dir);
                 PROCESS_INFORMATION info;
                 HWND hMain = NULL;
-                StartTimes times;
-                if (!StartOx(programs[p].second, &info, &hMain, times)) {
-                    printf("%s: OX did not show its window and counts\n", programs[p].first);
-                    if (hMain != NULL)
-                        EndOx(info, hMain);
+                if (!StartOxSettled(programs[p].first, programs[p].second, &info, &hMain, 30)) {
                     bFailed = true;
                     break;
                 }
-                double dPrivate = 0, dWorking = 0;
-                WaitMemorySettled(info.hProcess, 30, dPrivate, dWorking);
                 Measure(info, hMain, nRounds, figures[p]);
                 EndOx(info, hMain);
             }

@@ -131,7 +131,7 @@ void CDataController::Initialize()
     if (!m_bLoadBehind) {
         ReloadAppointments();
         ReloadTasks();
-        m_pTimers->StartPolling(m_nTimerJob);
+        BeginPolling();
     }
     m_nBusy = 0;
 
@@ -173,9 +173,10 @@ void CDataController::RunFirstLoad()
         // (an empty map gets the full load again).
         e->Delete();
     }
-    // A controller that ends meanwhile has stopped the polling for good.
+    // A controller that ends meanwhile has stopped the polling for good (BeginPolling starts
+    // nothing then).
     if (!m_bStop)
-        m_pTimers->StartPolling(m_nTimerJob);
+        BeginPolling();
     // Done before it stops counting as a pass: whoever waited for the passes to end (EnterBusy)
     // finds the load done.
     ::InterlockedExchange(&m_bFirstLoadDone, TRUE);
@@ -208,7 +209,7 @@ void CDataController::AwaitFirstLoad()
 
 CDataController::~CDataController()
 {
-    m_pTimers->StopPolling(m_nTimerJob);
+    EndPolling();
     ::InterlockedExchange(&m_bStop, TRUE);
     // (A held first load is let go here: it loads nothing now that the controller stops.)
     EnterBusy();
@@ -357,9 +358,50 @@ void CDataController::WaitIdleEnterBusy()
 void CDataController::PauseReminderPolling(BOOL bPause)
 {
     if (bPause)
-        m_pTimers->StopPolling(m_nTimerJob);
+        HoldPolling();
     else
+        ReleasePolling();
+}
+
+// ---- the timer job's polling -----------------------------------------------------------------------
+
+void CDataController::HoldPolling()
+{
+    CSingleLock lock(&m_pollingLock, TRUE);
+    if (m_nPollingHolds++ == 0 && m_bPollingOn)
+        m_pTimers->StopPolling(m_nTimerJob);
+}
+
+void CDataController::ReleasePolling()
+{
+    CSingleLock lock(&m_pollingLock, TRUE);
+    if (m_nPollingHolds > 0 && --m_nPollingHolds == 0 && m_bPollingOn)
         m_pTimers->StartPolling(m_nTimerJob);
+}
+
+BOOL CDataController::IsPolling() const
+{
+    CSingleLock lock(&m_pollingLock, TRUE);
+    return m_bPollingOn && m_nPollingHolds == 0;
+}
+
+void CDataController::BeginPolling()
+{
+    CSingleLock lock(&m_pollingLock, TRUE);
+    if (m_bPollingEnded || m_bPollingOn)
+        return;
+    m_bPollingOn = TRUE;
+    if (m_nPollingHolds == 0)
+        m_pTimers->StartPolling(m_nTimerJob);
+}
+
+void CDataController::EndPolling()
+{
+    CSingleLock lock(&m_pollingLock, TRUE);
+    m_bPollingEnded = TRUE;
+    m_bPollingOn = FALSE;
+    // (also when the job never polled, and for a job that was never opened)
+    m_pTimers->StopPolling(m_nTimerJob);
 }
 
 void CDataController::Pause(DWORD dwMilliseconds) const

@@ -160,8 +160,20 @@ public:
     // Stops (TRUE) or starts again (FALSE) the polling of the timer job: while many entries are
     // saved one after the other (an import), no reminder arrives, and each reminder timer added
     // meanwhile does without stopping and starting the polling thread; the reminders that fell
-    // due meanwhile arrive once it polls again.
+    // due meanwhile arrive once it polls again. TRUE takes a hold of the polling (HoldPolling),
+    // FALSE lets it go.
     void PauseReminderPolling(BOOL bPause);
+    // Holds the timer job's polling off while many timers change: each add and delete of the
+    // timer library stops a polling job's thread and starts a new one (thousands of them in a
+    // reload froze the program for minutes), but none while the job does not poll. Holds nest and
+    // come from any thread: the first stops the polling, the last lets it run again once the
+    // controller polls (from the end of its first load to its end). A reminder that falls due
+    // while the polling is held is signalled at the job's first sweep after it, once: a timer
+    // deleted and registered again meanwhile has one due, past or not (CPollingHold).
+    void HoldPolling();
+    void ReleasePolling();
+    // Whether the timer job polls now (FALSE while held, before the first load and after the end).
+    BOOL IsPolling() const;
     // The update thread's wake-ups that have ended (with or without a pass).
     LONG GetUpdateCycles() const { return m_nUpdateCyclesDone; }
     // The slices the reload passes have read under a table's file lock so far.
@@ -192,9 +204,13 @@ public:
     // has (at most the timings' ReloadNow polls) and the series it found are in the day index.
     void ReloadNow();
     // Empties both maps and the day index (the entries' timers go with them) and loads both
-    // instances again on this thread, which registers the timers of the entries loaded; the
-    // views get hint 107.
+    // instances again on this thread, which registers the timers of the entries loaded, all with
+    // the job's polling held; the views get hint 107.
     void ReloadAll();
+    // The views' periodic refresh (hint 106, the main frame's update timer): told once the series
+    // handed to the occurrence thread so far (by the update thread's passes too) are in the day
+    // index, as every other notice of the views is.
+    void RefreshViews();
     // Switches to the data directory and loads everything from there; nothing for NULL or a
     // directory that does not exist. The entries of the old directory leave with their timers.
     void SetDataPath(LPCTSTR lpszDataPath);
@@ -747,8 +763,13 @@ private:
     EntrySide AppointmentSide();
     EntrySide TodoSide();
     // Empties the appointment map with the day index and/or the to-do map; the timers of the
-    // entries they held go too (a timer exists only for an entry a map holds).
+    // entries they held go too (a timer exists only for an entry a map holds), deleted with the
+    // job's polling held.
     void ForgetEntries(BOOL bAppointments, BOOL bTodos);
+    // The timer job polls from now on (the first load is done) unless held; EndPolling: never again
+    // (the controller ends), stopped at once.
+    void BeginPolling();
+    void EndPolling();
     // The row caches of that kind of entry no longer hold (see GetRowCacheEpoch).
     void NewRowCacheEpoch(BOOL bTodo);
 
@@ -1086,6 +1107,13 @@ private:
     CLinkedApplicationList m_linkedApplications;
 
     CTimerLibrary* m_pTimers;
+    // The polling of the timer job (HoldPolling): the holds taken, whether the controller polls
+    // (from its first load on) and whether it has stopped for good (its end); the library is
+    // called under the lock, so that a stop and a start never cross.
+    mutable CCriticalSection m_pollingLock;
+    int m_nPollingHolds = 0;
+    BOOL m_bPollingOn = FALSE;
+    BOOL m_bPollingEnded = FALSE;
     // The occurrence thread: its queue, the series it spreads, whether it runs (it decides to end
     // under the lock), its object (kept until waited for), the event set while it has nothing to
     // do (and whether it is set, so that queuing costs no call while the thread has work), and

@@ -12,8 +12,8 @@
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
+#include "CPollingHold.h"
 #include "CStatusProgress.h"
-#include "CTimerLibrary.h"
 #include "DataStrings.h"
 
 #include <climits>
@@ -106,11 +106,11 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
     CStatusProgress progress;
     progress.Begin(CMfxString(IDS_FILTER_RUNNING));
     std::unique_ptr<CFrameBusyGuard> frameBusy;
-    if (!how.bLinkFilter) {
-        // No reminder arrives while the entries are loaded again.
-        m_pTimers->StopPolling(m_nTimerJob);
+    // No reminder arrives while the entries are loaded again (and their timers are not changed
+    // with the job polling).
+    CPollingHold polling(*this, !how.bLinkFilter);
+    if (!how.bLinkFilter)
         frameBusy.reset(new CFrameBusyGuard(MainFrame()));
-    }
     {
         EnterBusy();
         CControllerBusyGuard busy(*this);
@@ -141,8 +141,7 @@ void CDataController::RunFilterReload(const FilterReload& how, const std::functi
     // (a wake-up that begins from now on is nobody's call)
     waiting.End();
     passes.RunTasks();
-    if (!how.bLinkFilter)
-        m_pTimers->StartPolling(m_nTimerJob);
+    polling.Release();
     frameBusy.reset();
     progress.End();
     UpdateViews(CDataDocument::hintFilterChanged, NULL);

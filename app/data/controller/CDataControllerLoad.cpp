@@ -8,6 +8,7 @@
 #include "CDataDocument.h"
 #include "CFrameBusyGuard.h"
 #include "CControllerBusyGuard.h"
+#include "CPollingHold.h"
 #include "CReloadPasses.h"
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
@@ -100,7 +101,10 @@ void CDataController::ForgetEntries(BOOL bAppointments, BOOL bTodos)
     // A timer exists only for an entry a map holds: nothing would bring the timer of an entry
     // that is not loaded again (deleted or changed by another station, or outside the new filter)
     // in step with its row. The full load that follows registers the timers of the entries it
-    // loads.
+    // loads. Deleted while the job's polling is held: each delete would stop and start a polling
+    // thread (minutes for a table of 30,000 entries), and a reminder that falls due meanwhile
+    // would be signalled before its timer goes and again once it is registered anew.
+    CPollingHold polling(*this, (bTodos && !m_todoMap.IsEmpty()) || (bAppointments && !m_appointmentMap.IsEmpty()));
     if (bTodos) {
         for (const CItemVersionRef& key : m_todoMap.GetKeys())
             m_pTimers->Delete(m_nTimerJob, key->GetRecordId());
@@ -125,10 +129,21 @@ void CDataController::ReloadAll()
     // this thread loads.
     EnterBusy();
     CControllerBusyGuard busy(*this);
-    ForgetEntries(TRUE, TRUE);
-    ReloadAppointments(TRUE);
-    ReloadTasks(TRUE);
+    {
+        // Every timer goes and the loaded entries' come again with the job's polling held, as a
+        // filter change and a switch of the directory change them: a reminder that falls due
+        // meanwhile (or fell due and was not signalled yet) is signalled once, after the load.
+        CPollingHold polling(*this);
+        ForgetEntries(TRUE, TRUE);
+        ReloadAppointments(TRUE);
+        ReloadTasks(TRUE);
+    }
     UpdateViews(CDataDocument::hintReloaded, NULL);
+}
+
+void CDataController::RefreshViews()
+{
+    UpdateViews(CDataDocument::hintPeriodicRefresh, NULL);
 }
 
 namespace {
@@ -155,7 +170,7 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
 {
     if (lpszDataPath == NULL || !MfxFileExists(lpszDataPath))
         return;
-    m_pTimers->StopPolling(m_nTimerJob);
+    CPollingHold polling(*this);
     {
         CFrameBusyGuard frameBusy(MainFrame());
         EnterBusy();
@@ -195,5 +210,4 @@ void CDataController::SetDataPath(LPCTSTR lpszDataPath)
         ReloadAppointments(TRUE);
         ReloadTasks(TRUE);
     }
-    m_pTimers->StartPolling(m_nTimerJob);
 }

@@ -16,9 +16,9 @@
 #include "CDbAreaLock.h"
 #include "CFrameBusyGuard.h"
 #include "CMfxWaitCursor.h"
+#include "CPollingHold.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
-#include "CTimerLibrary.h"
 #include "DataStrings.h"
 #include "DbErrors.h"
 #include "DbTableDef.h"
@@ -54,20 +54,19 @@ CDataMainFrame* MainFrame()
 
 } // namespace
 
-// Begins with the wait cursor, stops the timer job's polling, raises the main frame's busy counter
+// Begins with the wait cursor, holds the timer job's polling, raises the main frame's busy counter
 // and the controller's (waiting for a running reload pass); ends in the opposite order, with the
-// polling started again.
+// polling let go again.
 struct CDataController::MaintenanceFrame {
-    explicit MaintenanceFrame(CDataController& controller) : m_controller(controller)
+    explicit MaintenanceFrame(CDataController& controller) : m_controller(controller), m_polling(controller)
     {
-        m_controller.m_pTimers->StopPolling(m_controller.m_nTimerJob);
         m_frameBusy.emplace(MainFrame());
         m_controller.EnterBusy();
     }
     ~MaintenanceFrame()
     {
         m_controller.LeaveBusy();
-        m_controller.m_pTimers->StartPolling(m_controller.m_nTimerJob);
+        m_polling.Release();
         m_frameBusy.reset();
     }
     MaintenanceFrame(const MaintenanceFrame&) = delete;
@@ -75,6 +74,7 @@ struct CDataController::MaintenanceFrame {
 
     CDataController& m_controller;
     CMfxWaitCursor m_wait;
+    CPollingHold m_polling;
     std::optional<CFrameBusyGuard> m_frameBusy;
 };
 

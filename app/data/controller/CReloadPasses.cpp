@@ -10,6 +10,7 @@
 
 #include "CDataAppointment.h"
 #include "CIdSet.h"
+#include "CPollingHold.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
@@ -579,6 +580,9 @@ void CReloadPasses::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
     BOOL bPartEnded = FALSE;
     PassReader reader(*pTable, m_c.m_timings, part, m_nLockedSlices);
     const RecordHold hold(*pTable, m_c.m_timings.bHoldRecords && m_c.m_timings.bHoldForFullPass);
+    // The pass registers (and deletes) a timer for every entry with a reminder: with the job's
+    // polling held from its first entry on, not a stop and a start of the polling thread each.
+    CPollingHold polling(m_c, FALSE);
     while (!bStopped && !bPartEnded && !IsPassStopped(bIgnoreBusy)) {
         m_c.FlushLoadBatch(batch);
         BOOL bEnd = FALSE;
@@ -617,6 +621,7 @@ void CReloadPasses::ReloadFull(EntrySide& side, BOOL bIgnoreBusy)
             const CString strId = row.FieldValue("RECORDID");
             if (!bMoved)
                 listed.push_back((DWORD)CItemVersion::ParseNumber(strId));
+            polling.Take();
             if (bDeleteTimers)
                 m_c.m_pTimers->Delete(m_c.m_nTimerJob, CItemVersion::ParseNumber(strId));
             m_c.RegisterEntry(side, record, strId, row.FieldValue("FOOTPRINT"), m_c.m_timings.bLoadInBatches ? &batch : NULL);

@@ -17,6 +17,7 @@
 #include "CFrameBusyGuard.h"
 #include "CMfxString.h"
 #include "CMfxWaitCursor.h"
+#include "CPollingHold.h"
 #include "CTerminRecordBuffer.h"
 #include "CTerminTable.h"
 #include "CTimerLibrary.h"
@@ -529,7 +530,7 @@ int CReminderResults::PostponeReminders()
     CDbProgressDialog progress(FALSE, IDS_PROGRAM_NAME, IDS_POSTPONING_REMINDERS);
     const CMfxString strText(IDS_POSTPONING_REMINDERS);
     // No reminder falls due meanwhile.
-    m_c.m_pTimers->StopPolling(m_c.m_nTimerJob);
+    CPollingHold polling(m_c);
     int nFailed = 0, nOpenInDialog = 0;
     long nFirstOpenInDialog = 0;
     {
@@ -597,6 +598,6 @@ int CReminderResults::PostponeReminders()
             MfxMessageBoxText(m_c.GetOpenInDialogText(nFirstOpenInDialog), -1, MB_ICONEXCLAMATION);
         progress.End();
     }
-    m_c.m_pTimers->StartPolling(m_c.m_nTimerJob);
+    polling.Release();
     return nFailed == 0 ? 1 : 0;
 }

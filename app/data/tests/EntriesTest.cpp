@@ -920,6 +920,15 @@ TEST_F(EntriesTest, TheViewsAreToldOnceALongSeriesIsOnAllItsDays)
         {"everything loaded again", [](CDataController& c) { c.ReloadAll(); }, CDataDocument::hintReloaded},
         {"a filter change (every user)", [](CDataController& c) { c.SetFilterUser(""); },
          CDataDocument::hintFilterChanged},
+        {"the periodic refresh after the update thread found another station's series",
+         [&](CDataController& c) {
+             Entry other = longSeries;
+             other.subject = "Andere Station";
+             Write({other});
+             ASSERT_TRUE(RunUpdatePass());
+             c.RefreshViews();
+         },
+         CDataDocument::hintPeriodicRefresh},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

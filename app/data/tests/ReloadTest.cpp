@@ -902,3 +902,65 @@ TEST_F(ReloadTest, ARowTheWalkMeetsTwiceIsListedOnce)
     m_timings.dwSliceGapMs = 0;
     MoveARowIntoTheUsersPartDuringThePass();
 }
+
+// Each add and delete of the timer library stops a polling job's thread and starts a new one: a
+// script's reload (ReloadAll) that deleted and registered the timers of some 31,000 entries with
+// the job polling froze the program for minutes. Every way the maps are loaded anew changes the
+// timers with the job's polling held, and holds it once: no timer is deleted or registered while
+// the job polls (the recording library's calls, read as the job's state), polling stops once and
+// runs again at the end.
+TEST_F(ReloadTest, EveryReloadChangesTheTimersWithThePollingHeld)
+{
+    std::vector<Entry> entries = Entries();
+    for (int n = 0; n < 20; ++n) {
+        Entry e{"Erinnert " + std::to_string(n)};
+        e.remind = true;
+        e.todo = n % 4 == 0;
+        entries.push_back(e);
+    }
+    Write(entries);
+    const struct {
+        const char* what;
+        std::function<void(CDataController&)> reload;
+    } cases[] = {
+        {"a script's reload (ReloadAll)", [](CDataController& c) { c.ReloadAll(); }},
+        {"the switch to the same data directory", [&](CDataController& c) { c.SetDataPath(m_strPath.c_str()); }},
+        {"a filter change (every user)", [](CDataController& c) { c.SetFilterUser(""); }},
+        {"the update thread's load of an emptied map",
+         [&](CDataController& c) {
+             c.GetAppointmentMap().DeleteAllValues();
+             c.GetDayIndex().DeleteAllValues();
+             c.ResetFileTime(FALSE);
+             ASSERT_TRUE(RunUpdatePass());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CDataController& c = Start();
+        ASSERT_TRUE(c.IsPolling());
+        m_timers.Clear();
+        k.reload(c);
+        bool bPolling = true;
+        int nStops = 0, nStarts = 0, nChanges = 0, nChangesWhilePolling = 0;
+        for (const std::string& call : m_timers.Calls()) {
+            if (call.rfind("StopPolling ", 0) == 0) {
+                bPolling = false;
+                ++nStops;
+            } else if (call.rfind("StartPolling ", 0) == 0) {
+                bPolling = true;
+                ++nStarts;
+            } else if (call.rfind("Delete ", 0) == 0 || call.rfind("Add", 0) == 0) {
+                ++nChanges;
+                if (bPolling)
+                    ++nChangesWhilePolling;
+            }
+        }
+        EXPECT_GE(nChanges, 10) << "the reload changed the entries' timers";
+        EXPECT_EQ(0, nChangesWhilePolling) << "timers deleted or registered while the job polled, of " << nChanges;
+        EXPECT_EQ(1, nStops);
+        EXPECT_EQ(1, nStarts);
+        EXPECT_TRUE(bPolling) << "the job polls again";
+        EXPECT_TRUE(c.IsPolling());
+        m_controller.reset();
+    }
+}

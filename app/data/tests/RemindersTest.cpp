@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CDateValue.h"
@@ -955,6 +956,20 @@ TEST_F(RemindersTest, PostponeEveryOpenReminderPostponesAPostponedOneOverItsCopy
 
 namespace {
 
+// The timer library itself, with a wait of the test's own before the first delete asked for once
+// it is armed (on the calling thread).
+class CDeleteWaitTimers : public CTimerLibrary {
+public:
+    int Delete(long lJob, long lId) override
+    {
+        if (std::function<void()> wait = std::exchange(m_beforeFirstDelete, nullptr))
+            wait();
+        return CTimerLibrary::Delete(lJob, lId);
+    }
+
+    std::function<void()> m_beforeFirstDelete;
+};
+
 // The reminders with the timer library itself (VL32T1.dll), polling every second: the signals
 // reach the frame double's window as the program's frame gets them.
 class DueSignalsTest : public RemindersTest {
@@ -1025,6 +1040,8 @@ protected:
 
     // The texts the entries' dates point to (a list: they stay where they are).
     std::list<std::string> m_days;
+    // The library with a wait before a delete (the controller is gone before it, in TearDown).
+    CDeleteWaitTimers m_deleteWait;
 };
 
 } // namespace
@@ -1193,4 +1210,41 @@ TEST_F(DueSignalsTest, AnotherStationsToDoAndPostponementSignalHere)
     EXPECT_FALSE(bTodo);
     EXPECT_EQ(nEntry, atol(record.m_strMovedRecordId));
     EXPECT_FALSE(c.ReadEntryOfId(12345, record, bTodo));
+}
+
+// A reminder that falls due while a script's reload (ReloadAll) deletes the timers, before its
+// own timer has gone: the job's polling is held from the first delete to the end of the load, so
+// the reminder is signalled once, after the load, by its timer registered anew (its due has
+// passed then). With the job polling, its sweep during the deletes signalled it, and the timer
+// registered anew signalled it again. The wait before the first delete is the span of the reload
+// in which the reminder falls due and the job would sweep (polling every second).
+TEST_F(DueSignalsTest, AReminderDueWhileAReloadDeletesTheTimersComesOnce)
+{
+    // The next whole minute, or the one after when that is too close (the start may take a while
+    // on a busy machine): the due falls in the reload, not before it.
+    const int nMinutes = COleDateTime::GetCurrentTime().GetSecond() <= 45 ? 1 : 2;
+    Entry todo = At("Aufgabe", 120);
+    todo.todo = true;
+    Write({At("Faellig", nMinutes), At("Spaeter", 120), todo});
+    const long nId = Id("Faellig");
+    CDataAppointment stored;
+    ASSERT_TRUE(StoredRow(nId, stored));
+    const COleDateTime due = CDateValue(stored.m_pattern.m_nPatternStart, stored.m_pattern.m_nStartTime);
+    m_controller = std::make_unique<CDataController>(m_strPath.c_str(), kUser, &m_deleteWait, &m_timings);
+    CDataController& c = *m_controller;
+    ASSERT_GT(due, COleDateTime::GetCurrentTime()) << "the reminder falls due after the start";
+    EXPECT_EQ(0, DueSignals()[nId]) << "before the reload";
+
+    bool bWaited = false;
+    m_deleteWait.m_beforeFirstDelete = [&] {
+        bWaited = true;
+        while (COleDateTime::GetCurrentTime() < due + COleDateTimeSpan(0, 0, 0, 3))
+            Sleep(50);
+    };
+    c.ReloadAll();
+    ASSERT_TRUE(bWaited);
+    std::map<long, int> dues = DueSignalsOf({nId});
+    EXPECT_EQ(1, dues[nId]) << "due signals of the reminder that fell due in the reload";
+    EXPECT_EQ(0, dues[Id("Spaeter")]);
+    EXPECT_TRUE(c.IsPolling());
 }

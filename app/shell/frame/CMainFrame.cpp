@@ -911,8 +911,14 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kUpdateTimer) {
         KillTimer(kUpdateTimer);
-        if (m_nBusy == 0)
-            UpdateAllViews(106);
+        if (m_nBusy == 0) {
+            // Through the controller: the views read the day index once the series its passes
+            // found are on all their days.
+            if (CDataController* pController = theApp.GetDataController())
+                pController->RefreshViews();
+            else
+                UpdateAllViews(106);
+        }
         StartUpdateTimer();
     } else if (nIDEvent == kPackTimer) {
         KillTimer(kPackTimer);
