@@ -42,11 +42,12 @@ CTimerJob::CTimerJob()
     : m_timers(10), m_dues(10), m_keys(10), m_nMessage(0), m_hWnd(NULL), m_nPollSeconds(1), m_pfnCallback(NULL),
       m_bPolling(false), m_hSharedEvent(NULL), m_hStopEvent(CreateEventA(NULL, TRUE, FALSE, NULL)),
       m_nLastSweep(0), m_notifications(10), m_hQueuedEvent(CreateEventA(NULL, FALSE, FALSE, NULL)),
-      m_hClosedEvent(CreateEventA(NULL, TRUE, FALSE, NULL)), m_bClosed(FALSE)
+      m_hClosedEvent(CreateEventA(NULL, TRUE, FALSE, NULL)), m_bClosed(FALSE), m_subIndexes(10)
 {
     // Made with the first key. A program registers a timer per reminder of its entries (thousands
     // of them): with the class library's 17 buckets every add walked a chain of count/17 keys.
     m_keys.InitHashTable(kKeyBuckets, FALSE);
+    m_subIndexes.InitHashTable(kKeyBuckets, FALSE);
 }
 
 CTimerJob::~CTimerJob()
@@ -57,6 +58,7 @@ CTimerJob::~CTimerJob()
         delete m_dues.GetNext(pos);
     m_dues.RemoveAll();
     m_keys.RemoveAll();
+    m_subIndexes.RemoveAll();
     for (POSITION pos = m_timers.GetHeadPosition(); pos != NULL;)
         delete m_timers.GetNext(pos);
     m_timers.RemoveAll();
@@ -86,14 +88,17 @@ int CTimerJob::AddTimer(CTimerRule* pRule)
         } else if (pRule->FirstDue(COleDateTime::GetCurrentTime(), due)) {
             posTimer = m_timers.AddTail(pRule);
             m_keys.SetAt(pRule->m_strKey, posTimer);
+            NoteKey(*pRule, TRUE);
             bKeyStored = TRUE;
             m_dues.AddTail(new CTimerDue(due, posTimer));
             nResult = TIMER_OK;
         }
     } catch (...) {
         // Memory ran out: nothing of the rule stays registered.
-        if (bKeyStored)
+        if (bKeyStored) {
             m_keys.RemoveKey(pRule->m_strKey);
+            NoteKey(*pRule, FALSE);
+        }
         if (posTimer != NULL)
             m_timers.RemoveAt(posTimer);
         nResult = TIMER_ERROR;
@@ -110,9 +115,12 @@ int CTimerJob::DeleteTimers(long lId)
     const BOOL bWasPolling = IsPolling();
     StopPolling();
     int nResult = TIMER_NO_TIMER;
+    // Only the keys the id holds are looked up: a reload deletes the timers of every entry it had
+    // loaded, most of which have none.
+    const DWORD dwHeld = HeldSubIndexes(lId);
     POSITION posTimer;
     for (int nSubIndex = 0; nSubIndex < kMaxSubIndexes; nSubIndex++) {
-        if (!m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
+        if ((dwHeld & (1u << nSubIndex)) == 0 || !m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
             continue;
         RemoveTimer(posTimer);
         nResult = TIMER_OK;
@@ -134,8 +142,32 @@ void CTimerJob::RemoveTimer(POSITION posTimer)
     }
     CTimerRule* pRule = m_timers.GetAt(posTimer);
     m_keys.RemoveKey(pRule->m_strKey);
+    NoteKey(*pRule, FALSE);
     m_timers.RemoveAt(posTimer);
     delete pRule;
+}
+
+void CTimerJob::NoteKey(const CTimerRule& rule, BOOL bHeld)
+{
+    const int nSubIndex = CTimerRule::SubIndexOfKey(rule.m_strKey);
+    if (nSubIndex < 0 || nSubIndex >= kMaxSubIndexes)
+        return;
+    CSingleLock lock(m_subIndexes.GetLock(), TRUE);
+    const DWORD dwBit = 1u << nSubIndex;
+    DWORD dwHeld = 0;
+    m_subIndexes.Lookup(rule.m_lId, dwHeld);
+    dwHeld = bHeld ? (dwHeld | dwBit) : (dwHeld & ~dwBit);
+    if (dwHeld != 0)
+        m_subIndexes.SetAt(rule.m_lId, dwHeld);
+    else
+        m_subIndexes.RemoveKey(rule.m_lId);
+}
+
+DWORD CTimerJob::HeldSubIndexes(long lId) const
+{
+    DWORD dwHeld = 0;
+    m_subIndexes.Lookup(lId, dwHeld);
+    return dwHeld;
 }
 
 void CTimerJob::Dump(CString& strText)
@@ -156,19 +188,16 @@ void CTimerJob::Dump(CString& strText)
 int CTimerJob::CountTimersOfId(long lId) const
 {
     int nCount = 0;
-    POSITION posTimer;
-    for (int nSubIndex = 0; nSubIndex < kMaxSubIndexes; nSubIndex++) {
-        if (m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
-            nCount++;
-    }
+    for (DWORD dwHeld = HeldSubIndexes(lId); dwHeld != 0; dwHeld &= dwHeld - 1)
+        nCount++;
     return nCount;
 }
 
 int CTimerJob::FirstFreeSubIndex(long lId) const
 {
-    POSITION posTimer;
+    const DWORD dwHeld = HeldSubIndexes(lId);
     int nSubIndex = 0;
-    while (nSubIndex < kMaxSubIndexes && m_keys.Lookup(CTimerRule::MakeKey(lId, nSubIndex), posTimer))
+    while (nSubIndex < kMaxSubIndexes && (dwHeld & (1u << nSubIndex)) != 0)
         nSubIndex++;
     return nSubIndex;
 }
@@ -302,6 +331,7 @@ void CTimerJob::Sweep()
                     if (CountTimersOfId(lId) == 1)
                         QueueNotification(TIMER_SIGNAL_FINISHED, lId, NowWithNullStatus());
                     m_keys.RemoveKey(pRule->m_strKey);
+                    NoteKey(*pRule, FALSE);
                     m_timers.RemoveAt(posTimer);
                     delete pRule;
                 }

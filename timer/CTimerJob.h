@@ -113,6 +113,10 @@ private:
     void QueueNotification(int nType, long lId, const COleDateTime& time);
     // Removes the timer at posTimer: its dues, its key and the rule itself.
     void RemoveTimer(POSITION posTimer);
+    // Notes the rule's key as held (bHeld TRUE) or gone in m_subIndexes.
+    void NoteKey(const CTimerRule& rule, BOOL bHeld);
+    // The sub-indexes below kMaxSubIndexes whose keys the job holds for the id: bit n for "<id>_<n>".
+    DWORD HeldSubIndexes(long lId) const;
     // Waits for the stop event or the shared event, at most dwMilliseconds.
     void WaitForWakeUp(DWORD dwMilliseconds);
     static COleDateTime NowWithNullStatus();
@@ -141,4 +145,9 @@ private:
 
     CCriticalSection m_csStartStop;
     CCriticalSection m_csSignal;
+
+    // Per id with a timer, the sub-indexes below kMaxSubIndexes its keys hold (HeldSubIndexes),
+    // changed with every key of m_keys: a deletion, a count and a free sub-index look the id up
+    // once instead of each of its thirty keys.
+    CLockedMap<long, long, DWORD, DWORD> m_subIndexes;
 };

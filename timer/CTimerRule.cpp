@@ -22,6 +22,12 @@ CString CTimerRule::MakeKey(long lId, int nSubIndex)
     return strKey;
 }
 
+int CTimerRule::SubIndexOfKey(const CString& strKey)
+{
+    const int nAt = strKey.ReverseFind('_');
+    return nAt >= 0 && nAt + 1 < strKey.GetLength() ? atoi((LPCTSTR)strKey + nAt + 1) : -1;
+}
+
 int CTimerRule::MakeWeekdayCode(int nWeekIndex, int nWeekday)
 {
     if (nWeekIndex < 0 || nWeekIndex > 4 || nWeekday < 1 || nWeekday > 7)

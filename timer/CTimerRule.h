@@ -49,6 +49,8 @@ public:
 
     // The key of an id's timer with the given sub-index.
     static CString MakeKey(long lId, int nSubIndex);
+    // The sub-index of a key MakeKey made (-1 for a key without one).
+    static int SubIndexOfKey(const CString& strKey);
     // Code of the Nth weekday for the monthly and yearly weekday rules: 50 + 10 x week index
     // (0 first ... 3 fourth, 4 last) + weekday (1 to 7); 0 when either is out of range.
     static int MakeWeekdayCode(int nWeekIndex, int nWeekday);
