@@ -121,7 +121,8 @@ VLBR11_API int WINAPI BrwsGetVersion(int reserved);
 // The 1-based column, negative for descending, 0 for none. While an order is set the rows stay
 // sorted: rows added with BRM_ADDROW or LB_ADDSTRING are put in place. A column flagged
 // BRCF_OWNERSORT is compared by the owner (BRE_COMPARE), any other by its text without regard to
-// case. The value is kept as given (also for a column that does not exist yet).
+// case. The value is kept as given (also for a column that does not exist yet). The current row
+// and the selection go with their rows when a sort or a row put in place moves them.
 
 // ---- scroll bars (BRM_HOLDBARS) -----------------------------------------------------------------
 // The bars follow the rows and columns at each paint. While held they keep what they show (a list

@@ -301,6 +301,13 @@ LRESULT CBrowserListWrapper::SetRowText(int nRow, LPCSTR pszText) { return SendM
 LRESULT CBrowserListWrapper::ResetContent() { return SendMsg(BRM_RESETCONTENT, 0, 0); }
 LRESULT CBrowserListWrapper::SetCurrentRow(int nRow) { return SendMsg(BRM_SETCURROW, nRow, 0); }
 LRESULT CBrowserListWrapper::SetSortOrder(int nOrder) { return SendMsg(BRM_SETSORTORDER, nOrder, 0); }
+
+int CBrowserListWrapper::SortCarryingRow(int nOrder, int nRow)
+{
+    const BOOL bCarried = nRow >= 0 && SetCurrentRow(nRow) == 0;
+    SetSortOrder(nOrder);
+    return bCarried ? GetCurrentRow() : -1;
+}
 int CBrowserListWrapper::GetTextLen(int nRow) { return (int)SendMsg(BRM_GETTEXTLEN, nRow, 0); }
 
 LRESULT CBrowserListWrapper::GetTextCopy(int nRow, CString& strText)

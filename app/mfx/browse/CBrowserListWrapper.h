@@ -104,6 +104,12 @@ public:
     LRESULT ResetContent();
     LRESULT SetCurrentRow(int nRow);
     LRESULT SetSortOrder(int nOrder);
+    // Sets the sort order (the rows are sorted at once) and answers the index the row at nRow
+    // has after the sort: -1 when nRow is negative or no row. The control carries the current row
+    // with its row, so nRow is made current before the sort (which scrolls the list to it there)
+    // and read back after it: three messages, where a search of the row's item data would ask for
+    // every row's. The row stays current.
+    int SortCarryingRow(int nOrder, int nRow);
     int GetTextLen(int nRow);
     // The row's text, read into a buffer sized by GetTextLen; the result of the read, or the
     // negative length (the string then empty).

@@ -100,6 +100,24 @@ protected:
     CWinApp m_app{"mfx_browse_input_test"};
 };
 
+// A sort told a row answers where that row went, and leaves it current; a row the control does not
+// have is none.
+TEST_F(BrowseLists, ASortCarriesTheRowItIsGiven)
+{
+    TestDialog dialog("Liste", 400, 200, false);
+    CBrowserListWrapper list(dialog.List(), FALSE, nullptr);
+    list.SetColumnTitles("Betreff\tOrt");
+    for (const char* pszSubject : {"Dora", "Anna", "Carl", "Bert"})
+        ASSERT_GE(list.AddRow(pszSubject, (LPARAM)pszSubject[0]), 0);
+    EXPECT_EQ(3, list.SortCarryingRow(1, 0)) << "Dora, added first, sorts last";
+    EXPECT_EQ((LPARAM)'D', list.GetItemData(3));
+    EXPECT_EQ(3, list.GetCurrentRow());
+    EXPECT_EQ(2, list.SortCarryingRow(-1, 1)) << "Bert, the other way";
+    EXPECT_EQ((LPARAM)'B', list.GetItemData(2));
+    EXPECT_EQ(-1, list.SortCarryingRow(1, 4));
+    EXPECT_EQ((LPARAM)'A', list.GetItemData(0)) << "sorted all the same";
+}
+
 TEST_F(BrowseLists, RecordsAndValuesCrossTheControlIntact)
 {
     TestDialog dialog("Liste", 400, 200, false);

@@ -154,6 +154,30 @@ TEST(CBrowserListWrapper, EachOperationSendsItsMessageAndRecord)
     DestroyWindow(control);
 }
 
+// The sort that carries a row: the row made current, the order set, the current row read back (the
+// control keeps the current row with its row); without a row, or with one the control refuses, the
+// order alone.
+TEST(CBrowserListWrapper, ASortCarriesItsRowAsTheCurrentRow)
+{
+    HWND control = MakeWindow("BrwRecorder", NULL);
+    CBrowserListWrapper wrapper(control, FALSE, NULL);
+    g_sent.clear();
+    EXPECT_EQ(0, wrapper.SortCarryingRow(-3, 5)) << "the recorder's current row";
+    ASSERT_EQ(3u, g_sent.size());
+    EXPECT_EQ((UINT)BRM_SETCURROW, g_sent[0].msg);
+    EXPECT_EQ(5u, g_sent[0].wp);
+    EXPECT_EQ((UINT)BRM_SETSORTORDER, g_sent[1].msg);
+    EXPECT_EQ((WPARAM)-3, g_sent[1].wp);
+    EXPECT_EQ((UINT)BRM_GETCURROW, g_sent[2].msg);
+    g_sent.clear();
+    EXPECT_EQ(-1, wrapper.SortCarryingRow(4, -1));
+    ASSERT_EQ(1u, g_sent.size());
+    EXPECT_EQ((UINT)BRM_SETSORTORDER, g_sent[0].msg);
+    DestroyWindow(control);
+    CBrowserListWrapper none(NULL, FALSE, NULL);
+    EXPECT_EQ(-1, none.SortCarryingRow(4, 2));
+}
+
 TEST(CBrowserListWrapper, WithoutControlEveryOperationAnswersMinus15)
 {
     CBrowserListWrapper wrapper(NULL, TRUE, NULL);

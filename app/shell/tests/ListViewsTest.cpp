@@ -980,6 +980,142 @@ TEST_F(ListViewsTest, TheTodoListIgnoresOthersHintsAndKeepsTheCurrentTodo)
     EXPECT_EQ(RowOf(pView, Id("D")), pView->GetList()->GetCurrentRow()) << "the same to-do, one row further down";
 }
 
+namespace {
+
+// The messages sent to the thread's windows while f runs (what a hook of the window procedures,
+// as a script's call sets one, sees).
+thread_local int t_nSends = 0;
+LRESULT CALLBACK CountSend(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION)
+        ++t_nSends;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+int SendsDuring(const std::function<void()>& f)
+{
+    t_nSends = 0;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountSend, NULL, ::GetCurrentThreadId());
+    f();
+    if (hHook != NULL)
+        ::UnhookWindowsHookEx(hHook);
+    return hHook != NULL ? t_nSends : -1;
+}
+
+} // namespace
+
+// A full load sends the list one message per row, the row's add, from the table and from the kept
+// rows alike: the row it makes current is known from its add and carried through the sort, not
+// searched for by its item data (a message more per row up to it), for each message the thread
+// sends costs some server requests while a script's call watches them. Counted as the growth
+// between a load of n and one of 2n to-dos that sort as they were added (all alike), with each row
+// to make current (the last added, the one current before) at the end.
+TEST_F(ListViewsTest, AFullLoadSendsOneMessagePerRow)
+{
+    const int kRows = 120;
+    auto write = [&] {
+        std::vector<Entry> entries(kRows, Entry{"Gleich"});
+        for (Entry& t : entries)
+            t.todo = true;
+        Write(entries);
+    };
+    write();
+    CDataController& controller = Start();
+    m_app.GetSettings()->m_nSortOrderTodoBrw = 5; // by subject
+    CViewEntryList* pView = MakeListOf(RUNTIME_CLASS(CViewTodoList));
+    ASSERT_NE(nullptr, pView);
+    // Each load: what is done before it (answering the entry the load is to make current), the load
+    // itself, and the rows it gives.
+    struct Load {
+        const char* pszFrom;
+        std::function<long()> before;
+        LPARAM lHint;
+        int nRowsLess;
+        int nSends[2];
+    } loads[] = {
+        // (the last row made current after a first load: the rows in the order they are added)
+        {"the table",
+         [&] {
+             Hint(CDataDocument::hintTodoCreated, {});
+             pView->GetList()->SetCurrentRow(pView->GetList()->GetCount() - 1);
+             return pView->GetCurrentId();
+         },
+         CDataDocument::hintTodoCreated, 0, {}},
+        // (the kept rows of the list with the first one left out: not the rows the list shows)
+        {"the kept rows",
+         [&] {
+             std::vector<CString> kept;
+             for (const std::string& row : RowEntries(pView))
+                 kept.push_back(row.c_str());
+             kept.erase(kept.begin());
+             controller.GetTaskRowCache().Store(kept, controller.GetRowCacheEpoch(TRUE));
+             CString strRow;
+             long nLast = 0;
+             return CRowCache::SplitEntry(kept.back(), strRow, nLast) ? nLast : 0;
+         },
+         CDataDocument::hintReloaded, 1, {}},
+    };
+    for (int nSize = 0; nSize < 2; ++nSize) {
+        if (nSize == 1) {
+            write();
+            controller.ReloadTasks();
+        }
+        for (Load& load : loads) {
+            const long nCurrent = load.before();
+            load.nSends[nSize] = SendsDuring([&] { Hint(load.lHint, {}); });
+            EXPECT_EQ((nSize + 1) * kRows - load.nRowsLess, pView->GetList()->GetCount()) << load.pszFrom;
+            EXPECT_NE(0, nCurrent) << load.pszFrom;
+            EXPECT_EQ(nCurrent, pView->GetCurrentId()) << load.pszFrom;
+        }
+    }
+    for (const Load& load : loads) {
+        ASSERT_GT(load.nSends[0], 0) << load.pszFrom;
+        const double dPerRow = double(load.nSends[1] - load.nSends[0]) / kRows;
+        EXPECT_LE(dPerRow, 1.05) << load.pszFrom << ": " << load.nSends[0] << " messages with " << kRows
+                                 << " to-dos, " << load.nSends[1] << " with " << 2 * kRows;
+    }
+}
+
+// The row a load makes current is scrolled into view from the top, as in a list just filled: the
+// last kept row, which the sort moves from the end to the middle, is the bottom row of the first
+// page that shows it.
+TEST_F(ListViewsTest, TheRowMadeCurrentIsScrolledIntoViewFromTheTop)
+{
+    const int kRows = 120;
+    std::vector<Entry> entries;
+    for (int i = 0; i < kRows; ++i) {
+        Entry t{"Aufgabe " + std::to_string(1000 + i)};
+        t.todo = true;
+        entries.push_back(t);
+    }
+    Write(entries);
+    CDataController& controller = Start();
+    m_app.GetSettings()->m_nSortOrderTodoBrw = 5; // by subject
+    CViewEntryList* pView = MakeListOf(RUNTIME_CLASS(CViewTodoList));
+    ASSERT_NE(nullptr, pView);
+    // The rows kept in subject order but the middle one last, the first one left out (so that they
+    // are not the rows the list shows).
+    std::vector<std::string> rows = RowEntries(pView);
+    ASSERT_EQ((size_t)kRows, rows.size());
+    std::vector<CString> kept;
+    for (size_t i = 1; i < rows.size(); ++i)
+        kept.push_back(rows[i].c_str());
+    std::rotate(kept.begin() + kRows / 2 - 1, kept.begin() + kRows / 2, kept.end());
+    controller.GetTaskRowCache().Store(kept, controller.GetRowCacheEpoch(TRUE));
+    Hint(CDataDocument::hintReloaded, {});
+    oxtest::PumpMessages();
+
+    CBrowserViewList* pList = pView->GetList();
+    ASSERT_EQ(kRows - 1, pList->GetCount());
+    const int nRow = kRows / 2 - 1;
+    EXPECT_EQ(Id("Aufgabe " + std::to_string(1000 + kRows / 2)), pView->GetCurrentId());
+    EXPECT_EQ(nRow, pList->GetCurrentRow());
+    EXPECT_EQ(1, pList->GetSelCount());
+    SCROLLINFO bar = {sizeof bar, SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(pList->GetControl(), SB_VERT, &bar));
+    ASSERT_LT((int)bar.nPage, nRow) << "the row lies below the first page";
+    EXPECT_EQ(nRow - (int)bar.nPage + 1, bar.nPos) << "the row at the bottom of the page";
+}
+
 TEST_F(ListViewsTest, TheDoneCellTogglesTheStoredState)
 {
     Entry open{"Offen"};

@@ -149,8 +149,10 @@ BOOL CViewAppList::IgnoresUpdate(CView* pSender, LPARAM lHint) const
     return pSender == NULL && (lHint == CDataDocument::hintGoToToday || lHint == CDataDocument::hintOptionsChanged);
 }
 
-int CViewAppList::RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded)
+int CViewAppList::RowAfterTableLoad(int nOldRow, long nOldId, int, int nLastAdded, BOOL& bAdded)
 {
+    // The row that was current stays current (whichever entry is in it now).
+    bAdded = nOldId == 0;
     return nOldId != 0 ? nOldRow : nLastAdded;
 }
 

@@ -30,7 +30,7 @@ protected:
     CBrowserViewList* CreateList(HWND hControl) override;
     void SetUpList() override;
     BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const override;
-    int RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded) override;
+    int RowAfterTableLoad(int nOldRow, long nOldId, int nOldEntryAdded, int nLastAdded, BOOL& bAdded) override;
     LPCTSTR GetLayoutName() const override { return "ViewAppList"; }
     int& SortOrderSetting(CAppSettings& settings) const override;
     int GetDefaultSortOrder() const override { return 6; }

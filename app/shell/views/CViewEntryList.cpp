@@ -447,21 +447,30 @@ void CViewEntryList::FullLoad()
     const int nOrder = GetSortOrderToSet();
     // The rows go in unsorted and are sorted once at the end: the comparisons then find every
     // row's cells split beforehand (m_sortCells, by the rows' indexes, which stay while the list
-    // sorts) instead of asking the list for them.
-    long nLastId = 0;
+    // sorts) instead of asking the list for them. Each row costs the one message that adds it:
+    // the row to make current is known by the index its add answered, and the sort carries it
+    // (a search of the item data after the sort would ask for every row's once more, and each
+    // message the thread sends costs more while a script's call watches them).
+    int nLastAdded = -1;
     auto add = [&](const CString& strRow, long nId) {
-        if (m_pList->AddRow(strRow, (LPARAM)nId) >= 0) {
+        const int nRow = m_pList->AddRow(strRow, (LPARAM)nId);
+        if (nRow >= 0) {
             m_sortCells.push_back(SplitCells(strRow));
-            nLastId = nId;
+            nLastAdded = nId != 0 ? nRow : -1;
         }
+        return nRow;
     };
-    auto sort = [&] {
-        m_pList->SetSortOrder(nOrder);
+    // Sorts the rows and answers where the row added as nRow is now (-1 for none).
+    auto sort = [&](int nRow) {
+        nRow = m_pList->SortCarryingRow(nOrder, nRow);
         ClearSortCells();
+        return nRow;
     };
-    auto rowOf = [&](long nId) {
-        int nRow = -1;
-        return nId != 0 && m_pList->FindItemData((LPARAM)nId, nRow) ? nRow : -1;
+    // Makes the row current as a load leaves it: scrolled into view from the top (the sort's
+    // carrying scrolled the list to where the row was before it).
+    auto makeCurrent = [&](int nRow) {
+        ::SendMessage(m_pList->GetControl(), WM_VSCROLL, SB_TOP, 0);
+        MakeCurrent(nRow);
     };
     ClearSortCells();
     if (pCache->Get(nEpoch, entries)) {
@@ -478,13 +487,13 @@ void CViewEntryList::FullLoad()
                 add(strRow, nId);
             advance();
         }
-        sort();
+        const int nCurrent = sort(nLastAdded);
         m_pList->SetRedraw(TRUE);
         m_pList->HoldBars(FALSE);
         m_nLoadEpoch = nEpoch;
         m_bRowsAsLoaded = TRUE;
         m_nLoadedOrder = nOrder;
-        MakeCurrent(rowOf(nLastId));
+        makeCurrent(nCurrent);
     } else {
         const int nOldRow = m_pList->GetCurrentRow();
         const long nOldId = nOldRow >= 0 ? (long)m_pList->GetItemData(nOldRow) : 0;
@@ -499,6 +508,8 @@ void CViewEntryList::FullLoad()
         CRowsAhead ahead(FALSE);
         POSITION pos = m_bTodo ? pController->GetTaskStartPosition() : pController->GetAppointmentStartPosition();
         int nRead = 0;
+        // The row the entry that was current went in as (-1: it is not loaded again).
+        int nOldEntryAdded = -1;
         while (pos != NULL) {
             CDataAppointment entry;
             const int nGot = m_bTodo ? pController->GetNextTask(pos, entry, ahead)
@@ -507,7 +518,9 @@ void CViewEntryList::FullLoad()
                 const CString strRow = BuildRow(entry, strUser);
                 const long nId = atol(entry.m_strRecordId);
                 entries.push_back(CRowCache::MakeEntry(strRow, nId));
-                add(strRow, nId);
+                const int nRow = add(strRow, nId);
+                if (nId == nOldId && nOldId != 0 && nOldEntryAdded < 0)
+                    nOldEntryAdded = nRow;
                 advance();
                 if (++nRead == kFirstRowsShown) {
                     m_pList->SetRedraw(TRUE);
@@ -516,7 +529,9 @@ void CViewEntryList::FullLoad()
                 }
             }
         }
-        sort();
+        BOOL bAdded = FALSE;
+        const int nRow = RowAfterTableLoad(nOldRow, nOldId, nOldEntryAdded, nLastAdded, bAdded);
+        const int nCarried = sort(bAdded ? nRow : -1);
         m_pList->SetRedraw(TRUE);
         // (before the current row is scrolled into the client area the bars leave)
         m_pList->HoldBars(FALSE);
@@ -524,7 +539,7 @@ void CViewEntryList::FullLoad()
         m_bRowsAsLoaded = TRUE;
         m_nLoadedOrder = nOrder;
         pCache->Store(std::move(entries), nEpoch);
-        MakeCurrent(RowAfterTableLoad(nOldRow, nOldId, rowOf(nLastId)));
+        makeCurrent(bAdded ? nCarried : nRow);
     }
     ::InvalidateRect(m_pList->GetControl(), NULL, TRUE);
     UpdateSelectedCount();

@@ -124,9 +124,12 @@ public:
 protected:
     // The update is none of this view's.
     virtual BOOL IgnoresUpdate(CView* pSender, LPARAM lHint) const = 0;
-    // The row made current after a table load: the row the entry of the remembered item data is
-    // in now, or the remembered row, or the last added one.
-    virtual int RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded) = 0;
+    // The row made current after a table load, chosen before the rows are sorted: nOldRow the row
+    // that was current before the load and nOldId its entry's record id (-1 and 0 for none),
+    // nOldEntryAdded the row that entry went in as (-1 when it was not loaded again), nLastAdded
+    // the row added last (-1 for none). bAdded TRUE: the answer is a row as added, which the sort
+    // carries along; FALSE: a row of the sorted list.
+    virtual int RowAfterTableLoad(int nOldRow, long nOldId, int nOldEntryAdded, int nLastAdded, BOOL& bAdded) = 0;
     // The layout's value name under "BrwConfig", the sort order setting and its default.
     virtual LPCTSTR GetLayoutName() const = 0;
     virtual int& SortOrderSetting(CAppSettings& settings) const = 0;

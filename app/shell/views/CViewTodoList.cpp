@@ -152,11 +152,14 @@ BOOL CViewTodoList::IgnoresUpdate(CView* pSender, LPARAM lHint) const
     return FALSE;
 }
 
-int CViewTodoList::RowAfterTableLoad(int nOldRow, long nOldId, int nLastAdded)
+int CViewTodoList::RowAfterTableLoad(int nOldRow, long, int nOldEntryAdded, int nLastAdded, BOOL& bAdded)
 {
-    int nRow = -1;
-    if (nOldId != 0 && m_pList->FindItemData((LPARAM)nOldId, nRow))
-        return nRow;
+    // The to-do that was current stays current where it is loaded again.
+    if (nOldEntryAdded >= 0) {
+        bAdded = TRUE;
+        return nOldEntryAdded;
+    }
+    bAdded = nOldRow < 0;
     return nOldRow >= 0 ? nOldRow : nLastAdded;
 }
 

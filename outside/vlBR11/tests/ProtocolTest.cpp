@@ -386,6 +386,9 @@ TEST_F(ProtocolTest, OwnerSortKeepsRowsReadableAndAddsInPlace)
                 (i * 13) % 60, (i % 3) ? "meier" : "abel");
         d.AddRow(row, i);
     }
+    // (the current row goes with its row)
+    const int nCurrentData = 17;
+    ASSERT_EQ(0, d.Send(BRM_SETCURROW, nCurrentData));
     ResetEvents();
     g_reply = CompareAsAppointmentList;
     std::vector<std::string> unreadable;
@@ -401,6 +404,7 @@ TEST_F(ProtocolTest, OwnerSortKeepsRowsReadableAndAddsInPlace)
     EXPECT_LE(compares, (size_t)(1.5 * n * log2((double)n))) << "comparisons";
     EXPECT_TRUE(unreadable.empty());
     EXPECT_EQ(n, d.Send(BRM_GETCOUNT));
+    EXPECT_EQ(nCurrentData, d.Send(LB_GETITEMDATA, d.Send(BRM_GETCURROW))) << "the current row went with its row";
     for (int i = 1; i < n; i++) {
         int a = DateKey(d.Cell(i - 1, 5).c_str()), b = DateKey(d.Cell(i, 5).c_str());
         ASSERT_LE(a, b) << "rows " << i - 1 << " and " << i;
@@ -416,6 +420,7 @@ TEST_F(ProtocolTest, OwnerSortKeepsRowsReadableAndAddsInPlace)
     int at = d.AddRow("\t\t\tNeu\t\t15.06.2026 Mo\t\t\t09:00\t\t\t\t\t\tabel", 999);
     ASSERT_GE(at, 0);
     EXPECT_EQ(999, d.Send(LB_GETITEMDATA, at)) << "the index answered is the row's";
+    EXPECT_EQ(nCurrentData, d.Send(LB_GETITEMDATA, d.Send(BRM_GETCURROW))) << "a row added in place";
     EXPECT_LE(DateKey(d.Cell(at - 1, 5).c_str()), 20260615);
     EXPECT_GE(DateKey(d.Cell(at + 1, 5).c_str()), 20260615);
 
