@@ -240,8 +240,9 @@ CDataController::~CDataController()
     if (CAppSettings* pSettings = pApp != NULL ? pApp->GetSettings() : NULL)
         pSettings->m_strFilterUser = GetFilterUser();
     // The collective reminder window and its window go.
-    delete m_pCollectiveReminder;
+    CDataMultiReminderWindow* pCollective = m_pCollectiveReminder;
     m_pCollectiveReminder = NULL;
+    CReminderWindowLife::Discard(pCollective);
 
     try {
         CloseDialogTables();
@@ -262,7 +263,7 @@ CDataController::~CDataController()
         ::CloseHandle(m_hOccurrenceWork);
     if (m_hSeriesFinished != NULL)
         ::CloseHandle(m_hSeriesFinished);
-    m_reminderWindows.DeleteAllValues();
+    CloseReminderWindows();
     // The walks, then the collections go with the members: the maps first, the day index (which
     // holds the last references of the keys) last.
 }

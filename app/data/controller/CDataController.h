@@ -547,9 +547,13 @@ public:
 
     // ---- reminder windows, resources, time conflicts (user-interface thread;
     //      CDataControllerWindows.cpp) -----------------------------------------------------------
-    // The open single reminder windows by record id (owned: whoever removes one deletes it). The
-    // main frame enters and removes them.
+    // The open single reminder windows by record id (owned: whoever removes one discards it,
+    // DiscardReminderWindow). The main frame enters and removes them.
     CReminderWindowMap& GetReminderWindows() { return m_reminderWindows; }
+    // Removes the window of the id from the map and lets it go (CReminderWindowLife::Discard:
+    // deleted, or, while its handling holds it, hidden and deleted when that ends). FALSE when
+    // the id has none.
+    BOOL DiscardReminderWindow(DWORD nRecordId);
     // The collective reminder window, NULL until it is needed.
     CDataMultiReminderWindow* GetCollectiveReminder() const { return m_pCollectiveReminder; }
     // Adds the entry to the collective reminder window, which is made (parent the desktop, telling
@@ -558,7 +562,10 @@ public:
     // Closes every reminder window, the single ones and the collective one (the data directory is
     // switched: their entries are of the directory left, and the ids name other entries in the
     // new one). Nothing is written: their reminders stay due in the directory they belong to, and
-    // come again when it is opened again.
+    // come again when it is opened again. A window whose answer is under way (its box open, the
+    // main frame handling it) leaves the bookkeeping at once, so that the new directory's
+    // reminder of its id gets a window of its own; it is hidden, answers nothing, and is deleted
+    // when its handling ends.
     void CloseReminderWindows();
     // After the setting "MultiReminderDlg" changed: on, every single window is hidden and its
     // entry goes to the collective window; off, the collective window goes and every single

@@ -992,6 +992,7 @@ int CDataController::DeleteTask(LPCTSTR lpszRecordId, BOOL bAsk) { return Delete
 
 int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk, long nDay)
 {
+    const long nEpoch = m_nDataPathEpoch;
     if (IsOpenInDialog(CItemVersion::ParseNumber(lpszRecordId))) {
         // Its dialog holds the row until it ends: the user closes that window first.
         WarnRowHeld(lpszRecordId);
@@ -1032,6 +1033,12 @@ int CDataController::DeleteEntry(EntrySide side, LPCTSTR lpszRecordId, BOOL bAsk
         return 1;
 
     PumpWaitingMessages();
+    // A script's switch of the data directory meanwhile (its call runs in the question's loop or
+    // among the waiting messages) left the directory whose row was read: the tables are the new
+    // directory's now, where the record number is another row or the same id another entry.
+    // Nothing is deleted.
+    if (nEpoch != m_nDataPathEpoch)
+        return 0;
     const long nId = CItemVersion::ParseNumber(lpszRecordId);
     BOOL bDeleted;
     {

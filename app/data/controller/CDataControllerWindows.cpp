@@ -86,12 +86,35 @@ BOOL CDataController::ShowInCollectiveReminder(long nRecordId)
     return TRUE;
 }
 
+BOOL CDataController::DiscardReminderWindow(DWORD nRecordId)
+{
+    CDataReminderWindow* pWindow = NULL;
+    {
+        CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
+        if (!m_reminderWindows.Lookup(nRecordId, pWindow))
+            return FALSE;
+        m_reminderWindows.RemoveKey(nRecordId);
+    }
+    // (outside the lock: a window's destructor runs messages)
+    CReminderWindowLife::Discard(pWindow);
+    return TRUE;
+}
+
 void CDataController::CloseReminderWindows()
 {
-    m_reminderWindows.DeleteAllValues();
+    CArray<DWORD, DWORD> ids;
+    CArray<CDataReminderWindow*, CDataReminderWindow*> windows;
+    {
+        CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
+        m_reminderWindows.GetSnapshot(ids, windows);
+        m_reminderWindows.RemoveAll();
+    }
+    for (int i = 0; i < windows.GetSize(); ++i)
+        CReminderWindowLife::Discard(windows[i]);
     // (made again when a reminder of the new directory needs it)
-    delete m_pCollectiveReminder;
+    CDataMultiReminderWindow* pCollective = m_pCollectiveReminder;
     m_pCollectiveReminder = NULL;
+    CReminderWindowLife::Discard(pCollective);
 }
 
 int CDataController::ArrangeReminderWindows()
@@ -117,8 +140,9 @@ int CDataController::ArrangeReminderWindows()
         }
         return 1;
     }
-    delete m_pCollectiveReminder;
+    CDataMultiReminderWindow* pCollective = m_pCollectiveReminder;
     m_pCollectiveReminder = NULL;
+    CReminderWindowLife::Discard(pCollective);
     CSingleLock lock(m_reminderWindows.GetLock(), TRUE);
     m_reminderWindows.GetSnapshot(ids, windows);
     const int nPlace = kWindowOffsetStep * (int)ids.GetSize() + kWindowOffset;

@@ -576,7 +576,7 @@ int CReminderResults::PostponeReminders()
                     // postponement copy's window shows the copy's due, not a date of the series).
                     if (nFiredId == 0 && record.m_bSeries)
                         SettleSeriesDate(nId, answered, FALSE);
-                    m_c.m_reminderWindows.RemoveKeyAndDelete(ids[i]);
+                    m_c.DiscardReminderWindow(ids[i]);
                 } else {
                     ++nFailed;
                     // The window shows the entry as it stands now (see PostponeReminder).

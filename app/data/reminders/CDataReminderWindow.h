@@ -1,17 +1,17 @@
 // What the data controller uses of a single reminder window: the entry it shows, the span the user
 // chose to postpone it by, when its due was taken, and its window. The controller's
-// reminder-window map owns these objects (deleting one destroys its window); the main frame makes
-// them when a reminder falls due and enters them into the map.
+// reminder-window map owns these objects (deleting one destroys its window; one its handling holds
+// is deleted when that ends, CReminderWindowLife); the main frame makes them when a reminder falls
+// due and enters them into the map.
 #pragma once
 
 #include <afxdisp.h>
 
 #include "CDataAppointment.h"
+#include "CReminderWindowLife.h"
 
-class CDataReminderWindow {
+class CDataReminderWindow : public CReminderWindowLife {
 public:
-    virtual ~CDataReminderWindow() {}
-
     // A copy of the entry's record.
     virtual CDataAppointment GetRecord() const = 0;
     // The entry's record as it stands now (the window's next result works on it).
@@ -27,6 +27,4 @@ public:
     virtual void SetParentWindow(HWND hParent) = 0;
     // Creates the (hidden, modeless) window; FALSE on failure.
     virtual BOOL Create() = 0;
-    // The window, NULL while it has none.
-    virtual HWND GetWindowHandle() const = 0;
 };

@@ -117,8 +117,78 @@ protected:
         return step;
     }
 
+    // The data directory's files copied into the folder (another directory with the same record
+    // ids); its path with the backslash.
+    std::string CopyOfDirectory(const oxtest::TempDir& other)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA((m_strPath + "*").c_str(), &found);
+        EXPECT_NE(INVALID_HANDLE_VALUE, hFind);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return std::string();
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                EXPECT_TRUE(CopyFileA((m_strPath + found.cFileName).c_str(), other.File(found.cFileName).c_str(), FALSE));
+        while (FindNextFileA(hFind, &found));
+        FindClose(hFind);
+        return other.Path() + "\\";
+    }
+
+    // The live row of an id in a directory, through a table instance of the test's own.
+    bool RowIn(const std::string& strDir, long nId, CDataAppointment& record, std::string& footprint)
+    {
+        CTerminTable table(m_session.get(), TRUE);
+        if (table.OpenMain(strDir.c_str(), 0, 0) == DB_OPEN_FAILED)
+            return false;
+        const long nRecNo = table.FindRecordById(IdText(nId).c_str());
+        CTerminRecordBuffer row(&table);
+        row.AttachFields();
+        if (nRecNo <= 0 || row.ReadRecord(nRecNo) != 0 || row.IsRowDeleted())
+            return false;
+        row.GetAppointment(record);
+        footprint = (LPCTSTR)row.FieldValue("FOOTPRINT");
+        return true;
+    }
+
     CompanionWindow m_appointments{CCompanionNotice::kAppointmentClass};
     CompanionWindow m_todos{CCompanionNotice::kTaskClass};
+};
+
+// A message-only window whose posted message runs the work: a script's call waiting in the queue
+// (an automation call comes as a message) until a pump of the code under test dispatches it.
+class QueuedWork {
+public:
+    explicit QueuedWork(std::function<void()> work) : m_work(std::move(work))
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "OxTestQueuedWork";
+        RegisterClassA(&wc); // (fails harmlessly when the class exists)
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
+    }
+    ~QueuedWork() { DestroyWindow(m_hWnd); }
+    QueuedWork(const QueuedWork&) = delete;
+    QueuedWork& operator=(const QueuedWork&) = delete;
+
+    BOOL Post() { return PostMessageA(m_hWnd, WM_APP, 0, 0); }
+    int m_nRuns = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (nMsg == WM_APP) {
+            QueuedWork* pThis = (QueuedWork*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
+            ++pThis->m_nRuns;
+            pThis->m_work();
+            return 0;
+        }
+        return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    }
+
+    std::function<void()> m_work;
+    HWND m_hWnd;
 };
 
 } // namespace
@@ -379,29 +449,8 @@ TEST_F(EntriesTest, ADialogOpenAcrossADirectorySwitchTouchesOnlyItsOwnDirectory)
     };
     Write({series("Serie eins"), series("Serie zwei")});
     oxtest::TempDir other("ox120");
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = FindFirstFileA((m_strPath + "*").c_str(), &found);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
-    do
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ASSERT_TRUE(CopyFileA((m_strPath + found.cFileName).c_str(), other.File(found.cFileName).c_str(), FALSE));
-    while (FindNextFileA(hFind, &found));
-    FindClose(hFind);
-    const std::string strOther = other.Path() + "\\";
-    // The row of an id in a directory, through a table instance of the test's own.
-    auto rowIn = [&](const std::string& strDir, long nId, CDataAppointment& record, std::string& footprint) {
-        CTerminTable table(m_session.get(), TRUE);
-        if (table.OpenMain(strDir.c_str(), 0, 0) == DB_OPEN_FAILED)
-            return false;
-        const long nRecNo = table.FindRecordById(IdText(nId).c_str());
-        CTerminRecordBuffer row(&table);
-        row.AttachFields();
-        if (nRecNo <= 0 || row.ReadRecord(nRecNo) != 0 || row.IsRowDeleted())
-            return false;
-        row.GetAppointment(record);
-        footprint = (LPCTSTR)row.FieldValue("FOOTPRINT");
-        return true;
-    };
+    const std::string strOther = CopyOfDirectory(other);
+    ASSERT_FALSE(strOther.empty());
     auto next = [](const CDataAppointment& r) {
         return r.m_dtNextOccurrence.GetStatus() == COleDateTime::valid ? std::string(r.m_dtNextOccurrence.Format("%Y-%m-%d"))
                                                                        : std::string();
@@ -441,12 +490,12 @@ TEST_F(EntriesTest, ADialogOpenAcrossADirectorySwitchTouchesOnlyItsOwnDirectory)
 
         CDataAppointment oldRow, newRow;
         std::string oldFootprint, newFootprint;
-        EXPECT_EQ(k.bOldRowLive, rowIn(m_strPath, nId, oldRow, oldFootprint)) << "the dialog's own row";
+        EXPECT_EQ(k.bOldRowLive, RowIn(m_strPath, nId, oldRow, oldFootprint)) << "the dialog's own row";
         if (k.bOldRowLive) {
             EXPECT_STREQ(k.oldSubject, oldRow.m_strSubject);
             EXPECT_EQ("", next(oldRow)) << "the other directory's timer wrote nothing here";
         }
-        ASSERT_TRUE(rowIn(strOther, nId, newRow, newFootprint)) << "the new directory's entry stays";
+        ASSERT_TRUE(RowIn(strOther, nId, newRow, newFootprint)) << "the new directory's entry stays";
         EXPECT_STREQ(k.subject, newRow.m_strSubject);
         EXPECT_EQ("2005-03-05", next(newRow)) << "its timer's next occurrence is in its own row";
 
@@ -458,6 +507,33 @@ TEST_F(EntriesTest, ADialogOpenAcrossADirectorySwitchTouchesOnlyItsOwnDirectory)
         EXPECT_EQ(atoi(newFootprint.c_str()), key->GetFootprint()) << "as its own row stands";
         EXPECT_EQ(0, *c.GetBusyCounter());
     }
+}
+
+// A delete that a script's switch of the data directory meets on its way (the call runs among the
+// messages the delete lets through before it deletes: its question's loop, the waiting messages; a
+// reminder window's "Löschen" comes this way) deletes nothing: the tables are the new directory's
+// by then, where the row's record number and the id name the copied entry.
+TEST_F(EntriesTest, ADeleteAcrossADirectorySwitchDeletesNothing)
+{
+    Write({Entry{"Zahnarzt"}});
+    oxtest::TempDir other("ox121");
+    const std::string strOther = CopyOfDirectory(other);
+    ASSERT_FALSE(strOther.empty());
+    CDataController& c = Start();
+    const long nId = Id("Zahnarzt");
+    QueuedWork script([&] { c.SetDataPath(strOther.c_str()); });
+    ASSERT_TRUE(script.Post());
+    m_log.Clear();
+    EXPECT_EQ(0, c.DeleteAppointment(IdText(nId).c_str(), FALSE));
+    ASSERT_EQ(1, script.m_nRuns) << "the switch came during the delete";
+    const CString strNow = c.GetDatabaseDirectory();
+    EXPECT_STRCASEEQ(strOther.c_str(), strNow);
+    CDataAppointment row;
+    std::string footprint;
+    EXPECT_TRUE(RowIn(m_strPath, nId, row, footprint)) << "the directory left keeps its entry";
+    EXPECT_TRUE(RowIn(strOther, nId, row, footprint)) << "the new directory's entry of the id stays";
+    EXPECT_TRUE(c.GetAppointmentMap().Find(nId)) << "and is still loaded";
+    EXPECT_EQ(0, *c.GetBusyCounter());
 }
 
 // An import of a later version of an event meets its entry open in this program's own dialog: the

@@ -148,6 +148,54 @@ TEST_F(ReminderWindowsTest, ArrangementInBothDirections)
     EXPECT_EQ((std::vector<std::string>{"delete 21", "delete 22", "delete 23"}), Journal());
 }
 
+// At a switch of the data directory every reminder window leaves the controller's bookkeeping at
+// once, so that the new directory's reminders of the same ids get windows of their own. A window
+// whose answer is under way (held: its box is open, the main frame handles it) is hidden and
+// deleted only when its handling ends; the others are deleted at once. The same for a single
+// window let go by its id (an answer) while held.
+TEST_F(ReminderWindowsTest, AWindowWhoseAnswerIsUnderWayOutlivesTheSwitchHidden)
+{
+    CDataController& c = Start();
+    CTestReminderWindow* pHeld = Open(31);
+    CTestReminderWindow* pFree = Open(32);
+    CTestReminderWindow* pAnswered = Open(34);
+    for (CTestReminderWindow* pWindow : {pHeld, pFree, pAnswered}) {
+        pWindow->SetParentWindow(GetDesktopWindow());
+        ASSERT_TRUE(pWindow->Create());
+        ShowWindow(pWindow->GetWindowHandle(), SW_SHOWNOACTIVATE);
+    }
+    ASSERT_TRUE(c.ShowInCollectiveReminder(33));
+    CDataMultiReminderWindow* pCollective = c.GetCollectiveReminder();
+    ASSERT_NE(nullptr, pCollective);
+    ShowWindow(pCollective->GetWindowHandle(), SW_SHOWNOACTIVATE);
+    Pump();
+    Journal().clear();
+    {
+        CReminderWindowLife::CHold answering(pHeld), collective(pCollective), answered(pAnswered);
+        EXPECT_TRUE(c.DiscardReminderWindow(34));
+        EXPECT_FALSE(c.DiscardReminderWindow(34)) << "out of the map at once";
+        c.CloseReminderWindows();
+        EXPECT_EQ(0, c.GetReminderWindows().GetCount()) << "every window out of the map at once";
+        EXPECT_EQ(nullptr, c.GetCollectiveReminder());
+        EXPECT_EQ((std::vector<std::string>{"delete 32"}), Journal()) << "only the one nothing holds is deleted";
+        for (CReminderWindowLife* pWindow : std::vector<CReminderWindowLife*>{pHeld, pAnswered, pCollective}) {
+            EXPECT_TRUE(pWindow->IsRetired());
+            EXPECT_TRUE(IsWindow(pWindow->GetWindowHandle()));
+            EXPECT_FALSE(IsWindowVisible(pWindow->GetWindowHandle())) << "hidden";
+        }
+        // The new directory's reminder of the held window's id gets a window of its own.
+        Open(31);
+        EXPECT_EQ(1, c.GetReminderWindows().GetCount());
+    }
+    std::vector<std::string> journal = Journal();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ((std::vector<std::string>{"delete 31", "delete 32", "delete 34", "delete collective"}), journal)
+        << "deleted once their handling ended";
+    Journal().clear();
+    m_controller.reset();
+    EXPECT_EQ((std::vector<std::string>{"delete 31"}), Journal()) << "the new window is the controller's";
+}
+
 // The resource list: keys read from RES_0 up to the first one missing (0, 1 and 3 give two), the
 // section written anew from RES_0 in list order; the controller loads it at its start.
 TEST_F(ReminderWindowsTest, ResourceList)

@@ -372,7 +372,8 @@ LRESULT CMultiReminderDialog::OnAddEntry(WPARAM, LPARAM lParam)
 {
     const DWORD nId = (DWORD)lParam;
     CDataAppointment record;
-    if (m_pList == NULL || !LookupEntry(nId, record))
+    // (a window let go lists nothing more: an entry posted to it before goes to its successor)
+    if (m_pList == NULL || IsRetired() || !LookupEntry(nId, record))
         return 0;
     // An entry is listed once (the controller hands over every open entry when the setting
     // is switched on again).
@@ -506,6 +507,8 @@ void CMultiReminderDialog::OnTimer(UINT_PTR nIDEvent)
         CMfxSizableDialog::OnTimer(nIDEvent);
         return;
     }
+    if (IsRetired())
+        return;
     // Rows whose entries the controller no longer holds go: "Alle Erinnerungen verschieben..."
     // of the menus postpones the controller's entries, not through this window.
     CDWordArray gone;
@@ -524,6 +527,10 @@ void CMultiReminderDialog::OnTimer(UINT_PTR nIDEvent)
 
 LRESULT CMultiReminderDialog::SendResult(int nCode, DWORD nId)
 {
+    // A window let go (its directory left while its box was open) sends nothing: the id may name
+    // another entry now.
+    if (IsRetired())
+        return -1;
     DWORD nSent = nId;
     return m_hNotifyWnd != NULL ? ::SendMessageA(m_hNotifyWnd, WM_REMINDER_RESULT, (WPARAM)nCode, (LPARAM)&nSent) : -1;
 }
@@ -553,16 +560,18 @@ void CMultiReminderDialog::RemoveRows(const CDWordArray& ids)
 
 void CMultiReminderDialog::ActOnSelection(int nCode)
 {
-    if (m_pList == NULL)
+    if (m_pList == NULL || IsRetired())
         return;
-    // The ids first: the main frame runs messages while it works, and rows may come meanwhile.
+    // The main frame runs messages while it works: the window may be let go meanwhile (the
+    // setting switched off, the data directory switched), and stays until this ends.
+    CHold hold(this);
+    // The ids first: rows may come meanwhile.
     CDWordArray selected;
     const int nCount = m_pList->GetCount();
     for (int nRow = 0; nRow < nCount; ++nRow) {
         if (m_pList->GetSel(nRow) > 0)
             selected.Add((DWORD)m_pList->GetItemData(nRow));
     }
-    const HWND hWnd = m_hWnd;
     CDWordArray gone;
     // Several entries at once: the status bar shows how far the work is and says "Bereit" at its
     // end, and the views hear of all the entries together at the end (once each, not once per
@@ -575,6 +584,10 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
     for (INT_PTR i = 0; i < selected.GetSize(); ++i) {
         if (bBatch)
             progress.SetPos((int)(i * 100 / selected.GetSize()));
+        // Let go meanwhile, the window answers nothing more: after a switch of the data
+        // directory its ids name the entries of another directory.
+        if (IsRetired())
+            break;
         const DWORD nId = selected[i];
         CDataAppointment record;
         if (!LookupEntry(nId, record)) {
@@ -584,8 +597,7 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
         if (nCode == REMINDER_MOVE && (record.m_bSeries || IsAllDay(record)))
             continue;
         SendResult(nCode, (DWORD)strtoul(record.m_strRecordId, NULL, 10));
-        // Deleting this window (the setting switched off meanwhile) ends the work here.
-        if (!::IsWindow(hWnd))
+        if (IsRetired())
             break;
         // The row goes only with its entry: a failed postponement, move or delete keeps both,
         // so that the entry is still announced here and its next reminder is not suppressed.
@@ -597,7 +609,7 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
         hints.Release();
         progress.Finish();
     }
-    if (!::IsWindow(hWnd))
+    if (IsRetired())
         return;
     RemoveRows(gone);
     UpdateCaption();
@@ -607,12 +619,15 @@ void CMultiReminderDialog::ActOnSelection(int nCode)
 
 void CMultiReminderDialog::ActWithSpan(int nCode)
 {
+    CHold hold(this);
     CMfxWaitCursor wait;
     CString strCount;
     GetDlgItemText(IDC_REMINDER_COUNT, strCount);
     if (atol(strCount) <= 0) {
         MfxMessageBoxId(IDS_SPAN_INVALID, -2, MB_ICONEXCLAMATION, this);
-        GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
+        // (a window let go while the box was open is hidden: the focus stays where it is)
+        if (!IsRetired())
+            GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
         return;
     }
     ActOnSelection(nCode);
@@ -624,6 +639,8 @@ void CMultiReminderDialog::OnMove() { ActWithSpan(REMINDER_MOVE); }
 
 void CMultiReminderDialog::OnDelete()
 {
+    // (a "Ja" after the window was let go deletes nothing)
+    CHold hold(this);
     CMfxWaitCursor wait;
     if (MfxMessageBoxText(DeleteQuestion(), -2, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
@@ -663,6 +680,8 @@ void CMultiReminderDialog::OnCancel() {}
 
 void CMultiReminderDialog::OnEdit()
 {
+    if (IsRetired())
+        return;
     CMfxWaitCursor wait;
     int nRow = -1;
     DWORD nId = 0;
@@ -683,6 +702,8 @@ void CMultiReminderDialog::OnEdit()
 
 void CMultiReminderDialog::OnRunAction()
 {
+    if (IsRetired())
+        return;
     CMfxWaitCursor wait;
     int nRow = -1;
     DWORD nId = 0;
@@ -700,6 +721,8 @@ void CMultiReminderDialog::OnRunAction()
 
 void CMultiReminderDialog::CallLinkedApplication(BOOL bAppendNotes)
 {
+    if (IsRetired())
+        return;
     CMfxWaitCursor wait;
     int nRow = -1;
     DWORD nId = 0;

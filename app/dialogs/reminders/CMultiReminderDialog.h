@@ -4,7 +4,10 @@
 // the buttons act on the selected rows and tell the main frame what to do, row by row, with the
 // single window's result message (WM_REMINDER_RESULT). A row leaves the list only when its entry
 // has left the map, so a postponement that failed keeps both. The window hides itself when its
-// list is empty; the data controller owns it and deletes it when the setting goes off.
+// list is empty; the data controller owns it and deletes it when the setting goes off or the data
+// directory is switched. The buttons' handlers hold it while their box is open or their answers
+// are sent (CReminderWindowLife): let go meanwhile, it is hidden, sends and lists nothing more and
+// is deleted at their end.
 #pragma once
 
 #include <afxdisp.h>

@@ -166,31 +166,34 @@ LRESULT CReminderDialog::SendResult(int nCode)
 {
     // The receiver lets waiting messages through before it acts: a second click of the window
     // (a quick double click on "OK", or Return pressed twice) would come back in here and be
-    // handled inside the first, and the first's handling would go on in a window deleted meanwhile.
-    // The first answer decides; the window takes answers again once it is handled.
-    if (m_bSendingResult)
+    // handled inside the first. The first answer decides; the window takes answers again once it
+    // is handled. A window let go meanwhile (answered, or its directory left while its box was
+    // open) sends nothing: its id may name another entry now.
+    if (m_bSendingResult || IsRetired())
         return -1;
     DWORD nId = GetItemId();
     CWnd* pNotify = m_pNotifyWnd;
     if (pNotify == NULL)
         return -1;
-    const HWND hWnd = m_hWnd;
+    // (the receiver's answer lets this object go: it is deleted at the end of the hold)
+    CHold hold(this);
     m_bSendingResult = TRUE;
     const LRESULT lResult = pNotify->SendMessage(WM_REMINDER_RESULT, nCode, (LPARAM)&nId);
-    // (deleted by the receiver, this object is no longer its window's)
-    if (hWnd != NULL && CWnd::FromHandlePermanent(hWnd) == this)
-        m_bSendingResult = FALSE;
+    m_bSendingResult = FALSE;
     return lResult;
 }
 
 void CReminderDialog::SendSpanResult(int nCode)
 {
     ButtonWork work;
+    CHold hold(this);
     CString strCount;
     GetDlgItemText(IDC_REMINDER_COUNT, strCount);
     if (atol(strCount) <= 0) {
         MfxMessageBoxId(IDS_SPAN_INVALID, -2, MB_ICONEXCLAMATION, this);
-        GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
+        // (a window let go while the box was open is hidden: the focus stays where it is)
+        if (!IsRetired())
+            GetDlgItem(IDC_REMINDER_COUNT)->SetFocus();
         return;
     }
     SendResult(nCode);
@@ -213,7 +216,9 @@ void CReminderDialog::OnCancel() {}
 void CReminderDialog::OnDelete()
 {
     // The question names the entry: with several reminders open the user sees which one goes. A
-    // series is named by the day the reminder is for, as the window shows it.
+    // series is named by the day the reminder is for, as the window shows it. (A "Ja" after the
+    // window was let go sends nothing.)
+    CHold hold(this);
     if (MfxMessageBoxText(DeleteEntryQuestion(m_record, m_record.m_bTodo, GetReminderPanelDay(m_record)), -2,
                           MB_YESNO | MB_ICONQUESTION, this) == IDYES)
         SendResult(REMINDER_DELETE);
@@ -221,6 +226,8 @@ void CReminderDialog::OnDelete()
 
 void CReminderDialog::OnRunAction()
 {
+    if (IsRetired())
+        return;
     ButtonWork work;
     // Everything the run needs is taken before the message: its receiver may delete this window.
     const BOOL bManual = m_record.m_action.m_nActionType == 1;
@@ -234,6 +241,8 @@ void CReminderDialog::OnRunAction()
 
 void CReminderDialog::CallLinkedApplication(BOOL bAppendNotes)
 {
+    if (IsRetired())
+        return;
     ButtonWork work;
     const CDataAppointment record = m_record;
     CDataController* pController = m_pController;

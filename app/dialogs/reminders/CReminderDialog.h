@@ -2,7 +2,9 @@
 // the entry's action row, the span to postpone or move it by and the buttons that tell the main
 // frame what to do (WM_REMINDER_RESULT, sent with the result code and a pointer to the entry's
 // record id). The data controller's reminder-window map owns the object; deleting it destroys the
-// window. With the collective reminder window in use the object only carries the entry.
+// window. The buttons' handlers hold it while their box is open or their answer is sent
+// (CReminderWindowLife): let go meanwhile, it is hidden, sends nothing more and is deleted at
+// their end. With the collective reminder window in use the object only carries the entry.
 #pragma once
 
 #include <afxdisp.h>
@@ -85,9 +87,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Sends the code to the notify window. The receiver may delete this object meanwhile: callers
-    // touch no member afterwards. An answer that comes while the receiver still handles this
-    // window's last one is not sent (answer -1).
+    // Sends the code to the notify window. The receiver may let this object go meanwhile: callers
+    // touch no member afterwards (it is deleted at the end of the last hold). An answer that comes
+    // while the receiver still handles this window's last one, or after the window was let go, is
+    // not sent (answer -1).
     LRESULT SendResult(int nCode);
     // The count must be above 0 (else message 40071 and the focus to the count); then the code.
     void SendSpanResult(int nCode);

@@ -148,10 +148,10 @@ BOOL ReminderWindowRefused(long nDueId)
     return TRUE;
 }
 
-// Looks the id up again, removes the entry and deletes its window.
+// Looks the id up again, removes the entry and lets its window go (deleted once nothing holds it).
 void RemoveWindowOf(CDataController* pController, DWORD nId)
 {
-    pController->GetReminderWindows().RemoveKeyAndDelete(nId);
+    pController->DiscardReminderWindow(nId);
 }
 
 // Whether the entry's row is still in the table (the to-do instance for ids of the to-do map).
@@ -488,12 +488,20 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
             EditEntryOf(pController, (long)lParam);
         return 0;
     }
-    PumpWaiting();
     if (pController == NULL || lParam == 0)
         return -1;
     const DWORD nId = *(const DWORD*)lParam;
+    // The window is held for the handling: the messages it runs (the waiting ones, its boxes, the
+    // controller's work) may let it go — answered otherwise, or a script's switch of the data
+    // directory, after which the id names another entry of another directory. From then on the
+    // answer does nothing more (gone), of either directory; the window is deleted at the end.
     CReminderDialog* pDialog = FindWindowOf(pController, nId);
     if (pDialog == NULL)
+        return -1;
+    CReminderWindowLife::CHold hold(pDialog);
+    auto gone = [pDialog] { return pDialog->IsRetired(); };
+    PumpWaiting();
+    if (gone())
         return -1;
     const CString strId = StoredId((long)nId);
     CReminderBusy busy(&m_nBusy, pController);
@@ -516,7 +524,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         // editor).
         MfxMessageBoxText(pController->GetOpenInDialogText((long)nId), -2, MB_ICONEXCLAMATION,
                           MessageOwner(pController, pDialog, bCollective));
-        if (wParam == REMINDER_EDIT && bCollective)
+        if (wParam == REMINDER_EDIT && bCollective && !gone())
             pController->ShowInCollectiveReminder((long)nId);
         return 0;
     }
@@ -524,6 +532,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     // An answer that removes the window: the reminder is the ledger's to finish (only "Schließen"
     // acknowledges it), and a reminder that waited behind this window is shown next.
     auto answered = [&](BOOL bClosedEarly) {
+        if (gone())
+            return;
         RemoveWindowOf(pController, nId);
         m_reminders.Answered(nFiredId, bClosedEarly);
         PostMessage(msgRetryReminders);
@@ -550,10 +560,10 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         // postpones that).
         if (pController->PostponeReminder(strId, pDialog->GetRecord(), span, pDialog->m_nOriginalId,
                                           &pDialog->m_record)) {
-            if (bSeriesDate)
+            if (bSeriesDate && !gone())
                 pController->SettleSeriesDate((long)nId, pDialog->m_dtDue, FALSE);
             answered(FALSE);
-        } else if (!RowExists(pController, (long)nId)) {
+        } else if (!gone() && !RowExists(pController, (long)nId)) {
             // (the postponement has reported 40062; the entry is gone, so its window goes)
             MfxMessageBoxId(IDS_ENTRY_GONE, -2, MB_ICONEXCLAMATION, MessageOwner(pController, pDialog, bCollective));
             answered(FALSE);
@@ -567,6 +577,8 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         if (bSeriesDate)
             pController->SettleSeriesDate((long)nId, pDialog->m_dtDue, FALSE);
         // The window goes first; the editor opens once this message has been answered.
+        if (gone())
+            break;
         answered(FALSE);
         PostMessage(WM_REMINDER_RESULT, kEditQueued, (LPARAM)nId);
         break;
@@ -578,7 +590,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
         } else if (pController->MoveItemBySpan(strId, pDialog->GetRecord(), span)) {
             // A postponed reminder is answered by the move: its copy, whose timer may have
             // finished while the window was open, reminds no more (the moved entry keeps its own).
-            if (pDialog->m_nOriginalId != 0)
+            if (pDialog->m_nOriginalId != 0 && !gone())
                 pController->AcknowledgeReminder(pDialog->m_nOriginalId, FALSE);
             answered(FALSE);
         } else
@@ -587,7 +599,7 @@ LRESULT CMainFrame::OnReminderResult(WPARAM wParam, LPARAM lParam)
     }
     case REMINDER_DELETE: {
         const int nDeleted = bTodo ? pController->DeleteTask(strId, FALSE) : pController->DeleteAppointment(strId, FALSE);
-        if (nDeleted != 0 || !RowExists(pController, (long)nId))
+        if (nDeleted != 0 || (!gone() && !RowExists(pController, (long)nId)))
             answered(FALSE);
         break;
     }
